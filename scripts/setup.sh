@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs what Mathloom needs on Debian 12, builds it, then runs it or its tests.
+#   scripts/setup.sh run     install, build and start Mathloom
+#   scripts/setup.sh test    install, build and run every test
+#   scripts/setup.sh build   install and build only
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="${MATHLOOM_BUILD_DIR:-$here/build}"
+mode="${1:-build}"
+
+# Every Debian package the project needs; later subsystems add theirs here.
+packages=(
+  build-essential cmake ninja-build ccache pkg-config
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev
+  python3 python3-sympy
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+fi
+
+generator=()
+if command -v ninja >/dev/null 2>&1 && [ ! -f "$build/CMakeCache.txt" ]; then
+  generator=(-G Ninja)
+fi
+cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --build "$build" --parallel "$jobs"
+
+case "$mode" in
+  run)
+    # Until the window exists, Mathloom starts as its interactive command line.
+    exec "$build/bin/mathloom-cli"
+    ;;
+  test)
+    cd "$build"
+    exec ctest --output-on-failure --parallel "$jobs" --timeout 600
+    ;;
+  build) ;;
+  *)
+    echo "usage: scripts/setup.sh run|test|build" >&2
+    exit 2
+    ;;
+esac
