@@ -4,6 +4,7 @@
 
 #include "engine/values/complex.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,12 @@ std::string sizeText(const Matrix& m);
 // explains, instead of allocating gigabytes or running for minutes.
 inline constexpr long long kMaxMatrixEntries = 1'000'000;
 inline constexpr long long kMaxMatrixWork = 200'000'000; // multiply-adds per operation
+
+// For callers that build matrices or run loops of their own (zeros, identity,
+// rank, ...): "This matrix would be too large (at most 1000000 entries)" and
+// "This matrix calculation is too large".
+void requireMatrixSize(long long rows, long long cols);
+void requireMatrixWork(double multiplyAdds);
 
 Matrix multiply(const Matrix& a, const Matrix& b);
 void requireSquare(const Matrix& m, std::string_view what); // "what needs a square matrix, not r×c"

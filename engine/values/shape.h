@@ -28,7 +28,7 @@ struct Shape {
 
 const char* shapeTypeText(ShapeType type); // "segment", "line", "ray", "circle", "polygon", "path"
 
-// The text of a shape value ("Circle, centre (0, 0), radius 2", ...), numbers
+// The text of a shape value ("circle, centre (0, 0), radius 2", ...), numbers
 // with the given significant digits.
 std::string shapeText(const Shape& shape, int digits = 6);
 

@@ -1,0 +1,675 @@
+# The algebra service: exact answers from SymPy for the calculator's symbolic
+# operations, returned as answer records whose texts are written back in the
+# calculator's own syntax so the expression grammar can read them again.
+"""Algebra service script. Entry point: ``run(op, sources_json, complex)``."""
+
+import json
+import re
+import sys
+
+import sympy
+from sympy import (AccumBounds, Basic, Eq, FiniteSet, I, ImageSet,
+                   Integer, Integral, Interval, MatrixBase, Piecewise, S, Symbol, Union,
+                   Complement, exp, nan, oo, zoo)
+from sympy.core.relational import Relational
+from sympy.logic.boolalg import And, BooleanAtom, Or
+from sympy.printing.precedence import PRECEDENCE, precedence
+from sympy.printing.str import StrPrinter
+
+import source_reader
+import step_rules
+
+# The reader and SymPy both recurse once per nesting level of an expression.
+if sys.getrecursionlimit() < 5000:
+    sys.setrecursionlimit(5000)
+
+
+class CasError(Exception):
+    """A refusal whose message is shown to the person as it is."""
+
+
+# ---------------------------------------------------------------------------
+# Printing back into calculator syntax
+# ---------------------------------------------------------------------------
+
+_RENAME = {
+    "log": "ln",
+    "Abs": "abs",
+    "ceiling": "ceil",
+    "binomial": "nCr",
+    "ff": "nPr",
+    "conjugate": "conj",
+    "Min": "min",
+    "Max": "max",
+    "Mod": "mod",
+    "asin": "arcsin",
+    "acos": "arccos",
+    "atan": "arctan",
+}
+_RENAME_RE = re.compile(r"\b(%s)\(" % "|".join(_RENAME))
+# A bare number times a name or bracket reads the same without the star, except
+# before e/E and a digit, where the calculator would read an exponent (2e2 is 200).
+_IMPLICIT_RE = re.compile(r"(?<![\w.^])(\d+)\*(?=[^\W\d_]|\()(?![eE]\d)")
+_RELATION_TEXT = {"==": "=", "!=": "!=", "<": "<", ">": ">", "<=": "<=", ">=": ">="}
+
+
+class _CalculatorPrinter(StrPrinter):
+    """SymPy's string printer with the calculator's spellings."""
+
+    def _print_Exp1(self, expr):
+        return "e"
+
+    def _print_ImaginaryUnit(self, expr):
+        return "i"
+
+    def _print_Infinity(self, expr):
+        return "inf"
+
+    def _print_NegativeInfinity(self, expr):
+        return "-inf"
+
+    def _print_ComplexInfinity(self, expr):
+        raise CasError("The result is undefined (it is infinite in every direction)")
+
+    def _print_NaN(self, expr):
+        raise CasError("The result is undefined")
+
+    def _print_exp(self, expr):
+        arg = expr.args[0]
+        if arg.is_Symbol or (arg.is_Integer and arg >= 0):
+            return "e**" + self._print(arg)
+        return "e**(" + self._print(arg) + ")"
+
+    def _print_FallingFactorial(self, expr):
+        return "ff(%s)" % ", ".join(self._print(a) for a in expr.args)
+
+    def _print_MatrixBase(self, expr):
+        if expr.cols == 1:
+            return "[" + ", ".join(self._print(v) for v in expr) + "]"
+        return "[" + ", ".join(
+            "[" + ", ".join(self._print(v) for v in expr.row(r)) + "]"
+            for r in range(expr.rows)) + "]"
+
+    _print_ImmutableDenseMatrix = _print_MatrixBase
+    _print_MutableDenseMatrix = _print_MatrixBase
+    _print_ImmutableSparseMatrix = _print_MatrixBase
+    _print_MutableSparseMatrix = _print_MatrixBase
+
+    def parenthesize(self, item, level, strict=False):
+        # e^x is a power in calculator text, so it needs brackets as the base
+        # of another power: (e^x)^y, never e^x^y.
+        prec = PRECEDENCE["Pow"] if isinstance(item, exp) else precedence(item)
+        if prec < level or (not strict and prec <= level):
+            return "(%s)" % self._print(item)
+        return self._print(item)
+
+    # Cases in calculator syntax ({x < 0: -x, x}) when every condition is a
+    # comparison the calculator can read; otherwise SymPy's own form.
+    def _condition(self, cond):
+        if isinstance(cond, Relational) and cond.rel_op in _RELATION_TEXT:
+            return "%s %s %s" % (self._print(cond.lhs), _RELATION_TEXT[cond.rel_op],
+                                 self._print(cond.rhs))
+        if isinstance(cond, (And, Or)):
+            word = " and " if isinstance(cond, And) else " or "
+            # The calculator groups and/or from the left with equal binding,
+            # so only a flat chain of one kind reads back the same.
+            if any(isinstance(a, (And, Or)) for a in cond.args):
+                return None
+            parts = [self._condition(a) for a in cond.args]
+            if any(p is None for p in parts):
+                return None
+            return word.join(parts)
+        return None
+
+    def _print_Piecewise(self, expr):
+        pieces = []
+        for k, (value, cond) in enumerate(expr.args):
+            if cond == S.true:
+                if k != len(expr.args) - 1:
+                    break
+                pieces.append(self._print(value))
+                continue
+            text = self._condition(cond)
+            if text is None:
+                break
+            pieces.append("%s: %s" % (text, self._print(value)))
+        else:
+            return "{" + ", ".join(pieces) + "}"
+        return StrPrinter._print_Basic(self, expr)
+
+
+_PRINTER = _CalculatorPrinter()
+
+
+def T(e):
+    """Prints a SymPy result as calculator text."""
+    text = _PRINTER.doprint(e)
+    text = text.replace("**", "^")
+    text = _RENAME_RE.sub(lambda m: _RENAME[m.group(1)] + "(", text)
+    text = _IMPLICIT_RE.sub(r"\1", text)
+    return text.replace(")*(", ")(")
+
+
+def _approx(e):
+    """A 15-digit decimal for a non-rational exact number, else None."""
+    try:
+        if not isinstance(e, Basic) or not e.is_number or e.is_Rational:
+            return None
+        value = e.evalf(15)
+        if not value.is_number or value.has(oo, -oo, zoo, nan):
+            return None
+        if not all(a.is_Number or a is I for a in value.atoms()):
+            return None
+        return T(value)
+    except Exception:
+        return None
+
+
+def _answer(e, **extras):
+    record = {"expr": T(e)}
+    approx = _approx(e)
+    if approx is not None:
+        record["approx"] = approx
+    record.update(extras)
+    return record
+
+
+# ---------------------------------------------------------------------------
+# Namespaces
+# ---------------------------------------------------------------------------
+
+def _matrix_helper(name, fn):
+    def helper(*args):
+        if not all(isinstance(a, MatrixBase) for a in args):
+            raise CasError("%s needs a matrix" % name)
+        return fn(*args)
+    return helper
+
+
+def _namespace(cplx):
+    if cplx:
+        def symbol(name):
+            return Symbol(name)
+
+        def cbrt(x):
+            return x ** sympy.Rational(1, 3)
+
+        def root(x, n):
+            return x ** (S.One / n)
+    else:
+        def symbol(name):
+            return Symbol(name, real=True)
+
+        def cbrt(x):
+            return sympy.real_root(x, 3)
+
+        def root(x, n):
+            return sympy.real_root(x, n)
+
+    constants = {"pi": sympy.pi, "E": sympy.E, "I": I, "oo": oo, "True": S.true, "False": S.false}
+    functions = {
+        "Eq": sympy.Eq, "Ne": sympy.Ne, "Lt": sympy.Lt, "Gt": sympy.Gt, "Le": sympy.Le, "Ge": sympy.Ge,
+        "And": sympy.And, "Or": sympy.Or,
+        "Abs": sympy.Abs, "factorial": sympy.factorial,
+        "sin": sympy.sin, "cos": sympy.cos, "tan": sympy.tan,
+        "sec": sympy.sec, "csc": sympy.csc, "cot": sympy.cot,
+        "asin": sympy.asin, "acos": sympy.acos, "atan": sympy.atan, "arg": sympy.arg,
+        "sinh": sympy.sinh, "cosh": sympy.cosh, "tanh": sympy.tanh,
+        "exp": sympy.exp, "sqrt": sympy.sqrt, "log": sympy.log,
+        "floor": sympy.floor, "ceiling": sympy.ceiling, "sign": sympy.sign,
+        "re": sympy.re, "im": sympy.im, "conjugate": sympy.conjugate,
+        "Min": sympy.Min, "Max": sympy.Max, "Mod": sympy.Mod,
+        "gcd": lambda *a: sympy.gcd_list(list(a)), "lcm": lambda *a: sympy.lcm_list(list(a)),
+        "binomial": sympy.binomial, "ff": sympy.ff, "eye": sympy.eye,
+        "_cbrt": cbrt, "_root": root, "_round": lambda x: sympy.floor(x + S.Half),
+        "_det": _matrix_helper("det", lambda m: m.det()),
+        "_inv": _matrix_helper("inv", lambda m: m.inv()),
+        "_transpose": _matrix_helper("transpose", lambda m: m.T),
+        "_trace": _matrix_helper("trace", lambda m: m.trace()),
+        "_rank": _matrix_helper("rank", lambda m: Integer(m.rank())),
+        "_rref": _matrix_helper("rref", lambda m: m.rref()[0]),
+        "_dot": _matrix_helper("dot", lambda a, b: a.dot(b)),
+        "_cross": _matrix_helper("cross", lambda a, b: a.cross(b)),
+        "_norm": _matrix_helper("norm", lambda a: a.norm()),
+    }
+    return source_reader.SourceReader(constants, functions, symbol, sympy.Function)
+
+
+_REAL = _namespace(False)
+_COMPLEX = _namespace(True)
+
+
+# ---------------------------------------------------------------------------
+# Shared argument handling
+# ---------------------------------------------------------------------------
+
+def _var(expr, opname, given):
+    if given is not None:
+        if not isinstance(given, Symbol):
+            raise CasError("%s: the variable must be a name like x" % opname)
+        return given
+    names = sorted(getattr(expr, "free_symbols", ()), key=lambda s: s.name)
+    if len(names) == 1:
+        return names[0]
+    if not names:
+        raise CasError("%s needs an expression with a variable, like %s(x^2, x)" % (opname, opname))
+    raise CasError("%s needs to know the variable: write %s(..., %s)" % (opname, opname, names[0].name))
+
+
+def _split_var(args, opname):
+    if not args:
+        raise CasError("%s needs an expression" % opname)
+    expr, rest = args[0], list(args[1:])
+    given = None
+    if rest and isinstance(rest[0], Symbol):
+        given = rest.pop(0)
+    return expr, _var(expr, opname, given), rest
+
+
+def _whole(n, opname, least):
+    if not (isinstance(n, Integer) and n >= least):
+        raise CasError("%s needs a whole number of at least %d there" % (opname, least))
+    return int(n)
+
+
+def _sort_key(v):
+    try:
+        c = complex(v)
+        return (0, c.real, c.imag)
+    except Exception:
+        return (1, 0.0, 0.0)
+
+
+def _sorted(values):
+    return sorted(values, key=_sort_key)  # stable: unsortable ones keep their order
+
+
+# ---------------------------------------------------------------------------
+# Calculus
+# ---------------------------------------------------------------------------
+
+def op_diff(args, cplx):
+    expr, v, rest = _split_var(args, "diff")
+    if len(rest) > 1:
+        raise CasError("Write diff(f, x) or diff(f, x, n)")
+    n = _whole(rest[0], "diff", 1) if rest else 1
+    return _answer(sympy.diff(expr, v, n))
+
+
+def op_integrate(args, cplx):
+    expr, v, rest = _split_var(args, "integrate")
+    if not rest:
+        result = sympy.integrate(expr, v)
+        if result.has(Integral):
+            raise CasError("No closed form found for this integral")
+        return _answer(result, constant=True)
+    if len(rest) != 2:
+        raise CasError("Write integrate(f, x) or integrate(f, x, a, b)")
+    a, b = rest
+    result = sympy.integrate(expr, (v, a, b))
+    if result.has(Integral) or result.has(Piecewise):
+        try:
+            value = Integral(expr, (v, a, b)).evalf(15)
+        except Exception:
+            value = None
+        if value is None or not value.is_number or value.has(Integral):
+            raise CasError("Couldn't calculate this integral")
+        return {"expr": T(value), "numeric": True}
+    return _answer(result)
+
+
+def _has_oscillation(value):
+    return isinstance(value, AccumBounds) or (isinstance(value, Basic) and value.has(AccumBounds))
+
+
+def op_limit(args, cplx):
+    if len(args) == 2:
+        f, a = args
+        v = _var(f, "limit", None)
+    elif len(args) == 3:
+        f, given, a = args
+        v = _var(f, "limit", given)
+    else:
+        raise CasError("Write limit(f, x, a)")
+    if a == oo or a == -oo:
+        value = sympy.limit(f, v, a)
+    else:
+        left = sympy.limit(f, v, a, "-")
+        right = sympy.limit(f, v, a, "+")
+        # An oscillating side has no value to compare, so say that first.
+        if _has_oscillation(left) or _has_oscillation(right):
+            raise CasError("The limit does not exist (the values keep oscillating)")
+        if left != right:
+            raise CasError("The limit does not exist: from the left it is %s, from the right %s"
+                           % (T(left), T(right)))
+        value = right
+    if _has_oscillation(value):
+        raise CasError("The limit does not exist (the values keep oscillating)")
+    return _answer(value)
+
+
+def op_taylor(args, cplx):
+    expr, v, rest = _split_var(args, "taylor")
+    centre = rest[0] if rest else S.Zero
+    n = _whole(rest[1], "taylor", 0) if len(rest) > 1 else 5
+    return _answer(sympy.series(expr, v, centre, n + 1).removeO())
+
+
+def op_apart(args, cplx):
+    expr, v, _ = _split_var(args, "apart")
+    return _answer(sympy.apart(expr, v))
+
+
+# ---------------------------------------------------------------------------
+# Algebra
+# ---------------------------------------------------------------------------
+
+def _one(args, opname):
+    if len(args) != 1:
+        raise CasError("%s takes one expression" % opname)
+    return args[0]
+
+
+def op_factor(args, cplx):
+    a = _one(args, "factor")
+    if isinstance(a, Integer) and abs(a) > 1:
+        primes = sympy.factorint(abs(a))
+        text = "*".join(
+            "%d^%d" % (p, k) if k > 1 else "%d" % p for p, k in sorted(primes.items()))
+        return {"expr": ("-" if a < 0 else "") + text}
+    if cplx:
+        try:
+            result = sympy.factor(a, gaussian=True)
+        except Exception:
+            result = sympy.factor(a)
+    else:
+        result = sympy.factor(a)
+    return _answer(result)
+
+
+def op_expand(args, cplx):
+    return _answer(sympy.expand(_one(args, "expand")))
+
+
+def op_simplify(args, cplx):
+    return _answer(sympy.simplify(_one(args, "simplify")))
+
+
+def op_eigenvals(args, cplx):
+    if len(args) != 1 or not isinstance(args[0], MatrixBase) or not args[0].is_square:
+        raise CasError("eigenvals needs a square matrix")
+    values = []
+    for value, multiplicity in args[0].eigenvals().items():
+        values.extend([value] * int(multiplicity))
+    if not cplx and any(v.is_real is False for v in values):
+        raise CasError("Some eigenvalues are complex: turn on complex mode to see them")
+    return {"expr": "[" + ", ".join(T(v) for v in _sorted(values)) + "]"}
+
+
+# ---------------------------------------------------------------------------
+# Solving
+# ---------------------------------------------------------------------------
+
+def _is_relation(a):
+    return isinstance(a, Relational)
+
+
+def _set_text(s, v):
+    V = T(v)
+    if isinstance(s, FiniteSet):
+        return " or ".join("%s = %s" % (V, T(a)) for a in _sorted(s.args))
+    if isinstance(s, Interval):
+        lo, hi = s.start, s.end
+        if lo == -oo and hi == oo:
+            raise CasError("Couldn't describe the solutions")
+        if lo == -oo:
+            return "%s %s %s" % (V, "<" if s.right_open else "≤", T(hi))
+        if hi == oo:
+            return "%s %s %s" % (V, ">" if s.left_open else "≥", T(lo))
+        return "%s %s %s %s %s" % (T(lo), "<" if s.left_open else "≤", V,
+                                   "<" if s.right_open else "≤", T(hi))
+    if isinstance(s, Union):
+        return " or ".join(_set_text(part, v) for part in s.args)
+    if (isinstance(s, Complement) and s.args[0] in (S.Reals, S.Complexes)
+            and isinstance(s.args[1], FiniteSet)):
+        return " and ".join("%s ≠ %s" % (V, T(a)) for a in _sorted(s.args[1].args))
+    raise CasError("Couldn't describe the solutions")
+
+
+def _numeric_roots(f, v):
+    roots = []
+    for k in range(41):
+        start = -10 + 0.5 * k
+        try:
+            root = complex(sympy.nsolve(f, v, start, prec=15))
+        except Exception:
+            continue
+        if abs(root.imag) > 1e-9 or abs(root.real) > 1000000:
+            continue
+        x = root.real
+        if any(abs(x - kept) <= 1e-7 * max(1.0, abs(x)) for kept in roots):
+            continue
+        roots.append(x)
+    return sorted(roots)
+
+
+def _format12(x):
+    text = "%.12g" % x
+    return "0" if text == "-0" else text
+
+
+def _is_periodic(s):
+    parts = s.args if isinstance(s, Union) else (s,)
+    return (any(isinstance(p, ImageSet) for p in parts)
+            and all(isinstance(p, (ImageSet, FiniteSet)) for p in parts))
+
+
+def _periodic_text(s, V):
+    n = Symbol("n", integer=True)
+    pieces = []
+    for part in (s.args if isinstance(s, Union) else (s,)):
+        if isinstance(part, ImageSet):
+            lam = part.lamda
+            member = lam.expr.subs(lam.variables[0], n)
+            pieces.append("%s = %s" % (V, T(sympy.expand(sympy.simplify(member)))))
+        else:
+            pieces.extend("%s = %s" % (V, T(a)) for a in _sorted(part.args))
+    return ", ".join(pieces)
+
+
+def _solve_one(eq, v, cplx):
+    V = T(v)
+    if isinstance(eq, sympy.Ne):
+        points = sympy.solveset(Eq(eq.lhs, eq.rhs), v, S.Reals)
+        if points == S.EmptySet:
+            return {"special": "all", "display": ""}
+        if points == S.Reals:
+            return {"special": "none", "display": ""}
+        if isinstance(points, FiniteSet):
+            return {"display": " and ".join("%s ≠ %s" % (V, T(a)) for a in _sorted(points.args))}
+        return {"display": _set_text(sympy.solveset(eq, v, S.Reals), v)}
+    if not isinstance(eq, Eq):
+        s = sympy.solveset(eq, v, S.Reals)
+        if s == S.EmptySet:
+            return {"special": "none", "display": ""}
+        if s == S.Reals:
+            return {"special": "all", "display": ""}
+        return {"display": _set_text(s, v)}
+
+    domain = S.Complexes if cplx else S.Reals
+    s = sympy.solveset(eq, v, domain)
+    if s == S.EmptySet:
+        return {"special": "none", "display": "", "expr": "[]"}
+    if s == domain:
+        return {"special": "all", "display": ""}
+    if isinstance(s, FiniteSet):
+        sols = _sorted([sympy.simplify(a) for a in s.args])
+        return {"expr": "[" + ", ".join(T(a) for a in sols) + "]",
+                "display": ", ".join("%s = %s" % (V, T(a)) for a in sols)}
+    if _is_periodic(s):
+        return {"display": _periodic_text(s, V), "periodic": True}
+    if isinstance(s, (Interval, Union, Complement)):
+        return {"display": _set_text(s, v)}
+    roots = _numeric_roots(eq.lhs - eq.rhs, v)
+    if not roots:
+        raise CasError("Couldn't solve this exactly, and found no real solution numerically")
+    texts = [_format12(r) for r in roots]
+    return {"expr": "[" + ", ".join(texts) + "]",
+            "display": ", ".join("%s ≈ %s" % (V, t) for t in texts),
+            "numeric": True}
+
+
+def op_solve(args, cplx):
+    equations, variables = [], []
+    for a in args:
+        if isinstance(a, Symbol) and equations:
+            variables.append(a)
+        else:
+            equations.append(a)
+    if not equations:
+        raise CasError("solve needs an equation, like solve(x^2 = 4, x)")
+    equations = [a if _is_relation(a) or isinstance(a, BooleanAtom) else Eq(a, 0)
+                 for a in equations]
+    if any(e == S.false for e in equations):
+        return {"special": "none", "display": "", "expr": "[]"}
+    equations = [e for e in equations if e != S.true]
+    if not equations:
+        return {"special": "all", "display": ""}
+    if not variables:
+        found = set()
+        for e in equations:
+            found |= e.free_symbols
+        variables = sorted(found, key=lambda s: s.name)
+    if not variables:
+        raise CasError("There is nothing to solve for")
+    if len(equations) == 1 and len(variables) == 1:
+        return _solve_one(equations[0], variables[0], cplx)
+
+    if any(not isinstance(e, Eq) for e in equations):
+        raise CasError("Systems of inequalities are not supported yet")
+    solutions = sympy.solve(equations, variables, dict=True)
+    if not cplx:
+        solutions = [sol for sol in solutions
+                     if not any(value.is_real is False for value in sol.values())]
+    if not solutions:
+        return {"special": "none", "display": ""}
+    return {"display": " or ".join(
+        ", ".join("%s = %s" % (T(var), T(sol[var])) for var in variables if var in sol)
+        for sol in solutions)}
+
+
+# ---------------------------------------------------------------------------
+# Integration steps
+# ---------------------------------------------------------------------------
+
+_STEP_BUDGET = 200
+_U_RE = re.compile(r"(?<![\w])_u(?![\w])")
+
+
+def _rule_tree(rule, budget):
+    budget[0] -= 1
+    if budget[0] < 0:
+        raise CasError("These steps are too long to show")
+    integrand = rule.integrand
+    if integrand is None:
+        # The parts inside a cyclic integration by parts carry no integrand of
+        # their own; u·dv is the integral each of them takes apart.
+        fields = dict(rule.fields)
+        if isinstance(fields.get("u"), Basic) and isinstance(fields.get("dv"), Basic):
+            integrand = fields["u"] * fields["dv"]
+    node = {"rule": rule.name, "integrand": T(integrand) if integrand is not None else ""}
+    try:
+        node["result"] = T(rule.evaluate())
+    except Exception:
+        pass
+    parts = []
+    for name, value in rule.fields:
+        if isinstance(value, step_rules.StepRule):
+            parts.append(_rule_tree(value, budget))
+        elif isinstance(value, list) and value and all(isinstance(r, step_rules.StepRule) for r in value):
+            parts.extend(_rule_tree(r, budget) for r in value)
+        elif isinstance(value, bool) or isinstance(value, BooleanAtom):
+            continue
+        elif isinstance(value, Basic):
+            try:
+                node[name] = T(value)
+            except Exception:
+                pass
+        elif isinstance(value, (int, str)):
+            node[name] = str(value)
+    if parts:
+        node["parts"] = parts
+    return node
+
+
+def _rename_u(node):
+    if isinstance(node, dict):
+        return {k: _rename_u(v) for k, v in node.items()}
+    if isinstance(node, list):
+        return [_rename_u(v) for v in node]
+    if isinstance(node, str):
+        return _U_RE.sub("u", node)
+    return node
+
+
+def op_integral_steps(args, cplx):
+    expr, v, rest = _split_var(args, "integrate")
+    rule = step_rules.integral_steps(expr, v)
+    if rule is None or step_rules.contains_unknown(rule):
+        raise CasError("No step-by-step method found for this integral")
+    tree = _rename_u(_rule_tree(step_rules.adapt(rule), [_STEP_BUDGET]))
+    record = {"steps": tree, "var": T(v)}
+    if len(rest) == 2:
+        record["bounds"] = [T(rest[0]), T(rest[1])]
+    return record
+
+
+# ---------------------------------------------------------------------------
+# Entry point
+# ---------------------------------------------------------------------------
+
+_OPS = {
+    "diff": op_diff,
+    "integrate": op_integrate,
+    "limit": op_limit,
+    "taylor": op_taylor,
+    "factor": op_factor,
+    "expand": op_expand,
+    "simplify": op_simplify,
+    "apart": op_apart,
+    "solve": op_solve,
+    "eigenvals": op_eigenvals,
+    "integral_steps": op_integral_steps,
+}
+
+
+def _read_sources(sources_json, cplx):
+    sources = json.loads(sources_json)
+    if not isinstance(sources, list) or not all(isinstance(s, str) for s in sources):
+        raise TypeError("sources must be a list of texts")
+    reader = _COMPLEX if cplx else _REAL
+    args = []
+    for text in sources:
+        try:
+            args.append(reader.read(text))
+        except source_reader.SourceError as err:
+            raise CasError("The symbolic engine can't read this input: %s" % err) from None
+    return args
+
+
+def run(op, sources_json, complex):  # noqa: A002 - the protocol's field name
+    """Answers one request; returns the answer record as JSON text."""
+    cplx = bool(complex)
+    try:
+        args = _read_sources(sources_json, cplx)
+        step_rules.reset_caches()  # integrate uses the manual integrator too
+        record = _OPS[op](args, cplx)
+        record = dict(record)
+        record["ok"] = True
+    except CasError as err:
+        record = {"ok": False, "error": str(err)}
+    except NotImplementedError:
+        record = {"ok": False, "error": "The symbolic engine can't do this one yet"}
+    except Exception as err:  # run never lets an exception escape
+        record = {"ok": False, "error": "Symbolic engine error: %s: %s" % (type(err).__name__, err)}
+    return json.dumps(record)

@@ -1,0 +1,1 @@
+# Tests of the algebra service script and its worker process.

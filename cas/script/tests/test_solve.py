@@ -1,0 +1,128 @@
+# solve: exact solution lists, the special answers (none / all), periodic
+# families, described solution sets, numeric roots and systems.
+import unittest
+
+from tests.support import X, Y, call, n
+
+SQUARE = "(%s ** %s)" % (X, n(2))
+
+
+def answer(**fields):
+    return dict({"ok": True}, **fields)
+
+
+class Equations(unittest.TestCase):
+    def test_finite_solutions(self):
+        cases = [
+            (("Eq(%s, %s)" % (SQUARE, n(4)), X), answer(expr="[-2, 2]", display="x = -2, x = 2")),
+            (("Eq(%s, %s)" % (SQUARE, n(4)),), answer(expr="[-2, 2]", display="x = -2, x = 2")),
+            # a bare expression is set equal to 0
+            (("((%s ** %s) - %s)" % (X, n(3), X),), answer(expr="[-1, 0, 1]", display="x = -1, x = 0, x = 1")),
+            ((X,), answer(expr="[0]", display="x = 0")),
+            (("Eq(%s, %s)" % (SQUARE, n(2)), X),
+             answer(expr="[-sqrt(2), sqrt(2)]", display="x = -sqrt(2), x = sqrt(2)")),
+            (("Eq(%s, Sym(\"a\"))" % Y, Y), answer(expr="[a]", display="y = a")),
+            (("Eq(Sym(\"θ\"), %s)" % n(1),), answer(expr="[1]", display="θ = 1")),
+        ]
+        for sources, expected in cases:
+            with self.subTest(sources=sources):
+                self.assertEqual(call("solve", *sources), expected)
+
+    def test_real_and_complex_modes(self):
+        no_real = "Eq(%s, (-%s))" % (SQUARE, n(1))
+        self.assertEqual(call("solve", no_real, X), answer(special="none", display="", expr="[]"))
+        self.assertEqual(call("solve", no_real, X, cplx=True),
+                         answer(expr="[-i, i]", display="x = -i, x = i"))
+
+    def test_special_answers(self):
+        cases = [
+            (("Eq(%s, %s)" % (X, X),), answer(special="all", display="")),
+            ((n(0),), answer(special="all", display="")),
+            ((n(5),), answer(special="none", display="", expr="[]")),
+            (("Eq(Abs(%s), (-%s))" % (X, n(1)), X), answer(special="none", display="", expr="[]")),
+        ]
+        for sources, expected in cases:
+            with self.subTest(sources=sources):
+                self.assertEqual(call("solve", *sources), expected)
+
+    def test_periodic_families_are_written_with_n(self):
+        self.assertEqual(call("solve", "Eq(sin(%s), %s)" % (X, n(0)), X),
+                         answer(display="x = 2pi*n, x = 2pi*n + pi", periodic=True))
+        self.assertEqual(call("solve", "Eq(exp(%s), %s)" % (X, n(1)), X, cplx=True),
+                         answer(display="x = 2i*pi*n", periodic=True))
+
+    def test_no_closed_form_falls_back_to_numeric_roots(self):
+        self.assertEqual(call("solve", "Eq(cos(%s), %s)" % (X, X), X),
+                         answer(expr="[0.739085133215]", display="x ≈ 0.739085133215", numeric=True))
+
+    def test_numeric_search_that_finds_nothing(self):
+        self.assertEqual(call("solve", "Eq(Fn(\"f\")(%s), %s)" % (X, n(0)), X),
+                         {"ok": False,
+                          "error": "Couldn't solve this exactly, and found no real solution numerically"})
+
+    def test_nothing_to_solve(self):
+        self.assertEqual(call("solve"), {"ok": False, "error": "solve needs an equation, like solve(x^2 = 4, x)"})
+        self.assertEqual(call("solve", "Eq(pi, Sym(\"a\"))", "Sym(\"a\")"), answer(expr="[pi]", display="a = pi"))
+        self.assertEqual(call("solve", "Eq(Fn(\"f\")(%s), %s)" % (n(1), n(2))),
+                         {"ok": False, "error": "There is nothing to solve for"})
+
+
+class Inequalities(unittest.TestCase):
+    def test_sets_are_described(self):
+        cases = [
+            (("Ge(%s, %s)" % (SQUARE, n(4)), X), "x ≤ -2 or x ≥ 2"),
+            (("Lt(%s, %s)" % (SQUARE, n(4)), X), "-2 < x < 2"),
+            (("Le(Abs(%s), %s)" % (X, n(1)),), "-1 ≤ x ≤ 1"),
+            (("Gt(%s, %s)" % (X, n(3)),), "x > 3"),
+            (("Le((%s * %s), %s)" % (n(2), X, n(1)),), "x ≤ 1/2"),
+            (("Lt(Sym(\"θ\"), pi)",), "θ < pi"),
+        ]
+        for sources, display in cases:
+            with self.subTest(sources=sources):
+                self.assertEqual(call("solve", *sources), answer(display=display))
+
+    def test_special_answers(self):
+        self.assertEqual(call("solve", "Ge(%s, %s)" % (SQUARE, n(0)), X), answer(special="all", display=""))
+        self.assertEqual(call("solve", "Lt(%s, (%s - %s))" % (SQUARE, X, n(1)), X),
+                         answer(special="none", display=""))
+        # real symbols let SymPy settle this one before any solving
+        self.assertEqual(call("solve", "Lt(%s, (-%s))" % (SQUARE, n(1)), X),
+                         answer(special="none", display="", expr="[]"))
+
+
+class NotEqual(unittest.TestCase):
+    def test_answers(self):
+        cases = [
+            (("Ne(%s, %s)" % (X, n(3)),), answer(display="x ≠ 3")),
+            (("Ne(%s, %s)" % (SQUARE, n(4)), X), answer(display="x ≠ -2 and x ≠ 2")),
+            # the equation never holds, so every number satisfies the relation
+            (("Ne(%s, (-%s))" % (SQUARE, n(4)), X), answer(special="all", display="")),
+            (("Ne(%s, %s)" % (X, X),), answer(special="none", display="", expr="[]")),
+        ]
+        for sources, expected in cases:
+            with self.subTest(sources=sources):
+                self.assertEqual(call("solve", *sources), expected)
+
+
+class Systems(unittest.TestCase):
+    def test_answers(self):
+        self.assertEqual(call("solve", "Eq((%s + %s), %s)" % (X, Y, n(3)), "Eq((%s - %s), %s)" % (X, Y, n(1))),
+                         answer(display="x = 2, y = 1"))
+        self.assertEqual(call("solve", "Eq(%s, %s)" % (SQUARE, Y), "Eq(%s, %s)" % (Y, n(4)), X, Y),
+                         answer(display="x = -2, y = 4 or x = 2, y = 4"))
+        # one equation in two unknowns is solved as a system
+        self.assertEqual(call("solve", "Eq((%s + %s), %s)" % (X, Y, n(3))), answer(display="x = 3 - y"))
+
+    def test_non_real_solutions_only_in_complex_mode(self):
+        sources = ("Eq((%s * %s), (-%s))" % (X, Y, n(1)), "Eq(%s, %s)" % (X, Y))
+        self.assertEqual(call("solve", *sources), answer(special="none", display=""))
+        self.assertEqual(call("solve", *sources, cplx=True),
+                         answer(display="x = -i, y = -i or x = i, y = i"))
+
+    def test_inequalities_are_not_supported_in_systems(self):
+        self.assertEqual(call("solve", "Lt(%s, %s)" % (X, n(1)), "Gt(%s, %s)" % (X, n(0))),
+                         {"ok": False, "error": "Systems of inequalities are not supported yet"})
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,22 @@
+// Evaluation of an expression tree to a Value under the settings and an
+// environment of user definitions.
+#pragma once
+
+#include "engine/eval/engine_settings.h"
+#include "engine/eval/environment.h"
+#include "engine/syntax/node.h"
+#include "engine/values/value.h"
+
+namespace engine {
+
+// Throws MathError; passes on PendingError from the environment.
+Value evaluate(const NodePtr& node, const Environment& env, const EngineSettings& settings);
+
+// The tolerant comparison of case conditions: a and b count as equal when
+// |a - b| <= 1e-9 * max(1, |a|, |b|).
+bool compareTolerant(RelOp op, double a, double b);
+
+// The ordering of a relation line: numbers only, real, exact.
+bool compareValues(RelOp op, const Value& a, const Value& b);
+
+} // namespace engine

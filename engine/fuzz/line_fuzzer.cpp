@@ -1,0 +1,39 @@
+// Any bytes, read as a line and evaluated in both modes, must end in a value
+// or a MathError: never a crash, a hang, a sanitizer report or another throw.
+#include "engine/eval/evaluator.h"
+#include "engine/syntax/math_error.h"
+#include "engine/syntax/parser.h"
+#include "engine/syntax/tree_text.h"
+#include "engine/values/number_format.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace engine;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    Statement stmt;
+    try {
+        stmt = parseStatement(text);
+    } catch (const MathError&) {
+        return 0;
+    }
+    const auto* expr = stmt.as<ExprStatement>();
+    if (!expr) return 0;
+    // The canonical text must read back.
+    std::string canonical = treeToText(expr->expr);
+    try {
+        parseExpression(canonical);
+    } catch (const MathError&) {
+        __builtin_trap();
+    }
+    EmptyEnvironment env;
+    for (EngineSettings settings : {EngineSettings{AngleUnit::Rad, false}, EngineSettings{AngleUnit::Deg, true}}) {
+        try {
+            (void)formatValue(evaluate(expr->expr, env, settings));
+        } catch (const MathError&) {
+        }
+    }
+    return 0;
+}
