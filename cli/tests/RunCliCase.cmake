@@ -1,9 +1,10 @@
 # Runs mathloom-cli once and compares its exit status and standard output
-# with the expected ones. -DCLI=<binary> -DARGS=<;-list> [-DINPUT=<file>]
+# with the expected ones. -DCLI=<binary> -DARGS=<arguments joined by @@> [-DINPUT=<file>]
 # [-DEXPECTED=<file>] [-DSTATUS=<code>]
 if(NOT DEFINED STATUS)
   set(STATUS 0)
 endif()
+string(REPLACE "@@" ";" ARGS "${ARGS}")
 set(input_args "")
 if(DEFINED INPUT)
   set(input_args INPUT_FILE "${INPUT}")

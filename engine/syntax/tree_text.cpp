@@ -106,7 +106,7 @@ Printed printBinary(const BinaryNode& b) {
         if (const auto* u = b.right->as<UnaryNode>())
             return {wrapBelow(b.left, kSum) + " - " + wrapBelow(u->arg, kProduct), kSum};
         return {wrapBelow(b.left, kSum) + " + " + wrapBelow(b.right, kSum), kSum};
-    case BinaryOp::Sub: return {wrapBelow(b.left, kSum) + " - " + wrapBelow(b.right, kProduct), kSum};
+    case BinaryOp::Sub: return {wrapBelow(b.left, kSum) + " - " + wrapBelow(b.right, kSum), kSum};
     case BinaryOp::Mul: return printProduct(b);
     case BinaryOp::Div: return {wrapBelow(b.left, kProduct) + "/" + wrapBelow(b.right, kNegation), kProduct};
     case BinaryOp::Pow: return {wrapBelow(b.left, kAtom) + "^" + wrapBelow(b.right, kAtom), kPower};
