@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -97,6 +98,32 @@ bool isNegatedOne(const NodePtr& node) {
     return n && n->value == 1;
 }
 
+// Messages are built out of line: string building inlined into the
+// recursive rules would make every level of recursion cost more stack.
+#if defined(__GNUC__)
+#define MATHLOOM_COLD __attribute__((noinline, cold))
+#elif defined(_MSC_VER)
+#define MATHLOOM_COLD __declspec(noinline)
+#else
+#define MATHLOOM_COLD
+#endif
+
+[[noreturn]] MATHLOOM_COLD void fail(int pos, std::initializer_list<std::string_view> parts) {
+    std::string message;
+    for (std::string_view part : parts) message += part;
+    throw MathError(std::move(message), pos);
+}
+
+[[noreturn]] MATHLOOM_COLD void failPrimes(int pos, std::string_view name, int primes) {
+    fail(pos, {"Write ", name, std::string(static_cast<std::size_t>(primes), '\''), "(x) with an argument"});
+}
+
+[[noreturn]] MATHLOOM_COLD void failAmbiguousInverse(int pos, std::string_view f) {
+    fail(pos, {f, "^-1 is ambiguous: write arc", f, "(x) for the inverse or (", f, " x)^-1 for 1/", f, " x"});
+}
+
+#undef MATHLOOM_COLD
+
 enum class CasesForm { Braces, AfterValue };
 
 class Parser {
@@ -145,12 +172,11 @@ private:
     }
     void expectOp(std::string_view op);
 
-    [[noreturn]] void fail(std::string message, int pos) const { throw MathError(std::move(message), pos); }
-    [[noreturn]] void failUnexpected(const Token& t) const { fail("Unexpected \"" + t.value + "\"", t.pos); }
+    [[noreturn]] static void failUnexpected(const Token& t) { fail(t.pos, {"Unexpected \"", t.value, "\""}); }
 
     // Every node the parser makes passes through here.
     NodePtr built(NodePtr node) const {
-        if (node->height > kMaxTreeHeight) fail("This expression is too long to work with", peek().pos);
+        if (node->height > kMaxTreeHeight) fail(peek().pos, {"This expression is too long to work with"});
         return node;
     }
 
@@ -158,7 +184,7 @@ private:
     class Nest {
     public:
         explicit Nest(Parser& p) : m_parser(p) {
-            if (m_parser.m_nesting >= kMaxNesting) m_parser.fail("This line is nested too deeply", p.peek().pos);
+            if (m_parser.m_nesting >= kMaxNesting) fail(p.peek().pos, {"This line is nested too deeply"});
             ++m_parser.m_nesting;
         }
         ~Nest() { --m_parser.m_nesting; }
@@ -194,14 +220,14 @@ void Parser::expectOp(std::string_view op) {
         return;
     }
     const Token& t = peek();
-    if (t.type == TokenType::Eof) fail("Missing \"" + std::string(op) + "\"", t.pos);
-    fail("Expected \"" + std::string(op) + "\" but found \"" + t.value + "\"", t.pos);
+    if (t.type == TokenType::Eof) fail(t.pos, {"Missing \"", op, "\""});
+    fail(t.pos, {"Expected \"", op, "\" but found \"", t.value, "\""});
 }
 
 void Parser::expectEnd() {
     const Token& t = peek();
     if (t.type == TokenType::Eof) return;
-    if (atOp(")")) fail("Unmatched \")\"", t.pos);
+    if (atOp(")")) fail(t.pos, {"Unmatched \")\""});
     failUnexpected(t);
 }
 
@@ -235,7 +261,7 @@ Statement Parser::definition() {
     DefineStatement def;
     def.isMutable = next().value == "let";
     const Token& nameToken = peek();
-    if (nameToken.type != TokenType::Ident) fail("Expected a name after let/const", nameToken.pos);
+    if (nameToken.type != TokenType::Ident) fail(nameToken.pos, {"Expected a name after let/const"});
     def.name = next().value;
     if (atOp("(")) {
         next();
@@ -243,9 +269,9 @@ Statement Parser::definition() {
         if (!atOp(")")) {
             for (;;) {
                 const Token& param = peek();
-                if (param.type != TokenType::Ident) fail("Expected a parameter name", param.pos);
+                if (param.type != TokenType::Ident) fail(param.pos, {"Expected a parameter name"});
                 if (std::find(params.begin(), params.end(), param.value) != params.end())
-                    fail("Parameter \"" + param.value + "\" is listed twice", param.pos);
+                    fail(param.pos, {"Parameter \"", param.value, "\" is listed twice"});
                 params.push_back(next().value);
                 if (!atOp(",")) break;
                 next();
@@ -271,7 +297,7 @@ std::optional<NodeList> Parser::restriction() {
     NodeList rels;
     for (;;) {
         NodePtr left = expression();
-        if (!atRelOp()) fail("Inside { } write a condition, like {x > 0}", bracePos);
+        if (!atRelOp()) fail(bracePos, {"Inside { } write a condition, like {x > 0}"});
         while (auto op = atRelOp()) {
             next();
             NodePtr right = expression();
@@ -322,7 +348,7 @@ bool Parser::startsImplicitFactor() {
     const Token& t = peek();
     switch (t.type) {
     case TokenType::Ident: return !isKeyword(t.value);
-    case TokenType::Num: fail("Missing operator between numbers", t.pos);
+    case TokenType::Num: fail(t.pos, {"Missing operator between numbers"});
     case TokenType::Op:
         if (t.value == "(") return !bracketHoldsCondition();
         if (t.value == "|") return m_absDepth == 0;
@@ -376,7 +402,7 @@ NodePtr Parser::primary() {
     switch (t.type) {
     case TokenType::Num: next(); return built(numberNode(t.value));
     case TokenType::Ident: return identifier();
-    case TokenType::Eof: fail("Expression ends too early", t.pos);
+    case TokenType::Eof: fail(t.pos, {"Expression ends too early"});
     case TokenType::Op: break;
     }
     if (t.value == "[") return list();
@@ -418,7 +444,7 @@ NodePtr Parser::parenthesised() {
     }
     next();
     NodePtr second = expression();
-    if (atOp(",")) fail("A point has two coordinates: (x, y)", peek().pos);
+    if (atOp(",")) fail(peek().pos, {"A point has two coordinates: (x, y)"});
     expectOp(")");
     return built(makeTuple(std::move(first), std::move(second)));
 }
@@ -437,7 +463,7 @@ NodePtr Parser::absoluteValue() {
 NodePtr Parser::identifier() {
     const Token& nameToken = next();
     const std::string& name = nameToken.value;
-    if (name == "let" || name == "const") fail("\"" + name + "\" can only start a line", nameToken.pos);
+    if (name == "let" || name == "const") fail(nameToken.pos, {"\"", name, "\" can only start a line"});
     int primes = 0;
     while (atOp("'")) {
         next();
@@ -449,8 +475,7 @@ NodePtr Parser::identifier() {
         return built(makeIdent(name));
     }
     if (primes > 0)
-        fail("Write " + name + std::string(static_cast<std::size_t>(primes), '\'') + "(x) with an argument",
-             nameToken.pos);
+        failPrimes(nameToken.pos, name, primes);
     if (isParenlessFunction(name)) return parenlessCall(nameToken);
     return built(makeIdent(name));
 }
@@ -487,9 +512,7 @@ NodePtr Parser::parenlessCall(const Token& nameToken) {
         next();
         exponent = unary();
         if (isBasicTrigFunction(name) && isNegatedOne(exponent))
-            fail(name + "^-1 is ambiguous: write arc" + name + "(x) for the inverse or (" + name + " x)^-1 for 1/" +
-                     name + " x",
-                 nameToken.pos);
+            failAmbiguousInverse(nameToken.pos, name);
     }
     if (!exponent && (atOp(",") || atOp(")"))) return built(makeIdent(name));
     NodePtr call;
@@ -499,7 +522,7 @@ NodePtr Parser::parenlessCall(const Token& nameToken) {
         const Token& t = peek();
         bool canStart = t.type == TokenType::Num || t.type == TokenType::Ident ||
                         (t.type == TokenType::Op && (t.value == "|" || t.value == "["));
-        if (!canStart) fail(name + " needs an argument", t.pos);
+        if (!canStart) fail(t.pos, {name, " needs an argument"});
         NodePtr arg = power();
         while (peek().type == TokenType::Ident && !isParenlessFunction(peek().value) && startsImplicitFactor()) {
             NodePtr factor = power();
@@ -544,7 +567,7 @@ NodePtr Parser::conditions(NodePtr first) {
 
 // a < x < b: one rel per comparison, joined by "and" when there are several.
 NodePtr Parser::conditionChain(NodePtr left) {
-    if (!atRelOp()) fail("A condition compares, like x < 0", peek().pos);
+    if (!atRelOp()) fail(peek().pos, {"A condition compares, like x < 0"});
     NodeList rels;
     while (auto op = atRelOp()) {
         next();
@@ -603,7 +626,7 @@ NodePtr Parser::cases(CasesForm form, NodePtr first) {
         next();
     }
     if (form == CasesForm::Braces) expectOp("}");
-    if (!hasCondition) fail("Cases need a condition, like {x < 0: -x, x}", peek().pos);
+    if (!hasCondition) fail(peek().pos, {"Cases need a condition, like {x < 0: -x, x}"});
     if (fallback) args.push_back(std::move(fallback));
     return built(makeCall("piecewise", std::move(args)));
 }

@@ -24,18 +24,59 @@ constexpr double kNegation = 3;
 constexpr double kPower = 4;
 constexpr double kAtom = 6;
 
-struct Printed {
-    std::string text;
-    double level;
-};
-
 template <class> inline constexpr bool kAlwaysFalse = false;
 
-Printed print(const NodePtr& node);
+// Binding level of a node's text, known without printing it.
+double levelOf(const Node& node) {
+    return std::visit(
+        [](const auto& k) -> double {
+            using T = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<T, NumNode>) {
+                return k.value < 0 ? kNegation : kAtom;
+            } else if constexpr (std::is_same_v<T, UnaryNode>) {
+                return kNegation;
+            } else if constexpr (std::is_same_v<T, RelNode>) {
+                return kComparison;
+            } else if constexpr (std::is_same_v<T, BinaryNode>) {
+                switch (k.op) {
+                case BinaryOp::Add:
+                case BinaryOp::Sub: return kSum;
+                case BinaryOp::Mul:
+                case BinaryOp::Div: return kProduct;
+                case BinaryOp::Pow: return kPower;
+                }
+                return kAtom;
+            } else if constexpr (std::is_same_v<T, IdentNode> || std::is_same_v<T, CallNode> ||
+                                 std::is_same_v<T, ListNode> || std::is_same_v<T, TupleNode> ||
+                                 std::is_same_v<T, AbsNode> || std::is_same_v<T, FactorialNode>) {
+                return kAtom;
+            } else {
+                static_assert(kAlwaysFalse<T>, "unhandled node kind");
+            }
+        },
+        node.kind);
+}
 
-std::string wrapBelow(const NodePtr& node, double level) {
-    Printed p = print(node);
-    return p.level < level ? "(" + p.text + ")" : p.text;
+// Text is appended to one buffer so deep trees cost little stack per level.
+void write(std::string& out, const NodePtr& node);
+
+void writeWrapped(std::string& out, const NodePtr& node, double level) {
+    bool wrap = levelOf(*node) < level;
+    if (wrap) out += '(';
+    write(out, node);
+    if (wrap) out += ')';
+}
+
+void writeNum(std::string& out, const NumNode& n) {
+    if (std::isinf(n.value)) {
+        out += n.value < 0 ? "-inf" : "inf";
+    } else if (n.base && n.value == std::trunc(n.value)) {
+        if (n.value < 0) out += '-';
+        out += *n.base == 2 ? "0b" : *n.base == 8 ? "0o" : "0x";
+        out += digitsInBase(std::fabs(n.value), *n.base);
+    } else {
+        out += formatReal(n.value);
+    }
 }
 
 // A parenless function passed by name (iterate(sin, 0.5, 10)) reads back
@@ -46,24 +87,12 @@ const IdentNode* bareFunctionName(const NodePtr& node) {
 }
 
 // Items of a call or tuple, each followed by "," or ")".
-std::string joined(const NodeList& nodes) {
-    std::string out;
+void writeArguments(std::string& out, const NodeList& nodes) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (i > 0) out += ", ";
-        const IdentNode* bare = bareFunctionName(nodes[i]);
-        out += bare ? bare->name : print(nodes[i]).text;
+        if (const IdentNode* bare = bareFunctionName(nodes[i])) out += bare->name;
+        else write(out, nodes[i]);
     }
-    return out;
-}
-
-Printed printNum(const NumNode& n) {
-    if (std::isinf(n.value)) return {n.value < 0 ? "-inf" : "inf", n.value < 0 ? kNegation : kAtom};
-    double level = n.value < 0 ? kNegation : kAtom;
-    if (n.base && std::isfinite(n.value) && n.value == std::trunc(n.value)) {
-        const char* prefix = *n.base == 2 ? "0b" : *n.base == 8 ? "0o" : "0x";
-        return {(n.value < 0 ? "-" : "") + std::string(prefix) + digitsInBase(std::fabs(n.value), *n.base), level};
-    }
-    return {formatReal(n.value), level};
 }
 
 bool isKeyword(std::string_view name) {
@@ -71,8 +100,8 @@ bool isKeyword(std::string_view name) {
            name == "and" || name == "or";
 }
 
-// Whether "2" and the right operand may be written side by side (2x, 2(x + 1))
-// without the reader taking them for something else.
+// Whether a number and the right operand may be written side by side
+// (2x, 2(x + 1)) without the reader taking them for something else.
 bool numberMayTouch(std::string_view right) {
     if (right.empty()) return false;
     if (right[0] == '(') return true;
@@ -89,60 +118,98 @@ bool numberMayTouch(std::string_view right) {
     return !isKeyword(right.substr(0, bytes));
 }
 
-Printed printProduct(const BinaryNode& b) {
-    std::string left = wrapBelow(b.left, kProduct);
-    std::string right = wrapBelow(b.right, kRightOfProduct);
+void writeProduct(std::string& out, const BinaryNode& b) {
+    std::size_t start = out.size();
+    writeWrapped(out, b.left, kProduct);
+    bool leftEndsInBracket = out.size() > start && out.back() == ')';
+    std::string right;
+    writeWrapped(right, b.right, kRightOfProduct);
     bool touch = false;
     if (const auto* n = b.left->as<NumNode>(); n && !n->base && std::isfinite(n->value) && !(n->value < 0))
         touch = numberMayTouch(right);
-    else if (!left.empty() && left.back() == ')' && !right.empty() && right.front() == '(')
-        touch = true;
-    return {left + (touch ? "" : "*") + right, kProduct};
+    else
+        touch = leftEndsInBracket && !right.empty() && right.front() == '(';
+    if (!touch) out += '*';
+    out += right;
 }
 
-Printed printBinary(const BinaryNode& b) {
+void writeBinary(std::string& out, const BinaryNode& b) {
     switch (b.op) {
     case BinaryOp::Add:
-        if (const auto* u = b.right->as<UnaryNode>())
-            return {wrapBelow(b.left, kSum) + " - " + wrapBelow(u->arg, kProduct), kSum};
-        return {wrapBelow(b.left, kSum) + " + " + wrapBelow(b.right, kSum), kSum};
-    case BinaryOp::Sub: return {wrapBelow(b.left, kSum) + " - " + wrapBelow(b.right, kSum), kSum};
-    case BinaryOp::Mul: return printProduct(b);
-    case BinaryOp::Div: return {wrapBelow(b.left, kProduct) + "/" + wrapBelow(b.right, kNegation), kProduct};
-    case BinaryOp::Pow: return {wrapBelow(b.left, kAtom) + "^" + wrapBelow(b.right, kAtom), kPower};
+        writeWrapped(out, b.left, kSum);
+        if (const auto* u = b.right->as<UnaryNode>()) {
+            out += " - ";
+            writeWrapped(out, u->arg, kProduct);
+        } else {
+            out += " + ";
+            writeWrapped(out, b.right, kSum);
+        }
+        return;
+    case BinaryOp::Sub:
+        writeWrapped(out, b.left, kSum);
+        out += " - ";
+        writeWrapped(out, b.right, kProduct);
+        return;
+    case BinaryOp::Mul: writeProduct(out, b); return;
+    case BinaryOp::Div:
+        writeWrapped(out, b.left, kProduct);
+        out += '/';
+        writeWrapped(out, b.right, kNegation);
+        return;
+    case BinaryOp::Pow:
+        writeWrapped(out, b.left, kAtom);
+        out += '^';
+        writeWrapped(out, b.right, kAtom);
+        return;
     }
-    return {"", kAtom};
 }
 
-Printed print(const NodePtr& node) {
-    return std::visit(
-        [](const auto& k) -> Printed {
+void write(std::string& out, const NodePtr& node) {
+    std::visit(
+        [&out](const auto& k) {
             using T = std::decay_t<decltype(k)>;
             if constexpr (std::is_same_v<T, NumNode>) {
-                return printNum(k);
+                writeNum(out, k);
             } else if constexpr (std::is_same_v<T, IdentNode>) {
-                return {isParenlessFunction(k.name) ? "(" + k.name + ")" : k.name, kAtom};
+                bool bracket = isParenlessFunction(k.name);
+                if (bracket) out += '(';
+                out += k.name;
+                if (bracket) out += ')';
             } else if constexpr (std::is_same_v<T, UnaryNode>) {
-                return {"-" + wrapBelow(k.arg, kProduct), kNegation};
+                out += '-';
+                writeWrapped(out, k.arg, kProduct);
             } else if constexpr (std::is_same_v<T, BinaryNode>) {
-                return printBinary(k);
+                writeBinary(out, k);
             } else if constexpr (std::is_same_v<T, RelNode>) {
-                return {print(k.left).text + " " + std::string(relOpText(k.op)) + " " + print(k.right).text,
-                        kComparison};
+                write(out, k.left);
+                out += ' ';
+                out += relOpText(k.op);
+                out += ' ';
+                write(out, k.right);
             } else if constexpr (std::is_same_v<T, CallNode>) {
-                return {k.name + std::string(static_cast<std::size_t>(std::max(k.primes, 0)), '\'') + "(" +
-                            joined(k.args) + ")",
-                        kAtom};
+                out += k.name;
+                out.append(static_cast<std::size_t>(std::max(k.primes, 0)), '\'');
+                out += '(';
+                writeArguments(out, k.args);
+                out += ')';
             } else if constexpr (std::is_same_v<T, ListNode>) {
-                std::string items;
-                for (std::size_t i = 0; i < k.items.size(); ++i) items += (i ? ", " : "") + print(k.items[i]).text;
-                return {"[" + items + "]", kAtom};
+                out += '[';
+                for (std::size_t i = 0; i < k.items.size(); ++i) {
+                    if (i > 0) out += ", ";
+                    write(out, k.items[i]);
+                }
+                out += ']';
             } else if constexpr (std::is_same_v<T, TupleNode>) {
-                return {"(" + joined(k.items) + ")", kAtom};
+                out += '(';
+                writeArguments(out, k.items);
+                out += ')';
             } else if constexpr (std::is_same_v<T, AbsNode>) {
-                return {"|" + print(k.arg).text + "|", kAtom};
+                out += '|';
+                write(out, k.arg);
+                out += '|';
             } else if constexpr (std::is_same_v<T, FactorialNode>) {
-                return {wrapBelow(k.arg, kAtom) + "!", kAtom};
+                writeWrapped(out, k.arg, kAtom);
+                out += '!';
             } else {
                 static_assert(kAlwaysFalse<T>, "unhandled node kind");
             }
@@ -152,6 +219,10 @@ Printed print(const NodePtr& node) {
 
 } // namespace
 
-std::string treeToText(const NodePtr& node) { return print(node).text; }
+std::string treeToText(const NodePtr& node) {
+    std::string out;
+    write(out, node);
+    return out;
+}
 
 } // namespace engine

@@ -1,0 +1,41 @@
+#include "cli/command.h"
+
+#include <iostream>
+
+namespace cli {
+
+namespace {
+
+constexpr Command kCommands[] = {
+    {"parse", "parse TEXT", "print the parsed line as JSON", "", runParse},
+    {"eval", "eval [options] [FILE]", "evaluate lines from FILE or standard input",
+     "      --angle rad|deg        angle unit (default rad)\n"
+     "      --complex              complex mode (default real)\n"
+     "      --form exact|decimal   number form (default exact)\n"
+     "      --json                 one JSON object per line (JSON Lines)\n",
+     runEval},
+};
+
+} // namespace
+
+std::span<const Command> commands() { return kCommands; }
+
+std::string usageText() {
+    std::string out = "Mathloom 0.1.0 command line\n\nUsage:\n";
+    out += "  mathloom-cli\n      interactive prompt (lines typed join one session)\n";
+    for (const Command& c : kCommands) {
+        out += "  mathloom-cli " + std::string(c.synopsis) + "\n      " + std::string(c.summary) + "\n";
+        out += std::string(c.details);
+    }
+    out += "  mathloom-cli help\n      this text\n\n"
+           "Exit status: 0 when the input could be read (a line with an error is a\n"
+           "result, not a failure), 1 when a file cannot be read, 2 for a usage error.\n";
+    return out;
+}
+
+int usageError(const std::string& message) {
+    std::cerr << "mathloom-cli: " << message << "\n\n" << usageText();
+    return 2;
+}
+
+} // namespace cli
