@@ -27,6 +27,9 @@ std::string usageText();
 
 int runParse(const Args& args);
 int runEval(const Args& args);
+int runSymbolic(const Args& args);
+int runTex(const Args& args);
+int runUntex(const Args& args);
 int runPrompt(bool interactive);
 
 } // namespace cli

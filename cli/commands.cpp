@@ -12,8 +12,18 @@ constexpr Command kCommands[] = {
      "      --angle rad|deg        angle unit (default rad)\n"
      "      --complex              complex mode (default real)\n"
      "      --form exact|decimal   number form (default exact)\n"
+     "      --timeout MS           time limit of one symbolic answer (default 30000)\n"
      "      --json                 one JSON object per line (JSON Lines)\n",
      runEval},
+    {"tex", "tex TEXT [--display]", "print the line typeset as TeX",
+     "      --display              display style (2x/3 as a fraction times x)\n", runTex},
+    {"untex", "untex TEX", "print TeX from the math field as calculator text", "", runUntex},
+    {"symbolic", "symbolic [options] OP ARG...",
+     "ask the algebra service; each ARG is calculator text; prints the answer record as JSON",
+     "      --angle rad|deg        angle unit (default rad)\n"
+     "      --complex              complex mode (default real)\n"
+     "      --timeout MS           time limit of the request (default 30000)\n",
+     runSymbolic},
 };
 
 } // namespace

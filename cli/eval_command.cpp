@@ -1,11 +1,13 @@
-// mathloom-cli eval and the interactive prompt: lines in, results out.
+// mathloom-cli eval and the interactive prompt: lines in, results out. The
+// lines form one program, and symbolic operations are answered by the
+// algebra service (started only when a line needs it).
 #include "cli/command.h"
-#include "cli/session.h"
 #include "cli/value_json.h"
 
+#include "cas/qt/algebra_host.h"
+#include "engine/display/value_presentation.h"
 #include "engine/eval/engine_settings.h"
-#include "engine/eval/environment.h"
-#include "engine/program/standalone_line.h"
+#include "engine/program/line_program.h"
 
 #include <fstream>
 #include <iostream>
@@ -17,32 +19,50 @@ using namespace engine;
 
 namespace {
 
-std::string readableResult(const std::string& id, const LineResult& r) {
+struct EvalOptions {
+    EngineSettings settings;
+    NumberForm form = NumberForm::Exact;
+    bool json = false;
+    int timeLimitMs = cas::kDefaultTimeLimitMs;
+    std::optional<std::string> file;
+};
+
+std::string readableResult(const std::string& id, const LineResult& r, const std::string& line, NumberForm form) {
     std::string out = id + "  ";
     switch (r.status) {
     case LineStatus::Empty: return out + "(empty)";
+    case LineStatus::Pending: return out + "(waiting for the symbolic engine)";
     case LineStatus::Error:
         out += "error: " + r.message;
         if (r.pos) out += " (at " + std::to_string(*r.pos) + ")";
         return out;
-    case LineStatus::Value: return out + "= " + r.text;
+    case LineStatus::Value: {
+        std::string shown = valueDisplayText(r, line, form);
+        return out + "= " + (shown.empty() ? r.text : shown);
+    }
     case LineStatus::Relation: return out + (r.holds ? "true" : "false");
     case LineStatus::Function: {
         std::string params;
         for (size_t k = 0; k < r.params.size(); ++k) params += (k ? ", " : "") + r.params[k];
-        return out + "function " + r.name + "(" + params + ")";
+        out += "function " + r.name + "(" + params + ")";
+        return r.formula ? out + " = " + *r.formula : out;
     }
-    default: return out + std::string(lineStatusText(r.status)) + (r.text.empty() ? "" : ": " + r.text);
+    case LineStatus::Symbolic: return out + r.text + (r.constant ? " + C" : "");
+    case LineStatus::Solved:
+        if (r.special == "none") return out + "no solution";
+        if (r.special == "all") return out + "every number is a solution";
+        return out + r.text + (r.numeric ? " (found numerically)" : "");
+    case LineStatus::Curve: return out + r.curve + " curve";
+    case LineStatus::Equation: {
+        std::string names;
+        for (const auto& n : r.unknowns) names += (names.empty() ? "" : ", ") + n;
+        return out + "equation in " + names;
     }
+    }
+    return out;
 }
 
-struct EvalOptions {
-    EngineSettings settings;
-    bool json = false;
-    std::optional<std::string> file;
-};
-
-std::optional<EvalOptions> parseEvalOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<EvalOptions> parseEvalOptions(const Args& args, std::string& error) {
     EvalOptions o;
     for (size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
@@ -68,6 +88,18 @@ std::optional<EvalOptions> parseEvalOptions(const std::vector<std::string>& args
                 error = "--form takes exact or decimal";
                 return std::nullopt;
             }
+            o.form = numberFormFromText(*v);
+        } else if (a == "--timeout") {
+            auto v = next();
+            try {
+                o.timeLimitMs = v ? std::stoi(*v) : 0;
+            } catch (const std::exception&) {
+                o.timeLimitMs = 0;
+            }
+            if (o.timeLimitMs <= 0) {
+                error = "--timeout takes a number of milliseconds";
+                return std::nullopt;
+            }
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a;
             return std::nullopt;
@@ -81,9 +113,18 @@ std::optional<EvalOptions> parseEvalOptions(const std::vector<std::string>& args
     return o;
 }
 
+// Waits for the algebra service until no answer is outstanding; a refresh
+// may send follow-up requests (a derivative used inside an integral).
+void settle(cas::AlgebraHost& host, LineProgram& program) {
+    while (host.resolver().busy()) {
+        host.waitUntilIdle();
+        program.refresh();
+    }
+}
+
 } // namespace
 
-int runEval(const std::vector<std::string>& args) {
+int runEval(const Args& args) {
     std::string error;
     auto options = parseEvalOptions(args, error);
     if (!options) return usageError(error);
@@ -98,27 +139,40 @@ int runEval(const std::vector<std::string>& args) {
         }
         in = &file;
     }
-    EmptyEnvironment env;
+    cas::AlgebraHostOptions hostOptions;
+    hostOptions.timeLimitMs = options->timeLimitMs;
+    cas::AlgebraHost host(hostOptions);
+    // Every line is read before any result is printed: definitions are
+    // program-wide, whatever their order.
+    LineProgram program({options->settings.angle, options->settings.complex}, &host.resolver());
     std::string line;
     int number = 0;
     while (std::getline(*in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string id = "L" + std::to_string(++number);
-        LineResult r = evaluateStandaloneLine(line, env, options->settings);
-        if (options->json)
-            std::cout << dumpLine(lineResultToJson(id, r)) << "\n";
-        else
-            std::cout << readableResult(id, r) << "\n";
+        program.set("L" + std::to_string(++number), line);
     }
     if (in->bad()) {
         std::cerr << "mathloom-cli: reading failed\n";
         return 1;
     }
+    settle(host, program);
+    for (const std::string& id : program.ids()) {
+        const LineResult& r = program.result(id);
+        if (options->json) {
+            auto j = lineResultToJson(id, r);
+            std::string shown = valueDisplayText(r, program.source(id), options->form);
+            if (!shown.empty()) j["display"] = shown;
+            std::cout << dumpLine(j) << "\n";
+        } else {
+            std::cout << readableResult(id, r, program.source(id), options->form) << "\n";
+        }
+    }
     return 0;
 }
 
 int runPrompt(bool interactive) {
-    Session session{EngineSettings{}};
+    cas::AlgebraHost host;
+    LineProgram program({}, &host.resolver());
     if (interactive) std::cout << "Mathloom 0.1.0. Type a line of math; an empty line or Ctrl-D ends.\n";
     std::string line;
     int number = 0;
@@ -127,7 +181,10 @@ int runPrompt(bool interactive) {
         if (!std::getline(std::cin, line)) break;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (interactive && line.empty()) break;
-        std::cout << readableResult("L" + std::to_string(++number), session.enter(line)) << "\n";
+        std::string id = "L" + std::to_string(++number);
+        program.set(id, line);
+        settle(host, program);
+        std::cout << readableResult(id, program.result(id), line, NumberForm::Exact) << "\n";
     }
     return 0;
 }

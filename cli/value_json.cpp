@@ -179,7 +179,7 @@ json lineResultToJson(const std::string& id, const LineResult& r) {
     case LineStatus::Solved:
         j["text"] = r.text;
         if (r.special) j["special"] = *r.special;
-        if (r.periodic) j["periodic"] = *r.periodic;
+        if (r.periodic) j["periodic"] = true;
         if (r.numeric) j["numeric"] = true;
         break;
     }

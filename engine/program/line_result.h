@@ -50,7 +50,7 @@ struct LineResult {
 
     // solved
     std::optional<std::string> special;
-    std::optional<std::string> periodic;
+    bool periodic = false;
 };
 
 } // namespace engine

@@ -1,0 +1,182 @@
+// The worker process. Its standard output carries only protocol lines; its
+// standard error is kept apart, and only its last lines are used, to say why
+// a worker that stopped by itself did so.
+#include "cas/qt/process_transport.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+#include <QMetaObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#ifndef MATHLOOM_ALGEBRA_SCRIPT_DIR
+#define MATHLOOM_ALGEBRA_SCRIPT_DIR ""
+#endif
+
+namespace cas {
+
+namespace {
+
+constexpr const char* kWorkerScript = "algebra_worker.py";
+constexpr qsizetype kStderrTail = 4096;
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+bool hasWorkerScript(const QString& dir) { return QFileInfo(QDir(dir).filePath(kWorkerScript)).isFile(); }
+
+// The last non-empty line the worker wrote to standard error.
+std::string lastLine(const QByteArray& text) {
+    QList<QByteArray> lines = text.split('\n');
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        QByteArray line = it->trimmed();
+        if (!line.isEmpty()) return line.toStdString();
+    }
+    return {};
+}
+
+class ProcessChannel final : public WorkerChannel {
+public:
+    ProcessChannel(QString python, QString scriptDir, WorkerEvents events)
+        : m_events(std::move(events)), m_process(new QProcess), m_alive(std::make_shared<bool>(true)) {
+        m_process->setProcessChannelMode(QProcess::SeparateChannels);
+        m_process->setProgram(python);
+        m_process->setArguments({"-I", "-B", QDir(scriptDir).filePath(kWorkerScript)});
+        m_process->setWorkingDirectory(scriptDir);
+
+        QObject::connect(m_process, &QProcess::readyReadStandardOutput, m_process, [this] { readOutput(); });
+        QObject::connect(m_process, &QProcess::readyReadStandardError, m_process, [this] {
+            m_stderr += m_process->readAllStandardError();
+            if (m_stderr.size() > kStderrTail) m_stderr = m_stderr.right(kStderrTail);
+        });
+        QObject::connect(m_process, &QProcess::errorOccurred, m_process, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart) end(m_process->errorString().toStdString());
+        });
+        QObject::connect(m_process, &QProcess::finished, m_process, [this](int code, QProcess::ExitStatus status) {
+            std::shared_ptr<bool> alive = m_alive;
+            readOutput(); // answers written just before the end still count
+            if (!*alive) return;
+            m_stderr += m_process->readAllStandardError();
+            std::string why = lastLine(m_stderr);
+            if (why.empty())
+                why = status == QProcess::CrashExit ? "the worker process crashed"
+                                                    : "the worker process ended (exit code " + std::to_string(code) + ")";
+            end(why);
+        });
+
+        // Started from the event loop, so that not even a failure to start
+        // is reported from inside open().
+        const bool scriptFound = hasWorkerScript(scriptDir);
+        const std::string missing = "the algebra script was not found in " + scriptDir.toStdString();
+        std::shared_ptr<bool> alive = m_alive;
+        QMetaObject::invokeMethod(
+            m_process,
+            [this, alive, scriptFound, missing] {
+                if (!*alive) return;
+                if (!scriptFound) {
+                    end(missing);
+                    return;
+                }
+                m_process->start();
+                if (!*alive) return;
+                for (const QByteArray& line : m_queued) m_process->write(line);
+                m_queued.clear();
+            },
+            Qt::QueuedConnection);
+    }
+
+    ~ProcessChannel() override {
+        *m_alive = false;
+        m_process->disconnect();
+        m_process->kill();
+        // Not deleted here: we may be inside one of its own signals. Its
+        // destructor reaps the killed process.
+        m_process->deleteLater();
+    }
+
+    void send(std::string_view line) override {
+        QByteArray bytes(line.data(), static_cast<qsizetype>(line.size()));
+        bytes += '\n';
+        if (m_process->state() == QProcess::NotRunning)
+            m_queued.push_back(std::move(bytes));
+        else
+            m_process->write(bytes);
+    }
+
+private:
+    void readOutput() {
+        m_stdout += m_process->readAllStandardOutput();
+        std::shared_ptr<bool> alive = m_alive;
+        // Each line leaves the buffer before it is handed on: what it sets off
+        // may run a nested event loop that reads more output.
+        for (qsizetype nl = m_stdout.indexOf('\n'); nl >= 0; nl = m_stdout.indexOf('\n')) {
+            QByteArray line = m_stdout.left(nl);
+            m_stdout.remove(0, nl + 1);
+            if (line.endsWith('\r')) line.chop(1);
+            if (line.isEmpty()) continue;
+            m_events.line(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+            if (!*alive) return; // the channel was closed by what the line set off
+        }
+    }
+
+    void end(const std::string& why) {
+        if (m_ended) return;
+        m_ended = true;
+        m_events.ended(why);
+    }
+
+    WorkerEvents m_events;
+    QProcess* m_process;
+    std::shared_ptr<bool> m_alive;
+    QByteArray m_stdout;
+    QByteArray m_stderr;
+    std::vector<QByteArray> m_queued;
+    bool m_ended = false;
+};
+
+} // namespace
+
+std::string pythonProgram() {
+    std::string fromEnv = environmentValue("MATHLOOM_PYTHON");
+    if (!fromEnv.empty()) return fromEnv;
+    if (QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()) return "/usr/bin/python3";
+    QString found = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (found.isEmpty()) found = QStandardPaths::findExecutable(QStringLiteral("python"));
+    return found.isEmpty() ? std::string("python3") : found.toStdString();
+}
+
+std::string algebraScriptDir() {
+    std::string fromEnv = environmentValue("MATHLOOM_ALGEBRA_SCRIPT");
+    if (!fromEnv.empty()) {
+        QFileInfo info(QString::fromStdString(fromEnv));
+        return (info.isFile() ? info.absolutePath() : info.absoluteFilePath()).toStdString();
+    }
+    if (QCoreApplication::instance()) {
+        const QString appDir = QCoreApplication::applicationDirPath();
+        for (const QString& candidate : {appDir + "/algebra", appDir + "/../share/mathloom/algebra"})
+            if (hasWorkerScript(candidate)) return QDir(candidate).absolutePath().toStdString();
+    }
+    return MATHLOOM_ALGEBRA_SCRIPT_DIR;
+}
+
+ProcessTransport::ProcessTransport(ProcessOptions options) : m_options(std::move(options)) {}
+
+std::unique_ptr<WorkerChannel> ProcessTransport::open(WorkerEvents events) {
+    const std::string python = m_options.python.empty() ? pythonProgram() : m_options.python;
+    const std::string dir = m_options.scriptDir.empty() ? algebraScriptDir() : m_options.scriptDir;
+    return std::make_unique<ProcessChannel>(QString::fromStdString(python), QString::fromStdString(dir),
+                                            std::move(events));
+}
+
+} // namespace cas

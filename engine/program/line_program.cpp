@@ -1,0 +1,713 @@
+#include "engine/program/line_program.h"
+
+#include "engine/eval/evaluator.h"
+#include "engine/eval/name_lookup.h"
+#include "engine/library/library_names.h"
+#include "engine/program/cycle_finder.h"
+#include "engine/program/line_text.h"
+#include "engine/program/name_analysis.h"
+#include "engine/program/tree_rewrite.h"
+#include "engine/syntax/parser.h"
+#include "engine/syntax/tree_text.h"
+#include "engine/values/number_format.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+struct Problem {
+    std::string message;
+    std::vector<std::string> undefinedNames;
+};
+
+// An expansion or evaluation remembered for one recompute.
+template <class T> struct Outcome {
+    std::optional<T> result;
+    bool pending = false;
+    std::optional<std::string> error; // the first failure's message
+};
+
+std::string joinNames(const std::set<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+Problem undefinedProblem(const std::set<std::string>& names) {
+    std::string verb = names.size() == 1 ? " is not defined" : " are not defined";
+    return {joinNames(names) + verb, std::vector<std::string>(names.begin(), names.end())};
+}
+
+LineResult errorResult(const Problem& p) {
+    LineResult r;
+    r.status = LineStatus::Error;
+    r.message = p.message;
+    r.undefinedNames = p.undefinedNames;
+    return r;
+}
+
+LineResult valueResult(Value v) {
+    LineResult r;
+    r.status = LineStatus::Value;
+    r.text = formatValue(v);
+    r.value = std::move(v);
+    return r;
+}
+
+bool sameResult(const LineResult& a, const LineResult& b) {
+    return a.status == b.status && a.message == b.message && a.pos == b.pos && a.undefinedNames == b.undefinedNames &&
+           a.text == b.text && a.exact == b.exact && a.numeric == b.numeric && a.name == b.name &&
+           a.params == b.params && a.formula == b.formula && a.op == b.op && a.constant == b.constant &&
+           a.holds == b.holds && a.curve == b.curve && a.unknowns == b.unknowns && a.graphable == b.graphable &&
+           a.special == b.special && a.periodic == b.periodic;
+}
+
+NodePtr parseAnswer(const std::string& text) {
+    try {
+        return parseExpression(text);
+    } catch (const MathError&) {
+        throw MathError("Couldn't read the symbolic result: " + text);
+    }
+}
+
+const CallNode* symbolicOperationCall(const NodePtr& tree) {
+    const auto* call = tree->as<CallNode>();
+    return call && call->primes == 0 && isSymbolicOperation(call->name) ? call : nullptr;
+}
+
+} // namespace
+
+struct LineProgram::Entry {
+    std::string source;
+    std::optional<Statement> stmt;
+    std::optional<MathError> parseError;
+};
+
+struct LineProgram::State {
+    std::map<std::string, std::string> owners; // name -> id of the defining line
+    std::map<std::string, Problem> problems;   // id -> why its definition can't be used
+    std::map<std::string, Outcome<NodePtr>> bodies;
+    std::map<std::string, Outcome<Value>> values;
+    std::set<std::string> evaluating; // guards against re-entry while a value is computed
+    std::map<std::string, LineResult> results;
+    std::unique_ptr<LineEnvironment> env;
+};
+
+// The definitions as evaluation sees them, with a per-recompute cache.
+class LineProgram::LineEnvironment final : public Environment {
+public:
+    explicit LineEnvironment(const LineProgram& program) : m_program(program) {}
+
+    std::optional<Value> value(const std::string& name) const override {
+        const DefineStatement* def = m_program.definition(name);
+        if (!def || def->params) return std::nullopt;
+        State& st = *m_program.m_state;
+        std::string id = m_program.defining(name);
+        if (st.problems.count(id)) throw MathError("Uses " + name + ", which has an error");
+        auto cached = st.values.find(name);
+        if (cached == st.values.end()) {
+            if (st.evaluating.count(name)) throw MathError("Circular definition: " + name + " \u2192 " + name);
+            st.evaluating.insert(name);
+            Outcome<Value> outcome;
+            try {
+                NodePtr body = m_program.expandedBody(name);
+                auto undefined = m_program.unknownNames(body);
+                if (!undefined.empty())
+                    throw MathError(name + " is a formula in " + joinNames(undefined) + ", not a number");
+                outcome.result = evaluate(body, *this, m_program.m_settings);
+            } catch (const PendingError&) {
+                outcome.pending = true;
+            } catch (const MathError& e) {
+                outcome.error = e.message;
+                if (!st.problems.count(id)) st.problems[id] = Problem{e.message, {}};
+            }
+            st.evaluating.erase(name);
+            cached = st.values.emplace(name, std::move(outcome)).first;
+        }
+        if (cached->second.pending) throw PendingError{};
+        if (cached->second.error) throw MathError("Uses " + name + ", which has an error");
+        return cached->second.result;
+    }
+
+    std::shared_ptr<const UserFunction> func(const std::string& name) const override {
+        const DefineStatement* def = m_program.definition(name);
+        if (!def || !def->params) return nullptr;
+        if (m_program.m_state->problems.count(m_program.defining(name)))
+            throw MathError("Uses " + name + ", which has an error");
+        return std::make_shared<UserFunction>(UserFunction{*def->params, m_program.expandedBody(name)});
+    }
+
+private:
+    const LineProgram& m_program;
+};
+
+LineProgram::LineProgram(SettingsPatch overrides, SymbolicResolver* resolver)
+    : m_resolver(resolver), m_state(std::make_unique<State>()) {
+    if (overrides.angle) m_settings.angle = *overrides.angle;
+    if (overrides.complex) m_settings.complex = *overrides.complex;
+    m_state->env = std::make_unique<LineEnvironment>(*this);
+}
+
+LineProgram::~LineProgram() = default;
+
+LineIds LineProgram::set(const std::string& id, const std::string& source) {
+    auto& entry = m_entries[id];
+    if (!entry) {
+        entry = std::make_unique<Entry>();
+        m_order.push_back(id);
+    }
+    entry->source = source;
+    entry->stmt.reset();
+    entry->parseError.reset();
+    try {
+        entry->stmt = withImplicitDefinition(parseStatement(source));
+    } catch (const MathError& e) {
+        entry->parseError = e;
+    }
+    return recompute();
+}
+
+LineIds LineProgram::setOrder(const LineIds& ids) {
+    LineIds order;
+    for (const auto& id : ids)
+        if (m_entries.count(id) && std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
+    for (const auto& id : m_order)
+        if (std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
+    m_order = std::move(order);
+    return recompute();
+}
+
+LineIds LineProgram::remove(const std::string& id) {
+    if (!m_entries.erase(id)) return recompute();
+    m_order.erase(std::find(m_order.begin(), m_order.end(), id));
+    m_state->results.erase(id);
+    LineIds changed = recompute();
+    changed.push_back(id);
+    return changed;
+}
+
+LineIds LineProgram::updateSettings(const SettingsPatch& patch) {
+    if (patch.angle) m_settings.angle = *patch.angle;
+    if (patch.complex) m_settings.complex = *patch.complex;
+    return recompute();
+}
+
+LineIds LineProgram::setResolver(SymbolicResolver* resolver) {
+    m_resolver = resolver;
+    return recompute();
+}
+
+LineIds LineProgram::refresh() { return recompute(); }
+
+bool LineProgram::has(const std::string& id) const { return m_entries.count(id) > 0; }
+
+const LineResult& LineProgram::result(const std::string& id) const {
+    static const LineResult kEmpty;
+    auto it = m_state->results.find(id);
+    return it == m_state->results.end() ? kEmpty : it->second;
+}
+
+std::string LineProgram::source(const std::string& id) const {
+    auto it = m_entries.find(id);
+    return it == m_entries.end() ? std::string() : it->second->source;
+}
+
+const Statement* LineProgram::statement(const std::string& id) const {
+    auto it = m_entries.find(id);
+    return it != m_entries.end() && it->second->stmt ? &*it->second->stmt : nullptr;
+}
+
+const Environment& LineProgram::environment() const { return *m_state->env; }
+
+std::string LineProgram::defining(const std::string& name) const {
+    auto it = m_state->owners.find(name);
+    return it == m_state->owners.end() ? std::string() : it->second;
+}
+
+const DefineStatement* LineProgram::definition(const std::string& name) const {
+    std::string id = defining(name);
+    if (id.empty()) return nullptr;
+    const Statement* stmt = statement(id);
+    return stmt ? stmt->as<DefineStatement>() : nullptr;
+}
+
+bool LineProgram::known(const std::string& name) const {
+    return m_state->owners.count(name) || isConstantName(name);
+}
+
+bool LineProgram::isFunction(const std::string& name) const {
+    if (const DefineStatement* def = definition(name)) return def->params.has_value();
+    return isLibraryFunction(name);
+}
+
+std::set<std::string> LineProgram::unknownNames(const NodePtr& tree, const std::set<std::string>& bound) const {
+    NameScope scope{[this](const std::string& n) { return m_state->owners.count(n) > 0; },
+                    [this](const std::string& n) { return isFunction(n); }};
+    return analyseNames(tree, bound, scope).undefined;
+}
+
+std::vector<Definition> LineProgram::definitions() const {
+    std::vector<Definition> out;
+    for (const auto& id : m_order) {
+        const Statement* stmt = statement(id);
+        const auto* def = stmt ? stmt->as<DefineStatement>() : nullptr;
+        if (def && defining(def->name) == id)
+            out.push_back({id, def->name, def->isMutable, def->params, m_entries.at(id)->source});
+    }
+    return out;
+}
+
+LineIds LineProgram::recompute() {
+    State& st = *m_state;
+    std::map<std::string, LineResult> old = std::move(st.results);
+    st.owners.clear();
+    st.problems.clear();
+    st.bodies.clear();
+    st.values.clear();
+    st.evaluating.clear();
+    st.results.clear();
+
+    // Ownership, in line order.
+    std::vector<std::string> definedNames;
+    for (const auto& id : m_order) {
+        const Statement* stmt = statement(id);
+        const auto* def = stmt ? stmt->as<DefineStatement>() : nullptr;
+        if (!def) continue;
+        if (isReservedName(def->name)) {
+            st.problems[id] = {def->name + " is a built-in name and can't be redefined", {}};
+        } else if (auto owner = st.owners.find(def->name); owner != st.owners.end()) {
+            const DefineStatement* first = statement(owner->second)->as<DefineStatement>();
+            st.problems[id] = {first->isMutable ? def->name + " is already defined on another line"
+                                                : def->name + " is a const and can't be redefined",
+                               {}};
+        } else {
+            st.owners[def->name] = id;
+            definedNames.push_back(def->name);
+        }
+    }
+
+    // Name analysis of every owned definition, then cycles.
+    NameScope scope{[this](const std::string& n) { return m_state->owners.count(n) > 0; },
+                    [this](const std::string& n) { return isFunction(n); }};
+    std::map<std::string, std::vector<std::string>> references;
+    for (const auto& name : definedNames) {
+        const DefineStatement* def = definition(name);
+        std::set<std::string> bound;
+        if (def->params) bound.insert(def->params->begin(), def->params->end());
+        NameUse use = analyseNames(def->body, bound, scope);
+        references[name] = use.references;
+        if (!use.undefined.empty()) st.problems[defining(name)] = undefinedProblem(use.undefined);
+    }
+    for (const auto& cycle : findCycles(definedNames, references)) {
+        std::string text;
+        for (const auto& n : cycle) text += n + " \u2192 ";
+        text += cycle.front();
+        for (const auto& n : cycle) st.problems[defining(n)] = {"Circular definition: " + text, {}};
+    }
+
+    LineIds changed;
+    for (const auto& id : m_order) {
+        st.results[id] = computeResult(id);
+        auto before = old.find(id);
+        if (before == old.end() || !sameResult(before->second, st.results[id])) changed.push_back(id);
+    }
+    return changed;
+}
+
+LineResult LineProgram::computeResult(const std::string& id) {
+    const Entry& entry = *m_entries.at(id);
+    if (entry.parseError) {
+        LineResult r;
+        r.status = LineStatus::Error;
+        r.message = entry.parseError->message;
+        r.pos = entry.parseError->pos;
+        return r;
+    }
+    const Statement& stmt = *entry.stmt;
+    const auto* def = stmt.as<DefineStatement>();
+    try {
+        if (stmt.as<EmptyStatement>()) return LineResult{};
+        if (def) return defineResult(id, *def);
+        if (const auto* e = stmt.as<ExprStatement>()) return exprResult(e->expr);
+        return relationResult(*stmt.as<RelationStatement>());
+    } catch (const PendingError&) {
+        LineResult r;
+        r.status = LineStatus::Pending;
+        return r;
+    } catch (const MathError& e) {
+        if (def) {
+            auto problem = m_state->problems.find(id);
+            if (problem != m_state->problems.end()) return errorResult(problem->second);
+        }
+        return errorResult({e.message, {}});
+    }
+}
+
+LineResult LineProgram::defineResult(const std::string& id, const DefineStatement& def) {
+    if (auto problem = m_state->problems.find(id); problem != m_state->problems.end())
+        return errorResult(problem->second);
+    bool symbolic = holdsSymbolic(def.body);
+    if (def.params) {
+        LineResult r;
+        r.status = LineStatus::Function;
+        r.name = def.name;
+        r.params = *def.params;
+        if (!symbolic) return r;
+        NodePtr body = expandedBody(def.name);
+        auto undefined = unknownNames(body, std::set<std::string>(def.params->begin(), def.params->end()));
+        if (!undefined.empty()) return errorResult(undefinedProblem(undefined));
+        r.formula = treeToText(body);
+        return r;
+    }
+    if (symbolic) {
+        NodePtr body = expandedBody(def.name);
+        if (!unknownNames(body).empty()) {
+            LineResult r;
+            r.status = LineStatus::Symbolic;
+            r.text = treeToText(body);
+            if (const auto* call = symbolicOperationCall(def.body)) r.op = call->name;
+            return r;
+        }
+    }
+    return valueResult(*m_state->env->value(def.name));
+}
+
+LineResult LineProgram::exprResult(const NodePtr& expr) {
+    const Environment& env = *m_state->env;
+    if (const auto* call = expr->as<CallNode>();
+        call && call->primes == 0 && (call->name == "slopefield" || call->name == "vectorfield") &&
+        !m_state->owners.count(call->name)) {
+        if (call->name == "slopefield" && call->args.empty())
+            throw MathError("Write slopefield(f), for dy/dx = f(x, y)");
+        if (call->name == "vectorfield" && call->args.size() < 2)
+            throw MathError("Write vectorfield(P, Q), for the arrows (P, Q) at (x, y)");
+        LineResult r;
+        r.status = LineStatus::Curve;
+        r.curve = "field";
+        return r;
+    }
+
+    bool involved = holdsSymbolic(expr);
+    bool usedAnswer = false;
+    std::optional<SymbolicAnswer> answer;
+    std::optional<std::string> op;
+    NodePtr working;
+    if (const auto* call = symbolicOperationCall(expr)) {
+        op = call->name;
+        NodeList args;
+        for (const auto& a : call->args) args.push_back(expand(a, {}, usedAnswer));
+        answer = ask(call->name, args, {});
+        usedAnswer = true;
+        if (call->name == "solve" || !answer->expr) {
+            LineResult r;
+            r.status = LineStatus::Solved;
+            r.text = answer->display ? *answer->display : answer->expr ? *answer->expr : std::string();
+            r.special = answer->special;
+            r.periodic = answer->periodic;
+            r.numeric = answer->numeric;
+            return r;
+        }
+        working = parseAnswer(*answer->expr);
+    } else {
+        working = expand(expr, {}, usedAnswer);
+    }
+
+    auto undefined = unknownNames(working);
+    if (working->is<TupleNode>() && !undefined.empty() && undefined == std::set<std::string>{"t"}) {
+        LineResult r;
+        r.status = LineStatus::Curve;
+        r.curve = "parametric";
+        return r;
+    }
+    auto symbolicResult = [&] {
+        LineResult r;
+        r.status = LineStatus::Symbolic;
+        r.text = treeToText(working);
+        r.op = op;
+        r.constant = answer && answer->constant;
+        return r;
+    };
+    auto approximation = [&] {
+        LineResult r = valueResult(evaluate(parseAnswer(*answer->approx), env, m_settings));
+        r.exact = treeToText(working);
+        return r;
+    };
+    if (!undefined.empty()) {
+        if (answer && answer->approx) return approximation();
+        if (!involved) return errorResult(undefinedProblem(undefined));
+        return symbolicResult();
+    }
+    Value v;
+    try {
+        v = evaluate(working, env, m_settings);
+    } catch (const MathError&) {
+        if (!involved) throw;
+        if (answer && answer->approx) return approximation();
+        return symbolicResult();
+    }
+    LineResult r = valueResult(std::move(v));
+    if (answer && answer->numeric) {
+        r.numeric = true;
+    } else if (usedAnswer) {
+        std::string exact = treeToText(working);
+        if (exact != r.text) r.exact = exact;
+    }
+    return r;
+}
+
+LineResult LineProgram::relationResult(const RelationStatement& rel) {
+    bool used = false;
+    NodePtr left = expand(rel.left, {}, used);
+    NodePtr right = expand(rel.right, {}, used);
+    auto leftNames = unknownNames(left);
+    auto rightNames = unknownNames(right);
+    std::set<std::string> all = leftNames;
+    all.insert(rightNames.begin(), rightNames.end());
+
+    auto bare = [](const NodePtr& side, const std::set<std::string>& names, const char* name) {
+        const auto* id = side->as<IdentNode>();
+        return id && id->name == name && names.count(name);
+    };
+    auto onlyFrom = [](const std::set<std::string>& names, std::initializer_list<const char*> allowed) {
+        return std::all_of(names.begin(), names.end(), [&](const std::string& n) {
+            return std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return n == a; });
+        });
+    };
+    LineResult r;
+    if ((bare(left, leftNames, "r") && onlyFrom(rightNames, {"θ", "theta"})) ||
+        (bare(right, rightNames, "r") && onlyFrom(leftNames, {"θ", "theta"}))) {
+        r.status = LineStatus::Curve;
+        r.curve = "polar";
+        return r;
+    }
+    if ((bare(left, leftNames, "z") && !rightNames.empty() && onlyFrom(rightNames, {"x", "y"})) ||
+        (bare(right, rightNames, "z") && !leftNames.empty() && onlyFrom(leftNames, {"x", "y"}))) {
+        r.status = LineStatus::Curve;
+        r.curve = "surface";
+        return r;
+    }
+    if (all.empty()) {
+        const Environment& env = *m_state->env;
+        r.status = LineStatus::Relation;
+        r.holds = compareValues(rel.op, evaluate(left, env, m_settings), evaluate(right, env, m_settings));
+        return r;
+    }
+    if (all.size() == 1 && m_resolver) {
+        SymbolicAnswer answer = ask("solve", {makeRel(rel.op, left, right)}, {});
+        r.status = LineStatus::Solved;
+        r.text = answer.display ? *answer.display : answer.expr ? *answer.expr : std::string();
+        r.special = answer.special;
+        r.periodic = answer.periodic;
+        r.numeric = answer.numeric;
+        return r;
+    }
+    r.status = LineStatus::Equation;
+    r.unknowns.assign(all.begin(), all.end());
+    r.graphable = onlyFrom(all, {"x", "y"});
+    for (const auto& n : all)
+        if (n != "x" && n != "y") r.undefinedNames.push_back(n);
+    return r;
+}
+
+// Symbolic operations and primes replaced by the algebra service's answers.
+NodePtr LineProgram::expand(const NodePtr& tree, const std::set<std::string>& bound, bool& usedAnswer) const {
+    if (!holdsSymbolic(tree)) return tree;
+    const auto* call = tree->as<CallNode>();
+    if (call && call->primes > 0) {
+        std::string marks(static_cast<size_t>(call->primes), '\'');
+        std::string shown = call->name + marks;
+        const DefineStatement* def = definition(call->name);
+        if (!def || !def->params)
+            throw MathError(shown + "(x) needs a function defined with let " + call->name + "(x) = \u2026");
+        if (def->params->size() != 1) throw MathError(shown + " needs a function of one variable");
+        if (call->args.size() != 1)
+            throw MathError(shown + " takes 1 argument, got " + std::to_string(call->args.size()));
+        if (m_state->problems.count(defining(call->name)))
+            throw MathError("Uses " + call->name + ", which has an error");
+        const std::string& param = (*def->params)[0];
+        NodePtr body = inlineTree(expandedBody(call->name), {param});
+        NodePtr argument = expand(call->args[0], bound, usedAnswer);
+        SymbolicAnswer answer =
+            ask("diff", {body, makeIdent(param), makeNum(static_cast<double>(call->primes))}, {param});
+        usedAnswer = true;
+        if (!answer.expr)
+            throw MathError("The result of diff can be shown on its own line, but not used inside a calculation");
+        return substitute(parseAnswer(*answer.expr), {{param, argument}});
+    }
+    if (call && isSymbolicOperation(call->name)) {
+        NodeList args;
+        for (const auto& a : call->args) args.push_back(expand(a, bound, usedAnswer));
+        SymbolicAnswer answer = ask(call->name, args, bound);
+        usedAnswer = true;
+        if (!answer.expr)
+            throw MathError("The result of " + call->name +
+                            " can be shown on its own line, but not used inside a calculation");
+        return parseAnswer(*answer.expr);
+    }
+    // Rebuild the children that hold symbolic parts.
+    auto sub = [&](const NodePtr& n) { return expand(n, bound, usedAnswer); };
+    return std::visit(
+        [&](const auto& n) -> NodePtr {
+            using T = std::decay_t<decltype(n)>;
+            if constexpr (std::is_same_v<T, UnaryNode>) return makeUnary(sub(n.arg));
+            else if constexpr (std::is_same_v<T, AbsNode>) return makeAbs(sub(n.arg));
+            else if constexpr (std::is_same_v<T, FactorialNode>) return makeFactorial(sub(n.arg));
+            else if constexpr (std::is_same_v<T, BinaryNode>) return makeBinary(n.op, sub(n.left), sub(n.right));
+            else if constexpr (std::is_same_v<T, RelNode>) return makeRel(n.op, sub(n.left), sub(n.right));
+            else if constexpr (std::is_same_v<T, TupleNode>) return makeTuple(sub(n.items[0]), sub(n.items[1]));
+            else if constexpr (std::is_same_v<T, ListNode>) {
+                NodeList items;
+                for (const auto& item : n.items) items.push_back(sub(item));
+                return makeList(std::move(items));
+            } else if constexpr (std::is_same_v<T, CallNode>) {
+                NodeList args;
+                for (const auto& a : n.args) args.push_back(sub(a));
+                return makeCall(n.name, std::move(args), n.primes);
+            } else {
+                return tree; // numbers and names hold nothing to expand
+            }
+        },
+        tree->kind);
+}
+
+NodePtr LineProgram::expandedBody(const std::string& name) const {
+    State& st = *m_state;
+    std::string id = defining(name);
+    auto cached = st.bodies.find(id);
+    if (cached == st.bodies.end()) {
+        const DefineStatement* def = definition(name);
+        Outcome<NodePtr> outcome;
+        try {
+            bool used = false;
+            std::set<std::string> bound;
+            if (def->params) bound.insert(def->params->begin(), def->params->end());
+            outcome.result = expand(def->body, bound, used);
+        } catch (const PendingError&) {
+            outcome.pending = true;
+        } catch (const MathError& e) {
+            outcome.error = e.message;
+            if (!st.problems.count(id)) st.problems[id] = Problem{e.message, {}};
+        }
+        cached = st.bodies.emplace(id, std::move(outcome)).first;
+    }
+    if (cached->second.pending) throw PendingError{};
+    if (cached->second.error) throw MathError("Uses " + name + ", which has an error");
+    return *cached->second.result;
+}
+
+SymbolicAnswer LineProgram::ask(const std::string& op, const NodeList& args, const std::set<std::string>& bound) const {
+    if (!m_resolver) throw MathError(op + " needs the symbolic engine, which isn't loaded here");
+    NodeList inlined;
+    for (const auto& a : args) inlined.push_back(inlineTree(a, bound));
+    auto answer = m_resolver->resolve(op, inlined, m_settings);
+    if (!answer) throw PendingError{};
+    if (!answer->ok) throw MathError(answer->error);
+    return *answer;
+}
+
+// Makes a tree self-contained for the algebra service.
+NodePtr LineProgram::inlineTree(const NodePtr& tree, const std::set<std::string>& bound) const {
+    auto isValueName = [&](const std::string& n) {
+        if (bound.count(n)) return true;
+        const DefineStatement* def = definition(n);
+        return def && !def->params;
+    };
+    auto recurse = [&](const NodePtr& n) { return inlineTree(n, bound); };
+
+    if (const auto* b = tree->as<BinaryNode>()) {
+        if (const auto* call = b->left->as<CallNode>(); b->op == BinaryOp::Pow && call && call->primes == 0 &&
+                                                        call->args.size() == 1 && isValueName(call->name)) {
+            return recurse(makeBinary(BinaryOp::Mul, makeIdent(call->name),
+                                      makeBinary(BinaryOp::Pow, call->args[0], b->right)));
+        }
+        return makeBinary(b->op, recurse(b->left), recurse(b->right));
+    }
+    if (const auto* id = tree->as<IdentNode>()) {
+        const std::string& name = id->name;
+        if (bound.count(name)) return tree;
+        if (const DefineStatement* def = definition(name)) {
+            if (def->params) return tree;
+            return inlineTree(expandedBody(name), {});
+        }
+        auto knownHere = [&](const std::string& n) { return bound.count(n) || known(n); };
+        if (auto parts = splitName(name, knownHere); parts && parts->size() > 1) {
+            NodePtr product = recurse(makeIdent((*parts)[0]));
+            for (size_t k = 1; k < parts->size(); ++k)
+                product = makeBinary(BinaryOp::Mul, product, recurse(makeIdent((*parts)[k])));
+            return product;
+        }
+        return tree;
+    }
+    if (const auto* call = tree->as<CallNode>()) {
+        NodeList args;
+        for (const auto& a : call->args) args.push_back(recurse(a));
+        if (!bound.count(call->name) && call->primes == 0) {
+            if (const DefineStatement* def = definition(call->name)) {
+                if (def->params) {
+                    size_t k = def->params->size();
+                    if (args.size() != k)
+                        throw MathError(call->name + " takes " + std::to_string(k) +
+                                        (k == 1 ? " argument" : " arguments") + ", got " +
+                                        std::to_string(args.size()));
+                    if (m_state->problems.count(defining(call->name)))
+                        throw MathError("Uses " + call->name + ", which has an error");
+                    std::set<std::string> params(def->params->begin(), def->params->end());
+                    NodePtr body = inlineTree(expandedBody(call->name), params);
+                    std::map<std::string, NodePtr> replacements;
+                    for (size_t j = 0; j < k; ++j) replacements[(*def->params)[j]] = args[j];
+                    return substitute(body, replacements);
+                }
+                if (args.size() == 1) return makeBinary(BinaryOp::Mul, inlineTree(makeIdent(call->name), {}), args[0]);
+            }
+        }
+        return makeCall(call->name, std::move(args), call->primes);
+    }
+    if (const auto* u = tree->as<UnaryNode>()) return makeUnary(recurse(u->arg));
+    if (const auto* a = tree->as<AbsNode>()) return makeAbs(recurse(a->arg));
+    if (const auto* f = tree->as<FactorialNode>()) return makeFactorial(recurse(f->arg));
+    if (const auto* r = tree->as<RelNode>()) return makeRel(r->op, recurse(r->left), recurse(r->right));
+    if (const auto* t = tree->as<TupleNode>()) return makeTuple(recurse(t->items[0]), recurse(t->items[1]));
+    if (const auto* l = tree->as<ListNode>()) {
+        NodeList items;
+        for (const auto& item : l->items) items.push_back(recurse(item));
+        return makeList(std::move(items));
+    }
+    return tree;
+}
+
+std::optional<SymbolicCall> LineProgram::symbolicCall(const std::string& id) const {
+    const Statement* stmt = statement(id);
+    if (!stmt) return std::nullopt;
+    NodePtr tree;
+    if (const auto* e = stmt->as<ExprStatement>()) tree = e->expr;
+    if (const auto* d = stmt->as<DefineStatement>()) tree = d->body;
+    const auto* call = tree ? tree->as<CallNode>() : nullptr;
+    if (!call) return std::nullopt;
+    try {
+        bool used = false;
+        if (call->primes == 0 && isSymbolicOperation(call->name)) {
+            SymbolicCall out{call->name, {}, nullptr};
+            for (const auto& a : call->args) out.args.push_back(inlineTree(expand(a, {}, used), {}));
+            return out;
+        }
+        const DefineStatement* def = call->primes > 0 ? definition(call->name) : nullptr;
+        if (!def || !def->params || def->params->size() != 1 || call->args.size() != 1) return std::nullopt;
+        const std::string& param = (*def->params)[0];
+        SymbolicCall out{"diff",
+                         {inlineTree(expandedBody(call->name), {param}), makeIdent(param),
+                          makeNum(static_cast<double>(call->primes))},
+                         nullptr};
+        NodePtr at = inlineTree(expand(call->args[0], {}, used), {});
+        const auto* atName = at->as<IdentNode>();
+        if (!(atName && atName->name == param)) out.at = at;
+        return out;
+    } catch (const MathError&) {
+        return std::nullopt;
+    } catch (const PendingError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace engine

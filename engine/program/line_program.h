@@ -1,0 +1,111 @@
+// A person's lines as one program: each line parsed once, definitions shared
+// program-wide (order does not matter), redefinitions and cycles refused,
+// symbolic operations answered through the resolver, one result per line.
+#pragma once
+
+#include "engine/eval/engine_settings.h"
+#include "engine/eval/environment.h"
+#include "engine/program/line_result.h"
+#include "engine/program/symbolic_resolver.h"
+#include "engine/syntax/math_error.h"
+#include "engine/syntax/statement.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+using LineIds = std::vector<std::string>;
+
+// For the Names panel.
+struct Definition {
+    std::string id;
+    std::string name;
+    bool isMutable = true;
+    std::optional<std::vector<std::string>> params;
+    std::string source;
+};
+
+// For the steps display: the operation behind a line, made self-contained.
+struct SymbolicCall {
+    std::string op;
+    NodeList args;
+    NodePtr at; // the point a derivative is taken at, or null
+};
+
+struct SettingsPatch {
+    std::optional<AngleUnit> angle;
+    std::optional<bool> complex;
+};
+
+// Writes a number into line text (sliders, dragged points).
+using NumberWriter = std::function<std::string(double)>;
+
+class LineProgram {
+public:
+    explicit LineProgram(SettingsPatch overrides = {}, SymbolicResolver* resolver = nullptr);
+    ~LineProgram();
+    LineProgram(const LineProgram&) = delete;
+    LineProgram& operator=(const LineProgram&) = delete;
+
+    // Each returns the ids whose result changed.
+    LineIds set(const std::string& id, const std::string& source);
+    LineIds setOrder(const LineIds& ids);
+    LineIds remove(const std::string& id); // changed ids, then the removed id
+    LineIds updateSettings(const SettingsPatch& patch);
+    LineIds setResolver(SymbolicResolver* resolver);
+    LineIds refresh();
+
+    // Rewrite line text; throw MathError with the refusal's sentence.
+    LineIds setValue(const std::string& name, double x, const NumberWriter& write = {});
+    LineIds movePoint(const std::string& name, double x, double y, const NumberWriter& write = {});
+
+    EngineSettings settings() const { return m_settings; }
+    const LineIds& ids() const { return m_order; }
+    bool has(const std::string& id) const;
+    const LineResult& result(const std::string& id) const;
+    std::string source(const std::string& id) const;
+    // The parsed statement after implicit definitions, or null on a parse error.
+    const Statement* statement(const std::string& id) const;
+    std::optional<SymbolicCall> symbolicCall(const std::string& id) const;
+    std::vector<Definition> definitions() const;
+
+    bool known(const std::string& name) const;
+    bool isFunction(const std::string& name) const;
+    std::set<std::string> unknownNames(const NodePtr& tree, const std::set<std::string>& bound = {}) const;
+
+    // The environment lines are evaluated in (valid until the next change).
+    const Environment& environment() const;
+
+private:
+    struct Entry;
+    struct State;
+    class LineEnvironment;
+
+    LineIds recompute();
+    LineResult computeResult(const std::string& id);
+    LineResult defineResult(const std::string& id, const DefineStatement& def);
+    LineResult exprResult(const NodePtr& expr);
+    LineResult relationResult(const RelationStatement& rel);
+
+    NodePtr expand(const NodePtr& tree, const std::set<std::string>& bound, bool& usedAnswer) const;
+    NodePtr inlineTree(const NodePtr& tree, const std::set<std::string>& bound) const;
+    NodePtr expandedBody(const std::string& name) const;
+    SymbolicAnswer ask(const std::string& op, const NodeList& args, const std::set<std::string>& bound) const;
+
+    std::string defining(const std::string& name) const; // id of the owner, or ""
+    const DefineStatement* definition(const std::string& name) const;
+
+    EngineSettings m_settings;
+    SymbolicResolver* m_resolver = nullptr;
+    LineIds m_order;
+    std::map<std::string, std::unique_ptr<Entry>> m_entries;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace engine

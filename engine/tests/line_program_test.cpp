@@ -1,0 +1,287 @@
+#include "engine/program/line_program.h"
+#include "engine/syntax/parser.h"
+#include "engine/syntax/tree_text.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace engine {
+namespace {
+
+// Canned answers keyed by "op|arg text|arg text"; anything else is pending
+// and remembered, as the real resolver would start the request.
+class FakeResolver final : public SymbolicResolver {
+public:
+    std::map<std::string, SymbolicAnswer> answers;
+    std::vector<std::string> asked;
+
+    std::optional<SymbolicAnswer> resolve(std::string_view op, const NodeList& args, const EngineSettings&) override {
+        std::string key(op);
+        for (const auto& a : args) key += "|" + treeToText(a);
+        asked.push_back(key);
+        auto it = answers.find(key);
+        if (it == answers.end()) return std::nullopt;
+        return it->second;
+    }
+
+    void answer(const std::string& key, std::string expr) {
+        SymbolicAnswer a;
+        a.ok = true;
+        a.expr = std::move(expr);
+        answers[key] = a;
+    }
+};
+
+class LineProgramTest : public ::testing::Test {
+protected:
+    FakeResolver resolver;
+    LineProgram program{{}, &resolver};
+
+    // Sets lines L1, L2, ... in order.
+    void lines(std::initializer_list<const char*> sources) {
+        int k = 0;
+        for (const char* s : sources) program.set("L" + std::to_string(++k), s);
+    }
+    const LineResult& at(int line) { return program.result("L" + std::to_string(line)); }
+};
+
+TEST_F(LineProgramTest, DefinitionsAreSharedWhateverTheirOrder) {
+    lines({"a + b", "let a = 2", "b = 3", "let f(x) = x^2 + a", "f(b)"});
+    EXPECT_EQ(at(1).status, LineStatus::Value);
+    EXPECT_EQ(at(1).text, "5");
+    EXPECT_EQ(at(3).text, "3"); // b = 3 defines b
+    EXPECT_EQ(at(4).status, LineStatus::Function);
+    EXPECT_EQ(at(4).params, std::vector<std::string>{"x"});
+    EXPECT_EQ(at(5).text, "11");
+}
+
+TEST_F(LineProgramTest, RedefinitionsAndBuiltInsErrOnTheLaterLineOnly) {
+    struct Row {
+        const char* first;
+        const char* second;
+        const char* message; // of the second line
+    };
+    const Row rows[] = {
+        {"let a = 2", "let a = 3", "a is already defined on another line"},
+        {"const a = 2", "let a = 3", "a is a const and can't be redefined"},
+        {"let q = 1", "let pi = 3", "pi is a built-in name and can't be redefined"},
+        {"let q = 1", "let sin = 1", "sin is a built-in name and can't be redefined"},
+        {"let q = 1", "let diff(x) = x", "diff is a built-in name and can't be redefined"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.second);
+        LineProgram p;
+        p.set("A", row.first);
+        p.set("B", row.second);
+        EXPECT_EQ(p.result("A").status, LineStatus::Value);
+        EXPECT_EQ(p.result("B").status, LineStatus::Error);
+        EXPECT_EQ(p.result("B").message, row.message);
+    }
+    LineProgram p;
+    p.set("A", "let area = 3");
+    EXPECT_EQ(p.result("A").text, "3");
+}
+
+TEST_F(LineProgramTest, CyclesAreReportedOnEveryMember) {
+    lines({"let a = b", "let b = a", "let f(x) = f(x)", "a + 1", "let c = 1"});
+    EXPECT_EQ(at(1).message, "Circular definition: a \u2192 b \u2192 a");
+    EXPECT_EQ(at(2).message, "Circular definition: a \u2192 b \u2192 a");
+    EXPECT_EQ(at(3).message, "Circular definition: f \u2192 f");
+    EXPECT_EQ(at(4).message, "Uses a, which has an error");
+    EXPECT_EQ(at(5).text, "1");
+}
+
+TEST_F(LineProgramTest, UndefinedNamesAreListedSorted) {
+    lines({"let a = x^2", "let b = q + p", "f(2)", "a + 1"});
+    EXPECT_EQ(at(1).message, "x is not defined");
+    EXPECT_EQ(at(1).undefinedNames, std::vector<std::string>{"x"});
+    EXPECT_EQ(at(2).message, "p, q are not defined");
+    EXPECT_EQ(at(2).undefinedNames, (std::vector<std::string>{"p", "q"}));
+    EXPECT_EQ(at(3).message, "f is not defined");
+    EXPECT_EQ(at(4).message, "Uses a, which has an error");
+}
+
+TEST_F(LineProgramTest, RelationsAreClassifiedByTheirUnknowns) {
+    lines({"x + y = 3", "x + k = 3", "2 + 2 = 4", "r = 2", "z = x y", "(cos t, sin t)", "1 = 2", "[1] < 2",
+           "slopefield(x y)", "vectorfield(1)"});
+    EXPECT_EQ(at(1).status, LineStatus::Equation);
+    EXPECT_TRUE(at(1).graphable);
+    EXPECT_EQ(at(1).unknowns, (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(at(2).status, LineStatus::Equation);
+    EXPECT_FALSE(at(2).graphable);
+    EXPECT_EQ(at(2).undefinedNames, std::vector<std::string>{"k"});
+    EXPECT_EQ(at(3).status, LineStatus::Relation);
+    EXPECT_TRUE(at(3).holds);
+    EXPECT_EQ(at(4).curve, "polar");
+    EXPECT_EQ(at(5).curve, "surface");
+    EXPECT_EQ(at(6).curve, "parametric");
+    EXPECT_FALSE(at(7).holds);
+    EXPECT_EQ(at(8).message, "< compares numbers, not a list");
+    EXPECT_EQ(at(9).curve, "field");
+    EXPECT_EQ(at(10).message, "Write vectorfield(P, Q), for the arrows (P, Q) at (x, y)");
+}
+
+TEST_F(LineProgramTest, OneUnknownIsSolvedThroughTheResolver) {
+    lines({"x^2 - 5x + 6 = 0"});
+    EXPECT_EQ(at(1).status, LineStatus::Pending);
+    ASSERT_EQ(resolver.asked.back(), "solve|x^2 - 5x + 6 = 0");
+    SymbolicAnswer a;
+    a.ok = true;
+    a.expr = "[2, 3]";
+    a.display = "x = 2, x = 3";
+    resolver.answers["solve|x^2 - 5x + 6 = 0"] = a;
+    EXPECT_EQ(program.refresh(), LineIds{"L1"});
+    EXPECT_EQ(at(1).status, LineStatus::Solved);
+    EXPECT_EQ(at(1).text, "x = 2, x = 3");
+    // Without a resolver the same line is an equation in x.
+    LineProgram plain;
+    plain.set("A", "x^2 - 5x + 6 = 0");
+    EXPECT_EQ(plain.result("A").status, LineStatus::Equation);
+}
+
+TEST_F(LineProgramTest, PrimesAskForTheDerivativeAndUseTheAnswer) {
+    lines({"let f(x) = x^3", "f'(x)", "f'(2)"});
+    EXPECT_EQ(at(2).status, LineStatus::Pending);
+    EXPECT_EQ(resolver.asked.back(), "diff|x^3|x|1");
+    resolver.answer("diff|x^3|x|1", "3x^2");
+    program.refresh();
+    EXPECT_EQ(at(2).status, LineStatus::Symbolic);
+    EXPECT_EQ(at(2).text, "3x^2");
+    EXPECT_EQ(at(3).status, LineStatus::Value);
+    EXPECT_EQ(at(3).text, "12");
+    EXPECT_EQ(at(3).exact, "3*2^2"); // the working tree's text, since it differs from the value's
+}
+
+TEST_F(LineProgramTest, ExactAnswerShowsBesideItsValue) {
+    lines({"integrate(x^2, x, 0, 1)"});
+    EXPECT_EQ(at(1).status, LineStatus::Pending);
+    resolver.answer("integrate|x^2|x|0|1", "1/3");
+    program.refresh();
+    EXPECT_EQ(at(1).status, LineStatus::Value);
+    EXPECT_EQ(at(1).text, "0.333333333333");
+    EXPECT_EQ(at(1).exact, "1/3");
+}
+
+TEST_F(LineProgramTest, DefinedValuesAreInlinedIntoRequests) {
+    lines({"let a = 2", "let g(x) = diff(x^2 + a x, x)", "g(1)"});
+    EXPECT_EQ(resolver.asked.back(), "diff|x^2 + 2x|x");
+    resolver.answer("diff|x^2 + 2x|x", "2x + 2");
+    program.refresh();
+    EXPECT_EQ(at(2).status, LineStatus::Function);
+    EXPECT_EQ(at(2).formula, "2x + 2");
+    EXPECT_EQ(at(3).text, "4");
+}
+
+TEST_F(LineProgramTest, FailedAnswersAndMissingResolverAreErrors) {
+    SymbolicAnswer failed;
+    failed.ok = false;
+    failed.error = "This limit does not exist";
+    resolver.answers["limit|1/x|x|0"] = failed;
+    lines({"limit(1/x, x, 0)"});
+    EXPECT_EQ(at(1).message, "This limit does not exist");
+    LineProgram plain;
+    plain.set("A", "factor(x^2 - 1)");
+    EXPECT_EQ(plain.result("A").message, "factor needs the symbolic engine, which isn't loaded here");
+}
+
+TEST_F(LineProgramTest, ChangedIdsNameOnlyLinesWhoseResultsChanged) {
+    lines({"let a = 2", "a + 1", "5"});
+    EXPECT_EQ(program.set("L1", "let a = 3"), (LineIds{"L1", "L2"}));
+    EXPECT_EQ(program.set("L3", "5 // same"), LineIds{});
+    EXPECT_EQ(program.remove("L1"), (LineIds{"L2", "L1"}));
+    EXPECT_EQ(program.result("L2").message, "a is not defined");
+}
+
+TEST_F(LineProgramTest, SettingsChangeResults) {
+    lines({"sin(90)", "sqrt(-4)"});
+    EXPECT_EQ(at(1).text, "0.893996663601");
+    EXPECT_EQ(program.updateSettings({AngleUnit::Deg, true}), (LineIds{"L1", "L2"}));
+    EXPECT_EQ(at(1).text, "1");
+    EXPECT_EQ(at(2).text, "2i");
+}
+
+TEST_F(LineProgramTest, SlidersRewriteTheDefiningLine) {
+    lines({"a = 2", "let b = 1 {b > 0}", "const c = 1", "let f(x) = x"});
+    program.setValue("a", 0.5);
+    EXPECT_EQ(program.source("L1"), "a = 0.5");
+    program.setValue("b", 1.0 / 3);
+    EXPECT_EQ(program.source("L2"), "let b = 0.333333333333333");
+    auto refusal = [&](const char* name) {
+        try {
+            program.setValue(name, 1);
+        } catch (const MathError& e) {
+            return e.message;
+        }
+        return std::string("no refusal");
+    };
+    EXPECT_EQ(refusal("c"), "c is a const and can't be changed");
+    EXPECT_EQ(refusal("f"), "f is a function, not a value");
+    EXPECT_EQ(refusal("zz"), "zz is not defined");
+}
+
+TEST_F(LineProgramTest, DraggedPointsKeepTheirRestrictionOrMoveTheirParameter) {
+    lines({"let P = (1, 2) {x > 0}", "let a = 1", "let f(x) = x^2", "let Q = (a, f(a))", "let R = (1, a)"});
+    program.movePoint("P", 3, -1.5);
+    EXPECT_EQ(program.source("L1"), "let P = (3, -1.5) {x > 0}");
+    program.movePoint("Q", 2, 99);
+    EXPECT_EQ(program.source("L2"), "let a = 2");
+    EXPECT_EQ(at(4).text, "(2, 4)");
+    program.movePoint("P", 0.5, 3, [](double x) { return x == 0.5 ? std::string("1/2") : std::to_string(int(x)); });
+    EXPECT_EQ(program.source("L1"), "let P = (1/2, 3) {x > 0}");
+    EXPECT_THROW(program.movePoint("R", 1, 1), MathError);
+}
+
+TEST_F(LineProgramTest, DefinitionsAndNameQueries) {
+    lines({"let a = 2", "let a = 3", "const f(x, y) = x y", "1 + 1"});
+    auto defs = program.definitions();
+    ASSERT_EQ(defs.size(), 2u);
+    EXPECT_EQ(defs[0].name, "a");
+    EXPECT_EQ(defs[0].id, "L1");
+    EXPECT_EQ(defs[1].name, "f");
+    EXPECT_FALSE(defs[1].isMutable);
+    EXPECT_TRUE(program.known("a"));
+    EXPECT_TRUE(program.known("pi"));
+    EXPECT_FALSE(program.known("b"));
+    EXPECT_TRUE(program.isFunction("f"));
+    EXPECT_FALSE(program.isFunction("a"));
+    EXPECT_TRUE(program.isFunction("sin"));
+    EXPECT_TRUE(program.isFunction("log_2"));
+    EXPECT_EQ(program.unknownNames(parseExpression("a x + f(b, y) + diff(q, q)")),
+              (std::set<std::string>{"b", "x", "y"}));
+    EXPECT_EQ(program.unknownNames(parseExpression("seq(n k, n, 1, 3)")), std::set<std::string>{"k"});
+}
+
+TEST_F(LineProgramTest, SymbolicCallRecordsTheOperationSelfContained) {
+    lines({"let a = 3", "let f(x) = a x^2", "f''(a)", "taylor(sin(x), x, 0, a)", "2 + 2"});
+    auto d = program.symbolicCall("L3");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->op, "diff");
+    EXPECT_EQ(treeToText(d->args[0]), "3x^2");
+    EXPECT_EQ(treeToText(d->at), "3");
+    auto t = program.symbolicCall("L4");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->op, "taylor");
+    EXPECT_EQ(treeToText(t->args[3]), "3");
+    EXPECT_FALSE(program.symbolicCall("L5"));
+}
+
+TEST_F(LineProgramTest, ParseErrorsKeepTheirPosition) {
+    lines({"2 + * 3"});
+    EXPECT_EQ(at(1).status, LineStatus::Error);
+    EXPECT_EQ(at(1).message, "Unexpected \"*\"");
+    EXPECT_EQ(at(1).pos, 4);
+}
+
+TEST_F(LineProgramTest, ImplicitDefinitionsOnlyWhereTheyCanBeMeant) {
+    lines({"y = 2x", "a = a + 1", "g(a, b) = a b", "h(x, x) = 1", "g(2, 3)"});
+    EXPECT_EQ(at(1).status, LineStatus::Equation);
+    EXPECT_EQ(at(2).status, LineStatus::Pending) << "a relation in a, handed to solve";
+    EXPECT_EQ(resolver.asked.back(), "solve|a = a + 1");
+    EXPECT_EQ(at(3).status, LineStatus::Function);
+    EXPECT_EQ(at(4).status, LineStatus::Equation);
+    EXPECT_EQ(at(5).text, "6");
+}
+
+} // namespace
+} // namespace engine
