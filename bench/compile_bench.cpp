@@ -155,8 +155,7 @@ const char* const kComplexFormulas[] = {"z^2", "sin(z)", "exp(1/z)", "(z^3 - 1)/
 void BM_CompiledComplex(benchmark::State& state) {
     const char* text = kComplexFormulas[state.range(0)];
     state.SetLabel(text);
-    ComplexCompileContext c;
-    CompiledComplexFunction fn = compileComplex(parseExpression(text), c);
+    CompiledComplexFunction fn = compileComplex(parseExpression(text), ComplexCompileContext{});
     std::vector<Complex> zs;
     for (int j = 0; j < 32; ++j)
         for (int k = 0; k < 32; ++k) zs.emplace_back(-2 + 4.0 * j / 31, -2 + 4.0 * k / 31);
@@ -166,5 +165,23 @@ void BM_CompiledComplex(benchmark::State& state) {
     perEvaluation(state, static_cast<int>(zs.size()));
 }
 BENCHMARK(BM_CompiledComplex)->DenseRange(0, 3);
+
+void BM_CompiledComplexSample(benchmark::State& state) {
+    const char* text = kComplexFormulas[state.range(0)];
+    state.SetLabel(text);
+    CompiledComplexFunction fn = compileComplex(parseExpression(text), ComplexCompileContext{});
+    std::vector<Complex> zs;
+    for (int j = 0; j < 32; ++j)
+        for (int k = 0; k < 32; ++k) zs.emplace_back(-2 + 4.0 * j / 31, -2 + 4.0 * k / 31);
+    std::vector<Complex> out(zs.size());
+    for (auto _ : state) {
+        fn.sample(zs, out);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(zs.size()));
+    perEvaluation(state, static_cast<int>(zs.size()));
+}
+BENCHMARK(BM_CompiledComplexSample)->DenseRange(0, 3);
 
 } // namespace

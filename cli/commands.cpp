@@ -13,6 +13,7 @@ constexpr Command kCommands[] = {
      "      --complex              complex mode (default real)\n"
      "      --form exact|decimal   number form (default exact)\n"
      "      --timeout MS           time limit of one symbolic answer (default 30000)\n"
+     "      --resolver FILE        canned symbolic answers instead of the algebra service\n"
      "      --json                 one JSON object per line (JSON Lines)\n",
      runEval},
     {"tex", "tex TEXT [--display]", "print the line typeset as TeX",

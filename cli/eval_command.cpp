@@ -1,6 +1,7 @@
 // mathloom-cli eval and the interactive prompt: lines in, results out. The
 // lines form one program, and symbolic operations are answered by the
 // algebra service (started only when a line needs it).
+#include "cli/canned_resolver.h"
 #include "cli/command.h"
 #include "cli/value_json.h"
 
@@ -11,6 +12,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 namespace cli {
@@ -25,6 +27,7 @@ struct EvalOptions {
     bool json = false;
     int timeLimitMs = cas::kDefaultTimeLimitMs;
     std::optional<std::string> file;
+    std::optional<std::string> resolverFile;
 };
 
 std::string readableResult(const std::string& id, const LineResult& r, const std::string& line, NumberForm form) {
@@ -100,6 +103,12 @@ std::optional<EvalOptions> parseEvalOptions(const Args& args, std::string& error
                 error = "--timeout takes a number of milliseconds";
                 return std::nullopt;
             }
+        } else if (a == "--resolver") {
+            o.resolverFile = next();
+            if (!o.resolverFile) {
+                error = "--resolver takes a FILE of canned answers";
+                return std::nullopt;
+            }
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a;
             return std::nullopt;
@@ -139,12 +148,26 @@ int runEval(const Args& args) {
         }
         in = &file;
     }
-    cas::AlgebraHostOptions hostOptions;
-    hostOptions.timeLimitMs = options->timeLimitMs;
-    cas::AlgebraHost host(hostOptions);
+    std::optional<CannedResolver> canned;
+    std::unique_ptr<cas::AlgebraHost> host;
+    SymbolicResolver* resolver = nullptr;
+    if (options->resolverFile) {
+        try {
+            canned = CannedResolver::fromFile(*options->resolverFile);
+        } catch (const std::exception& e) {
+            std::cerr << "mathloom-cli: " << e.what() << "\n";
+            return 1;
+        }
+        resolver = &*canned;
+    } else {
+        cas::AlgebraHostOptions hostOptions;
+        hostOptions.timeLimitMs = options->timeLimitMs;
+        host = std::make_unique<cas::AlgebraHost>(hostOptions);
+        resolver = &host->resolver();
+    }
     // Every line is read before any result is printed: definitions are
     // program-wide, whatever their order.
-    LineProgram program({options->settings.angle, options->settings.complex}, &host.resolver());
+    LineProgram program({options->settings.angle, options->settings.complex}, resolver);
     std::string line;
     int number = 0;
     while (std::getline(*in, line)) {
@@ -155,7 +178,7 @@ int runEval(const Args& args) {
         std::cerr << "mathloom-cli: reading failed\n";
         return 1;
     }
-    settle(host, program);
+    if (host) settle(*host, program);
     for (const std::string& id : program.ids()) {
         const LineResult& r = program.result(id);
         if (options->json) {

@@ -16,6 +16,7 @@ packages=(
   nlohmann-json3-dev
   qt6-base-dev
   python3 python3-sympy
+  fonts-katex qt6-svg-dev python3-fonttools
 )
 
 as_root() {

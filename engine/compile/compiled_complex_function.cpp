@@ -7,6 +7,7 @@
 #include "engine/library/library_names.h"
 #include "engine/syntax/math_error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -264,6 +265,15 @@ CompiledComplexFunction compileComplex(const NodePtr& tree, const ComplexCompile
 Complex CompiledComplexFunction::operator()(Complex z) const {
     if (!m_program) return {std::numeric_limits<double>::quiet_NaN(), 0};
     return runComplexProgram(*m_program, z);
+}
+
+void CompiledComplexFunction::sample(std::span<const Complex> zs, std::span<Complex> out) const {
+    std::size_t n = std::min(zs.size(), out.size());
+    if (!m_program) {
+        std::fill_n(out.begin(), n, Complex(std::numeric_limits<double>::quiet_NaN(), 0));
+        return;
+    }
+    sampleComplexProgram(*m_program, zs.first(n), out.first(n));
 }
 
 std::size_t CompiledComplexFunction::instructionCount() const { return m_program ? m_program->code.size() : 0; }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace engine {
@@ -36,6 +37,9 @@ public:
     CompiledComplexFunction() = default;
 
     Complex operator()(Complex z) const;
+    // Fills out[j] with the value at zs[j]: the colouring loop of the plane,
+    // decoding each instruction once per block of points.
+    void sample(std::span<const Complex> zs, std::span<Complex> out) const;
     std::size_t instructionCount() const;
 
 private:

@@ -5,6 +5,8 @@
 #include "engine/compile/program_builder.h"
 #include "engine/values/complex.h"
 
+#include <span>
+
 namespace engine::compile {
 
 enum class ComplexOp : std::uint8_t {
@@ -38,5 +40,9 @@ struct ComplexSet {
 using ComplexProgram = Program<ComplexSet>;
 
 Complex runComplexProgram(const ComplexProgram& program, Complex z);
+
+// Runs the program at each of zs (equal lengths), decoding each instruction
+// once per block of points.
+void sampleComplexProgram(const ComplexProgram& program, std::span<const Complex> zs, std::span<Complex> out);
 
 } // namespace engine::compile

@@ -204,8 +204,21 @@ public:
             int n = Set::operandCount(in.op);
             std::array<Reg, 3> virtualOps{in.a, in.b, in.c};
             for (int j = 0; j < n; ++j) setOperand(in, j, physical[virtualOps[static_cast<std::size_t>(j)]]);
-            // An operand read for the last time frees its register; the
-            // result may take it, as operands are read before it is written.
+            if (!Set::isJump(in.op)) {
+                Reg v = in.dst;
+                if (physical[v] == kUnmapped) {
+                    if (free.empty()) {
+                        physical[v] = next++;
+                    } else {
+                        physical[v] = free.back();
+                        free.pop_back();
+                    }
+                }
+                in.dst = physical[v];
+            }
+            // An operand read for the last time frees its register, after
+            // the result is placed: a result never shares an operand's
+            // register, so the block interpreter's loops can be vectorised.
             for (int j = 0; j < n; ++j) {
                 Reg v = virtualOps[static_cast<std::size_t>(j)];
                 if (m_regs[v].kind == RegKind::Temporary && lastRead[v] == pos && !released[v]) {
@@ -213,17 +226,6 @@ public:
                     free.push_back(physical[v]);
                 }
             }
-            if (Set::isJump(in.op)) continue;
-            Reg v = in.dst;
-            if (physical[v] == kUnmapped) {
-                if (free.empty()) {
-                    physical[v] = next++;
-                } else {
-                    physical[v] = free.back();
-                    free.pop_back();
-                }
-            }
-            in.dst = physical[v];
         }
         program.result = physical[result];
         program.registerCount = next;

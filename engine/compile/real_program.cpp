@@ -18,9 +18,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Programs with more live values than this take their registers from the heap.
 constexpr std::uint32_t kStackRegisters = 256;
 
-inline bool tolerantEqual(double a, double b) {
-    return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
-}
+// Points run together by sampleRealProgram: each instruction is decoded
+// once per block instead of once per point.
+constexpr std::size_t kLanes = 64;
 
 inline double signOf(double x) {
     if (std::isnan(x)) return x;
@@ -29,19 +29,143 @@ inline double signOf(double x) {
 
 inline double modOf(double a, double b) { return std::fmod(std::fmod(a, b) + b, b); }
 
-} // namespace
-
-bool holdsTolerant(RelOp op, double a, double b) {
-    switch (op) {
-    case RelOp::Eq: return tolerantEqual(a, b);
-    case RelOp::Ne: return !tolerantEqual(a, b);
-    case RelOp::Lt: return a < b && !tolerantEqual(a, b);
-    case RelOp::Gt: return a > b && !tolerantEqual(a, b);
-    case RelOp::Le: return a < b || tolerantEqual(a, b);
-    case RelOp::Ge: return a > b || tolerantEqual(a, b);
-    }
-    return false;
+inline double powerWithSign(double x, double k, std::uint8_t mode) {
+    if (x >= 0) return std::pow(x, k);
+    if (mode == 0) return kNaN;
+    double p = std::pow(-x, k);
+    return mode == 1 ? p : -p;
 }
+
+// Every computation without side effects, listed once so that the
+// point-by-point and the block interpreter cannot drift apart.
+#define MATHLOOM_REAL_PURE_OPS(X)                                                                                      \
+    X(Add) X(Sub) X(Mul) X(Div) X(Pow) X(Min) X(Max) X(Mod) X(AddK) X(SubK) X(KSub) X(MulK) X(DivK) X(KDiv) X(PowK)    \
+    X(Neg) X(Abs) X(Sqrt) X(Cbrt) X(Exp) X(Ln) X(Log10) X(Sin) X(Cos) X(Tan) X(Sec) X(Csc) X(Cot) X(Asin) X(Acos)      \
+    X(Atan) X(Sinh) X(Cosh) X(Tanh) X(Floor) X(Ceil) X(Round) X(Sign) X(Factorial) X(NormalPdf) X(TPdf) X(ChisqPdf)   \
+    X(BinomPdf) X(PoissonPdf)
+
+template <RealOp op> inline double pure(double a, double b, double c, double k, std::uint8_t aux) {
+    if constexpr (op == RealOp::Add) return a + b;
+    else if constexpr (op == RealOp::Sub) return a - b;
+    else if constexpr (op == RealOp::Mul) return a * b;
+    else if constexpr (op == RealOp::Div) return a / b;
+    else if constexpr (op == RealOp::Pow) return realPower(a, b);
+    else if constexpr (op == RealOp::Min) return std::fmin(a, b);
+    else if constexpr (op == RealOp::Max) return std::fmax(a, b);
+    else if constexpr (op == RealOp::Mod) return modOf(a, b);
+    else if constexpr (op == RealOp::AddK) return a + k;
+    else if constexpr (op == RealOp::SubK) return a - k;
+    else if constexpr (op == RealOp::KSub) return k - a;
+    else if constexpr (op == RealOp::MulK) return a * k;
+    else if constexpr (op == RealOp::DivK) return a / k;
+    else if constexpr (op == RealOp::KDiv) return k / a;
+    else if constexpr (op == RealOp::PowK) return powerWithSign(a, k, aux);
+    else if constexpr (op == RealOp::Neg) return -a;
+    else if constexpr (op == RealOp::Abs) return std::fabs(a);
+    else if constexpr (op == RealOp::Sqrt) return std::sqrt(a);
+    else if constexpr (op == RealOp::Cbrt) return std::cbrt(a);
+    else if constexpr (op == RealOp::Exp) return std::exp(a);
+    else if constexpr (op == RealOp::Ln) return std::log(a);
+    else if constexpr (op == RealOp::Log10) return std::log10(a);
+    else if constexpr (op == RealOp::Sin) return std::sin(a);
+    else if constexpr (op == RealOp::Cos) return std::cos(a);
+    else if constexpr (op == RealOp::Tan) return std::tan(a);
+    else if constexpr (op == RealOp::Sec) return 1 / std::cos(a);
+    else if constexpr (op == RealOp::Csc) return 1 / std::sin(a);
+    else if constexpr (op == RealOp::Cot) return 1 / std::tan(a);
+    else if constexpr (op == RealOp::Asin) return std::asin(a);
+    else if constexpr (op == RealOp::Acos) return std::acos(a);
+    else if constexpr (op == RealOp::Atan) return std::atan(a);
+    else if constexpr (op == RealOp::Sinh) return std::sinh(a);
+    else if constexpr (op == RealOp::Cosh) return std::cosh(a);
+    else if constexpr (op == RealOp::Tanh) return std::tanh(a);
+    else if constexpr (op == RealOp::Floor) return std::floor(a);
+    else if constexpr (op == RealOp::Ceil) return std::ceil(a);
+    else if constexpr (op == RealOp::Round) return std::floor(a + 0.5);
+    else if constexpr (op == RealOp::Sign) return signOf(a);
+    else if constexpr (op == RealOp::Factorial) return factorialOf(a);
+    else if constexpr (op == RealOp::NormalPdf) return normalDensity(a, b, c);
+    else if constexpr (op == RealOp::TPdf) return tDensity(a, b);
+    else if constexpr (op == RealOp::ChisqPdf) return chisqDensity(a, b);
+    else if constexpr (op == RealOp::BinomPdf) return binomialProbability(a, b, c);
+    else if constexpr (op == RealOp::PoissonPdf) return poissonProbability(a, b);
+    else static_assert(op != op, "not a pure operation");
+}
+
+inline bool jumpTaken(const Instruction<RealOp>& in, double a, double b) {
+    auto rel = static_cast<RelOp>(in.aux);
+    switch (in.op) {
+    case RealOp::Jump: return true;
+    case RealOp::JumpIf: return holdsTolerant(rel, a, b);
+    case RealOp::JumpUnless: return !holdsTolerant(rel, a, b);
+    case RealOp::JumpIfK: return holdsTolerant(rel, a, in.k);
+    case RealOp::JumpUnlessK: return !holdsTolerant(rel, a, in.k);
+    default: return false;
+    }
+}
+
+// Registers on the stack unless the program needs more than fit there.
+class RegisterFile {
+public:
+    explicit RegisterFile(const RealProgram& program) {
+        if (program.registerCount > kStackRegisters) {
+            m_heap.resize(program.registerCount);
+            m_r = m_heap.data();
+        }
+        std::copy(program.constants.begin(), program.constants.end(), m_r + program.arity);
+    }
+    RegisterFile(const RegisterFile&) = delete;
+    RegisterFile& operator=(const RegisterFile&) = delete;
+    double* data() { return m_r; }
+
+private:
+    double m_stack[kStackRegisters];
+    std::vector<double> m_heap;
+    double* m_r = m_stack;
+};
+
+// Runs the program for kLanes points at once; register j of lane l is
+// r[j * kLanes + l]. Pure instructions run for every lane: a lane that
+// skipped a branch computes values nobody reads there, which is harmless
+// because live ranges are linear (nothing live across a branch is written
+// inside it). Moves and jumps only act for lanes that reached them.
+void runBlock(const RealProgram& program, double* r) {
+    const auto* code = program.code.data();
+    std::size_t count = program.code.size();
+    std::uint32_t resume[kLanes] = {};
+    for (std::size_t pc = 0; pc < count; ++pc) {
+        const Instruction<RealOp>& in = code[pc];
+        double* d = r + std::size_t{in.dst} * kLanes;
+        const double* a = r + std::size_t{in.a} * kLanes;
+        const double* b = r + std::size_t{in.b} * kLanes;
+        const double* c = r + std::size_t{in.c} * kLanes;
+        switch (in.op) {
+#define MATHLOOM_BLOCK_CASE(name)                                                                                      \
+    case RealOp::name:                                                                                                 \
+        for (std::size_t l = 0; l < kLanes; ++l) d[l] = pure<RealOp::name>(a[l], b[l], c[l], in.k, in.aux);           \
+        break;
+            MATHLOOM_REAL_PURE_OPS(MATHLOOM_BLOCK_CASE)
+#undef MATHLOOM_BLOCK_CASE
+        case RealOp::Native:
+            for (std::size_t l = 0; l < kLanes; ++l) d[l] = program.extra[in.index](a[l]);
+            break;
+        case RealOp::Move:
+            for (std::size_t l = 0; l < kLanes; ++l)
+                if (resume[l] <= pc) d[l] = a[l];
+            break;
+        case RealOp::Jump:
+        case RealOp::JumpIf:
+        case RealOp::JumpUnless:
+        case RealOp::JumpIfK:
+        case RealOp::JumpUnlessK:
+            for (std::size_t l = 0; l < kLanes; ++l)
+                if (resume[l] <= pc && jumpTaken(in, a[l], b[l])) resume[l] = in.index;
+            break;
+        }
+    }
+}
+
+} // namespace
 
 int RealSet::operandCount(RealOp op) {
     switch (op) {
@@ -70,103 +194,22 @@ void RealSet::run(const Instruction<RealOp>* code, std::size_t count, double* r,
     while (pc < count) {
         const Instruction<RealOp>& in = code[pc++];
         switch (in.op) {
-        case RealOp::Add: r[in.dst] = r[in.a] + r[in.b]; break;
-        case RealOp::Sub: r[in.dst] = r[in.a] - r[in.b]; break;
-        case RealOp::Mul: r[in.dst] = r[in.a] * r[in.b]; break;
-        case RealOp::Div: r[in.dst] = r[in.a] / r[in.b]; break;
-        case RealOp::Pow: r[in.dst] = realPower(r[in.a], r[in.b]); break;
-        case RealOp::Min: r[in.dst] = std::fmin(r[in.a], r[in.b]); break;
-        case RealOp::Max: r[in.dst] = std::fmax(r[in.a], r[in.b]); break;
-        case RealOp::Mod: r[in.dst] = modOf(r[in.a], r[in.b]); break;
-        case RealOp::AddK: r[in.dst] = r[in.a] + in.k; break;
-        case RealOp::SubK: r[in.dst] = r[in.a] - in.k; break;
-        case RealOp::KSub: r[in.dst] = in.k - r[in.a]; break;
-        case RealOp::MulK: r[in.dst] = r[in.a] * in.k; break;
-        case RealOp::DivK: r[in.dst] = r[in.a] / in.k; break;
-        case RealOp::KDiv: r[in.dst] = in.k / r[in.a]; break;
-        case RealOp::PowK: {
-            double x = r[in.a];
-            if (x >= 0) {
-                r[in.dst] = std::pow(x, in.k);
-            } else if (in.aux == 0) {
-                r[in.dst] = kNaN;
-            } else {
-                double p = std::pow(-x, in.k);
-                r[in.dst] = in.aux == 1 ? p : -p;
-            }
-            break;
-        }
-        case RealOp::Neg: r[in.dst] = -r[in.a]; break;
-        case RealOp::Abs: r[in.dst] = std::fabs(r[in.a]); break;
-        case RealOp::Sqrt: r[in.dst] = std::sqrt(r[in.a]); break;
-        case RealOp::Cbrt: r[in.dst] = std::cbrt(r[in.a]); break;
-        case RealOp::Exp: r[in.dst] = std::exp(r[in.a]); break;
-        case RealOp::Ln: r[in.dst] = std::log(r[in.a]); break;
-        case RealOp::Log10: r[in.dst] = std::log10(r[in.a]); break;
-        case RealOp::Sin: r[in.dst] = std::sin(r[in.a]); break;
-        case RealOp::Cos: r[in.dst] = std::cos(r[in.a]); break;
-        case RealOp::Tan: r[in.dst] = std::tan(r[in.a]); break;
-        case RealOp::Sec: r[in.dst] = 1 / std::cos(r[in.a]); break;
-        case RealOp::Csc: r[in.dst] = 1 / std::sin(r[in.a]); break;
-        case RealOp::Cot: r[in.dst] = 1 / std::tan(r[in.a]); break;
-        case RealOp::Asin: r[in.dst] = std::asin(r[in.a]); break;
-        case RealOp::Acos: r[in.dst] = std::acos(r[in.a]); break;
-        case RealOp::Atan: r[in.dst] = std::atan(r[in.a]); break;
-        case RealOp::Sinh: r[in.dst] = std::sinh(r[in.a]); break;
-        case RealOp::Cosh: r[in.dst] = std::cosh(r[in.a]); break;
-        case RealOp::Tanh: r[in.dst] = std::tanh(r[in.a]); break;
-        case RealOp::Floor: r[in.dst] = std::floor(r[in.a]); break;
-        case RealOp::Ceil: r[in.dst] = std::ceil(r[in.a]); break;
-        case RealOp::Round: r[in.dst] = std::floor(r[in.a] + 0.5); break;
-        case RealOp::Sign: r[in.dst] = signOf(r[in.a]); break;
-        case RealOp::Factorial: r[in.dst] = factorialOf(r[in.a]); break;
-        case RealOp::NormalPdf: r[in.dst] = normalDensity(r[in.a], r[in.b], r[in.c]); break;
-        case RealOp::TPdf: r[in.dst] = tDensity(r[in.a], r[in.b]); break;
-        case RealOp::ChisqPdf: r[in.dst] = chisqDensity(r[in.a], r[in.b]); break;
-        case RealOp::BinomPdf: r[in.dst] = binomialProbability(r[in.a], r[in.b], r[in.c]); break;
-        case RealOp::PoissonPdf: r[in.dst] = poissonProbability(r[in.a], r[in.b]); break;
+#define MATHLOOM_SCALAR_CASE(name)                                                                                     \
+    case RealOp::name: r[in.dst] = pure<RealOp::name>(r[in.a], r[in.b], r[in.c], in.k, in.aux); break;
+            MATHLOOM_REAL_PURE_OPS(MATHLOOM_SCALAR_CASE)
+#undef MATHLOOM_SCALAR_CASE
         case RealOp::Native: r[in.dst] = natives[in.index](r[in.a]); break;
         case RealOp::Move: r[in.dst] = r[in.a]; break;
-        case RealOp::Jump: pc = in.index; break;
+        case RealOp::Jump:
         case RealOp::JumpIf:
-            if (holdsTolerant(static_cast<RelOp>(in.aux), r[in.a], r[in.b])) pc = in.index;
-            break;
         case RealOp::JumpUnless:
-            if (!holdsTolerant(static_cast<RelOp>(in.aux), r[in.a], r[in.b])) pc = in.index;
-            break;
         case RealOp::JumpIfK:
-            if (holdsTolerant(static_cast<RelOp>(in.aux), r[in.a], in.k)) pc = in.index;
-            break;
         case RealOp::JumpUnlessK:
-            if (!holdsTolerant(static_cast<RelOp>(in.aux), r[in.a], in.k)) pc = in.index;
+            if (jumpTaken(in, r[in.a], r[in.b])) pc = in.index;
             break;
         }
     }
 }
-
-namespace {
-
-// Registers on the stack unless the program needs more than fit there.
-class RegisterFile {
-public:
-    explicit RegisterFile(const RealProgram& program) {
-        if (program.registerCount > kStackRegisters) {
-            m_heap.resize(program.registerCount);
-            m_r = m_heap.data();
-        }
-        std::copy(program.constants.begin(), program.constants.end(), m_r + program.arity);
-    }
-    RegisterFile(const RegisterFile&) = delete;
-    RegisterFile& operator=(const RegisterFile&) = delete;
-    double* data() { return m_r; }
-
-private:
-    double m_stack[kStackRegisters];
-    std::vector<double> m_heap;
-    double* m_r = m_stack;
-};
-
-} // namespace
 
 double runRealProgram(const RealProgram& program, std::span<const double> args) {
     if (args.size() < program.arity) return kNaN;
@@ -178,14 +221,19 @@ double runRealProgram(const RealProgram& program, std::span<const double> args) 
 }
 
 void sampleRealProgram(const RealProgram& program, std::span<const double> xs, std::span<double> out) {
-    RegisterFile file(program);
-    double* r = file.data();
-    const auto* code = program.code.data();
-    std::size_t count = program.code.size();
-    for (std::size_t j = 0; j < xs.size(); ++j) {
-        if (program.arity > 0) r[0] = xs[j];
-        RealSet::run(code, count, r, program.extra);
-        out[j] = r[program.result];
+    // One allocation per batch, never per point.
+    std::vector<double> r(std::size_t{program.registerCount} * kLanes);
+    for (std::size_t j = 0; j < program.constants.size(); ++j)
+        std::fill_n(r.begin() + static_cast<std::ptrdiff_t>((program.arity + j) * kLanes), kLanes, program.constants[j]);
+    const double* result = r.data() + std::size_t{program.result} * kLanes;
+    for (std::size_t start = 0; start < xs.size(); start += kLanes) {
+        std::size_t n = std::min(kLanes, xs.size() - start);
+        if (program.arity > 0) {
+            std::copy_n(xs.begin() + static_cast<std::ptrdiff_t>(start), n, r.begin());
+            std::fill(r.begin() + static_cast<std::ptrdiff_t>(n), r.begin() + kLanes, 0.0);
+        }
+        runBlock(program, r.data());
+        std::copy_n(result, n, out.begin() + static_cast<std::ptrdiff_t>(start));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,7 +125,7 @@ Split normalSplit(double z) { return {0.5 * std::erfc(-z / kSqrt2), 0.5 * std::e
 // Temme's uniform expansion, first correction term: for a above 1e10 the
 // neglected terms are below 1e-15, where the series would need millions of steps.
 Split gammaSplitLarge(double a, double x) {
-    double t = x / a - 1;
+    double t = (x - a) / a; // not x/a − 1, which would keep only a few digits of t near 1
     double phi = std::fabs(t) < 1e-3 ? t * t * (0.5 - t * (1.0 / 3 - t * (0.25 - t / 5))) : t - std::log1p(t);
     double eta = (t < 0 ? -1 : 1) * std::sqrt(2 * phi);
     double c0 = std::fabs(eta) < 1e-3 ? -1.0 / 3 + eta / 12 - 2 * eta * eta / 135 : 1 / t - 1 / eta;
@@ -174,15 +175,9 @@ Split gammaSplit(double a, double x) {
     return {std::max(0.0, 1 - upper), upper};
 }
 
-// Regularised incomplete beta I_x(a, b), given y = 1 − x computed by the
-// caller without cancellation.
-Split betaSplit(double a, double b, double x, double y, bool mayFlip = true) {
-    if (std::isnan(a) || std::isnan(b) || std::isnan(x) || std::isnan(y)) return {kNaN, kNaN};
-    if (x <= 0) return {0, 1};
-    if (y <= 0) return {1, 0};
-    // The fraction converges fast below the mean; rounding in x + y must not
-    // make the two sides hand the work back and forth.
-    if (mayFlip && x > (a + 1) / (a + b + 2)) return swapped(betaSplit(b, a, y, x, false));
+// I_x(a, b) by its continued fraction (modified Lentz), or nothing when the
+// fraction has not settled within maxSteps rounds.
+std::optional<double> betaFraction(double a, double b, double x, double y, int maxSteps) {
     // x^a·y^b/B(a, b), through the binomial density so large a or b keep precision.
     double front = a * b / (a + b) * binomialDensityRaw(a, a + b, x, y);
     double c = 1;
@@ -200,14 +195,38 @@ Split betaSplit(double a, double b, double x, double y, bool mayFlip = true) {
         h *= delta;
         return delta;
     };
-    for (int m = 1; m < kMaxFractionSteps; ++m) {
+    for (int m = 1; m < maxSteps; ++m) {
         double m2 = 2.0 * m;
         step(m * (b - m) * x / ((a + m2 - 1) * (a + m2)));
         double delta = step(-(a + m) * (a + b + m) * x / ((a + m2) * (a + m2 + 1)));
-        if (std::fabs(delta - 1) < kFractionEps) break;
+        if (std::fabs(delta - 1) < kFractionEps) return std::min(1.0, front * h / a);
+        if (!std::isfinite(h)) break;
     }
-    double lower = std::min(1.0, front * h / a);
-    return {lower, 1 - lower};
+    return std::nullopt;
+}
+
+// Regularised incomplete beta I_x(a, b), given y = 1 − x computed by the
+// caller without cancellation.
+Split betaSplit(double a, double b, double x, double y) {
+    if (std::isnan(a) || std::isnan(b) || std::isnan(x) || std::isnan(y)) return {kNaN, kNaN};
+    if (x <= 0) return {0, 1};
+    if (y <= 0) return {1, 0};
+    // The fraction usually settles fastest below the mean; but with one
+    // parameter huge (Student's t with large ν) the other side can be far
+    // quicker near the mean, so it is tried when the first stalls.
+    bool flip = x > (a + 1) / (a + b + 2);
+    auto direct = [&](bool flipped, int steps) -> std::optional<Split> {
+        if (!flipped) {
+            if (auto v = betaFraction(a, b, x, y, steps)) return Split{*v, 1 - *v};
+        } else if (auto v = betaFraction(b, a, y, x, steps)) {
+            return Split{1 - *v, *v};
+        }
+        return std::nullopt;
+    };
+    if (auto s = direct(flip, 10000)) return *s;
+    if (auto s = direct(!flip, kMaxFractionSteps)) return *s;
+    if (auto s = direct(flip, kMaxFractionSteps)) return *s;
+    return {kNaN, kNaN};
 }
 
 Split tSplit(double t, double nu) {
@@ -248,7 +267,7 @@ double binomialCdf(double n, double p, double k) {
     if (sd > 2.5e6) {
         // Summing would take tens of millions of terms; the Edgeworth
         // correction with continuity correction is within about 1/sd² here.
-        double z = (k + 0.5 - n * p) / sd;
+        double z = (std::fma(-n, p, k) + 0.5) / sd; // k + 0.5 itself may not be representable
         double skew = (q - p) / sd;
         double value = normalSplit(z).lower - standardNormalDensity(z) * skew / 6 * (z * z - 1);
         return std::clamp(value, 0.0, 1.0);

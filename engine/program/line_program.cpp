@@ -91,6 +91,7 @@ struct LineProgram::State {
     std::map<std::string, Outcome<NodePtr>> bodies;
     std::map<std::string, Outcome<Value>> values;
     std::set<std::string> evaluating; // guards against re-entry while a value is computed
+    std::map<std::string, NodePtr> inlinedValues; // shared, so chains of values don't grow exponentially
     std::map<std::string, LineResult> results;
     std::unique_ptr<LineEnvironment> env;
 };
@@ -189,9 +190,13 @@ LineIds LineProgram::remove(const std::string& id) {
 }
 
 LineIds LineProgram::updateSettings(const SettingsPatch& patch) {
+    EngineSettings before = m_settings;
     if (patch.angle) m_settings.angle = *patch.angle;
     if (patch.complex) m_settings.complex = *patch.complex;
-    return recompute();
+    LineIds changed = recompute();
+    // A curve like y = sin(x) keeps its result record but draws differently:
+    // every line counts as changed when the calculation settings do.
+    return m_settings == before ? changed : m_order;
 }
 
 LineIds LineProgram::setResolver(SymbolicResolver* resolver) {
@@ -267,6 +272,7 @@ LineIds LineProgram::recompute() {
     st.bodies.clear();
     st.values.clear();
     st.evaluating.clear();
+    st.inlinedValues.clear();
     st.results.clear();
 
     // Ownership, in line order.
@@ -629,7 +635,9 @@ NodePtr LineProgram::inlineTree(const NodePtr& tree, const std::set<std::string>
         if (bound.count(name)) return tree;
         if (const DefineStatement* def = definition(name)) {
             if (def->params) return tree;
-            return inlineTree(expandedBody(name), {});
+            auto& cached = m_state->inlinedValues[name];
+            if (!cached) cached = inlineTree(expandedBody(name), {});
+            return cached;
         }
         auto knownHere = [&](const std::string& n) { return bound.count(n) || known(n); };
         if (auto parts = splitName(name, knownHere); parts && parts->size() > 1) {

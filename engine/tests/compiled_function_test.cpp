@@ -431,14 +431,33 @@ TEST_F(CompiledFunctionTest, ValuesAreFixedWhenCompiled) {
 }
 
 TEST_F(CompiledFunctionTest, SamplingMatchesPointByPointEvaluation) {
-    for (const char* formula : {"sin(x)*x^2 + 3x - 1", "{x < -1: 1, x < 1: x^2, 2x}", "7", "g(x) + f(2)"}) {
+    const char* formulas[] = {
+        "sin(x)*x^2 + 3x - 1",
+        "{x < -1: 1, x < 1: x^2, 2x}",
+        "{x < 0: {x < -2: 1, 2}, 3} + {x > 3: x}",
+        "{x > 0 and sqrt(x) < 2: sqrt(x), x <= 0 or sqrt(x) > 3: -1, 0}",
+        "{sin(x) > 0: sin(x), x > 1 or sin(x) < -0.5: sin(x)^2, -sin(x)}",
+        "7",
+        "g(x) + f(2) + step(x) x",
+        "x^(1/3) + x^x + sqrt(x)",
+    };
+    std::vector<double> xs;
+    for (int j = 0; j <= 1000; ++j) xs.push_back(-5 + j * 0.01); // several blocks and a partial one
+    for (const char* formula : formulas) {
         SCOPED_TRACE(formula);
         CompiledFunction fn = compileText(formula);
-        std::vector<double> xs = grid();
         std::vector<double> out(xs.size());
         fn.sample(xs, out);
-        for (std::size_t j = 0; j < xs.size(); ++j) EXPECT_TRUE(sameNumber(out[j], fn(xs[j]))) << xs[j];
+        for (std::size_t j = 0; j < xs.size(); ++j) {
+            double one = fn(xs[j]);
+            EXPECT_TRUE(sameNumber(out[j], one)) << "at " << xs[j] << ": sampled " << out[j] << ", alone " << one;
+        }
     }
+    // A function of two variables cannot be sampled along x alone.
+    CompiledFunction twoVars = compileReal(parseExpression("x + y"), defs.realContext(AngleUnit::Rad, {"x", "y"}));
+    std::vector<double> out(3, 0.0);
+    twoVars.sample(std::vector<double>{1, 2, 3}, out);
+    EXPECT_TRUE(std::isnan(out[0]) && std::isnan(out[2]));
 }
 
 TEST_F(CompiledFunctionTest, LargeFormulasStillRun) {
@@ -534,6 +553,19 @@ TEST_F(CompiledComplexFunctionTest, UsesTheComplexKernels) {
     EXPECT_EQ(compileText("sin(z)", AngleUnit::Deg)(Complex(30, 1)), (Complex(30, 1) * Complex(kPi / 180)).sin());
     EXPECT_DOUBLE_EQ(compileText("log_2(z)")(Complex(8)).re, 3);
     EXPECT_TRUE(std::isnan(CompiledComplexFunction{}(z).re));
+}
+
+TEST_F(CompiledComplexFunctionTest, SamplingMatchesPointByPointEvaluation) {
+    std::vector<Complex> zs;
+    for (int j = 0; j < 40; ++j)
+        for (int k = 0; k < 3; ++k) zs.emplace_back(-2 + j * 0.1, -1 + k);
+    for (const char* formula : {"(z^3 - 1)/(z^2 + i)", "f(z) + sin(z) + c", "7 + i"}) {
+        SCOPED_TRACE(formula);
+        CompiledComplexFunction fn = compileText(formula);
+        std::vector<Complex> out(zs.size());
+        fn.sample(zs, out);
+        for (std::size_t j = 0; j < zs.size(); ++j) EXPECT_TRUE(sameComplex(out[j], fn(zs[j])));
+    }
 }
 
 TEST_F(CompiledComplexFunctionTest, CompileTimeFailuresCarryTheirMessages) {

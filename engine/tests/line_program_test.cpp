@@ -193,12 +193,27 @@ TEST_F(LineProgramTest, ChangedIdsNameOnlyLinesWhoseResultsChanged) {
     EXPECT_EQ(program.result("L2").message, "a is not defined");
 }
 
-TEST_F(LineProgramTest, SettingsChangeResults) {
-    lines({"sin(90)", "sqrt(-4)"});
+TEST_F(LineProgramTest, SettingsChangesReachEveryLine) {
+    lines({"sin(90)", "sqrt(-4)", "y = sin(x)"});
     EXPECT_EQ(at(1).text, "0.893996663601");
-    EXPECT_EQ(program.updateSettings({AngleUnit::Deg, true}), (LineIds{"L1", "L2"}));
+    // The curve's result record is the same in degrees, but it draws differently.
+    EXPECT_EQ(program.updateSettings({AngleUnit::Deg, true}), (LineIds{"L1", "L2", "L3"}));
     EXPECT_EQ(at(1).text, "1");
     EXPECT_EQ(at(2).text, "2i");
+    EXPECT_EQ(program.updateSettings({AngleUnit::Deg, std::nullopt}), LineIds{});
+}
+
+TEST_F(LineProgramTest, ChainsOfDoublingValuesStayCheap) {
+    // Each value is the previous one plus itself: naive inlining would build
+    // 2^30 nodes for the request below.
+    program.set("V0", "let a0 = 1");
+    for (int k = 1; k <= 30; ++k)
+        program.set("V" + std::to_string(k), "let a" + std::to_string(k) + " = a" + std::to_string(k - 1) + " + a" +
+                                                 std::to_string(k - 1));
+    program.set("S", "a30");
+    EXPECT_EQ(program.result("S").text, "1073741824");
+    program.set("D", "diff(a5 x, x)");
+    EXPECT_EQ(program.result("D").status, LineStatus::Pending);
 }
 
 TEST_F(LineProgramTest, SlidersRewriteTheDefiningLine) {

@@ -4,7 +4,9 @@
 // converted recursively, each with its own three passes.
 #include "engine/typeset/tex_to_text.h"
 
+#include "engine/syntax/math_error.h"
 #include "engine/syntax/parenless_functions.h"
+#include "engine/syntax/tokenizer.h"
 #include "engine/syntax/utf8.h"
 #include "engine/typeset/tex_symbols.h"
 
@@ -70,18 +72,13 @@ bool isSimple(std::string_view s) {
         }
         return true;
     }
-    bool digits = false;
-    bool point = false;
-    for (const CodePoint& cp : cps) {
-        if (isAsciiDigit(cp.value)) {
-            digits = true;
-        } else if (cp.value == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
+    // A number as the lexer reads it: 2.5, 1e-3, 0x1F.
+    try {
+        TokenList tokens = tokenize(s);
+        return tokens.size() == 2 && tokens[0].type == TokenType::Num;
+    } catch (const MathError&) {
+        return false;
     }
-    return digits;
 }
 
 std::string wrapUnlessSimple(const std::string& s) { return isSimple(s) ? s : "(" + s + ")"; }
@@ -436,10 +433,29 @@ std::size_t Reader::integral(std::size_t i) {
             upper = sub(argument(i));
         }
     }
+    // The differential that closes this integral: the first one at this
+    // level that is not taken by an integral inside it. Differentials inside
+    // groups (a derivative's \frac{d}{dx}, a bracket, a cases block) belong
+    // to what is written there.
     std::size_t dStart = size();
     std::size_t varIndex = size();
-    for (std::size_t j = i; j < size(); ++j) {
+    int depth = 0;
+    int open = 0;
+    for (std::size_t j = i; j < size() && dStart == size(); ++j) {
         std::string_view t = tok(j);
+        if (t == "{" || t == "\\left" || t == "\\begin") {
+            ++depth;
+            continue;
+        }
+        if (t == "}" || t == "\\right" || t == "\\end") {
+            --depth;
+            continue;
+        }
+        if (depth != 0) continue;
+        if (t == "\\int") {
+            ++open;
+            continue;
+        }
         bool upright = t == "\\mathrm" || t == "\\operatorname";
         std::size_t v;
         if (t == "\\differentialD") v = j + 1;
@@ -447,10 +463,13 @@ std::size_t Reader::integral(std::size_t i) {
         else if (upright && tok(j + 1) == "d") v = j + 2;
         else if (t == "d" && j + 2 == size()) v = j + 1;
         else continue;
-        if (v < size() && isVariableToken(tok(v))) {
-            dStart = j;
-            varIndex = v;
+        if (v >= size() || !isVariableToken(tok(v))) continue;
+        if (open > 0) {
+            --open;
+            continue;
         }
+        dStart = j;
+        varIndex = v;
     }
     if (dStart == size()) {
         std::string all = sub({i, size()});
@@ -837,6 +856,16 @@ void Reader::character(std::string_view t) {
     emit(Kind::Operator, std::string(t));
 }
 
+// Whether the text ends in a number rather than in a name such as x2.
+bool endsWithNumber(const std::string& text) {
+    std::vector<CodePoint> cps = decodeUtf8(text);
+    std::size_t k = cps.size();
+    while (k > 0 && (isLetter(cps[k - 1].value) || isDigit(cps[k - 1].value) || cps[k - 1].value == '_' ||
+                     cps[k - 1].value == '.' || cps[k - 1].value == '\''))
+        --k;
+    return k < cps.size() && (isDigit(cps[k].value) || cps[k].value == '.') && isDigit(cps.back().value);
+}
+
 bool endsWithOperand(const std::string& text) {
     if (text.empty()) return false;
     char32_t c = lastCodePoint(text);
@@ -880,7 +909,8 @@ std::string join(const std::vector<Piece>& pieces) {
                 }
             }
             if (!decided && startsWord && (p.kind == Kind::Command || prevKind == Kind::Command || prevFunctionPower)) {
-                if (!(isDigit(last) && !isDigit(first))) text += ' ';
+                // 2 and sin give 2sin, but x2 and sin give x2 sin, not the name x2sin.
+                if (!(endsWithNumber(text) && !isDigit(first))) text += ' ';
                 decided = true;
             }
             if (!decided && startsWord && prevSubscript) {

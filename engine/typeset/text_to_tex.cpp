@@ -472,6 +472,7 @@ Piece TexWriter::nameAtom() {
     if (atOp("(")) {
         if ((name == "sum" || name == "prod") && sumOfSeqAhead()) {
             p.body = sumOfSeq(name);
+            if (atOp("^") || atOp("!") || atOp("\u00B0")) p.body = "\\left(" + p.body + "\\right)";
             postfixes(p);
             return p;
         }
@@ -491,7 +492,12 @@ Piece TexWriter::nameAtom() {
             CallArguments call = callArguments();
             std::optional<std::string> special = call.closed ? specialForm(name, call.args) : std::nullopt;
             if (special) {
-                p.body = *special;
+                // \int … dx^{2} would square the differential: bracket the
+                // operator when a power or factorial follows.
+                bool bigOperator = name == "integrate" || name == "diff" || name == "limit";
+                p.body = bigOperator && (atOp("^") || atOp("!") || atOp("\u00B0"))
+                             ? "\\left(" + *special + "\\right)"
+                             : *special;
             } else {
                 p.body = renderName(name);
                 appendTex(p.body, call.render());
