@@ -1,0 +1,40 @@
+// A laid-out formula: glyphs and rules placed in ems of the font size, x to
+// the right and y downward from the left end of the baseline. Back ends
+// multiply by the size in pixels and draw; nothing here knows about screens.
+#pragma once
+
+#include "engine/typeset/layout/font_metrics.h"
+
+#include <vector>
+
+namespace engine {
+
+struct BoxGlyph {
+    double x = 0, y = 0; // the glyph's origin on its own baseline
+    double size = 1;     // scale of the glyph against the formula's em
+    char32_t code = 0;
+    TexFont font = TexFont::MainRegular;
+    bool error = false;  // part of something the layout could not read: shown in red
+};
+
+struct BoxRule {
+    double x = 0, y = 0; // top-left corner
+    double width = 0, height = 0;
+};
+
+struct MathBox {
+    double width = 0;
+    double height = 0; // above the baseline
+    double depth = 0;  // below the baseline
+    std::vector<BoxGlyph> glyphs;
+    std::vector<BoxRule> rules;
+
+    // Copies the inner box's items, its origin moved to (dx, dy); the extent
+    // grows to cover it.
+    void place(const MathBox& inner, double dx, double dy);
+    // Adds the items without touching width, height or depth.
+    void placeItems(const MathBox& inner, double dx, double dy);
+    bool hasInk() const { return !glyphs.empty() || !rules.empty(); }
+};
+
+} // namespace engine
