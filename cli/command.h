@@ -28,8 +28,10 @@ std::string usageText();
 int runParse(const Args& args);
 int runEval(const Args& args);
 int runSymbolic(const Args& args);
+int runCas(const Args& args);
 int runTex(const Args& args);
 int runUntex(const Args& args);
+int runRender(const Args& args);
 int runPrompt(bool interactive);
 
 } // namespace cli

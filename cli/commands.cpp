@@ -19,12 +19,23 @@ constexpr Command kCommands[] = {
     {"tex", "tex TEXT [--display]", "print the line typeset as TeX",
      "      --display              display style (2x/3 as a fraction times x)\n", runTex},
     {"untex", "untex TEX", "print TeX from the math field as calculator text", "", runUntex},
+    {"render", "render TEXT|--tex TEX --out FILE.png|FILE.svg [options]",
+     "typeset calculator text (or TeX) to a PNG or SVG file",
+     "      --size PX              pixels per em (default 32)\n"
+     "      --inline               text style instead of display style\n",
+     runRender},
     {"symbolic", "symbolic [options] OP ARG...",
      "ask the algebra service; each ARG is calculator text; prints the answer record as JSON",
      "      --angle rad|deg        angle unit (default rad)\n"
      "      --complex              complex mode (default real)\n"
      "      --timeout MS           time limit of the request (default 30000)\n",
      runSymbolic},
+    {"cas", "cas [options] OP SOURCE...",
+     "ask the algebra service with sources in its own language (Sym(\"x\") ** Integer(3)); prints the "
+     "answer record as JSON",
+     "      --complex              complex mode (default real)\n"
+     "      --timeout MS           time limit of the request (default 30000)\n",
+     runCas},
 };
 
 } // namespace

@@ -12,7 +12,7 @@ mode="${1:-build}"
 # Every Debian package the project needs; later subsystems add theirs here.
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   nlohmann-json3-dev
   qt6-base-dev
   python3 python3-sympy

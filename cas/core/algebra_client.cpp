@@ -1,5 +1,7 @@
 // Request bookkeeping for the algebra worker. State changes always come
 // before callbacks, because a callback may send the next request at once.
+// The worker is given one request at a time so that requests still waiting
+// here can be dropped when newer ones of the same kind supersede them.
 #include "cas/core/algebra_client.h"
 
 #include "cas/core/algebra_protocol.h"
@@ -21,6 +23,45 @@ std::string_view engineStatusText(EngineStatus status) {
 
 std::string timeoutMessage(int limitMs) {
     return "This took longer than " + std::to_string(limitMs / 1000) + " seconds, so it was stopped";
+}
+
+namespace {
+
+// Skips "Integer(" digits ")" or "Rational('" text "')" starting at pos;
+// returns the position after it, or pos when none starts there.
+std::size_t numberLiteralEnd(std::string_view text, std::size_t pos) {
+    auto startsWith = [&](std::string_view word) { return text.substr(pos, word.size()) == word; };
+    if (startsWith("Integer(")) {
+        std::size_t k = pos + 8;
+        if (k < text.size() && text[k] == '-') ++k;
+        const std::size_t digits = k;
+        while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k;
+        if (k > digits && k < text.size() && text[k] == ')') return k + 1;
+    } else if (startsWith("Rational('")) {
+        const std::size_t close = text.find("')", pos + 10);
+        if (close != std::string_view::npos) return close + 2;
+    }
+    return pos;
+}
+
+} // namespace
+
+std::string requestKind(std::string_view op, const std::vector<std::string>& sources, bool complex) {
+    std::string kind(op);
+    kind += complex ? "|c" : "|r";
+    for (const std::string& source : sources) {
+        kind += '|';
+        for (std::size_t pos = 0; pos < source.size();) {
+            const std::size_t end = numberLiteralEnd(source, pos);
+            if (end > pos) {
+                kind += '#';
+                pos = end;
+            } else {
+                kind += source[pos++];
+            }
+        }
+    }
+    return kind;
 }
 
 AlgebraClient::AlgebraClient(AlgebraTransport& transport, AlgebraTimers& timers, StatusCallback onStatus,
@@ -51,9 +92,45 @@ void AlgebraClient::run(const std::string& op, const std::vector<std::string>& s
     Pending entry;
     entry.done = std::move(done);
     entry.limitMs = m_timeLimitMs;
+    // The limit runs from here, waiting included, as if sent at once.
     entry.timer = m_timers.start(m_timeLimitMs, [this, id] { onTimeout(id); });
     m_pending.emplace(id, std::move(entry));
-    m_worker->send(encodeRequest(id, op, sources, complex));
+    std::string kind = requestKind(op, sources, complex);
+    m_waiting.push_back(Waiting{id, encodeRequest(id, op, sources, complex), kind});
+    std::vector<AnswerCallback> dropped = dropSuperseded(kind);
+    sendNext();
+    for (AnswerCallback& callback : dropped) callback(supersededAnswer());
+}
+
+void AlgebraClient::sendNext() {
+    if (m_sent != 0 || m_waiting.empty() || !m_worker) return;
+    Waiting next = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    m_sent = next.id;
+    m_worker->send(next.message);
+}
+
+std::vector<AnswerCallback> AlgebraClient::dropSuperseded(const std::string& kind) {
+    std::vector<AnswerCallback> dropped;
+    const auto ofKind = [&kind](const Waiting& w) { return w.kind == kind; };
+    if (static_cast<std::size_t>(std::count_if(m_waiting.begin(), m_waiting.end(), ofKind)) <= kMaxWaitingOfAKind)
+        return dropped;
+    // The newest of the kind is the last one of it in the queue.
+    const std::int64_t newest = std::find_if(m_waiting.rbegin(), m_waiting.rend(), ofKind)->id;
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        if (it->kind != kind || it->id == newest) {
+            ++it;
+            continue;
+        }
+        auto pending = m_pending.find(it->id);
+        if (pending != m_pending.end()) {
+            m_timers.cancel(pending->second.timer);
+            dropped.push_back(std::move(pending->second.done));
+            m_pending.erase(pending);
+        }
+        it = m_waiting.erase(it);
+    }
+    return dropped;
 }
 
 void AlgebraClient::restart() {
@@ -72,11 +149,16 @@ void AlgebraClient::onLine(std::uint64_t generation, std::string_view line) {
         setStatus(EngineStatus::Ready);
         return;
     }
+    // Only the request the worker has can be answered; anything else came
+    // late, after a time-out or restart.
+    if (message->id != m_sent) return;
     auto it = m_pending.find(message->id);
-    if (it == m_pending.end()) return; // answered late, after a time-out or restart
+    m_sent = 0;
+    if (it == m_pending.end()) return;
     Pending entry = std::move(it->second);
     m_pending.erase(it);
     m_timers.cancel(entry.timer);
+    sendNext();
     entry.done(std::move(message->answer));
 }
 
@@ -106,6 +188,8 @@ void AlgebraClient::onTimeout(std::int64_t id) {
 AlgebraClient::PendingTable AlgebraClient::takeAllPending() {
     PendingTable taken;
     taken.swap(m_pending);
+    m_waiting.clear();
+    m_sent = 0;
     for (auto& [id, entry] : taken) m_timers.cancel(entry.timer);
     return taken;
 }

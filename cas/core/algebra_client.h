@@ -1,17 +1,20 @@
 // The interface side of the algebra service: numbers requests, starts the
 // worker on first use, keeps each request's time limit, and turns every way a
-// request can end (answer, time-out, restart, failed start) into one record.
+// request can end (answer, time-out, restart, failed start, superseded) into
+// one record.
 #pragma once
 
 #include "cas/core/algebra_runtime.h"
 #include "cas/core/algebra_transport.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cas {
 
@@ -26,6 +29,14 @@ inline constexpr const char* kStartFailurePrefix = "The symbolic engine couldn't
 // "This took longer than 30 seconds, so it was stopped" for a 30000 ms limit.
 std::string timeoutMessage(int limitMs);
 
+// Requests of one kind: the same operation, flag and sources up to their
+// number literals, as a slider dragged under a line produces them.
+std::string requestKind(std::string_view op, const std::vector<std::string>& sources, bool complex);
+
+// More unsent requests of one kind than this, and all but the newest of them
+// are dropped (superseded): a dragged slider must not build up a queue.
+inline constexpr std::size_t kMaxWaitingOfAKind = 3;
+
 class AlgebraClient final : public AlgebraRuntime {
 public:
     using StatusCallback = std::function<void(EngineStatus)>;
@@ -39,6 +50,8 @@ public:
     AlgebraClient(const AlgebraClient&) = delete;
     AlgebraClient& operator=(const AlgebraClient&) = delete;
 
+    // The worker gets one request at a time; the others wait here in arrival
+    // order, so a flood of superseded ones can still be dropped unsent.
     void run(const std::string& op, const std::vector<std::string>& sources, bool complex,
              AnswerCallback done) override;
 
@@ -48,6 +61,7 @@ public:
 
     EngineStatus status() const { return m_status; }
     std::size_t pendingCount() const { return m_pending.size(); }
+    std::size_t waitingCount() const { return m_waiting.size(); } // not yet sent
     bool hasWorker() const { return m_worker != nullptr; }
     int timeLimitMs() const { return m_timeLimitMs; }
     // Applies to requests sent from now on.
@@ -61,6 +75,16 @@ private:
     };
     using PendingTable = std::map<std::int64_t, Pending>;
 
+    struct Waiting {
+        std::int64_t id = 0;
+        std::string message; // the encoded request line
+        std::string kind;
+    };
+
+    void sendNext();
+    // Drops all but the newest waiting request of this kind when too many
+    // wait; returns the dropped requests' callbacks for the caller to run.
+    std::vector<AnswerCallback> dropSuperseded(const std::string& kind);
     void onLine(std::uint64_t generation, std::string_view line);
     void onEnded(std::uint64_t generation, const std::string& message);
     void onTimeout(std::int64_t id);
@@ -80,7 +104,9 @@ private:
     std::uint64_t m_generation = 0; // tells the current worker's events from a discarded one's
     bool m_workerReady = false;
     std::int64_t m_nextId = 1; // never reused, across restarts too
-    PendingTable m_pending;
+    PendingTable m_pending;      // sent or waiting, until answered
+    std::deque<Waiting> m_waiting; // not sent yet, oldest first
+    std::int64_t m_sent = 0;       // the request the worker has, 0 for none
     EngineStatus m_status = EngineStatus::Idle;
 };
 

@@ -17,7 +17,9 @@ public:
     virtual ~AlgebraRuntime() = default;
 
     // done is called exactly once with the record, failures included,
-    // normally later from the event loop.
+    // normally later from the event loop. A request that newer ones of the
+    // same kind push out before it is sent ends with a record marked
+    // superseded, possibly from inside a later run() call.
     virtual void run(const std::string& op, const std::vector<std::string>& sources, bool complex,
                      AnswerCallback done) = 0;
 };

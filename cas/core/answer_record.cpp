@@ -66,6 +66,12 @@ AnswerRecord failureAnswer(std::string message) {
     return r;
 }
 
+AnswerRecord supersededAnswer() {
+    AnswerRecord r = failureAnswer(kSupersededMessage);
+    r.superseded = true;
+    return r;
+}
+
 engine::SymbolicAnswer toSymbolicAnswer(const AnswerRecord& record) {
     engine::SymbolicAnswer a;
     a.ok = record.ok;

@@ -37,11 +37,18 @@ struct AnswerRecord {
     std::optional<StepNode> steps; // integral_steps only
     std::optional<std::string> var;
     std::optional<std::pair<std::string, std::string>> bounds;
+    // Set only by the client, never sent or stored: the request was dropped
+    // unsent because newer ones of the same kind took its place. It is not an
+    // answer to keep; asking again sends it anew.
+    bool superseded = false;
 
     friend bool operator==(const AnswerRecord&, const AnswerRecord&) = default;
 };
 
 AnswerRecord failureAnswer(std::string message);
+
+inline constexpr const char* kSupersededMessage = "A newer request of the same kind took this one's place";
+AnswerRecord supersededAnswer();
 
 // The part of the record the line program reads.
 engine::SymbolicAnswer toSymbolicAnswer(const AnswerRecord& record);

@@ -31,6 +31,17 @@ struct SymbolicResolver::State {
     int inFlight = 0;
     std::vector<std::function<void()>> idleWaiters;
 
+    // A request dropped unsent leaves no trace: the key is forgotten, so
+    // the next evaluation that needs it asks again. False when the key was
+    // not awaiting an answer.
+    bool forget(const RequestKey& key) {
+        auto it = cache.find(key);
+        if (it == cache.end() || it->second) return false;
+        cache.erase(it);
+        --inFlight;
+        return true;
+    }
+
     // Stores the record; false when it is not the one awaited (a second
     // answer for the same request).
     bool store(const RequestKey& key, AnswerRecord record) {
@@ -97,7 +108,14 @@ std::optional<AnswerRecord> SymbolicResolver::resolveKey(const RequestKey& key) 
     std::weak_ptr<State> weak = m_state;
     AnswerCallback done = [weak, key, inside](AnswerRecord record) {
         std::shared_ptr<State> state = weak.lock();
-        if (!state || !state->store(key, std::move(record))) return;
+        if (!state) return;
+        if (record.superseded) {
+            // Nobody is told: nothing new can be shown, and the newer request
+            // that took its place will bring the next answer.
+            if (state->forget(key)) state->releaseIdleWaiters();
+            return;
+        }
+        if (!state->store(key, std::move(record))) return;
         if (!*inside) state->notifyListeners();
         state->releaseIdleWaiters();
     };
@@ -106,10 +124,12 @@ std::optional<AnswerRecord> SymbolicResolver::resolveKey(const RequestKey& key) 
     } catch (const std::exception& e) {
         *inside = false;
         if (s.store(key, failureAnswer(e.what()))) s.releaseIdleWaiters();
-        return s.cache[key];
+        auto it = s.cache.find(key);
+        return it == s.cache.end() ? std::nullopt : it->second;
     }
     *inside = false;
-    return s.cache[key];
+    auto it = s.cache.find(key);
+    return it == s.cache.end() ? std::nullopt : it->second;
 }
 
 Subscription SymbolicResolver::onAnswer(std::function<void()> listener) {

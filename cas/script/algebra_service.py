@@ -8,11 +8,13 @@ import re
 import sys
 
 import sympy
-from sympy import (AccumBounds, Basic, Eq, FiniteSet, I, ImageSet,
+from sympy import (AccumBounds, Basic, Eq, Expr, FiniteSet, I, ImageSet,
                    Integer, Integral, Interval, MatrixBase, Piecewise, S, Symbol, Union,
                    Complement, exp, nan, oo, zoo)
+from sympy.core.function import AppliedUndef, Application, Derivative, Subs
 from sympy.core.relational import Relational
-from sympy.logic.boolalg import And, BooleanAtom, Or
+from sympy.functions.elementary.piecewise import ExprCondPair
+from sympy.logic.boolalg import And, Boolean, BooleanAtom, Or
 from sympy.printing.precedence import PRECEDENCE, precedence
 from sympy.printing.str import StrPrinter
 
@@ -48,9 +50,71 @@ _RENAME = {
 }
 _RENAME_RE = re.compile(r"\b(%s)\(" % "|".join(_RENAME))
 # A bare number times a name or bracket reads the same without the star, except
-# before e/E and a digit, where the calculator would read an exponent (2e2 is 200).
-_IMPLICIT_RE = re.compile(r"(?<![\w.^])(\d+)\*(?=[^\W\d_]|\()(?![eE]\d)")
+# before e/E and a digit or sign, where the calculator would read an exponent
+# (2e5 is 200000, 2e-5 is 0.00002).
+_IMPLICIT_RE = re.compile(r"(?<![\w.^])(\d+)\*(?=[^\W\d_]|\()(?![eE][\d+-])")
 _RELATION_TEXT = {"==": "=", "!=": "!=", "<": "<", ">": ">", "<=": "<=", ">=": ">="}
+# A condition is written as alternatives (one case each); beyond this many the
+# answer is refused rather than printed as a wall of cases.
+_MAX_CASES = 16
+
+
+def _alternatives(cond):
+    """cond as a list of and-chains of comparisons whose "or" it is, or None.
+
+    The calculator joins conditions with and/or from the left at equal
+    binding and has no brackets for them, so only flat and-chains read back
+    the same; an "or" becomes one case per alternative instead.
+    """
+    if isinstance(cond, Relational) and cond.rel_op in _RELATION_TEXT:
+        return [[cond]]
+    if isinstance(cond, Or):
+        out = []
+        for a in cond.args:
+            sub = _alternatives(a)
+            if sub is None:
+                return None
+            out.extend(sub)
+        return out if len(out) <= _MAX_CASES else None
+    if isinstance(cond, And):
+        out = [[]]
+        for a in cond.args:
+            sub = _alternatives(a)
+            if sub is None:
+                return None
+            out = [chain + more for chain in out for more in sub]
+            if len(out) > _MAX_CASES:
+                return None
+        return out
+    return None
+
+
+def _prime_form(e):
+    """(name, order, argument) when e is the n-th derivative of an unknown
+    function of one variable, taken at that variable or (through Subs) at a
+    point; the calculator writes it f'(x), f''(a). Else None."""
+    point = None
+    inner = e
+    if isinstance(e, Subs):
+        if len(e.variables) != 1:
+            return None
+        inner, point = e.expr, e.point[0]
+    if not isinstance(inner, Derivative):
+        return None
+    f = inner.expr
+    if not isinstance(f, AppliedUndef) or len(f.args) != 1 or not isinstance(f.args[0], Symbol):
+        return None
+    var = f.args[0]
+    order = 0
+    for v, count in inner.variable_count:
+        if v != var or not isinstance(count, (int, Integer)):
+            return None
+        order += int(count)
+    if point is not None:
+        if e.variables[0] != var:
+            return None
+        return f.func.__name__, order, point
+    return f.func.__name__, order, var
 
 
 class _CalculatorPrinter(StrPrinter):
@@ -103,51 +167,152 @@ class _CalculatorPrinter(StrPrinter):
             return "(%s)" % self._print(item)
         return self._print(item)
 
-    # Cases in calculator syntax ({x < 0: -x, x}) when every condition is a
-    # comparison the calculator can read; otherwise SymPy's own form.
-    def _condition(self, cond):
-        if isinstance(cond, Relational) and cond.rel_op in _RELATION_TEXT:
-            return "%s %s %s" % (self._print(cond.lhs), _RELATION_TEXT[cond.rel_op],
-                                 self._print(cond.rhs))
-        if isinstance(cond, (And, Or)):
-            word = " and " if isinstance(cond, And) else " or "
-            # The calculator groups and/or from the left with equal binding,
-            # so only a flat chain of one kind reads back the same.
-            if any(isinstance(a, (And, Or)) for a in cond.args):
-                return None
-            parts = [self._condition(a) for a in cond.args]
-            if any(p is None for p in parts):
-                return None
-            return word.join(parts)
-        return None
+    # Relations and truth values: inside cases they are conditions; on their
+    # own they are only ever shown (the grammar reads no top-level relation).
+    def _print_Relational(self, expr):
+        op = _RELATION_TEXT.get(expr.rel_op)
+        if op is None:
+            raise CasError("The result uses a comparison the calculator can't show")
+        return "%s %s %s" % (self._print(expr.lhs), op, self._print(expr.rhs))
+
+    def _print_BooleanTrue(self, expr):
+        return "true"
+
+    def _print_BooleanFalse(self, expr):
+        return "false"
+
+    def _joined(self, expr, word):
+        return word.join(
+            "(%s)" % self._print(a) if isinstance(a, (And, Or)) else self._print(a) for a in expr.args)
+
+    def _print_And(self, expr):
+        return self._joined(expr, " and ")
+
+    def _print_Or(self, expr):
+        return self._joined(expr, " or ")
+
+    def _print_Not(self, expr):
+        return "not (%s)" % self._print(expr.args[0])
 
     def _print_Piecewise(self, expr):
         pieces = []
-        for k, (value, cond) in enumerate(expr.args):
+        for value, cond in expr.args:
+            text = self._print(value)
             if cond == S.true:
-                if k != len(expr.args) - 1:
-                    break
-                pieces.append(self._print(value))
-                continue
-            text = self._condition(cond)
-            if text is None:
-                break
-            pieces.append("%s: %s" % (text, self._print(value)))
-        else:
-            return "{" + ", ".join(pieces) + "}"
-        return StrPrinter._print_Basic(self, expr)
+                pieces.append(text)
+                break  # later pieces can never apply
+            chains = _alternatives(cond)
+            if chains is None:
+                raise CasError("The result depends on a condition the calculator can't show")
+            pieces.extend("%s: %s" % (" and ".join(self._print(r) for r in chain), text)
+                          for chain in chains)
+        return "{" + ", ".join(pieces) + "}"
+
+    def _print_Derivative(self, expr):
+        return self._print_primed(expr)
+
+    def _print_Subs(self, expr):
+        return self._print_primed(expr)
+
+    def _print_primed(self, expr):
+        form = _prime_form(expr)
+        if form is None:  # _readable lets no other derivative through
+            raise CasError("The result uses a derivative the calculator can't show")
+        name, order, arg = form
+        return "%s%s(%s)" % (name, "'" * order, self._print(arg))
 
 
 _PRINTER = _CalculatorPrinter()
 
+# Parts of a result that the calculator has no syntax for. A result holding
+# one is answered by its decimal value when it is a number, else refused.
+_NO_SYNTAX = (
+    (sympy.DiracDelta, "the Dirac delta"),
+    (sympy.CRootOf, "a root of a polynomial with no closed form"),
+    (sympy.RootSum, "a sum over the roots of a polynomial"),
+    (Integral, "an integral left unevaluated"),
+    (Derivative, "a derivative left unevaluated"),
+    (Subs, "a derivative left unevaluated"),
+    (sympy.Sum, "a sum left unevaluated"),
+    (sympy.Product, "a product left unevaluated"),
+    (sympy.Limit, "a limit left unevaluated"),
+    (AccumBounds, "a range of values"),
+    (sympy.Order, "an order term"),
+    (sympy.Lambda, "a function without a name"),
+)
 
-def T(e):
-    """Prints a SymPy result as calculator text."""
+
+def _unreadable_kind(e):
+    for cls, text in _NO_SYNTAX:
+        if isinstance(e, cls):
+            return text
+    if isinstance(e, Application) and not all(isinstance(a, (Expr, Boolean, ExprCondPair)) for a in e.args):
+        return "the function %s" % type(e).__name__  # hyper((1,), (2,), x) and the like
+    if not isinstance(e, (Expr, Boolean, ExprCondPair)):
+        return type(e).__name__
+    return None
+
+
+def _is_decimal(value):
+    return (isinstance(value, Basic) and value.is_number and not value.has(oo, -oo, zoo, nan)
+            and all(a.is_Number or a is I for a in value.atoms()))
+
+
+class _Printing:
+    numeric = False  # a part was replaced by its decimal value
+
+
+def _readable(e, state):
+    """e with every part the calculator can't read replaced by its decimal
+    value (noted in state), or CasError when such a part is not a number."""
+    if isinstance(e, MatrixBase):
+        return e.applyfunc(lambda v: _readable(v, state))
+    if not isinstance(e, Basic) or e.is_Atom:
+        return e
+    if isinstance(e, (Derivative, Subs)) and _prime_form(e) is not None:
+        if isinstance(e, Subs):
+            point = _readable(e.point[0], state)
+            if point is not e.point[0]:
+                return Subs(e.expr, e.variables, (point,))
+        return e
+    if isinstance(e, sympy.Heaviside):
+        return _readable(e.rewrite(Piecewise), state)
+    what = _unreadable_kind(e)
+    if what is not None:
+        value = None
+        if e.is_number:
+            try:
+                value = e.evalf(15)
+            except Exception:
+                value = None
+        if not _is_decimal(value):
+            raise CasError("The result uses %s, which the calculator can't show" % what)
+        state.numeric = True
+        return value
+    args = tuple(_readable(a, state) for a in e.args)
+    if all(a is b for a, b in zip(args, e.args)):
+        return e
+    return e.func(*args)
+
+
+def _print_text(e):
     text = _PRINTER.doprint(e)
     text = text.replace("**", "^")
     text = _RENAME_RE.sub(lambda m: _RENAME[m.group(1)] + "(", text)
     text = _IMPLICIT_RE.sub(r"\1", text)
     return text.replace(")*(", ")(")
+
+
+def _text(e):
+    """(calculator text, whether a part had to be given as a decimal)."""
+    state = _Printing()
+    text = _print_text(_readable(e, state))
+    return text, state.numeric
+
+
+def T(e):
+    """Prints a SymPy result as calculator text."""
+    return _text(e)[0]
 
 
 def _approx(e):
@@ -156,9 +321,7 @@ def _approx(e):
         if not isinstance(e, Basic) or not e.is_number or e.is_Rational:
             return None
         value = e.evalf(15)
-        if not value.is_number or value.has(oo, -oo, zoo, nan):
-            return None
-        if not all(a.is_Number or a is I for a in value.atoms()):
+        if not _is_decimal(value):
             return None
         return T(value)
     except Exception:
@@ -166,10 +329,19 @@ def _approx(e):
 
 
 def _answer(e, **extras):
-    record = {"expr": T(e)}
-    approx = _approx(e)
-    if approx is not None:
-        record["approx"] = approx
+    if isinstance(e, Boolean) and not isinstance(e, Expr):  # a symbol is both
+        # A relation or a truth value (simplify(x != 3)) is shown as it is;
+        # the grammar reads no relation as a value to compute with.
+        record = {"display": T(e)}
+    else:
+        text, numeric = _text(e)
+        record = {"expr": text}
+        if numeric:
+            record["numeric"] = True
+        else:
+            approx = _approx(e)
+            if approx is not None:
+                record["approx"] = approx
     record.update(extras)
     return record
 
@@ -403,7 +575,11 @@ def op_eigenvals(args, cplx):
         values.extend([value] * int(multiplicity))
     if not cplx and any(v.is_real is False for v in values):
         raise CasError("Some eigenvalues are complex: turn on complex mode to see them")
-    return {"expr": "[" + ", ".join(T(v) for v in _sorted(values)) + "]"}
+    texts, numeric = _solution_texts(_sorted(values))
+    record = {"expr": "[" + ", ".join(t for t, _ in texts) + "]"}
+    if numeric:
+        record["numeric"] = True
+    return record
 
 
 # ---------------------------------------------------------------------------
@@ -464,8 +640,20 @@ def _is_periodic(s):
             and all(isinstance(p, (ImageSet, FiniteSet)) for p in parts))
 
 
-def _periodic_text(s, V):
-    n = Symbol("n", integer=True)
+def _family_parameter(taken):
+    """The whole-number parameter of periodic families: n, unless the equation
+    already uses that name (solve(sin(n) = 0, n) must not answer n = pi*n)."""
+    names = {t.name for t in taken}
+    for name in ("n", "k", "m", "j"):
+        if name not in names:
+            return Symbol(name, integer=True)
+    k = 1
+    while "n_%d" % k in names:
+        k += 1
+    return Symbol("n_%d" % k, integer=True)
+
+
+def _periodic_text(s, V, n):
     pieces = []
     for part in (s.args if isinstance(s, Union) else (s,)):
         if isinstance(part, ImageSet):
@@ -475,6 +663,21 @@ def _periodic_text(s, V):
         else:
             pieces.extend("%s = %s" % (V, T(a)) for a in _sorted(part.args))
     return ", ".join(pieces)
+
+
+def _solution_texts(values):
+    """Printed solutions and whether any is a decimal (a root with no closed
+    form, such as CRootOf, is given by its value to 12 digits)."""
+    texts, numeric = [], False
+    for value in values:
+        text, approximate = _text(value)
+        if approximate:
+            number = complex(value.evalf(15))
+            text = (_format12(number.real) if abs(number.imag) <= 1e-12 * max(1.0, abs(number))
+                    else T(sympy.Float(number.real, 12) + sympy.Float(number.imag, 12) * I))
+            numeric = True
+        texts.append((text, approximate))
+    return texts, numeric
 
 
 def _solve_one(eq, v, cplx):
@@ -503,11 +706,15 @@ def _solve_one(eq, v, cplx):
     if s == domain:
         return {"special": "all", "display": ""}
     if isinstance(s, FiniteSet):
-        sols = _sorted([sympy.simplify(a) for a in s.args])
-        return {"expr": "[" + ", ".join(T(a) for a in sols) + "]",
-                "display": ", ".join("%s = %s" % (V, T(a)) for a in sols)}
+        texts, numeric = _solution_texts(_sorted([sympy.simplify(a) for a in s.args]))
+        record = {"expr": "[" + ", ".join(t for t, _ in texts) + "]",
+                  "display": ", ".join("%s %s %s" % (V, "≈" if approx else "=", t) for t, approx in texts)}
+        if numeric:
+            record["numeric"] = True
+        return record
     if _is_periodic(s):
-        return {"display": _periodic_text(s, V), "periodic": True}
+        n = _family_parameter(eq.free_symbols | s.free_symbols | {v})
+        return {"display": _periodic_text(s, V, n), "periodic": True}
     if isinstance(s, (Interval, Union, Complement)):
         return {"display": _set_text(s, v)}
     roots = _numeric_roots(eq.lhs - eq.rhs, v)

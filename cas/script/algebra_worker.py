@@ -6,13 +6,21 @@
 Messages out: ``{"type": "ready"}`` once the service is loaded, and
 ``{"type": "answer", "id": n, "answer": {...}}`` for every request
 ``{"id": n, "op": ..., "sources": [...], "complex": bool}``.
+
+While no request waits, the worker warms up the first call of each kind of
+operation (SymPy builds much on first use); a request that arrives during a
+warm-up step interrupts it, so warming never holds an answer back.
 """
 
+import _thread
 import importlib
 import json
 import os
+import queue
 import re
+import signal
 import sys
+import threading
 
 _HERE = os.path.dirname(os.path.abspath(__file__))
 _ID_RE = re.compile(r'"id"\s*:\s*(-?\d+)')
@@ -76,21 +84,150 @@ def _read_request(line):
     return request, rid, None
 
 
-def serve(stdin, out):
+# One small request per step, cheapest kinds first. Each runs through run()
+# so the reader and the printer warm up too.
+_X = 'Sym("x")'
+WARM_UP = (
+    ("diff", ['(Sym("x") ** Integer(3))', _X], False),
+    ("factor", ['((Sym("x") ** Integer(2)) - Integer(1))'], False),
+    ("expand", ['((Sym("x") + Integer(1)) ** Integer(3))'], False),
+    ("limit", ['(sin(Sym("x")) / Sym("x"))', _X, "Integer(0)"], False),
+    ("integrate", ['(Sym("x") ** Integer(2))', _X], False),
+    ("diff", ['(sin(Sym("x")) * exp(Sym("x")))', _X], False),
+    ("integrate", ['(Sym("x") ** Integer(2))', _X, "Integer(0)", "Integer(1)"], False),
+    ("solve", ['Eq((Sym("x") ** Integer(2)), Integer(4))', _X], False),
+    ("apart", ['(Integer(1) / ((Sym("x") ** Integer(2)) - Integer(1)))', _X], False),
+    ("eigenvals", ["Matrix([[Integer(1), Integer(2)], [Integer(3), Integer(4)]])"], False),
+    ("integrate", ['(Sym("x") * exp(Sym("x")))', _X], False),
+    ("simplify", ['((sin(Sym("x")) ** Integer(2)) + (cos(Sym("x")) ** Integer(2)))'], False),
+    ("solve", ['Ge((Sym("x") ** Integer(2)), Integer(4))', _X], False),
+    ("taylor", ['exp(Sym("x"))', _X], False),
+    ("integral_steps", ['(Sym("x") * exp(Sym("x")))', _X], False),
+    ("solve", ['Eq(sin(Sym("x")), Integer(0))', _X], False),
+)
+# Warm up only once no request has come for this long, so a burst of
+# requests (one sent as the previous is answered) is not interrupted.
+WARM_UP_IDLE_S = 0.05
+_MAX_INTERRUPTIONS = 3
+
+
+class _WarmUpInterrupted(BaseException):
+    """Raised inside a warm-up step when a request arrives. A BaseException,
+    so SymPy's own "except Exception" clauses cannot swallow it."""
+
+
+class _WarmUp:
+    """The pending warm-up steps and the switch that lets a request arriving
+    on the reader thread interrupt the one running on the main thread."""
+
+    def __init__(self):
+        self._steps = []
+        self._running = False  # only the main thread writes it
+        self._lock = threading.Lock()
+        self._interrupt_sent = False
+        self._handler_installed = False
+
+    def install(self):
+        # Signals can only be handled on the main thread; elsewhere (a test
+        # calling serve() from a thread) the steps just run to their end.
+        if threading.current_thread() is not threading.main_thread():
+            return
+        self._previous = signal.signal(signal.SIGINT, self._on_interrupt)
+        self._handler_installed = True
+
+    def uninstall(self):
+        if self._handler_installed:
+            signal.signal(signal.SIGINT, self._previous)
+            self._handler_installed = False
+
+    def _on_interrupt(self, signum, frame):
+        # Runs on the main thread between two bytecodes. Outside a step the
+        # interruption is stale (the step ended first) and is ignored.
+        if self._running:
+            raise _WarmUpInterrupted()
+
+    def adopt(self, steps):
+        """Starts warming up with these steps (once the service is loaded)."""
+        self._steps = [[step, 0] for step in steps]
+
+    def pending(self):
+        return bool(self._steps)
+
+    def request_arrived(self):
+        """Called by the reader thread for every line it queues."""
+        with self._lock:
+            if self._running and not self._interrupt_sent and self._handler_installed:
+                self._interrupt_sent = True
+                _thread.interrupt_main(signal.SIGINT)
+
+    def run_one(self, service):
+        entry = self._steps.pop(0)
+        (op, sources, cplx), tries = entry
+        with self._lock:
+            self._interrupt_sent = False
+            self._running = True
+        try:
+            service.run(op, json.dumps(sources), cplx)
+        except _WarmUpInterrupted:
+            entry[1] += 1
+            if entry[1] < _MAX_INTERRUPTIONS:
+                self._steps.append(entry)  # tried again at the next quiet moment
+        except Exception:  # a warm-up step never matters to anyone
+            pass
+        finally:
+            self._running = False
+
+
+def serve(stdin, out, warm_up=WARM_UP, idle_s=WARM_UP_IDLE_S):
     """Answers requests from the binary stream stdin until it ends."""
 
-    def send(message):
-        out.write(json.dumps(message) + "\n")
+    def send_text(text):
+        out.write(text + "\n")
         out.flush()
+
+    def send(message):
+        send_text(json.dumps(message))
+
+    warmer = _WarmUp()
+    lines = queue.Queue()
+
+    def pump():
+        # A thread of its own reads stdin, so the main thread can tell that a
+        # request waits without select() (which Windows pipes lack).
+        while True:
+            raw = stdin.readline()
+            lines.put(raw)
+            warmer.request_arrived()
+            if not raw:
+                return
+
+    threading.Thread(target=pump, name="algebra-stdin", daemon=True).start()
 
     service, error = _load()
     if service is not None:
         send({"type": "ready"})
+        warmer.adopt(warm_up)
     else:
         _log("couldn't load the service: " + error)
+    warmer.install()
+    try:
+        _answer_requests(lines, send, send_text, service, warmer, warm_up, idle_s)
+    finally:
+        warmer.uninstall()
 
+
+def _next_line(lines, service, warmer, idle_s):
+    while service is not None and warmer.pending():
+        try:
+            return lines.get(timeout=idle_s)
+        except queue.Empty:
+            warmer.run_one(service)
+    return lines.get()
+
+
+def _answer_requests(lines, send, send_text, service, warmer, warm_up, idle_s):
     while True:
-        raw = stdin.readline()
+        raw = _next_line(lines, service, warmer, idle_s)
         if not raw:
             return
         line = raw.decode("utf-8", errors="replace").strip()
@@ -110,18 +247,21 @@ def serve(stdin, out):
                     "ok": False, "error": "The symbolic engine couldn't start: " + error}})
                 continue
             send({"type": "ready"})
+            warmer.adopt(warm_up)
         try:
-            answer = json.loads(service.run(
-                request["op"], json.dumps(request["sources"]), request.get("complex", False)))
+            answer = service.run(request["op"], json.dumps(request["sources"]), request.get("complex", False))
+            if not isinstance(answer, str):
+                raise TypeError("the service answered %s instead of text" % type(answer).__name__)
         except Exception as err:  # the loop outlives every request
-            answer = _failure(err)
-        send({"type": "answer", "id": rid, "answer": answer})
+            answer = json.dumps(_failure(err))
+        # run() already gives JSON text: spliced in, not decoded and encoded again.
+        send_text('{"type": "answer", "id": %d, "answer": %s}' % (rid, answer))
 
 
 def main():
     out = _protocol_stream()
     try:
-        serve(sys.stdin.buffer, out)
+        serve(sys.stdin.buffer, out, WARM_UP, WARM_UP_IDLE_S)
     except (BrokenPipeError, KeyboardInterrupt):
         pass
     return 0

@@ -1,7 +1,10 @@
 // The client's promises, checked against a hand-driven worker: every request
 // ends in exactly one record, whatever the worker does or fails to do.
 #include "cas/core/algebra_client.h"
+#include "cas/core/symbolic_resolver.h"
 #include "fake_transport.h"
+
+#include "engine/syntax/parser.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +51,17 @@ TEST_F(AlgebraClientTest, FirstRequestStartsTheWorkerWhichThenReportsReady) {
     EXPECT_EQ(transport.last().sent[0],
               R"js({"id":1,"op":"diff","sources":["(Sym(\"x\") ** Integer(3))","Sym(\"x\")"],"complex":false})js");
 
-    auto second = send(); // waits for the same start
+    auto second = send(); // waits for the same start, and for the first answer
     EXPECT_EQ(transport.workers.size(), 1u);
+    EXPECT_EQ(transport.last().sent.size(), 1u);
 
     transport.last().ready();
     EXPECT_EQ(client.status(), EngineStatus::Ready);
-    transport.last().answer(2, R"({"ok": true, "expr": "1"})");
+    transport.last().answer(2, R"({"ok": true, "expr": "not asked yet"})"); // never sent: not believed
+    EXPECT_FALSE(second->record);
     transport.last().answer(1, R"({"ok": true, "expr": "3x^2"})");
+    ASSERT_EQ(transport.last().sent.size(), 2u);
+    transport.last().answer(2, R"({"ok": true, "expr": "1"})");
     ASSERT_TRUE(first->record && second->record);
     EXPECT_EQ(first->record->expr, "3x^2");
     EXPECT_EQ(second->record->expr, "1");
@@ -170,6 +177,111 @@ TEST_F(AlgebraClientTest, ARequestSentFromAnAnswerCallbackGoesToAFreshWorker) {
     EXPECT_EQ(client.status(), EngineStatus::Loading);
     transport.last().answer(3, R"({"ok": true, "expr": "x"})");
     EXPECT_EQ(followUp->record->expr, "x");
+}
+
+TEST_F(AlgebraClientTest, WorkerGetsOneRequestAtATimeInArrivalOrder) {
+    auto a = send("diff");
+    auto b = send("expand");
+    auto c = send("factor");
+    cas::testing::FakeWorker& worker = transport.last();
+    ASSERT_EQ(worker.sent.size(), 1u);
+    EXPECT_EQ(client.waitingCount(), 2u);
+    worker.answer(1, R"({"ok": true, "expr": "a"})");
+    ASSERT_EQ(worker.sent.size(), 2u);
+    EXPECT_NE(worker.sent[1].find(R"("id":2,"op":"expand")"), std::string::npos);
+    worker.answer(2, R"({"ok": true, "expr": "b"})");
+    worker.answer(3, R"({"ok": true, "expr": "c"})");
+    EXPECT_EQ(a->record->expr, "a");
+    EXPECT_EQ(b->record->expr, "b");
+    EXPECT_EQ(c->record->expr, "c");
+    EXPECT_EQ(client.waitingCount(), 0u);
+}
+
+// diff(x^3 + a x, x) with the slider's value of a.
+std::vector<std::string> sliderRequest(int value) {
+    return {"((Sym(\"x\") ** Integer(3)) + (Integer(" + std::to_string(value) + ") * Sym(\"x\")))", "Sym(\"x\")"};
+}
+
+TEST_F(AlgebraClientTest, DraggedSliderKeepsOnlyTheNewestWaitingRequestOfItsKind) {
+    auto first = send("diff", sliderRequest(1)); // the worker has it
+    auto other = send("expand");                 // another line's request, never dropped
+    std::vector<std::shared_ptr<Slot>> drag;
+    for (int v = 2; v <= 5; ++v) drag.push_back(send("diff", sliderRequest(v)));
+    // The fourth waiting diff pushed out the three before it, unsent.
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(drag[k]->record);
+        EXPECT_EQ(drag[k]->calls, 1);
+        EXPECT_TRUE(drag[k]->record->superseded);
+        EXPECT_FALSE(drag[k]->record->ok);
+        EXPECT_EQ(drag[k]->record->error, cas::kSupersededMessage);
+    }
+    EXPECT_FALSE(drag[3]->record);
+    EXPECT_EQ(client.waitingCount(), 2u); // expand, then the newest diff
+    EXPECT_EQ(client.pendingCount(), 3u);
+    EXPECT_EQ(timers.running(), 3u); // dropped requests keep no timer
+
+    cas::testing::FakeWorker& worker = transport.last();
+    worker.answer(1, R"({"ok": true, "expr": "3x^2 + 1"})");
+    worker.answer(2, R"({"ok": true, "expr": "x"})");
+    ASSERT_EQ(worker.sent.size(), 3u);
+    EXPECT_NE(worker.sent[2].find("Integer(5)"), std::string::npos);
+    worker.answer(6, R"({"ok": true, "expr": "3x^2 + 5"})");
+    EXPECT_EQ(first->record->expr, "3x^2 + 1");
+    EXPECT_EQ(other->record->expr, "x");
+    EXPECT_EQ(drag[3]->record->expr, "3x^2 + 5");
+    for (const auto& slot : drag) EXPECT_EQ(slot->calls, 1);
+}
+
+TEST(RequestKind, DiffersOnlyWhereMoreThanANumberDiffers) {
+    const std::string base = cas::requestKind("diff", {"(Integer(2) * Sym(\"x\"))", "Sym(\"x\")"}, false);
+    struct Row {
+        const char* op;
+        std::vector<std::string> sources;
+        bool complex;
+        bool sameKind;
+    };
+    const Row rows[] = {
+        {"diff", {"(Integer(-17) * Sym(\"x\"))", "Sym(\"x\")"}, false, true},
+        {"diff", {"(Rational('0.25') * Sym(\"x\"))", "Sym(\"x\")"}, false, true},
+        {"diff", {"(Integer(2) * Sym(\"y\"))", "Sym(\"x\")"}, false, false},
+        {"diff", {"(Integer(2) + Sym(\"x\"))", "Sym(\"x\")"}, false, false},
+        {"diff", {"(Integer(2) * Sym(\"x\"))", "Sym(\"x\")", "Integer(2)"}, false, false},
+        {"integrate", {"(Integer(2) * Sym(\"x\"))", "Sym(\"x\")"}, false, false},
+        {"diff", {"(Integer(2) * Sym(\"x\"))", "Sym(\"x\")"}, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sources[0]);
+        EXPECT_EQ(cas::requestKind(row.op, row.sources, row.complex) == base, row.sameKind);
+    }
+}
+
+TEST_F(AlgebraClientTest, ResolverForgetsSupersededRequestsSoTheyAreAskedAgain) {
+    cas::SymbolicResolver resolver(client);
+    int told = 0;
+    auto sub = resolver.onAnswer([&] { ++told; });
+    engine::EngineSettings real;
+    auto line = [](int a) {
+        return engine::NodeList{engine::parseExpression("x^3 + " + std::to_string(a) + "x"),
+                                engine::parseExpression("x")};
+    };
+    for (int a = 1; a <= 5; ++a) EXPECT_FALSE(resolver.resolve("diff", line(a), real));
+    // a = 2, 3, 4 were dropped unsent: not cached, nobody told, not in flight.
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(resolver.inFlight(), 2);
+    cas::testing::FakeWorker& worker = transport.last();
+    worker.answer(1, R"({"ok": true, "expr": "3x^2 + 1"})");
+    worker.answer(5, R"({"ok": true, "expr": "3x^2 + 5"})");
+    EXPECT_EQ(told, 2);
+    EXPECT_FALSE(resolver.busy());
+    EXPECT_EQ(resolver.resolve("diff", line(5), real)->expr, "3x^2 + 5");
+
+    // Dragging back to a = 3 asks the service again instead of showing a failure.
+    EXPECT_FALSE(resolver.resolve("diff", line(3), real));
+    ASSERT_EQ(worker.sent.size(), 3u);
+    EXPECT_NE(worker.sent[2].find("Integer(3)"), std::string::npos);
+    worker.answer(6, R"({"ok": true, "expr": "3x^2 + 3"})");
+    EXPECT_EQ(resolver.resolve("diff", line(3), real)->expr, "3x^2 + 3");
 }
 
 TEST_F(AlgebraClientTest, StatusTextsAreTheStoredWords) {

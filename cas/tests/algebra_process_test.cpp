@@ -2,12 +2,17 @@
 // runaway request is killed at the limit and the next one gets a new worker.
 #include "cas/qt/algebra_host.h"
 
+#include "engine/syntax/math_error.h"
 #include "engine/syntax/parser.h"
+#include "engine/syntax/statement.h"
+#include "engine/syntax/tree_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -112,6 +117,135 @@ TEST_F(AlgebraProcess, WorkerThatCannotStartSaysSoAndIsTriedAgain) {
     cas::AnswerRecord r = broken.runAndWait("diff", {"Sym(\"x\")"}, false);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error.rfind("The symbolic engine couldn't start: ", 0), 0u) << r.error;
+}
+
+// Every text the service hands back as expr or approx must be read by the
+// calculator's own grammar: a corpus of requests whose answers go through
+// Piecewise, relations, unknown functions, special functions, roots with no
+// closed form and decimals.
+TEST_F(AlgebraProcess, EveryAnswerReadsBackWithTheCalculatorGrammar) {
+    AlgebraHost host(options());
+    engine::EngineSettings real;
+    engine::EngineSettings complex;
+    complex.complex = true;
+    struct Row {
+        const char* op;
+        std::vector<const char*> args; // calculator text, translated as the line program would
+        bool complex;
+        bool wantsExpr; // false: a display-only answer or a refusal is right
+    };
+    const Row rows[] = {
+        {"diff", {"x^3", "x"}, false, true},
+        {"diff", {"f(x)", "x"}, false, true},
+        {"diff", {"f(2x)", "x"}, false, true},
+        {"diff", {"f(x)^2", "x", "2"}, false, true},
+        {"diff", {"x^x", "x"}, false, true},
+        {"diff", {"arccos(x)", "x"}, false, true},
+        {"diff", {"abs(x)", "x"}, true, false}, // no derivative in the complex plane
+        {"diff", {"sign(x)", "x"}, false, false},
+        {"diff", {"floor(x)", "x"}, false, false},
+        {"diff", {"f(x, y)", "x"}, false, false},
+        {"taylor", {"f(x)", "x", "0", "3"}, false, true},
+        {"taylor", {"e^x", "x"}, false, true},
+        {"taylor", {"sin(x)", "x", "pi", "3"}, false, true},
+        {"integrate", {"abs(x)", "x"}, false, true},
+        {"integrate", {"x^a", "x"}, false, true},
+        {"integrate", {"e^(-x^2)", "x"}, false, true},
+        {"integrate", {"sin(x^2)", "x"}, false, true},
+        {"integrate", {"e^x/x", "x"}, false, true},
+        {"integrate", {"x e^x", "x"}, false, true},
+        {"integrate", {"sqrt(x)", "x", "-1", "1"}, false, true},
+        {"integrate", {"sin(sin(x))", "x", "0", "1"}, false, true},
+        {"integrate", {"1/x", "x", "a", "b"}, false, true},
+        {"limit", {"sin(x)/x", "x", "0"}, false, true},
+        {"limit", {"(1 + 1/x)^x", "x", "inf"}, false, true},
+        {"solve", {"x^5 - x + 1 = 0", "x"}, false, true},
+        {"solve", {"x^5 - x + 1 = 0", "x"}, true, true},
+        {"solve", {"x^2 = -1", "x"}, true, true},
+        {"solve", {"x^2 = 2", "x"}, false, true},
+        {"solve", {"x e^x = 1", "x"}, false, true},
+        {"eigenvals", {"[[1, 2], [3, 4]]"}, false, true},
+        {"eigenvals", {"[[0, 0, 0, 0, -1], [1, 0, 0, 0, 1], [0, 1, 0, 0, 0], [0, 0, 1, 0, 0], [0, 0, 0, 1, 0]]"},
+         true, true},
+        {"factor", {"x^2 - 1"}, false, true},
+        {"factor", {"x^2 + 1"}, true, true},
+        {"factor", {"-12"}, false, true},
+        {"expand", {"(x + 1)^3"}, false, true},
+        {"expand", {"0.1(x + 1)"}, false, true},
+        {"simplify", {"2 e5 x"}, false, true},
+        {"simplify", {"sqrt(2)*10^30"}, false, true},
+        {"simplify", {"sqrt(2)*10^-30"}, false, true},
+        {"simplify", {"x != 3"}, false, false},
+        {"simplify", {"x = x"}, false, false},
+        {"apart", {"1/(x^2 - 1)", "x"}, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.op) + " " + row.args[0]);
+        engine::NodeList trees;
+        for (const char* text : row.args) {
+            engine::Statement st = engine::parseStatement(text);
+            if (const auto* r = st.as<engine::RelationStatement>())
+                trees.push_back(engine::makeRel(r->op, r->left, r->right));
+            else
+                trees.push_back(st.as<engine::ExprStatement>()->expr);
+        }
+        const RequestKey key = cas::makeRequestKey(row.op, trees, row.complex ? complex : real);
+        const cas::AnswerRecord answer = host.runAndWait(key.op, key.sources, key.complex);
+        EXPECT_EQ(answer.ok && answer.expr.has_value(), row.wantsExpr) << answer.error;
+        if (!answer.ok) continue;
+        EXPECT_TRUE(answer.expr || answer.display);
+        const std::pair<const std::optional<std::string>*, bool> texts[] = {
+            {&answer.expr, true}, {&answer.approx, true}, {&answer.display, false}};
+        for (const auto& [field, readBack] : texts) {
+            const std::optional<std::string>& text = *field;
+            if (!text) continue;
+            // Names that parse as calls but mean nothing to the calculator.
+            for (const char* sympyOnly : {"CRootOf", "RootSum", "Derivative", "Subs", "Piecewise", "Integral",
+                                          "DiracDelta", "Lambda", "_xi", "Ne(", "True", "*I"}) {
+                EXPECT_EQ(text->find(sympyOnly), std::string::npos) << *text;
+            }
+            if (!readBack) continue; // display is shown, not read back
+            try {
+                engine::NodePtr tree = engine::parseExpression(*text);
+                // e5 is a name here; read as a number it would be 200000
+                if (std::string(row.args[0]) == "2 e5 x") {
+                    EXPECT_EQ(engine::treeToText(tree), "2*e5*x");
+                }
+            } catch (const engine::MathError& e) {
+                ADD_FAILURE() << "the calculator can't read \"" << *text << "\": " << e.message;
+            }
+        }
+    }
+}
+
+// The worker ignores the environment's Python settings (it runs with -I):
+// a module path planted in the environment can neither replace SymPy nor run
+// code at start-up.
+TEST_F(AlgebraProcess, WorkerIgnoresPythonSettingsFromTheEnvironment) {
+#ifdef _WIN32
+    GTEST_SKIP() << "sets the environment with setenv";
+#else
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "mathloom-planted-python-path";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path marker = dir / "ran";
+    for (const char* module : {"sympy.py", "sitecustomize.py", "usercustomize.py"}) {
+        std::ofstream(dir / module) << "open(" << marker << ", 'w').close()\nraise ImportError('planted')\n";
+    }
+    ::setenv("PYTHONPATH", dir.c_str(), 1);
+    ::setenv("PYTHONSTARTUP", (dir / "sympy.py").c_str(), 1);
+    cas::AnswerRecord answer;
+    {
+        AlgebraHost host(options());
+        answer = host.runAndWait("diff", {R"((Sym("x") ** Integer(3)))", R"(Sym("x"))"}, false);
+    }
+    ::unsetenv("PYTHONPATH");
+    ::unsetenv("PYTHONSTARTUP");
+    EXPECT_TRUE(answer.ok) << answer.error;
+    EXPECT_EQ(answer.expr, "3x^2");
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    std::filesystem::remove_all(dir);
+#endif
 }
 
 } // namespace

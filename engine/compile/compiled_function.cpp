@@ -203,6 +203,7 @@ private:
     // The real power rule, settled at compile time for a constant exponent.
     Reg pow(Reg a, Reg b) {
         const double* kb = constantOf(b);
+        if (const double* ka = constantOf(a); ka && !kb) return withImmediate(RealOp::KPow, b, *ka);
         if (!kb || constantOf(a)) return m_builder.emit(RealOp::Pow, a, b);
         double k = *kb;
         if (k == 0) return m_builder.constant(1);
@@ -396,7 +397,7 @@ private:
             Label next = m_builder.newLabel();
             pushBlock();
             jumpWhen(args[k], false, next, scope, depth);
-            m_builder.move(out, compile(args[k + 1], scope, depth), RealOp::Move);
+            moveTo(out, compile(args[k + 1], scope, depth));
             m_builder.jump(RealOp::Jump, end);
             popBlock();
             m_builder.bind(next);
@@ -404,10 +405,17 @@ private:
         pushBlock();
         Reg fallback = k < args.size() ? compile(args[k], scope, depth)
                                        : m_builder.constant(std::numeric_limits<double>::quiet_NaN());
-        m_builder.move(out, fallback, RealOp::Move);
+        moveTo(out, fallback);
         popBlock();
         m_builder.bind(end);
         return out;
+    }
+
+    void moveTo(Reg out, Reg value) {
+        if (const double* k = constantOf(value))
+            m_builder.moveImmediate(out, *k, RealOp::MoveK);
+        else
+            m_builder.move(out, value, RealOp::Move);
     }
 
     // Emits code that jumps to target when the condition's truth equals

@@ -152,6 +152,14 @@ public:
         m_code.push_back(in);
     }
 
+    void moveImmediate(Reg dst, double k, Op moveOp) {
+        Instr in;
+        in.op = moveOp;
+        in.dst = dst;
+        in.k = k;
+        m_code.push_back(in);
+    }
+
     Label newLabel() {
         m_labels.push_back(kUnbound);
         return static_cast<Label>(m_labels.size() - 1);

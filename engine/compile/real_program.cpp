@@ -40,6 +40,7 @@ inline double powerWithSign(double x, double k, std::uint8_t mode) {
 // point-by-point and the block interpreter cannot drift apart.
 #define MATHLOOM_REAL_PURE_OPS(X)                                                                                      \
     X(Add) X(Sub) X(Mul) X(Div) X(Pow) X(Min) X(Max) X(Mod) X(AddK) X(SubK) X(KSub) X(MulK) X(DivK) X(KDiv) X(PowK)    \
+    X(KPow)                                                                                                            \
     X(Neg) X(Abs) X(Sqrt) X(Cbrt) X(Exp) X(Ln) X(Log10) X(Sin) X(Cos) X(Tan) X(Sec) X(Csc) X(Cot) X(Asin) X(Acos)      \
     X(Atan) X(Sinh) X(Cosh) X(Tanh) X(Floor) X(Ceil) X(Round) X(Sign) X(Factorial) X(NormalPdf) X(TPdf) X(ChisqPdf)   \
     X(BinomPdf) X(PoissonPdf)
@@ -60,6 +61,7 @@ template <RealOp op> inline double pure(double a, double b, double c, double k, 
     else if constexpr (op == RealOp::DivK) return a / k;
     else if constexpr (op == RealOp::KDiv) return k / a;
     else if constexpr (op == RealOp::PowK) return powerWithSign(a, k, aux);
+    else if constexpr (op == RealOp::KPow) return realPower(k, a);
     else if constexpr (op == RealOp::Neg) return -a;
     else if constexpr (op == RealOp::Abs) return std::fabs(a);
     else if constexpr (op == RealOp::Sqrt) return std::sqrt(a);
@@ -124,6 +126,41 @@ private:
     double* m_r = m_stack;
 };
 
+template <RelOp rel, bool when, bool immediate>
+void jumpLanesAs(const Instruction<RealOp>& in, std::size_t pc, const double* a, const double* b,
+                 std::uint32_t* resume) {
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        bool take = resume[l] <= pc && holdsTolerant(rel, a[l], immediate ? in.k : b[l]) == when;
+        resume[l] = take ? in.index : resume[l];
+    }
+}
+
+template <RelOp rel>
+void jumpLanesFor(const Instruction<RealOp>& in, std::size_t pc, const double* a, const double* b,
+                  std::uint32_t* resume) {
+    switch (in.op) {
+    case RealOp::JumpIf: jumpLanesAs<rel, true, false>(in, pc, a, b, resume); break;
+    case RealOp::JumpUnless: jumpLanesAs<rel, false, false>(in, pc, a, b, resume); break;
+    case RealOp::JumpIfK: jumpLanesAs<rel, true, true>(in, pc, a, b, resume); break;
+    case RealOp::JumpUnlessK: jumpLanesAs<rel, false, true>(in, pc, a, b, resume); break;
+    default: break;
+    }
+}
+
+// The conditional jump of every lane that reached it, with the comparison
+// fixed at compile time so that the lane loop has no switch inside.
+void jumpLanes(const Instruction<RealOp>& in, std::size_t pc, const double* a, const double* b,
+               std::uint32_t* resume) {
+    switch (static_cast<RelOp>(in.aux)) {
+    case RelOp::Eq: jumpLanesFor<RelOp::Eq>(in, pc, a, b, resume); break;
+    case RelOp::Ne: jumpLanesFor<RelOp::Ne>(in, pc, a, b, resume); break;
+    case RelOp::Lt: jumpLanesFor<RelOp::Lt>(in, pc, a, b, resume); break;
+    case RelOp::Gt: jumpLanesFor<RelOp::Gt>(in, pc, a, b, resume); break;
+    case RelOp::Le: jumpLanesFor<RelOp::Le>(in, pc, a, b, resume); break;
+    case RelOp::Ge: jumpLanesFor<RelOp::Ge>(in, pc, a, b, resume); break;
+    }
+}
+
 // Runs the program for kLanes points at once; register j of lane l is
 // r[j * kLanes + l]. Pure instructions run for every lane: a lane that
 // skipped a branch computes values nobody reads there, which is harmless
@@ -150,17 +187,18 @@ void runBlock(const RealProgram& program, double* r) {
             for (std::size_t l = 0; l < kLanes; ++l) d[l] = program.extra[in.index](a[l]);
             break;
         case RealOp::Move:
-            for (std::size_t l = 0; l < kLanes; ++l)
-                if (resume[l] <= pc) d[l] = a[l];
+            for (std::size_t l = 0; l < kLanes; ++l) d[l] = resume[l] <= pc ? a[l] : d[l];
+            break;
+        case RealOp::MoveK:
+            for (std::size_t l = 0; l < kLanes; ++l) d[l] = resume[l] <= pc ? in.k : d[l];
             break;
         case RealOp::Jump:
+            for (std::size_t l = 0; l < kLanes; ++l) resume[l] = resume[l] <= pc ? in.index : resume[l];
+            break;
         case RealOp::JumpIf:
         case RealOp::JumpUnless:
         case RealOp::JumpIfK:
-        case RealOp::JumpUnlessK:
-            for (std::size_t l = 0; l < kLanes; ++l)
-                if (resume[l] <= pc && jumpTaken(in, a[l], b[l])) resume[l] = in.index;
-            break;
+        case RealOp::JumpUnlessK: jumpLanes(in, pc, a, b, resume); break;
         }
     }
 }
@@ -184,7 +222,8 @@ int RealSet::operandCount(RealOp op) {
     case RealOp::JumpUnless: return 2;
     case RealOp::NormalPdf:
     case RealOp::BinomPdf: return 3;
-    case RealOp::Jump: return 0;
+    case RealOp::Jump:
+    case RealOp::MoveK: return 0;
     default: return 1;
     }
 }
@@ -200,6 +239,7 @@ void RealSet::run(const Instruction<RealOp>* code, std::size_t count, double* r,
 #undef MATHLOOM_SCALAR_CASE
         case RealOp::Native: r[in.dst] = natives[in.index](r[in.a]); break;
         case RealOp::Move: r[in.dst] = r[in.a]; break;
+        case RealOp::MoveK: r[in.dst] = in.k; break;
         case RealOp::Jump:
         case RealOp::JumpIf:
         case RealOp::JumpUnless:
@@ -215,7 +255,10 @@ double runRealProgram(const RealProgram& program, std::span<const double> args) 
     if (args.size() < program.arity) return kNaN;
     RegisterFile file(program);
     double* r = file.data();
-    std::copy_n(args.data(), program.arity, r);
+    if (program.arity == 1)
+        r[0] = args[0];
+    else
+        std::copy_n(args.data(), program.arity, r);
     RealSet::run(program.code.data(), program.code.size(), r, program.extra);
     return r[program.result];
 }

@@ -61,6 +61,9 @@ Value matrixWithNumber(BinaryOp op, const Matrix& m, Complex x, const EngineSett
     case BinaryOp::Pow: {
         if (!x.isReal() || !std::isfinite(x.re) || x.re != std::trunc(x.re))
             throw MathError("A matrix power needs a whole number");
+        // Beyond the range of whole numbers the kernels count in, the work is
+        // out of reach anyway.
+        if (std::fabs(x.re) > 9.0e18) throw MathError("This matrix calculation is too large");
         return Value::matrix(power(m, static_cast<long long>(x.re)));
     }
     case BinaryOp::Mul:

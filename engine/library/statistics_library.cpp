@@ -40,16 +40,36 @@ constexpr int kMaxFractionSteps = 1000000;
 // ln(n!) − ln(√(2πn)·(n/e)^n) at n = 0, 0.5, 1, …, 15.
 constexpr std::array<double, 31> kStirlingHalves = {
     0.0,
-    0.1534264097200273452913839,  0.08106146679532725821967026, 0.0548141210519176538961387,
-    0.04134069595540929409382208, 0.03316287351993628748511051, 0.02767792568499833914878929,
-    0.02374616365629749597133028, 0.02079067210376509311152277, 0.01848845053267318523077936,
-    0.01664469118982119216319487, 0.01513497322191737887351384, 0.01387612882307074799874573,
-    0.01281046524292022692425066, 0.01189670994589177009505572, 0.01110455975820691732663076,
-    0.01041126526197209649747857, 0.009799416126158803298390373, 0.009255462182712732917728637,
-    0.008768700134139385462955047, 0.008330563433362871256469319, 0.007934114564314020547249562,
-    0.007573675487951840794972024, 0.007244554301320383179546197, 0.006942840107209529865664153,
-    0.006665247032707682442356181, 0.006408994188004207068439631, 0.006171712263039457647534605,
-    0.005951370112758847735624416, 0.005746216513010115682026102, 0.00555473355196280137103869,
+    0.1534264097200273452913839,
+    0.08106146679532725821967026,
+    0.0548141210519176538961387,
+    0.04134069595540929409382208,
+    0.03316287351993628748511051,
+    0.02767792568499833914878929,
+    0.02374616365629749597133028,
+    0.02079067210376509311152277,
+    0.01848845053267318523077936,
+    0.01664469118982119216319487,
+    0.01513497322191737887351384,
+    0.01387612882307074799874573,
+    0.01281046524292022692425066,
+    0.01189670994589177009505572,
+    0.01110455975820691732663076,
+    0.01041126526197209649747857,
+    0.009799416126158803298390373,
+    0.009255462182712732917728637,
+    0.008768700134139385462955047,
+    0.008330563433362871256469319,
+    0.007934114564314020547249562,
+    0.007573675487951840794972024,
+    0.007244554301320383179546197,
+    0.006942840107209529865664153,
+    0.006665247032707682442356181,
+    0.006408994188004207068439631,
+    0.006171712263039457647534605,
+    0.005951370112758847735624416,
+    0.005746216513010115682026102,
+    0.00555473355196280137103869,
 };
 
 double stirlingError(double n) {
@@ -68,11 +88,14 @@ double stirlingError(double n) {
     return (s0 - (s1 - (s2 - (s3 - s4 / nn) / nn) / nn) / nn) / n;
 }
 
-// The deviance x·ln(x/np) + np − x, without cancellation when x ≈ np.
-double deviance(double x, double np) {
-    if (std::fabs(x - np) < 0.1 * (x + np)) {
-        double v = (x - np) / (x + np);
-        double s = (x - np) * v;
+// The deviance x·ln(x/m) + m − x of x from m. Callers also pass diff = x − m
+// computed without rounding away its digits (with x and m near 1e13 the
+// difference of two rounded values would be off by 1e-3): near x ≈ m the
+// result is a series in diff; far from it the logarithm needs m itself.
+double deviance(double x, double m, double diff) {
+    if (std::fabs(diff) < 0.1 * (x + m)) {
+        double v = diff / (x + m);
+        double s = diff * v;
         if (std::fabs(s) < kDblMin) return s;
         double ej = 2 * x * v;
         v *= v;
@@ -83,22 +106,25 @@ double deviance(double x, double np) {
             s = next;
         }
     }
-    return x * std::log(x / np) + np - x;
+    return x * std::log(x / m) - diff;
 }
 
-// Γ(n+1)/(Γ(x+1)Γ(n−x+1))·p^x·q^(n−x) for real 0 ≤ x ≤ n, with q = 1 − p.
+// Γ(n+1)/(Γ(x+1)Γ(n−x+1))·p^x·q^(n−x) for real 0 ≤ x ≤ n. The smaller of p
+// and q is taken as exact and the other as its complement: a rounded
+// complement raised to a power near 1e13 would be off in the third digit.
 double binomialDensityRaw(double x, double n, double p, double q) {
     if (p == 0) return x == 0 ? 1 : 0;
     if (q == 0) return x == n ? 1 : 0;
-    if (x == 0) {
-        if (n == 0) return 1;
-        return std::exp(p < 0.1 ? -deviance(n, n * q) - n * p : n * std::log(q));
-    }
-    if (x == n) return std::exp(q < 0.1 ? -deviance(n, n * p) - n * q : n * std::log(p));
+    bool pExact = p <= q;
+    if (x == 0) return n == 0 ? 1 : std::exp(n * (pExact ? std::log1p(-p) : std::log(q)));
+    if (x == n) return std::exp(n * (pExact ? std::log(p) : std::log1p(-q)));
     if (x < 0 || x > n) return 0;
-    double lc = stirlingError(n) - stirlingError(x) - stirlingError(n - x) - deviance(x, n * p) -
-                deviance(n - x, n * q);
-    double lf = kLn2Pi + std::log(x) + std::log1p(-x / n);
+    double diff = pExact ? std::fma(-n, p, x) : -std::fma(-n, q, n - x); // x − n·p, rounded once
+    double lc = stirlingError(n) - stirlingError(x) - stirlingError(n - x) - deviance(x, n * p, diff) -
+                deviance(n - x, n * q, -diff);
+    // ln(2π·x·(n − x)/n), taking the last factor from whichever of x and
+    // n − x is small, where it is known to full precision.
+    double lf = kLn2Pi + std::log(x) + (x <= n / 2 ? std::log1p(-x / n) : std::log((n - x) / n));
     return std::exp(lc - 0.5 * lf);
 }
 
@@ -107,8 +133,52 @@ double poissonDensityRaw(double x, double lambda) {
     if (lambda == 0) return x == 0 ? 1 : 0;
     if (!std::isfinite(lambda) || x < 0) return 0;
     if (x <= lambda * kDblMin) return std::exp(-lambda);
-    if (lambda < x * kDblMin) return std::exp(-lambda + x * std::log(lambda) - std::lgamma(x + 1));
-    return std::exp(-stirlingError(x) - deviance(x, lambda)) / std::sqrt(2 * kPi * x);
+    if (lambda < x * kDblMin) {
+        // inf − inf here means x near the top of the range: the value is 0.
+        double exponent = -lambda + x * std::log(lambda) - std::lgamma(x + 1);
+        return std::isnan(exponent) ? 0 : std::exp(exponent);
+    }
+    return std::exp(-stirlingError(x) - deviance(x, lambda, x - lambda)) / std::sqrt(2 * kPi * x);
+}
+
+// Neumaier's compensated sum: sums of millions of terms keep their digits.
+struct CompensatedSum {
+    double sum = 0;
+    double correction = 0;
+    void add(double x) {
+        double t = sum + x;
+        correction += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+        sum = t;
+    }
+    double value() const { return sum + correction; }
+};
+
+// The mass of a unimodal distribution on j = 0 … last, given start =
+// min(last, mode) and its standard deviation: walks outward from start by the
+// ratio of neighbouring terms until the rest of the tail (about term·sd) no
+// longer counts, re-anchoring on the density now and then so that the ratios'
+// rounding does not build up.
+template <class Density, class Down, class Up>
+double sumFromMode(double start, double last, double sd, Density density, Down down, Up up) {
+    const double negligible = 1e-17 / std::max(1.0, sd);
+    double anchor = density(start);
+    CompensatedSum sum;
+    sum.add(anchor);
+    double term = anchor;
+    int steps = 0;
+    for (double j = start; j > 0; --j) {
+        term = ++steps % 256 == 0 ? density(j - 1) : term * down(j); // term at j − 1
+        sum.add(term);
+        if (term <= negligible * sum.value()) break;
+    }
+    term = anchor;
+    steps = 0;
+    for (double j = start; j < last; ++j) {
+        term = ++steps % 256 == 0 ? density(j + 1) : term * up(j); // term at j + 1
+        sum.add(term);
+        if (term <= negligible * sum.value()) break;
+    }
+    return std::min(1.0, sum.value());
 }
 
 // A probability and its complement, each computed where it is accurate, so
@@ -118,9 +188,13 @@ struct Split {
     double upper;
 };
 
-Split swapped(Split s) { return {s.upper, s.lower}; }
+double standardNormalDensity(double z) {
+    return kInvSqrt2Pi * std::exp(-0.5 * z * z);
+}
 
-Split normalSplit(double z) { return {0.5 * std::erfc(-z / kSqrt2), 0.5 * std::erfc(z / kSqrt2)}; }
+Split normalSplit(double z) {
+    return {0.5 * std::erfc(-z / kSqrt2), 0.5 * std::erfc(z / kSqrt2)};
+}
 
 // Temme's uniform expansion, first correction term: for a above 1e10 the
 // neglected terms are below 1e-15, where the series would need millions of steps.
@@ -144,6 +218,9 @@ Split gammaSplit(double a, double x) {
     if (std::isinf(a)) return {0, 1};
     if (a > 1e10) return gammaSplitLarge(a, x);
     double front = a * poissonDensityRaw(a, x); // x^a·e^(−x)/Γ(a)
+    // A vanishing front factor settles it, and spares a fraction that would
+    // crawl through subnormal numbers for x near the top of the range.
+    if (front == 0) return x < a ? Split{0, 1} : Split{1, 0};
     if (x < a + 1) {
         double term = 1 / a;
         double total = term;
@@ -180,8 +257,14 @@ Split gammaSplit(double a, double x) {
 std::optional<double> betaFraction(double a, double b, double x, double y, int maxSteps) {
     // x^a·y^b/B(a, b), through the binomial density so large a or b keep precision.
     double front = a * b / (a + b) * binomialDensityRaw(a, a + b, x, y);
+    if (front == 0) return 0.0;
     double c = 1;
-    double d = 1 - (a + b) * x / (a + 1);
+    // 1 − (a + b)·x/(a + 1) = (1 − b + (a + b)·y)/(a + 1): of the two forms,
+    // take the one whose terms are smaller, so that little cancels (with a
+    // huge and x near 1 the first would lose most of its digits).
+    double d = std::max(a + 1, (a + b) * x) <= std::max(std::fabs(1 - b), (a + b) * y)
+                   ? ((a + 1) - (a + b) * x) / (a + 1)
+                   : ((1 - b) + (a + b) * y) / (a + 1);
     if (std::fabs(d) < kTiny) d = kTiny;
     d = 1 / d;
     double h = d;
@@ -229,17 +312,47 @@ Split betaSplit(double a, double b, double x, double y) {
     return {kNaN, kNaN};
 }
 
+// P(T > |t|) for large ν by Fisher's expansion in 1/ν (coefficients checked
+// against high-precision integration). From ν = 2e5 on, the neglected ν⁻⁴ term
+// is below 1e-13 wherever the tail exceeds the snap's 1e-10, while the
+// continued fractions below would start losing more than that.
+double tTailLarge(double t, double nu) {
+    double a = std::fabs(t);
+    if (a > 40) return 0; // (1 + t²/ν)^(−ν/2) has long underflowed; the polynomials would overflow
+    double a2 = a * a;
+    double g1 = a * (a2 + 1) / 4;
+    double g2 = a * (((3 * a2 - 7) * a2 - 5) * a2 - 3) / 96;
+    double g3 = a * ((((((a2 - 11) * a2 + 14) * a2 + 6) * a2 - 3) * a2) - 15) / 384;
+    double tail = normalSplit(a).upper + standardNormalDensity(a) * ((g3 / nu + g2) / nu + g1) / nu;
+    return std::clamp(tail, 0.0, 0.5);
+}
+
 Split tSplit(double t, double nu) {
     if (std::isnan(t) || std::isnan(nu)) return {kNaN, kNaN};
     if (std::isinf(nu)) return normalSplit(t);
     if (t == kInf) return {1, 0};
     if (t == -kInf) return {0, 1};
     if (t == 0) return {0.5, 0.5};
-    double t2 = t * t;
-    // ν/(ν + t²) and its complement, each without subtracting from 1.
-    double x = 1 / (1 + t2 / nu);
-    double y = 1 / (1 + nu / t2);
-    double tail = betaSplit(nu / 2, 0.5, x, y).lower / 2;
+    double tail;
+    if (nu >= 2e5) {
+        tail = tTailLarge(t, nu);
+    } else {
+        double t2 = t * t;
+        // ν/(ν + t²) and its complement, each without subtracting from 1.
+        double x = 1 / (1 + t2 / nu);
+        double y = 1 / (1 + nu / t2);
+        // Through I_x(ν/2, 1/2) the fraction loses about ν/(1 + t²) ulps; through
+        // its complement I_y(1/2, ν/2) about 1/tail ulps. Take the better one,
+        // and the complement anyway where the direct fraction converges slowly.
+        bool viaComplement =
+            1 / normalSplit(std::fabs(t)).upper < nu / (1 + t2) || x > (nu / 2 + 1) / (nu / 2 + 2.5);
+        std::optional<double> v = viaComplement ? betaFraction(0.5, nu / 2, y, x, kMaxFractionSteps)
+                                                : betaFraction(nu / 2, 0.5, x, y, kMaxFractionSteps);
+        if (v)
+            tail = (viaComplement ? 1 - *v : *v) / 2;
+        else
+            tail = betaSplit(nu / 2, 0.5, x, y).lower / 2;
+    }
     return t > 0 ? Split{1 - tail, tail} : Split{tail, 1 - tail};
 }
 
@@ -249,9 +362,9 @@ Split chisqSplit(double x, double k) {
 }
 
 // F(b) − F(a), from the upper tails when a already lies in the upper half.
-double splitDifference(Split a, Split b) { return a.lower > 0.5 ? a.upper - b.upper : b.lower - a.lower; }
-
-double standardNormalDensity(double z) { return kInvSqrt2Pi * std::exp(-0.5 * z * z); }
+double splitDifference(Split a, Split b) {
+    return a.lower > 0.5 ? a.upper - b.upper : b.lower - a.lower;
+}
 
 double binomialPmf(double n, double p, double k) {
     if (k < 0 || k > n) return 0;
@@ -264,90 +377,68 @@ double binomialCdf(double n, double p, double k) {
     if (p == 1) return 0;
     double q = 1 - p;
     double sd = std::sqrt(n * p * q);
-    if (sd > 2.5e6) {
+    if (sd > 1e6) {
         // Summing would take tens of millions of terms; the Edgeworth
         // correction with continuity correction is within about 1/sd² here.
         double z = (std::fma(-n, p, k) + 0.5) / sd; // k + 0.5 itself may not be representable
         double skew = (q - p) / sd;
-        double value = normalSplit(z).lower - standardNormalDensity(z) * skew / 6 * (z * z - 1);
+        double density = standardNormalDensity(z);
+        double value = normalSplit(z).lower - (density == 0 ? 0 : density * skew / 6 * (z * z - 1));
         return std::clamp(value, 0.0, 1.0);
     }
-    // Sum outward from the term nearest the mode, by the ratio of neighbouring
-    // terms, until the terms no longer count; re-anchor now and then so the
-    // ratios' rounding does not build up.
+    // Beyond 2^53 neighbouring whole numbers are no longer distinct doubles,
+    // so the walk must stay near a small mode: count the other outcome.
+    constexpr double kExactWholes = 9007199254740992.0;
+    if (n >= kExactWholes && p > 0.5) return 1 - binomialCdf(n, q, (n - k) - 1);
     double mode = std::min(n, std::floor((n + 1) * p));
-    double start = std::min(k, mode);
-    double anchor = binomialDensityRaw(start, n, p, q);
-    double sum = anchor;
-    double term = anchor;
-    int steps = 0;
-    for (double j = start; j > 0; --j) {
-        term = ++steps % 256 == 0 ? binomialDensityRaw(j - 1, n, p, q) : term * (j / (n - j + 1)) * (q / p);
-        sum += term;
-        if (term <= 1e-17 * sum) break;
-    }
-    term = anchor;
-    steps = 0;
-    for (double j = start; j < k; ++j) {
-        term = ++steps % 256 == 0 ? binomialDensityRaw(j + 1, n, p, q) : term * ((n - j) / (j + 1)) * (p / q);
-        sum += term;
-        if (term <= 1e-17 * sum) break;
-    }
-    return std::min(1.0, sum);
+    return sumFromMode(
+        std::min(k, mode), k, sd, [&](double j) { return binomialDensityRaw(j, n, p, q); },
+        [&](double j) { return (j / (n - j + 1)) * (q / p); },
+        [&](double j) { return ((n - j) / (j + 1)) * (p / q); });
 }
 
-double poissonPmf(double lambda, double k) { return k < 0 ? 0 : poissonDensityRaw(k, lambda); }
+double poissonPmf(double lambda, double k) {
+    return k < 0 ? 0 : poissonDensityRaw(k, lambda);
+}
 
 double poissonCdf(double lambda, double k) {
     if (k < 0) return 0;
     if (lambda > 1e6) return gammaSplit(k + 1, lambda).upper; // P(X ≤ k) = Q(k + 1, λ)
-    double start = std::min(k, std::floor(lambda));
-    double anchor = poissonDensityRaw(start, lambda);
-    double sum = anchor;
-    double term = anchor;
-    int steps = 0;
-    for (double j = start; j > 0; --j) {
-        term = ++steps % 256 == 0 ? poissonDensityRaw(j - 1, lambda) : term * (j / lambda);
-        sum += term;
-        if (term <= 1e-17 * sum) break;
-    }
-    term = anchor;
-    steps = 0;
-    for (double j = start; j < k; ++j) {
-        term = ++steps % 256 == 0 ? poissonDensityRaw(j + 1, lambda) : term * (lambda / (j + 1));
-        sum += term;
-        if (term <= 1e-17 * sum) break;
-    }
-    return std::min(1.0, sum);
+    return sumFromMode(
+        std::min(k, std::floor(lambda)), k, std::sqrt(lambda),
+        [&](double j) { return poissonDensityRaw(j, lambda); }, [&](double j) { return j / lambda; },
+        [&](double j) { return lambda / (j + 1); });
 }
 
-bool isWhole(double x) { return std::isfinite(x) && x == std::floor(x); }
+bool isWhole(double x) {
+    return std::isfinite(x) && x == std::floor(x);
+}
 
 // ---------------------------------------------------------------------------
 // Sums and descriptive statistics.
 
 // Compensated (Neumaier) sum; falls back to the plain sum once it is not finite.
 double accurateSum(const std::vector<double>& xs) {
-    double sum = 0;
-    double correction = 0;
+    CompensatedSum sum;
     double plain = 0;
     for (double x : xs) {
+        sum.add(x);
         plain += x;
-        double t = sum + x;
-        correction += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
-        sum = t;
     }
-    double result = sum + correction;
+    double result = sum.value();
     return std::isfinite(result) ? result : plain;
 }
 
-double meanOf(const std::vector<double>& xs) { return accurateSum(xs) / static_cast<double>(xs.size()); }
+double meanOf(const std::vector<double>& xs) {
+    return accurateSum(xs) / static_cast<double>(xs.size());
+}
 
 double sumOfSquaredDeviations(const std::vector<double>& xs) {
     double m = meanOf(xs);
     std::vector<double> squares;
     squares.reserve(xs.size());
-    for (double x : xs) squares.push_back((x - m) * (x - m));
+    for (double x : xs)
+        squares.push_back((x - m) * (x - m));
     return accurateSum(squares);
 }
 
@@ -370,11 +461,17 @@ double quantileOf(std::vector<double> xs, double p) {
 // Argument rules. Every message names the function; a value of the wrong kind
 // adds ", not <kind>".
 
-[[noreturn]] void fail(std::string message) { throw MathError(std::move(message)); }
+[[noreturn]] void fail(std::string message) {
+    throw MathError(std::move(message));
+}
 
-std::string operator+(std::string_view a, const char* b) { return std::string(a).append(b); }
+std::string operator+(std::string_view a, const char* b) {
+    return std::string(a).append(b);
+}
 
-std::string notKind(const Value& v) { return ", not " + kindDescription(v); }
+std::string notKind(const Value& v) {
+    return ", not " + kindDescription(v);
+}
 
 std::vector<double> realList(const Value& v, std::string_view f, std::size_t atLeast) {
     if (!v.is(ValueKind::List)) fail(f + " needs a list of numbers like [1, 2, 3]" + notKind(v));
@@ -414,8 +511,7 @@ double realNumber(const Value& v, std::string_view f) {
 
 // Fails with `message` (plus the kind for a non-number) unless v is a real
 // number that passes `accept`.
-template <class Accept>
-double checkedNumber(const Value& v, const std::string& message, Accept accept) {
+template <class Accept> double checkedNumber(const Value& v, const std::string& message, Accept accept) {
     if (!v.is(ValueKind::Num)) fail(message + notKind(v));
     Complex z = v.num();
     if (!z.isReal() || !accept(z.re)) fail(message);
@@ -459,8 +555,12 @@ std::pair<double, double> meanAndDeviation(std::span<const Value> args, std::siz
     return {mean, deviation};
 }
 
-Value num(double x) { return Value::number(Complex(x)); }
-Value snapped(double x) { return num(snapResult(x)); }
+Value num(double x) {
+    return Value::number(Complex(x));
+}
+Value snapped(double x) {
+    return num(snapResult(x));
+}
 
 // ---------------------------------------------------------------------------
 // Least squares.
@@ -490,7 +590,8 @@ std::vector<double> leastSquares(const std::vector<double>& xs, const std::vecto
     const auto n = static_cast<double>(xs.size());
     std::vector<std::vector<double>> m(size, std::vector<double>(size + 1));
     for (std::size_t r = 0; r < size; ++r) {
-        for (std::size_t c = 0; c < size; ++c) m[r][c] = powerSums[r + c] / n;
+        for (std::size_t c = 0; c < size; ++c)
+            m[r][c] = powerSums[r + c] / n;
         m[r][size] = rhs[r] / n;
     }
 
@@ -504,11 +605,13 @@ std::vector<double> leastSquares(const std::vector<double>& xs, const std::vecto
             if (r == t) continue;
             double factor = m[r][t] / m[t][t];
             if (factor == 0) continue;
-            for (std::size_t c = t; c <= size; ++c) m[r][c] -= factor * m[t][c];
+            for (std::size_t c = t; c <= size; ++c)
+                m[r][c] -= factor * m[t][c];
         }
     }
     std::vector<double> scaled(size);
-    for (std::size_t k = 0; k < size; ++k) scaled[k] = m[k][size] / m[k][k];
+    for (std::size_t k = 0; k < size; ++k)
+        scaled[k] = m[k][size] / m[k][k];
 
     // Back to powers of x: Horner's rule on polynomials in t = αx + β.
     double alpha = 1 / half;
@@ -536,13 +639,15 @@ void requireFinite(const Pairs& data, std::string_view f) {
 std::vector<double> logs(const std::vector<double>& v) {
     std::vector<double> out;
     out.reserve(v.size());
-    for (double x : v) out.push_back(std::log(x));
+    for (double x : v)
+        out.push_back(std::log(x));
     return out;
 }
 
 // Snaps the coefficients, then scores them on the data as given.
 Value makeFit(FitModel model, std::vector<double> coefs, const Pairs& data) {
-    for (double& c : coefs) c = snapResult(c);
+    for (double& c : coefs)
+        c = snapResult(c);
     Fit fit{model, std::move(coefs), 1};
     double ssTot = sumOfSquaredDeviations(data.ys);
     if (!allEqual(data.ys) && ssTot > 0) {
@@ -563,19 +668,28 @@ Value makeFit(FitModel model, std::vector<double> coefs, const Pairs& data) {
 using Args = std::span<const Value>;
 using Settings = const EngineSettings&;
 
-Value mean(Args a, Settings) { return snapped(meanOf(realList(a[0], "mean", 1))); }
+Value mean(Args a, Settings) {
+    return snapped(meanOf(realList(a[0], "mean", 1)));
+}
 
-Value median(Args a, Settings) { return snapped(quantileOf(realList(a[0], "median", 1), 0.5)); }
+Value median(Args a, Settings) {
+    return snapped(quantileOf(realList(a[0], "median", 1), 0.5));
+}
 
-Value sum(Args a, Settings) { return snapped(accurateSum(realList(a[0], "sum", 1))); }
+Value sum(Args a, Settings) {
+    return snapped(accurateSum(realList(a[0], "sum", 1)));
+}
 
 Value prod(Args a, Settings) {
     double product = 1;
-    for (double x : realList(a[0], "prod", 1)) product *= x;
+    for (double x : realList(a[0], "prod", 1))
+        product *= x;
     return snapped(product);
 }
 
-Value count(Args a, Settings) { return num(static_cast<double>(realList(a[0], "count", 0).size())); }
+Value count(Args a, Settings) {
+    return num(static_cast<double>(realList(a[0], "count", 0).size()));
+}
 
 double sampleVariance(const Value& v, std::string_view f) {
     auto xs = realList(v, f, 2);
@@ -587,10 +701,18 @@ double populationVariance(const Value& v, std::string_view f) {
     return sumOfSquaredDeviations(xs) / static_cast<double>(xs.size());
 }
 
-Value var(Args a, Settings) { return snapped(sampleVariance(a[0], "var")); }
-Value stdev(Args a, Settings) { return snapped(std::sqrt(sampleVariance(a[0], "stdev"))); }
-Value pvar(Args a, Settings) { return snapped(populationVariance(a[0], "pvar")); }
-Value pstdev(Args a, Settings) { return snapped(std::sqrt(populationVariance(a[0], "pstdev"))); }
+Value var(Args a, Settings) {
+    return snapped(sampleVariance(a[0], "var"));
+}
+Value stdev(Args a, Settings) {
+    return snapped(std::sqrt(sampleVariance(a[0], "stdev")));
+}
+Value pvar(Args a, Settings) {
+    return snapped(populationVariance(a[0], "pvar"));
+}
+Value pstdev(Args a, Settings) {
+    return snapped(std::sqrt(populationVariance(a[0], "pstdev")));
+}
 
 Value quantile(Args a, Settings) {
     auto xs = realList(a[0], "quantile", 1);
@@ -609,7 +731,8 @@ Value corr(Args a, Settings) {
             d.push_back(x - m);
             largest = std::max(largest, std::fabs(x - m));
         }
-        for (double& x : d) x /= largest;
+        for (double& x : d)
+            x /= largest;
         return d;
     };
     auto dx = deviations(data.xs);
@@ -629,7 +752,8 @@ Value points(Args a, Settings) {
     auto data = twoLists(a[0], a[1], "points", 1);
     std::vector<Point2> pts;
     pts.reserve(data.xs.size());
-    for (std::size_t i = 0; i < data.xs.size(); ++i) pts.push_back({data.xs[i], data.ys[i]});
+    for (std::size_t i = 0; i < data.xs.size(); ++i)
+        pts.push_back({data.xs[i], data.ys[i]});
     return Value::points(std::move(pts));
 }
 
@@ -817,7 +941,7 @@ double tDensity(double x, double nu) {
     if (!(nu > 0) || std::isnan(x)) return kNaN;
     if (std::isinf(nu)) return standardNormalDensity(x);
     // Loader's form: the ratio of gamma functions through the deviance.
-    double t = -deviance(nu / 2, (nu + 1) / 2) + stirlingError((nu + 1) / 2) - stirlingError(nu / 2);
+    double t = -deviance(nu / 2, (nu + 1) / 2, -0.5) + stirlingError((nu + 1) / 2) - stirlingError(nu / 2);
     double x2n = x * x / nu;
     double u;
     double logSqrt; // ln √(1 + x²/ν)
@@ -830,7 +954,7 @@ double tDensity(double x, double nu) {
         u = nu * logSqrt;
     } else {
         logSqrt = std::log1p(x2n) / 2;
-        u = -deviance(nu / 2, (nu + x * x) / 2) + x * x / 2;
+        u = -deviance(nu / 2, (nu + x * x) / 2, -x * x / 2) + x * x / 2;
     }
     double inverseSqrt = huge ? std::sqrt(nu) / std::fabs(x) : std::exp(-logSqrt);
     return std::exp(t - u) * kInvSqrt2Pi * inverseSqrt;
@@ -838,7 +962,7 @@ double tDensity(double x, double nu) {
 
 double chisqDensity(double x, double k) {
     if (!(k > 0) || std::isnan(x)) return kNaN;
-    if (x <= 0) return x == 0 && k == 2 ? 0.5 : 0;
+    if (x <= 0 || std::isinf(k)) return x == 0 && k == 2 ? 0.5 : 0;
     // The gamma density of shape k/2 and scale 2, through the Poisson form.
     double shape = k / 2;
     if (shape < 1) return poissonDensityRaw(shape, x / 2) * shape / x;
@@ -855,7 +979,9 @@ double poissonProbability(double lambda, double k) {
     return snapResult(poissonPmf(lambda, k));
 }
 
-double normalCdf(double z) { return normalSplit(z).lower; }
+double normalCdf(double z) {
+    return normalSplit(z).lower;
+}
 
 double normalQuantile(double p) {
     if (std::isnan(p)) return kNaN;
@@ -885,9 +1011,13 @@ double normalQuantile(double p) {
     return x;
 }
 
-double regularizedGammaP(double a, double x) { return gammaSplit(a, x).lower; }
+double regularizedGammaP(double a, double x) {
+    return gammaSplit(a, x).lower;
+}
 
-double regularizedBeta(double a, double b, double x) { return betaSplit(a, b, x, 1 - x).lower; }
+double regularizedBeta(double a, double b, double x) {
+    return betaSplit(a, b, x, 1 - x).lower;
+}
 
 const ValueFunctionEntry* findStatisticsFunction(std::string_view name) {
     for (const auto& entry : kTable)
@@ -895,6 +1025,8 @@ const ValueFunctionEntry* findStatisticsFunction(std::string_view name) {
     return nullptr;
 }
 
-std::span<const ValueFunctionEntry> statisticsFunctions() { return kTable; }
+std::span<const ValueFunctionEntry> statisticsFunctions() {
+    return kTable;
+}
 
 } // namespace engine

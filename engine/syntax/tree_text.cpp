@@ -126,7 +126,9 @@ void writeProduct(std::string& out, const BinaryNode& b) {
     writeWrapped(right, b.right, kRightOfProduct);
     bool touch = false;
     if (const auto* n = b.left->as<NumNode>(); n && !n->base && std::isfinite(n->value) && !(n->value < 0))
-        touch = numberMayTouch(right);
+        // 0 followed by b, o or x would read as a prefixed integer (0x1).
+        touch = numberMayTouch(right) &&
+                !(out.compare(start, std::string::npos, "0") == 0 && std::string_view("bBoOxX").find(right[0]) != std::string_view::npos);
     else
         touch = leftEndsInBracket && !right.empty() && right.front() == '(';
     if (!touch) out += '*';

@@ -206,6 +206,9 @@ TEST_F(CompiledFunctionTest, ValuesMatchTheEvaluatorOnAGrid) {
         {"{x > 0 and sqrt(x) < 2: sqrt(x), x <= 0 or sqrt(x) > 3: -1, 0}"},
         {"{sin(x) > 0: sin(x), x > 1 or sin(x) < -0.5: sin(x)^2, -sin(x)}"},
         {"{1 < 2: x, 0} + {a > 5: 1, 2}"},
+        // a value computed on one branch only is computed afresh on another
+        {"{x < 0: sqrt(x + 5), sqrt(x + 5) + 1}"},
+        {"{x < -1 or exp(x) > 2: exp(x), exp(x) + 1} + {x > 1 and ln(x) < 1: ln(x), ln(x + 9)}"},
         {"{0 < x and x < 1 and x != 0.5: x, -1}"},
         {"{x = 0: 1, 0} + {x >= 1: 1, 0} + {x <= -1: 1, 0}"},
         // user functions
@@ -313,15 +316,22 @@ TEST(CompiledFunction, InliningStaysLinearWhenFunctionsReuseEachOther) {
     std::string nested = "x";
     for (int j = 0; j < 25; ++j) nested = "twice(" + nested + ")";
 
+    // An expanded definition may share one subtree many times over.
+    NodePtr shared = makeIdent("x");
+    for (int j = 0; j < 40; ++j) shared = makeBinary(BinaryOp::Add, shared, shared);
+
     auto start = std::chrono::steady_clock::now();
     CompiledFunction chain = compileReal(parseExpression("d30(x)"), defs.realContext(AngleUnit::Rad));
     CompiledFunction composed = compileReal(parseExpression(nested), defs.realContext(AngleUnit::Rad));
+    CompiledFunction dag = compileReal(shared, defs.realContext(AngleUnit::Rad));
     auto elapsed = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(chain(1.0), std::ldexp(1.0, 30));
     EXPECT_EQ(composed(1.0), std::ldexp(1.0, 25));
+    EXPECT_EQ(dag(1.0), std::ldexp(1.0, 40));
     EXPECT_LE(chain.instructionCount(), 30u);
     EXPECT_LE(composed.instructionCount(), 25u);
+    EXPECT_LE(dag.instructionCount(), 40u);
     EXPECT_LT(std::chrono::duration<double>(elapsed).count(), 0.5);
 }
 
@@ -438,6 +448,8 @@ TEST_F(CompiledFunctionTest, SamplingMatchesPointByPointEvaluation) {
         "{x > 0 and sqrt(x) < 2: sqrt(x), x <= 0 or sqrt(x) > 3: -1, 0}",
         "{sin(x) > 0: sin(x), x > 1 or sin(x) < -0.5: sin(x)^2, -sin(x)}",
         "7",
+        "{x < 0: sqrt(x + 5), sqrt(x + 5) + 1}",
+        "{x < -1 or exp(x) > 2: exp(x), exp(x) + 1} + {x > 1 and ln(x) < 1: ln(x), ln(x + 9)}",
         "g(x) + f(2) + step(x) x",
         "x^(1/3) + x^x + sqrt(x)",
     };

@@ -21,11 +21,14 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-Value num(double x) { return Value::number(Complex(x)); }
+Value num(double x) {
+    return Value::number(Complex(x));
+}
 
 Value list(std::initializer_list<double> xs) {
     std::vector<Complex> items;
-    for (double x : xs) items.emplace_back(x);
+    for (double x : xs)
+        items.emplace_back(x);
     return Value::list(std::move(items));
 }
 
@@ -73,11 +76,11 @@ void expectCases(const std::vector<NumberCase>& cases, double relative = 1e-12) 
 }
 
 TEST(StatisticsLibrary, TableHoldsTheFunctionsInOrderWithTheirArgumentRanges) {
-    const char* names[] = {"mean",     "median",    "sum",       "prod",     "count",    "var",
-                           "stdev",    "pvar",      "pstdev",    "quantile", "corr",     "points",
-                           "linreg",   "quadreg",   "polyreg",   "expreg",   "logreg",   "powreg",
-                           "normalpdf", "normalcdf", "invnorm",  "binompdf", "binomcdf", "poissonpdf",
-                           "poissoncdf", "tpdf",    "tcdf",      "chisqpdf", "chisqcdf"};
+    const char* names[] = {"mean",       "median",    "sum",     "prod",     "count",    "var",
+                           "stdev",      "pvar",      "pstdev",  "quantile", "corr",     "points",
+                           "linreg",     "quadreg",   "polyreg", "expreg",   "logreg",   "powreg",
+                           "normalpdf",  "normalcdf", "invnorm", "binompdf", "binomcdf", "poissonpdf",
+                           "poissoncdf", "tpdf",      "tcdf",    "chisqpdf", "chisqcdf"};
     auto table = statisticsFunctions();
     ASSERT_EQ(table.size(), std::size(names));
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -176,7 +179,9 @@ TEST(StatisticsLibrary, ArgumentsAreCheckedWithMessagesNamingTheFunction) {
         {"normalpdf", {Value::boolean(true)}, "normalpdf needs a real number, not true/false"},
         {"normalpdf", {Value::number(Complex(1, 1))}, "normalpdf needs a real number"},
         {"normalpdf", {num(0), num(0), num(0)}, "normalpdf needs a standard deviation greater than 0"},
-        {"normalcdf", {num(0), num(1), num(0), num(-2)}, "normalcdf needs a standard deviation greater than 0"},
+        {"normalcdf",
+         {num(0), num(1), num(0), num(-2)},
+         "normalcdf needs a standard deviation greater than 0"},
         {"invnorm", {num(-0.1)}, "invnorm needs a probability between 0 and 1"},
         {"tpdf", {num(1), num(0)}, "tpdf needs degrees of freedom greater than 0"},
         {"chisqcdf", {num(0), num(1), xs}, "chisqcdf needs degrees of freedom greater than 0, not a list"},
@@ -349,6 +354,10 @@ TEST(StatisticsLibrary, StudentAndChiSquareMatchTablesOfCriticalValues) {
         {"tcdf", {num(2.228), num(kInf), num(10)}, 0.025005885908555691},
         {"tcdf", {num(-2.571), num(2.571), num(5)}, 0.9500253653161486},
         {"tcdf", {num(1.5), num(3), num(7)}, 0.078678180428988748},
+        // Large ν: the t tail tends to the normal one, with every digit kept.
+        {"tcdf", {num(-kInf), num(-1.96), num(1e5)}, 0.024999281597150817},
+        {"tcdf", {num(-kInf), num(-6), num(1e6)}, 9.8692490617721733e-10},
+        {"tcdf", {num(-kInf), num(-3), num(1e12)}, 0.00134989803166333},
         {"tcdf", {num(-kInf), num(1.96), num(1e15)}, 0.97500210485177956},
         {"chisqpdf", {num(0), num(2)}, 0.5},
         {"chisqpdf", {num(0), num(1)}, 0},
@@ -373,6 +382,10 @@ TEST(StatisticsLibrary, DistributionsSaturateOnExtremeArguments) {
         {"chisqcdf", {num(0), num(kInf), num(kInf)}, 1},
         {"poissoncdf", {num(1e-300), num(0)}, 1},
         {"binompdf", {num(1e6), num(0.5), num(0)}, 0},
+        {"binomcdf", {num(1.7e308), num(0.9), num(3)}, 0},
+        {"poissonpdf", {num(3), num(1.7e308)}, 0},
+        {"chisqpdf", {num(30), num(kInf)}, 0},
+        {"tcdf", {num(-1e300), num(-100), num(1e10)}, 0},
     });
 }
 

@@ -69,6 +69,10 @@ TEST(TreeToText, PrintsNumbersByKind) {
         // A based number never touches a name: 0x1fx would be another literal.
         {mul(makeNum(31, 16), id("x")), "0x1f*x"},
         {mul(num(1e20), id("x")), "1e+20x"},
+        // Nor does a zero meet a name that would make it a prefixed integer.
+        {mul(num(0), id("x1")), "0*x1"},
+        {mul(num(0), id("b")), "0*b"},
+        {mul(num(0), id("y")), "0y"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

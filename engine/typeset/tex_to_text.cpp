@@ -856,6 +856,9 @@ void Reader::character(std::string_view t) {
     emit(Kind::Operator, std::string(t));
 }
 
+// A value's last character other than a letter or digit: x°, (a), 3!.
+bool isValueEnd(char32_t c) { return c == ')' || c == ']' || c == '}' || c == '!' || c == U'°'; }
+
 // Whether the text ends in a number rather than in a name such as x2.
 bool endsWithNumber(const std::string& text) {
     std::vector<CodePoint> cps = decodeUtf8(text);
@@ -896,14 +899,23 @@ std::string join(const std::vector<Piece>& pieces) {
             prevSubscript = prevFunctionPower = functionHead = false;
             continue;
         }
+        if (p.kind == Kind::Fraction && p.text.front() == '(') {
+            // The brackets of a numerator are not a call's: x (a + b)/c must
+            // not read back as the call x(a + b) divided by c.
+            std::size_t end = text.find_last_not_of(' ');
+            if (end != std::string::npos && endsWithOperand(text.substr(0, end + 1))) text.resize(end + 1);
+        }
         if (!p.text.empty() && endsWithOperand(text)) {
             char32_t last = lastCodePoint(text);
             char32_t first = firstCodePoint(p.text);
             bool startsWord = isLetter(first) || isDigit(first);
             bool decided = false;
             if (p.kind == Kind::Fraction || prevKind == Kind::Fraction || prevKind == Kind::Power) {
-                if (((isLetter(last) || last == '_' || last == '\'') && startsWord) ||
-                    (isDigit(last) && (isDigit(first) || first == '.')) || first == '(') {
+                // After a name (x, a_1, f') a letter or digit would lengthen the name.
+                if ((!endsWithNumber(text) && (isLetter(last) || isDigit(last) || last == '_' || last == '\'') &&
+                     startsWord) ||
+                    (isDigit(last) && (isDigit(first) || first == '.' || first == 'e' || first == 'E')) ||
+                    first == '(') {
                     text += '*';
                     decided = true;
                 }
@@ -914,13 +926,15 @@ std::string join(const std::vector<Piece>& pieces) {
                 decided = true;
             }
             if (!decided && startsWord && prevSubscript) {
-                // x_{1}y is x_1 times y, not the name x_1y.
-                text += ' ';
+                // x_{1}y is x_1 times y, not the name x_1y; x_{1}2 is x_1*2.
+                text += isDigit(first) ? '*' : ' ';
                 decided = true;
             }
             if (!decided && isDigit(first) && isDigit(last) && prevKind != Kind::Word) text += '*';
-        } else if (p.kind == Kind::Fraction &&
-                   (prevKind == Kind::Closing || prevKind == Kind::Fraction || prevKind == Kind::Power)) {
+        } else if (p.kind == Kind::Fraction && !text.empty() &&
+                   (prevKind == Kind::Closing || prevKind == Kind::Fraction || prevKind == Kind::Power ||
+                    isValueEnd(lastCodePoint(text)))) {
+            // (a)2/3 or x°2/3 would not read as a product.
             text += '*';
         }
         text += p.text;

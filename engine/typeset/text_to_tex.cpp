@@ -121,6 +121,8 @@ struct Piece {
     bool isOperator = false;               // "+", "\cdot ", "=", ","
     bool isNumber = false;                 // the body is a number's text
     bool endsWithSuperscript = false;
+    bool bracketed = false;      // an operator put in brackets for a power after it
+    bool parenlessCall = false;  // sin x, ln|x|: a function with its argument
     bool startsWithWord = false; // the first token is a name or number
     bool endsWithWord = false;   // the last token is a name or number
 
@@ -186,7 +188,7 @@ private:
     std::optional<Piece> atom();
     Piece nameAtom();
     Piece parenlessAtom(const std::string& name);
-    std::string parenlessArgument();
+    std::string parenlessArgument(bool& bracketed);
     std::optional<std::string> specialForm(const std::string& name, const std::vector<std::string>& args) const;
     bool sumOfSeqAhead() const;
     std::string sumOfSeq(const std::string& name);
@@ -273,9 +275,19 @@ std::size_t TexWriter::matchingClose(std::size_t open) const {
 void TexWriter::addPiece(std::vector<Piece>& pieces, Piece piece, std::size_t start) const {
     piece.startsWithWord = isWordToken(start);
     piece.endsWithWord = m_pos > start && isWordToken(m_pos - 1);
-    // Two factors the person wrote apart (2 x, sin x) stay visibly apart.
-    if (!pieces.empty() && pieces.back().endsWithWord && piece.startsWithWord && m_spaceBefore[start])
+    // A bracketed operator after a name would read back as the name's call
+    // arguments (x (…)^2): the product is written out.
+    if (piece.bracketed && !pieces.empty() && pieces.back().endsWithWord && start > 0 &&
+        m_tokens[start - 1].type == TokenType::Ident) {
+        pieces.push_back(operatorPiece("\\cdot "));
+    } else if (!pieces.empty() && pieces.back().endsWithWord && piece.startsWithWord && m_spaceBefore[start]) {
+        // Two factors the person wrote apart (2 x, sin x) stay visibly apart.
         pieces.push_back(spacerPiece("\\:"));
+    } else if (start > 0 && m_tokens[start - 1].type == TokenType::Num && (piece.body == "e" || piece.body == "E") &&
+               (peek().value == "+" || peek().value == "-") && peek().type == TokenType::Op) {
+        // 2e+10 would read back as one number: 2\,e+10 keeps e a factor.
+        pieces.push_back(spacerPiece("\\,"));
+    }
     pieces.push_back(std::move(piece));
 }
 
@@ -314,7 +326,8 @@ std::string TexWriter::sequence(Stops stops) {
                 bool binary = prev && (prev->type == TokenType::Ident || prev->type == TokenType::Num ||
                                        (prev->type == TokenType::Op &&
                                         (prev->value == ")" || prev->value == "]" || prev->value == "}" ||
-                                         prev->value == "|" || prev->value == "!" || prev->value == "'")));
+                                         prev->value == "|" || prev->value == "!" || prev->value == "'" ||
+                                         prev->value == "\u00B0")));
                 if (binary) {
                     next();
                     pieces.push_back(operatorPiece(v));
@@ -345,6 +358,11 @@ void TexWriter::fraction(std::vector<Piece>& pieces) {
     }
     std::string den;
     if (std::optional<Piece> d = atom()) den = d->sign.empty() && d->parenInner ? *d->parenInner : d->tex();
+
+    // After sin x, the brackets of (a)/b keep a from joining the argument.
+    std::size_t before = pieces.size();
+    if (before > 0 && pieces[before - 1].spacer) --before;
+    if (before > 0 && pieces[before - 1].parenlessCall) num.parenInner.reset();
 
     std::string sign;
     std::string top;
@@ -472,7 +490,10 @@ Piece TexWriter::nameAtom() {
     if (atOp("(")) {
         if ((name == "sum" || name == "prod") && sumOfSeqAhead()) {
             p.body = sumOfSeq(name);
-            if (atOp("^") || atOp("!") || atOp("\u00B0")) p.body = "\\left(" + p.body + "\\right)";
+            if (atOp("^") || atOp("!") || atOp("\u00B0")) {
+                p.body = "\\left(" + p.body + "\\right)";
+                p.bracketed = true;
+            }
             postfixes(p);
             return p;
         }
@@ -495,9 +516,8 @@ Piece TexWriter::nameAtom() {
                 // \int … dx^{2} would square the differential: bracket the
                 // operator when a power or factorial follows.
                 bool bigOperator = name == "integrate" || name == "diff" || name == "limit";
-                p.body = bigOperator && (atOp("^") || atOp("!") || atOp("\u00B0"))
-                             ? "\\left(" + *special + "\\right)"
-                             : *special;
+                p.bracketed = bigOperator && (atOp("^") || atOp("!") || atOp("\u00B0"));
+                p.body = p.bracketed ? "\\left(" + *special + "\\right)" : *special;
             } else {
                 p.body = renderName(name);
                 appendTex(p.body, call.render());
@@ -540,11 +560,16 @@ Piece TexWriter::parenlessAtom(const std::string& name) {
                     (a.type == TokenType::Op && (a.value == "|" || a.value == "["));
     if (!canStart) return p;
     std::size_t argStart = m_pos;
-    std::string arg = parenlessArgument();
+    p.parenlessCall = true;
+    bool bracketed = false;
+    std::string arg = parenlessArgument(bracketed);
     if (!power && (name == "sqrt" || name == "cbrt")) {
         p.body = (name == "sqrt" ? "\\sqrt{" : "\\sqrt[3]{") + arg + "}";
         return p;
     }
+    // A bracketed operator in the argument would read back as the call's own
+    // brackets (sin (…)^2) or end the argument early: bracket it all.
+    if (bracketed) arg = "\\left(" + arg + "\\right)";
     if (m_spaceBefore[argStart] && isWordToken(argStart) && isWordToken(argStart - 1)) p.body += "\\:";
     appendTex(p.body, arg);
     return p;
@@ -552,16 +577,20 @@ Piece TexWriter::parenlessAtom(const std::string& name) {
 
 // One power, then more powers while names follow: sin x y is sin(xy), but
 // sin x cos x stops before cos.
-std::string TexWriter::parenlessArgument() {
+std::string TexWriter::parenlessArgument(bool& bracketed) {
     std::vector<Piece> pieces;
     std::size_t start = m_pos;
     std::optional<Piece> first = atom();
     if (!first) return "";
+    bracketed = first->bracketed;
     addPiece(pieces, std::move(*first), start);
     while (peek().type == TokenType::Ident && !isParenlessFunction(peek().value) && !isKeyword(peek().value)) {
         start = m_pos;
+        // x^2 y reads back as x^2*y, which would end the argument after x^2.
+        bool afterPower = pieces.back().endsWithSuperscript;
         std::optional<Piece> factor = atom();
         if (!factor) break;
+        bracketed = bracketed || factor->bracketed || afterPower;
         addPiece(pieces, std::move(*factor), start);
     }
     return joinPieces(pieces);

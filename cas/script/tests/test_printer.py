@@ -73,6 +73,7 @@ class PrintsCalculatorSyntax(unittest.TestCase):
             # 2e2 would read back as 200
             (2 * e2, "2*e2"),
             (2 * sympy.Symbol("E5"), "2*E5"),
+            (2 * sympy.Symbol("e5") * x, "2*e5*x"),
         ]
         for expr, text in cases:
             with self.subTest(text=text):
@@ -94,9 +95,23 @@ class PrintsCalculatorSyntax(unittest.TestCase):
         for expr, text in cases:
             with self.subTest(text=text):
                 self.assertEqual(T(expr), text)
-        # mixed and/or would regroup in the calculator, so SymPy's form stays
-        mixed = sympy.Piecewise((1, sympy.Or(x < 0, sympy.And(x > 1, y > 1))), (0, True))
-        self.assertTrue(T(mixed).startswith("Piecewise("))
+
+    def test_or_conditions_become_one_case_per_alternative(self):
+        # The calculator reads "a or b and c" as "(a or b) and c", so an "or"
+        # never reaches it: each alternative gets its own case.
+        cases = [
+            (sympy.Piecewise((1, sympy.Or(x < 0, sympy.And(x > 1, y > 1))), (0, True)),
+             "{x < 0: 1, x > 1 and y > 1: 1, 0}"),
+            (sympy.Piecewise((1, sympy.And(sympy.Or(x < 0, x > 5), y > 1)), (0, True)),
+             "{y > 1 and x > 5: 1, y > 1 and x < 0: 1, 0}"),
+            (sympy.Piecewise((x, sympy.Ne(x, 3)), (0, True)), "{x != 3: x, 0}"),
+            (sympy.Heaviside(x), "{x < 0: 0, x = 0: 1/2, 1}"),
+        ]
+        for expr, text in cases:
+            with self.subTest(text=text):
+                self.assertEqual(T(expr), text)
+        with self.assertRaisesRegex(CasError, "^The result depends on a condition the calculator can't show$"):
+            T(sympy.Piecewise((1, sympy.Xor(x < 0, y < 0)), (0, True)))
 
     def test_undefined_results_are_refused(self):
         with self.assertRaisesRegex(CasError, r"^The result is undefined \(it is infinite in every direction\)$"):
@@ -105,6 +120,59 @@ class PrintsCalculatorSyntax(unittest.TestCase):
             T(x + sympy.nan)
         self.assertEqual(call("simplify", "(Integer(1) / Integer(0))"),
                          {"ok": False, "error": "The result is undefined (it is infinite in every direction)"})
+
+
+class ResultsTheCalculatorCannotReadBack(unittest.TestCase):
+    def test_relations_and_truth_values_are_shown_not_computed_with(self):
+        # The grammar reads no relation as a value, so these come without expr.
+        cases = [
+            ('Ne(Sym("x"), Integer(3))', "x != 3"),
+            ('Lt(Sym("x"), Integer(3))', "x < 3"),
+            ('Eq(Sym("x"), Sym("x"))', "true"),
+            ('And(Gt(Sym("x"), Integer(0)), Le(Sym("x"), Integer(3)))', "x <= 3 and x > 0"),
+        ]
+        for source, display in cases:
+            with self.subTest(source=source):
+                self.assertEqual(call("simplify", source), {"ok": True, "display": display})
+
+    def test_derivatives_of_unknown_functions_are_written_with_primes(self):
+        f = 'Fn("f")'
+        cases = [
+            (("diff", '%s(Sym("x"))' % f, 'Sym("x")'), "f'(x)"),
+            (("diff", '%s((Integer(2) * Sym("x")))' % f, 'Sym("x")'), "2f'(2x)"),
+            (("diff", '(%s(Sym("x")) ** Integer(2))' % f, 'Sym("x")', "Integer(2)"), "2(f(x)*f''(x) + f'(x)^2)"),
+            (("taylor", '%s(Sym("x"))' % f, 'Sym("x")', "Integer(0)", "Integer(2)"), "x^2*f''(0)/2 + x*f'(0) + f(0)"),
+        ]
+        for request, expr in cases:
+            with self.subTest(request=request):
+                self.assertEqual(call(*request), {"ok": True, "expr": expr})
+
+    def test_parts_without_syntax_are_refused_with_a_clear_message(self):
+        cases = [
+            (("diff", 'sign(Sym("x"))', 'Sym("x")'), "the Dirac delta"),
+            (("diff", 'floor(Sym("x"))', 'Sym("x")'), "a derivative left unevaluated"),
+            (("diff", 'Fn("f")(Sym("x"), Sym("y"))', 'Sym("x")'), "a derivative left unevaluated"),
+        ]
+        for request, what in cases:
+            with self.subTest(request=request):
+                self.assertEqual(call(*request), {
+                    "ok": False, "error": "The result uses %s, which the calculator can't show" % what})
+        with self.assertRaisesRegex(CasError, "^The result uses the function hyper, "):
+            T(sympy.hyper((1,), (2,), x))
+
+    def test_numbers_without_syntax_are_given_as_decimals(self):
+        quintic = 'Eq(((Sym("x") ** Integer(5)) - Sym("x") + Integer(1)), Integer(0))'
+        self.assertEqual(call("solve", quintic, 'Sym("x")'), {
+            "ok": True, "expr": "[-1.16730397826]", "display": "x ≈ -1.16730397826", "numeric": True})
+        roots = call("solve", quintic, 'Sym("x")', cplx=True)
+        self.assertTrue(roots["numeric"])
+        self.assertEqual(roots["expr"].count(",") + 1, 5)
+        self.assertNotIn("CRootOf", roots["expr"] + roots["display"])
+        # an integral left unevaluated, but with a value
+        unevaluated = sympy.Integral(sympy.sin(sympy.sin(x)), (x, 0, 1))
+        self.assertEqual(algebra_service._answer(unevaluated), {"expr": "0.430606103120691", "numeric": True})
+        with self.assertRaisesRegex(CasError, "^The result uses an integral left unevaluated, "):
+            T(sympy.Integral(sympy.sin(sympy.sin(x)), (x, 0, y)))
 
 
 class Approximations(unittest.TestCase):

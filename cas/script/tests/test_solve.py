@@ -50,6 +50,12 @@ class Equations(unittest.TestCase):
                          answer(display="x = 2pi*n, x = 2pi*n + pi", periodic=True))
         self.assertEqual(call("solve", "Eq(exp(%s), %s)" % (X, n(1)), X, cplx=True),
                          answer(display="x = 2i*pi*n", periodic=True))
+        # the parameter never takes the name of the equation's own variable
+        self.assertEqual(call("solve", 'Eq(sin(Sym("n")), %s)' % n(0), 'Sym("n")'),
+                         answer(display="n = 2pi*k, n = 2pi*k + pi", periodic=True))
+        both_taken = call("solve", 'Eq(cos((Sym("n") + Sym("k"))), %s)' % n(1), 'Sym("n")')
+        self.assertTrue(both_taken["periodic"])
+        self.assertIn("2pi*m", both_taken["display"])
 
     def test_no_closed_form_falls_back_to_numeric_roots(self):
         self.assertEqual(call("solve", "Eq(cos(%s), %s)" % (X, X), X),

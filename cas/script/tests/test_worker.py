@@ -9,6 +9,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 from tests.support import SCRIPT_DIR, X, n
@@ -137,6 +138,48 @@ class JsonLinesLoop(unittest.TestCase):
         rest, stderr, code = worker.finish()
         self.assertEqual((rest, code), ([], 0))
         self.assertIn("couldn't load the service", stderr)
+
+
+class WarmUp(unittest.TestCase):
+    def start(self, steps):
+        # The worker with its own warm-up steps; every call of run() is
+        # logged to stderr as "run <op>".
+        starter = (
+            "import sys\n"
+            "sys.path.insert(0, %r)\n"
+            "import algebra_service, algebra_worker\n"
+            "plain_run = algebra_service.run\n"
+            "def run(op, *args):\n"
+            "    sys.stderr.write('run %%s\\n' %% op)\n"
+            "    return plain_run(op, *args)\n"
+            "algebra_service.run = run\n"
+            "algebra_worker.WARM_UP = %r\n"
+            "sys.exit(algebra_worker.main())\n" % (SCRIPT_DIR, steps))
+        return Worker([sys.executable, "-B", "-I", "-c", starter])
+
+    def test_idle_worker_warms_up_each_step_once(self):
+        worker = self.start((("expand", [X], False), ("simplify", [X], False)))
+        self.assertEqual(worker.receive(), {"type": "ready"})
+        time.sleep(1.0)
+        worker.send(request(1, "diff", "(%s ** %s)" % (X, n(2)), X))
+        self.assertEqual(worker.receive(), {"type": "answer", "id": 1, "answer": {"ok": True, "expr": "2x"}})
+        rest, stderr, code = worker.finish()
+        self.assertEqual((rest, code), ([], 0))
+        self.assertEqual([line for line in stderr.splitlines() if line.startswith("run ")],
+                         ["run expand", "run simplify", "run diff"])
+
+    def test_a_request_interrupts_a_long_warm_up_step(self):
+        # Factoring this product runs for minutes; the request must not wait.
+        slow = ("factor", ["(Integer(3000000000000000000012367) * Integer(7000000000000000000000001153))"], False)
+        worker = self.start((slow,))
+        self.assertEqual(worker.receive(), {"type": "ready"})
+        time.sleep(0.5)  # the step is running by now
+        sent = time.monotonic()
+        worker.send(request(1, "diff", "(%s ** %s)" % (X, n(3)), X))
+        self.assertEqual(worker.receive(), {"type": "answer", "id": 1, "answer": {"ok": True, "expr": "3x^2"}})
+        self.assertLess(time.monotonic() - sent, 5.0)
+        worker.proc.kill()  # the interrupted step goes on once the worker is idle again
+        worker.finish()
 
 
 if __name__ == "__main__":

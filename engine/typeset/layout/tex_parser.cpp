@@ -450,7 +450,9 @@ private:
         f->style = style;
         f->left = left;
         f->right = right;
-        out.push_back(atomOf(AtomClass::Inner, std::shared_ptr<const FractionNode>(std::move(f))));
+        // LaTeX wraps \frac and \binom in a group, so they space as ordinary
+        // atoms (\frac{1}{2}x has no gap), not as TeX's inner fractions.
+        out.push_back(atomOf(AtomClass::Ord, std::shared_ptr<const FractionNode>(std::move(f))));
     }
 
     void environment(MathList& out) {
