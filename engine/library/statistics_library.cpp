@@ -223,13 +223,20 @@ Split gammaSplit(double a, double x) {
     if (front == 0) return x < a ? Split{0, 1} : Split{1, 0};
     if (x < a + 1) {
         double term = 1 / a;
-        double total = term;
+        CompensatedSum total;
+        total.add(term);
+        // Term n is x^n·Γ(a)/Γ(a + n + 1), i.e. the Poisson density at a + n
+        // over the front factor: re-anchor on it now and then, since a
+        // product of many ratios drifts.
         for (int n = 1; n < kMaxFractionSteps; ++n) {
-            term *= x / (a + n);
-            total += term;
-            if (term < total * kFractionEps) break;
+            term = n % 256 == 0 ? poissonDensityRaw(a + n, x) / front : term * (x / (a + n));
+            total.add(term);
+            // The rest is below term·r/(1 − r) for the next ratio r, which near
+            // x ≈ a is far more than the term itself.
+            double rest = term * x / (a + n + 1 - x);
+            if (rest < total.value() * kFractionEps) break;
         }
-        double lower = std::min(1.0, total * front);
+        double lower = std::min(1.0, total.value() * front);
         return {lower, 1 - lower};
     }
     double b = x + 1 - a;
