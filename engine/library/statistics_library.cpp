@@ -196,8 +196,8 @@ Split normalSplit(double z) {
     return {0.5 * std::erfc(-z / kSqrt2), 0.5 * std::erfc(z / kSqrt2)};
 }
 
-// Temme's uniform expansion, first correction term: for a above 1e10 the
-// neglected terms are below 1e-15, where the series would need millions of steps.
+// Temme's uniform expansion with its first correction term: above a = 1e8 the
+// next term is below 1e-15, where the series would need ever more steps.
 Split gammaSplitLarge(double a, double x) {
     double t = (x - a) / a; // not x/a − 1, which would keep only a few digits of t near 1
     double phi = std::fabs(t) < 1e-3 ? t * t * (0.5 - t * (1.0 / 3 - t * (0.25 - t / 5))) : t - std::log1p(t);
@@ -210,18 +210,21 @@ Split gammaSplitLarge(double a, double x) {
     return {std::clamp(lower, 0.0, 1.0), std::clamp(upper, 0.0, 1.0)};
 }
 
-// Regularised incomplete gamma: series below a + 1, continued fraction above.
+// Regularised incomplete gamma: series below the mean, continued fraction above.
 Split gammaSplit(double a, double x) {
     if (std::isnan(a) || std::isnan(x)) return {kNaN, kNaN};
     if (x <= 0) return {0, 1};
     if (std::isinf(x)) return {1, 0};
     if (std::isinf(a)) return {0, 1};
-    if (a > 1e10) return gammaSplitLarge(a, x);
+    if (a > 1e8) return gammaSplitLarge(a, x);
     double front = a * poissonDensityRaw(a, x); // x^a·e^(−x)/Γ(a)
     // A vanishing front factor settles it, and spares a fraction that would
     // crawl through subnormal numbers for x near the top of the range.
     if (front == 0) return x < a ? Split{0, 1} : Split{1, 0};
-    if (x < a + 1) {
+    // The continued fraction settles too early near the mean when a is large,
+    // so the series also serves up to two standard deviations above it, where
+    // 1 − P still keeps Q's digits.
+    if (x < a + 1 || x < a + 2 * std::sqrt(a)) {
         double term = 1 / a;
         CompensatedSum total;
         total.add(term);
@@ -231,10 +234,10 @@ Split gammaSplit(double a, double x) {
         for (int n = 1; n < kMaxFractionSteps; ++n) {
             term = n % 256 == 0 ? poissonDensityRaw(a + n, x) / front : term * (x / (a + n));
             total.add(term);
-            // The rest is below term·r/(1 − r) for the next ratio r, which near
-            // x ≈ a is far more than the term itself.
-            double rest = term * x / (a + n + 1 - x);
-            if (rest < total.value() * kFractionEps) break;
+            // Once the ratios r fall below 1 the rest is below term·r/(1 − r),
+            // which near x ≈ a is far more than the term itself.
+            double margin = a + n + 1 - x;
+            if (margin > 0 && term * x < total.value() * kFractionEps * margin) break;
         }
         double lower = std::min(1.0, total.value() * front);
         return {lower, 1 - lower};
