@@ -2,6 +2,8 @@
 // tight loop over a flat array, no allocation, nothing that throws.
 #pragma once
 
+#include "engine/eval/evaluator.h"
+
 #include "engine/compile/compiled_function.h"
 #include "engine/compile/program_builder.h"
 #include "engine/syntax/node.h"
@@ -56,19 +58,7 @@ double runRealProgram(const RealProgram& program, std::span<const double> args);
 // register file is set up once for all of them.
 void sampleRealProgram(const RealProgram& program, std::span<const double> xs, std::span<double> out);
 
-// The tolerant comparison of case conditions (the evaluator's, inline here
-// for the interpreter): equal within 1e-9·max(1, |a|, |b|).
-inline bool holdsTolerant(RelOp op, double a, double b) {
-    bool equal = std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
-    switch (op) {
-    case RelOp::Eq: return equal;
-    case RelOp::Ne: return !equal;
-    case RelOp::Lt: return a < b && !equal;
-    case RelOp::Gt: return a > b && !equal;
-    case RelOp::Le: return a < b || equal;
-    case RelOp::Ge: return a > b || equal;
-    }
-    return false;
-}
+// Case conditions use the evaluator's tolerant comparison.
+inline bool holdsTolerant(RelOp op, double a, double b) { return compareTolerant(op, a, b); }
 
 } // namespace engine::compile

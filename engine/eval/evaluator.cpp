@@ -324,19 +324,6 @@ Value evaluate(const NodePtr& node, const Environment& env, const EngineSettings
     return evaluator.eval(node, env);
 }
 
-bool compareTolerant(RelOp op, double a, double b) {
-    bool equal = std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
-    switch (op) {
-    case RelOp::Eq: return equal;
-    case RelOp::Ne: return !equal;
-    case RelOp::Lt: return a < b && !equal;
-    case RelOp::Gt: return a > b && !equal;
-    case RelOp::Le: return a < b || equal;
-    case RelOp::Ge: return a > b || equal;
-    }
-    return false;
-}
-
 bool compareValues(RelOp op, const Value& a, const Value& b) {
     if (op == RelOp::Eq) return valuesEqual(a, b);
     if (op == RelOp::Ne) return !valuesEqual(a, b);

@@ -7,14 +7,28 @@
 #include "engine/syntax/node.h"
 #include "engine/values/value.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 // Throws MathError; passes on PendingError from the environment.
 Value evaluate(const NodePtr& node, const Environment& env, const EngineSettings& settings);
 
 // The tolerant comparison of case conditions: a and b count as equal when
-// |a - b| <= 1e-9 * max(1, |a|, |b|).
-bool compareTolerant(RelOp op, double a, double b);
+// |a - b| <= 1e-9 * max(1, |a|, |b|). Inline: compiled functions run it per sample.
+inline bool compareTolerant(RelOp op, double a, double b) {
+    bool equal = std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+    switch (op) {
+    case RelOp::Eq: return equal;
+    case RelOp::Ne: return !equal;
+    case RelOp::Lt: return a < b && !equal;
+    case RelOp::Gt: return a > b && !equal;
+    case RelOp::Le: return a < b || equal;
+    case RelOp::Ge: return a > b || equal;
+    }
+    return false;
+}
 
 // The ordering of a relation line: numbers only, real, exact.
 bool compareValues(RelOp op, const Value& a, const Value& b);
