@@ -12,6 +12,7 @@
 #include <charconv>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -376,8 +377,11 @@ NodePtr Parser::unary() {
 NodePtr Parser::power() {
     NodePtr base = postfix();
     if (!atOp("^")) return base;
-    Nest nest(*this);
     next();
+    // A bracketed exponent counts once, as its bracket: x^(y^(z…)), the
+    // canonical text of x^y^z…, nests no deeper than what was typed.
+    std::optional<Nest> nest;
+    if (!atOp("(")) nest.emplace(*this);
     NodePtr exponent = unary();
     return built(makeBinary(BinaryOp::Pow, std::move(base), std::move(exponent)));
 }

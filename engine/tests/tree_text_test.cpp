@@ -234,3 +234,19 @@ TEST(TreeToText, LossyShapesStillReadBackAsEquivalentText) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(TreeToText, LongPowerTowersReadBackDespiteTheirBrackets) {
+    // x^x^…^x prints as x^(x^(…)); the brackets must not push the canonical
+    // text over the nesting limit that the typed line stayed under.
+    std::string tower = "x";
+    for (int k = 0; k < kMaxNesting - 10; ++k) tower += "^x";
+    NodePtr tree = parseExpression(tower);
+    NodePtr again = parseExpression(treeToText(tree));
+    EXPECT_TRUE(sameTree(tree, again));
+}
+
+} // namespace
+} // namespace engine
