@@ -1,5 +1,7 @@
 #include "cli/canned_resolver.h"
 
+#include "cli/arguments.h"
+
 #include "cas/core/answer_json.h"
 #include "engine/syntax/math_error.h"
 #include "engine/syntax/parser.h"
@@ -26,14 +28,6 @@ std::string keyOf(std::string_view op, const std::vector<std::string>& args, boo
     return key + (complex ? "\x1f" "complex" : "\x1f" "real");
 }
 
-// The file's argument text in the form the program will send it.
-std::string canonical(const std::string& text) {
-    Statement stmt = parseStatement(text);
-    if (const auto* e = stmt.as<ExprStatement>()) return argumentText(e->expr);
-    if (const auto* r = stmt.as<RelationStatement>()) return argumentText(makeRel(r->op, r->left, r->right));
-    throw MathError("an argument must be an expression or a relation");
-}
-
 } // namespace
 
 CannedResolver CannedResolver::fromFile(const std::string& path) {
@@ -53,7 +47,7 @@ CannedResolver CannedResolver::fromFile(const std::string& path) {
         std::string where = path + ", answer " + std::to_string(index) + ": ";
         try {
             std::vector<std::string> args;
-            for (const auto& a : item.at("args")) args.push_back(canonical(a.get<std::string>()));
+            for (const auto& a : item.at("args")) args.push_back(argumentText(argumentTree(a.get<std::string>())));
             std::string key = keyOf(item.at("op").get<std::string>(), args, item.value("complex", false));
             if (item.value("pending", false))
                 out.m_answers[key] = std::nullopt;

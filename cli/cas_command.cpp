@@ -1,13 +1,13 @@
 // mathloom-cli cas: one request in the algebra service's own source language,
 // sent as it is through the client, its answer record printed as one JSON
 // line. For checking the service itself; `symbolic` takes calculator text.
+#include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/value_json.h"
 
 #include "cas/core/answer_json.h"
 #include "cas/qt/algebra_host.h"
 
-#include <charconv>
 #include <iostream>
 #include <optional>
 
@@ -31,14 +31,12 @@ std::optional<CasOptions> parseCasOptions(const Args& args, std::string& error) 
         if (a == "--complex") {
             o.complex = true;
         } else if (a == "--timeout") {
-            int ms = 0;
-            const std::string* v = k + 1 < args.size() ? &args[++k] : nullptr;
-            auto r = v ? std::from_chars(v->data(), v->data() + v->size(), ms) : std::from_chars_result{};
-            if (!v || r.ec != std::errc() || r.ptr != v->data() + v->size() || ms <= 0) {
-                error = "--timeout takes a whole number of milliseconds above 0";
+            auto ms = parseMilliseconds(k + 1 < args.size() ? &args[++k] : nullptr);
+            if (!ms) {
+                error = kTimeoutUsage;
                 return std::nullopt;
             }
-            o.timeoutMs = ms;
+            o.timeoutMs = *ms;
         } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
             error = "unknown option " + a;
             return std::nullopt;

@@ -1,6 +1,7 @@
 // mathloom-cli eval and the interactive prompt: lines in, results out. The
 // lines form one program, and symbolic operations are answered by the
 // algebra service (started only when a line needs it).
+#include "cli/arguments.h"
 #include "cli/canned_resolver.h"
 #include "cli/command.h"
 #include "cli/value_json.h"
@@ -93,16 +94,12 @@ std::optional<EvalOptions> parseEvalOptions(const Args& args, std::string& error
             }
             o.form = numberFormFromText(*v);
         } else if (a == "--timeout") {
-            auto v = next();
-            try {
-                o.timeLimitMs = v ? std::stoi(*v) : 0;
-            } catch (const std::exception&) {
-                o.timeLimitMs = 0;
-            }
-            if (o.timeLimitMs <= 0) {
-                error = "--timeout takes a number of milliseconds";
+            auto ms = parseMilliseconds(k + 1 < args.size() ? &args[++k] : nullptr);
+            if (!ms) {
+                error = kTimeoutUsage;
                 return std::nullopt;
             }
+            o.timeLimitMs = *ms;
         } else if (a == "--resolver") {
             o.resolverFile = next();
             if (!o.resolverFile) {

@@ -1,5 +1,6 @@
 // mathloom-cli symbolic: one symbolic request through the real algebra
 // service, its answer record printed as one JSON line.
+#include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/value_json.h"
 
@@ -9,7 +10,6 @@
 #include "engine/syntax/math_error.h"
 #include "engine/syntax/parser.h"
 
-#include <charconv>
 #include <iostream>
 #include <optional>
 
@@ -42,14 +42,12 @@ std::optional<SymbolicOptions> parseSymbolicOptions(const Args& args, std::strin
             }
             o.settings.angle = *unit;
         } else if (a == "--timeout") {
-            int ms = 0;
-            const std::string* v = k + 1 < args.size() ? &args[++k] : nullptr;
-            auto r = v ? std::from_chars(v->data(), v->data() + v->size(), ms) : std::from_chars_result{};
-            if (!v || r.ec != std::errc() || r.ptr != v->data() + v->size() || ms <= 0) {
-                error = "--timeout takes a whole number of milliseconds above 0";
+            auto ms = parseMilliseconds(k + 1 < args.size() ? &args[++k] : nullptr);
+            if (!ms) {
+                error = kTimeoutUsage;
                 return std::nullopt;
             }
-            o.timeoutMs = ms;
+            o.timeoutMs = *ms;
         } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
             error = "unknown option " + a;
             return std::nullopt;
@@ -65,14 +63,6 @@ std::optional<SymbolicOptions> parseSymbolicOptions(const Args& args, std::strin
         return std::nullopt;
     }
     return o;
-}
-
-// An argument is an expression or a relation (solve takes x^2 = 4).
-NodePtr argumentTree(const std::string& text) {
-    Statement st = parseStatement(text);
-    if (const auto* e = st.as<ExprStatement>(); e && !st.restriction) return e->expr;
-    if (const auto* r = st.as<RelationStatement>(); r && !st.restriction) return makeRel(r->op, r->left, r->right);
-    throw MathError(text.empty() ? "An argument is empty" : "\"" + text + "\" is not an expression");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/compile/compile_scope.h"
 #include "engine/compile/real_power.h"
 #include "engine/compile/real_program.h"
+#include "engine/eval/name_lookup.h"
 #include "engine/library/function_table.h"
 #include "engine/library/library_names.h"
 #include "engine/syntax/math_error.h"
@@ -269,14 +270,10 @@ private:
     Reg compileNode(const RelNode&, const Scope&, int) { notReal(); }
 
     Reg compileNode(const BinaryNode& n, const Scope& scope, int depth) {
-        if (n.op == BinaryOp::Pow) {
-            if (const auto* call = n.left->as<CallNode>();
-                call && call->primes == 0 && call->args.size() == 1 && denotesValue(call->name, scope)) {
-                NodePtr rewritten =
-                    makeBinary(BinaryOp::Mul, makeIdent(call->name), makeBinary(BinaryOp::Pow, call->args[0], n.right));
-                m_madeNodes.push_back(rewritten);
-                return compile(rewritten, scope, depth);
-            }
+        if (NodePtr rewritten =
+                powerOfValueCall(n, [&](const std::string& name) { return denotesValue(name, scope); })) {
+            m_madeNodes.push_back(rewritten);
+            return compile(rewritten, scope, depth);
         }
         Reg a = compile(n.left, scope, depth);
         Reg b = compile(n.right, scope, depth);

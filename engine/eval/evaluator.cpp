@@ -138,12 +138,8 @@ private:
 
     Value evalNode(const BinaryNode& n, const Environment& env) {
         if (n.op == BinaryOp::Pow) {
-            if (const auto* call = n.left->as<CallNode>();
-                call && call->primes == 0 && call->args.size() == 1 && denotesValue(call->name, env)) {
-                auto rewritten = makeBinary(BinaryOp::Mul, makeIdent(call->name),
-                                            makeBinary(BinaryOp::Pow, call->args[0], n.right));
+            if (auto rewritten = powerOfValueCall(n, [&](const std::string& name) { return denotesValue(name, env); }))
                 return eval(rewritten, env);
-            }
             if (const auto* t = n.right->as<IdentNode>(); t && t->name == "T" && !env.value("T")) {
                 Value m = eval(n.left, env);
                 if (m.is(ValueKind::Matrix)) return Value::matrix(transpose(m.mat()));

@@ -32,6 +32,13 @@ std::optional<std::vector<std::string>> splitName(const std::string& name,
     return parts;
 }
 
+NodePtr powerOfValueCall(const BinaryNode& n, const std::function<bool(const std::string&)>& denotesValue) {
+    if (n.op != BinaryOp::Pow) return nullptr;
+    const auto* call = n.left->as<CallNode>();
+    if (!call || call->primes != 0 || call->args.size() != 1 || !denotesValue(call->name)) return nullptr;
+    return makeBinary(BinaryOp::Mul, makeIdent(call->name), makeBinary(BinaryOp::Pow, call->args[0], n.right));
+}
+
 std::optional<Value> constantValue(const std::string& name) {
     if (name == "pi") return Value::number(kPi);
     if (name == "tau") return Value::number(2 * kPi);

@@ -4,6 +4,7 @@
 
 #include "engine/eval/engine_settings.h"
 #include "engine/eval/environment.h"
+#include "engine/syntax/node.h"
 
 #include <functional>
 #include <optional>
@@ -27,6 +28,11 @@ Value lookupName(const std::string& name, const Environment& env, const EngineSe
 // "name is not defined." plus " Did you mean f(rest)?" when a scalar
 // function is a proper prefix of the name.
 std::string notDefinedMessage(const std::string& name);
+
+// A power of a value call, a(3)^2 with a value a, means a·(3^2): the
+// rewritten tree when n is such a power and the call's name denotes a value,
+// else null. Shared by evaluation, inlining and compilation.
+NodePtr powerOfValueCall(const BinaryNode& n, const std::function<bool(const std::string&)>& denotesValue);
 
 // Splits a UTF-8 name into its characters (code points).
 std::vector<std::string> nameCharacters(const std::string& name);

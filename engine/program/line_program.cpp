@@ -623,11 +623,7 @@ NodePtr LineProgram::inlineTree(const NodePtr& tree, const std::set<std::string>
     auto recurse = [&](const NodePtr& n) { return inlineTree(n, bound); };
 
     if (const auto* b = tree->as<BinaryNode>()) {
-        if (const auto* call = b->left->as<CallNode>(); b->op == BinaryOp::Pow && call && call->primes == 0 &&
-                                                        call->args.size() == 1 && isValueName(call->name)) {
-            return recurse(makeBinary(BinaryOp::Mul, makeIdent(call->name),
-                                      makeBinary(BinaryOp::Pow, call->args[0], b->right)));
-        }
+        if (auto rewritten = powerOfValueCall(*b, isValueName)) return recurse(rewritten);
         return makeBinary(b->op, recurse(b->left), recurse(b->right));
     }
     if (const auto* id = tree->as<IdentNode>()) {
