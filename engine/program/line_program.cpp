@@ -1,5 +1,7 @@
 #include "engine/program/line_program.h"
 
+#include "engine/program/program_state.h"
+
 #include "engine/eval/evaluator.h"
 #include "engine/eval/name_lookup.h"
 #include "engine/library/library_names.h"
@@ -16,18 +18,6 @@
 namespace engine {
 
 namespace {
-
-struct Problem {
-    std::string message;
-    std::vector<std::string> undefinedNames;
-};
-
-// An expansion or evaluation remembered for one recompute.
-template <class T> struct Outcome {
-    std::optional<T> result;
-    bool pending = false;
-    std::optional<std::string> error; // the first failure's message
-};
 
 std::string joinNames(const std::set<std::string>& names) {
     std::string out;
@@ -83,17 +73,6 @@ struct LineProgram::Entry {
     std::string source;
     std::optional<Statement> stmt;
     std::optional<MathError> parseError;
-};
-
-struct LineProgram::State {
-    std::map<std::string, std::string> owners; // name -> id of the defining line
-    std::map<std::string, Problem> problems;   // id -> why its definition can't be used
-    std::map<std::string, Outcome<NodePtr>> bodies;
-    std::map<std::string, Outcome<Value>> values;
-    std::set<std::string> evaluating; // guards against re-entry while a value is computed
-    std::map<std::string, NodePtr> inlinedValues; // shared, so chains of values don't grow exponentially
-    std::map<std::string, LineResult> results;
-    std::unique_ptr<LineEnvironment> env;
 };
 
 // The definitions as evaluation sees them, with a per-recompute cache.
@@ -274,6 +253,8 @@ LineIds LineProgram::recompute() {
     st.evaluating.clear();
     st.inlinedValues.clear();
     st.results.clear();
+    st.graphables.reset();
+    st.graphIssues.clear();
 
     // Ownership, in line order.
     std::vector<std::string> definedNames;

@@ -3,8 +3,11 @@
 // symbolic operations answered through the resolver, one result per line.
 #pragma once
 
+#include "engine/compile/compiled_complex_function.h"
+#include "engine/compile/compiled_function.h"
 #include "engine/eval/engine_settings.h"
 #include "engine/eval/environment.h"
+#include "engine/program/graphable.h"
 #include "engine/program/line_result.h"
 #include "engine/program/symbolic_resolver.h"
 #include "engine/syntax/math_error.h"
@@ -82,10 +85,22 @@ public:
     // The environment lines are evaluated in (valid until the next change).
     const Environment& environment() const;
 
+    // What the graph draws, in line order; built on first use after a
+    // change and kept until the next one.
+    const Graphables& graphables() const;
+    // Why a line is kept off the graph ("Not graphed: …"), or nothing.
+    std::optional<std::string> graphIssue(const std::string& id) const;
+
+    // Compile contexts over the current definitions: real values of defined
+    // names, expanded bodies of functions, fitted models as native functions.
+    CompileContext compileContext(std::vector<std::string> vars) const;
+    ComplexCompileContext complexContext(std::string variable = "z") const;
+
 private:
     struct Entry;
     struct State;
     class LineEnvironment;
+    friend class GraphableBuilder;
 
     LineIds recompute();
     LineResult computeResult(const std::string& id);

@@ -1,0 +1,124 @@
+#include "engine/program/graph_edges.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+void collectRelations(const NodePtr& condition, std::vector<const RelNode*>& out) {
+    if (const auto* rel = condition->as<RelNode>()) {
+        out.push_back(rel);
+        return;
+    }
+    const auto* call = condition->as<CallNode>();
+    if (call && (call->name == "and" || call->name == "or"))
+        for (const auto& a : call->args) collectRelations(a, out);
+}
+
+void walk(const NodePtr& tree, std::vector<const RelNode*>& out) {
+    std::visit(
+        [&](const auto& n) {
+            using T = std::decay_t<decltype(n)>;
+            if constexpr (std::is_same_v<T, CallNode>) {
+                if (n.primes == 0 && n.name == "piecewise") {
+                    for (size_t k = 0; k + 1 < n.args.size(); k += 2) collectRelations(n.args[k], out);
+                } else if (n.primes == 0 && n.name == "if" && !n.args.empty()) {
+                    collectRelations(n.args[0], out);
+                }
+                for (const auto& a : n.args) walk(a, out);
+            } else if constexpr (std::is_same_v<T, UnaryNode> || std::is_same_v<T, AbsNode> ||
+                                 std::is_same_v<T, FactorialNode>) {
+                walk(n.arg, out);
+            } else if constexpr (std::is_same_v<T, BinaryNode> || std::is_same_v<T, RelNode>) {
+                walk(n.left, out);
+                walk(n.right, out);
+            } else if constexpr (std::is_same_v<T, TupleNode> || std::is_same_v<T, ListNode>) {
+                for (const auto& item : n.items) walk(item, out);
+            }
+        },
+        tree->kind);
+}
+
+bool close(double a, double b, double s) { return std::isfinite(a) && std::isfinite(b) && std::fabs(a - b) <= 1e-5 * s; }
+
+} // namespace
+
+std::vector<const RelNode*> caseConditions(const NodePtr& tree) {
+    std::vector<const RelNode*> out;
+    walk(tree, out);
+    return out;
+}
+
+double snapSmallFraction(double t) {
+    for (int d = 1; d <= 64; ++d) {
+        double k = std::round(t * d) / d;
+        if (std::fabs(t - k) < 1e-10 * std::max(1.0, std::fabs(t))) return k;
+    }
+    return t;
+}
+
+Edges findEdges(const CompiledFunction& f, const std::vector<CompiledFunction>& gs, double a, double b) {
+    constexpr int kSamples = 600;
+    std::vector<double> found;
+    std::vector<double> xs(kSamples + 1), vs(kSamples + 1);
+    for (int k = 0; k <= kSamples; ++k) xs[k] = a + (b - a) * k / kSamples;
+    for (const auto& g : gs) {
+        g.sample(xs, vs);
+        for (int k = 0; k < kSamples; ++k) {
+            double p = vs[k], q = vs[k + 1];
+            if (p == 0) {
+                found.push_back(xs[k]);
+            } else if (std::isfinite(p) && std::isfinite(q) && (p < 0) != (q < 0) && q != 0) {
+                double lo = xs[k], hi = xs[k + 1], glo = p;
+                double mid = (lo + hi) / 2;
+                for (int step = 0; step < 80 && hi - lo > 1e-14 * std::max(1.0, std::fabs(lo)); ++step) {
+                    mid = (lo + hi) / 2;
+                    double gm = g(mid);
+                    if (gm == 0) break;
+                    if ((gm < 0) == (glo < 0)) {
+                        lo = mid;
+                        glo = gm;
+                    } else {
+                        hi = mid;
+                    }
+                    mid = (lo + hi) / 2;
+                }
+                found.push_back(snapSmallFraction(mid));
+            }
+        }
+        if (vs[kSamples] == 0) found.push_back(xs[kSamples]);
+    }
+    // Positions equal to 9 decimals are one breakpoint; the kept value is
+    // the unrounded one, so 1/3 stays 1/3 rather than 0.333333333.
+    auto key = [](double t) { return std::round(t * 1e9) / 1e9; };
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end(), [&](double a, double b) { return key(a) == key(b); }),
+                found.end());
+
+    Edges edges;
+    for (double t0 : found) {
+        double t = snapSmallFraction(t0);
+        double h = 1e-7 * std::max(1.0, std::fabs(t));
+        double L = f(t - h), R = f(t + h), V = f(t);
+        double s = 1;
+        for (double v : {L, R, V})
+            if (std::isfinite(v)) s = std::max(s, std::fabs(v));
+        bool jump = !close(L, R, s) && (std::isfinite(L) || std::isfinite(R));
+        bool isolated = (std::isfinite(V) && !close(V, L, s) && !close(V, R, s)) ||
+                        (!std::isfinite(V) && (std::isfinite(L) || std::isfinite(R)));
+        if (!jump && !isolated) continue;
+        if (jump) edges.cuts.push_back(t);
+        if (std::isfinite(V)) edges.dots.push_back({t, V, false});
+        for (double side : {L, R}) {
+            if (!std::isfinite(side) || close(side, V, s)) continue;
+            bool known = std::any_of(edges.dots.begin(), edges.dots.end(),
+                                     [&](const EdgeDot& d) { return d.t == t && close(d.v, side, s); });
+            if (!known) edges.dots.push_back({t, side, true});
+        }
+    }
+    return edges;
+}
+
+} // namespace engine

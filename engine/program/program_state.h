@@ -1,0 +1,41 @@
+// The line program's per-recompute bookkeeping, shared by the files that
+// implement LineProgram; not for other users.
+#pragma once
+
+#include "engine/program/line_program.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Problem {
+    std::string message;
+    std::vector<std::string> undefinedNames;
+};
+
+// An expansion or evaluation remembered for one recompute.
+template <class T> struct Outcome {
+    std::optional<T> result;
+    bool pending = false;
+    std::optional<std::string> error; // the first failure's message
+};
+
+struct LineProgram::State {
+    std::map<std::string, std::string> owners; // name -> id of the defining line
+    std::map<std::string, Problem> problems;   // id -> why its definition can't be used
+    std::map<std::string, Outcome<NodePtr>> bodies;
+    std::map<std::string, Outcome<Value>> values;
+    std::set<std::string> evaluating; // guards against re-entry while a value is computed
+    std::map<std::string, NodePtr> inlinedValues; // shared, so chains of values don't grow exponentially
+    std::map<std::string, LineResult> results;
+    std::unique_ptr<LineEnvironment> env;
+    std::optional<Graphables> graphables; // built on first use
+    std::map<std::string, std::string> graphIssues;
+};
+
+} // namespace engine
