@@ -32,6 +32,10 @@ int runCas(const Args& args);
 int runTex(const Args& args);
 int runUntex(const Args& args);
 int runRender(const Args& args);
+int runScene(const Args& args);
+int runExport(const Args& args);
+int runPoi(const Args& args);
+int runCrossings(const Args& args);
 int runPrompt(bool interactive);
 
 } // namespace cli

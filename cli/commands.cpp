@@ -1,4 +1,6 @@
 #include "cli/command.h"
+#include "cli/graph_options.h"
+#include "cli/program_session.h"
 
 #include <iostream>
 
@@ -9,13 +11,17 @@ namespace {
 constexpr Command kCommands[] = {
     {"parse", "parse TEXT", "print the parsed line as JSON", "", runParse},
     {"eval", "eval [options] [FILE]", "evaluate lines from FILE or standard input",
-     "      --angle rad|deg        angle unit (default rad)\n"
-     "      --complex              complex mode (default real)\n"
-     "      --form exact|decimal   number form (default exact)\n"
-     "      --timeout MS           time limit of one symbolic answer (default 30000)\n"
-     "      --resolver FILE        canned symbolic answers instead of the algebra service\n"
-     "      --json                 one JSON object per line (JSON Lines)\n",
-     runEval},
+     "      --json                 one JSON object per line (JSON Lines)\n", runEval},
+    {"scene", "scene [options] [FILE] [--json]",
+     "build the graph of the lines and print what each line draws and the scene as JSON",
+     "      --sample-step PX       pixels between samples of curves (default 1)\n", runScene},
+    {"export", "export [options] [FILE] --format svg|pdf|tikz --out OUT",
+     "write the graph of the lines as an SVG, vector PDF or TikZ figure (OUT - for standard output)", "",
+     runExport},
+    {"poi", "poi [options] [FILE] --line ID",
+     "print the intercepts, extrema and intersections of the curve on line ID in view (JSON Lines)", "", runPoi},
+    {"crossings", "crossings [options] [FILE] [--selected ID]",
+     "print where drawn curves and shapes cross in view (JSON Lines)", "", runCrossings},
     {"tex", "tex TEXT [--display]", "print the line typeset as TeX",
      "      --display              display style (2x/3 as a fraction times x)\n", runTex},
     {"untex", "untex TEX", "print TeX from the math field as calculator text", "", runUntex},
@@ -49,7 +55,9 @@ std::string usageText() {
         out += "  mathloom-cli " + std::string(c.synopsis) + "\n      " + std::string(c.summary) + "\n";
         out += std::string(c.details);
     }
-    out += "  mathloom-cli help\n      this text\n\n"
+    out += "\nEngine options (eval, scene, export, poi, crossings):\n" + std::string(kEngineOptionsHelp);
+    out += "\nView and figure options (scene, export, poi, crossings):\n" + std::string(kGraphOptionsHelp);
+    out += "\n  mathloom-cli help\n      this text\n\n"
            "Exit status: 0 when the input could be read (a line with an error is a\n"
            "result, not a failure), 1 when a file cannot be read, 2 for a usage error.\n";
     return out;

@@ -492,13 +492,15 @@ double CompiledFunction::operator()(std::span<const double> args) const {
     return runRealProgram(*m_program, args);
 }
 
-void CompiledFunction::sample(std::span<const double> xs, std::span<double> out) const {
+void CompiledFunction::sample(std::span<const double> xs, std::span<double> out) const { sample(xs, {}, out); }
+
+void CompiledFunction::sample(std::span<const double> xs, std::span<const double> rest, std::span<double> out) const {
     std::size_t n = std::min(xs.size(), out.size());
-    if (!m_program || m_program->arity > 1) {
+    if (!m_program || (m_program->arity > 1 && rest.size() + 1 < m_program->arity)) {
         std::fill_n(out.begin(), n, std::numeric_limits<double>::quiet_NaN());
         return;
     }
-    sampleRealProgram(*m_program, xs.first(n), out.first(n));
+    sampleRealProgram(*m_program, xs.first(n), rest, out.first(n));
 }
 
 std::size_t CompiledFunction::arity() const { return m_program ? m_program->arity : 0; }

@@ -51,6 +51,10 @@ public:
     // Fills out[j] with the value at xs[j] (one-variable functions): the
     // sampling loop of a graph without per-point set-up.
     void sample(std::span<const double> xs, std::span<double> out) const;
+    // The same with the arguments after the first held fixed: out[j] is the
+    // value at (xs[j], rest[0], …), one row of a grid over the plane. NaN
+    // everywhere when `rest` is shorter than the function needs.
+    void sample(std::span<const double> xs, std::span<const double> rest, std::span<double> out) const;
 
     std::size_t arity() const;
     // The number of instructions run per evaluation (for tests and tuning).

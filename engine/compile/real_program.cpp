@@ -263,11 +263,15 @@ double runRealProgram(const RealProgram& program, std::span<const double> args) 
     return r[program.result];
 }
 
-void sampleRealProgram(const RealProgram& program, std::span<const double> xs, std::span<double> out) {
+void sampleRealProgram(const RealProgram& program, std::span<const double> xs, std::span<const double> rest,
+                       std::span<double> out) {
     // One allocation per batch, never per point.
     std::vector<double> r(std::size_t{program.registerCount} * kLanes);
     for (std::size_t j = 0; j < program.constants.size(); ++j)
         std::fill_n(r.begin() + static_cast<std::ptrdiff_t>((program.arity + j) * kLanes), kLanes, program.constants[j]);
+    // Arguments after the first hold one value across the whole batch.
+    for (std::size_t a = 1; a < program.arity; ++a)
+        std::fill_n(r.begin() + static_cast<std::ptrdiff_t>(a * kLanes), kLanes, rest[a - 1]);
     const double* result = r.data() + std::size_t{program.result} * kLanes;
     for (std::size_t start = 0; start < xs.size(); start += kLanes) {
         std::size_t n = std::min(kLanes, xs.size() - start);

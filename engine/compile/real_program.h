@@ -56,7 +56,9 @@ double runRealProgram(const RealProgram& program, std::span<const double> args);
 
 // Runs a program of at most one argument at each of xs (equal lengths): the
 // register file is set up once for all of them.
-void sampleRealProgram(const RealProgram& program, std::span<const double> xs, std::span<double> out);
+// `rest` holds the arguments after the first (at least arity - 1 of them).
+void sampleRealProgram(const RealProgram& program, std::span<const double> xs, std::span<const double> rest,
+                       std::span<double> out);
 
 // Case conditions use the evaluator's tolerant comparison.
 inline bool holdsTolerant(RelOp op, double a, double b) { return compareTolerant(op, a, b); }

@@ -470,6 +470,18 @@ TEST_F(CompiledFunctionTest, SamplingMatchesPointByPointEvaluation) {
     std::vector<double> out(3, 0.0);
     twoVars.sample(std::vector<double>{1, 2, 3}, out);
     EXPECT_TRUE(std::isnan(out[0]) && std::isnan(out[2]));
+    // With y held fixed it samples one row of the plane.
+    CompiledFunction plane =
+        compileReal(parseExpression("sin(x y) + y^2 / (x - 1)"), defs.realContext(AngleUnit::Rad, {"x", "y"}));
+    for (double y : {-2.5, 0.0, 3.0}) {
+        const double rest[1] = {y};
+        std::vector<double> row(xs.size());
+        plane.sample(xs, rest, row);
+        for (std::size_t j = 0; j < xs.size(); ++j) {
+            double one = plane(std::vector<double>{xs[j], y});
+            EXPECT_TRUE(sameNumber(row[j], one)) << "at (" << xs[j] << ", " << y << ")";
+        }
+    }
 }
 
 TEST_F(CompiledFunctionTest, LargeFormulasStillRun) {

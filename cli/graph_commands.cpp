@@ -1,0 +1,166 @@
+// mathloom-cli scene, export, poi and crossings: the graph of the lines in a
+// FILE, built headlessly by the same scene builder as the window.
+#include "cli/command.h"
+#include "cli/graph_options.h"
+#include "cli/program_session.h"
+#include "cli/scene_json.h"
+#include "cli/value_json.h"
+
+#include "engine/display/exact_form.h"
+#include "graph/export/pdf_writer.h"
+#include "graph/export/svg_writer.h"
+#include "graph/export/tikz_writer.h"
+#include "graph/interest/crossings.h"
+#include "graph/interest/points_of_interest.h"
+#include "graph/scene/build_scene.h"
+#include "graph/style/series_slots.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+namespace cli {
+
+using namespace engine;
+
+namespace {
+
+// The lines of a FILE, evaluated and settled, with the scene options the
+// graph panel would use for them.
+struct Drawing {
+    std::unique_ptr<ProgramSession> session;
+    graph::SceneOptions scene;
+
+    const Graphables& graphables() { return session->program().graphables(); }
+};
+
+std::optional<Drawing> loadDrawing(const GraphOptions& options) {
+    Drawing d;
+    try {
+        d.session = std::make_unique<ProgramSession>(options.engine);
+    } catch (const std::exception& e) {
+        std::cerr << "mathloom-cli: " << e.what() << "\n";
+        return std::nullopt;
+    }
+    if (!d.session->readFile(options.file)) return std::nullopt;
+    d.session->settle();
+    d.scene = options.scene;
+    // Slots given in line order, as the graph panel does for a fresh list.
+    auto slots = std::make_shared<graph::SeriesSlots>();
+    for (const auto& g : d.graphables()) slots->seriesOf(g.id);
+    d.scene.series = [slots](const std::string& id) { return slots->seriesOf(id); };
+    if (options.engine.form == NumberForm::Exact) {
+        d.scene.coord = [](double v) {
+            if (auto exact = coordinateText(v)) return *exact;
+            return graph::formatCoord(v);
+        };
+    }
+    return d;
+}
+
+int writeOutput(const std::string& bytes, const std::string& out) {
+    if (out == "-") {
+        std::cout << bytes;
+        return std::cout ? 0 : 1;
+    }
+    // Written beside the target and renamed, so a failed write never leaves
+    // a half-written file in its place.
+    std::filesystem::path target(out);
+    std::filesystem::path temp = target;
+    temp += ".partial";
+    {
+        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!file.flush()) {
+            std::cerr << "mathloom-cli: can't write " << out << "\n";
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            return 1;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        std::cerr << "mathloom-cli: can't write " << out << "\n";
+        std::filesystem::remove(temp, ec);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int runScene(const Args& args) {
+    std::string error;
+    auto options = parseGraphOptions(args, {"--sample-step"}, {"--json"}, error);
+    if (!options) return usageError(error);
+    if (auto step = extraOption(*options, "--sample-step")) {
+        try {
+            options->scene.sampleStep = std::stod(*step);
+        } catch (const std::exception&) {
+            options->scene.sampleStep = 0;
+        }
+        if (!(options->scene.sampleStep >= 0.25 && options->scene.sampleStep <= 16))
+            return usageError("--sample-step takes pixels between samples, from 0.25 to 16");
+    }
+    auto drawing = loadDrawing(*options);
+    if (!drawing) return 1;
+    graph::Scene scene = graph::buildScene(drawing->graphables(), options->view, drawing->scene);
+    auto j = graphablesToJson(drawing->session->program());
+    j["scene"] = sceneToJson(scene);
+    std::cout << dumpLine(j) << "\n";
+    return 0;
+}
+
+int runExport(const Args& args) {
+    std::string error;
+    auto options = parseGraphOptions(args, {"--format", "--out"}, {}, error);
+    if (!options) return usageError(error);
+    auto format = extraOption(*options, "--format");
+    auto out = extraOption(*options, "--out");
+    if (!format || (*format != "svg" && *format != "pdf" && *format != "tikz"))
+        return usageError("export needs --format svg, pdf or tikz");
+    if (!out) return usageError("export needs --out FILE (or - for standard output)");
+    auto drawing = loadDrawing(*options);
+    if (!drawing) return 1;
+    drawing->scene.sampleStep = 0.5; // exports sample at half pixels
+    graph::Scene scene = graph::buildScene(drawing->graphables(), options->view, drawing->scene);
+    graph::Theme theme = options->scene.style == graph::FigureStyle::Exam ? graph::examTheme()
+                                                                          : graph::screenTheme(options->theme, true);
+    std::string bytes = *format == "svg" ? graph::sceneToSvg(scene, theme)
+                        : *format == "pdf" ? graph::vectorPdf(scene, theme)
+                                           : graph::tikz(scene, theme);
+    return writeOutput(bytes, *out);
+}
+
+int runPoi(const Args& args) {
+    std::string error;
+    auto options = parseGraphOptions(args, {"--line"}, {}, error);
+    if (!options) return usageError(error);
+    auto line = extraOption(*options, "--line");
+    if (!line) return usageError("poi needs --line ID, like --line L2");
+    auto drawing = loadDrawing(*options);
+    if (!drawing) return 1;
+    if (!drawing->session->program().has(*line)) return usageError("there is no line " + *line);
+    for (const auto& p : graph::findPointsOfInterest(drawing->graphables(), options->view, *line)) {
+        nlohmann::ordered_json j{{"x", p.x}, {"y", p.y}, {"kind", graph::interestKindText(p.kind)}, {"ids", p.ids}};
+        std::cout << dumpLine(j) << "\n";
+    }
+    return 0;
+}
+
+int runCrossings(const Args& args) {
+    std::string error;
+    auto options = parseGraphOptions(args, {"--selected"}, {}, error);
+    if (!options) return usageError(error);
+    auto selected = extraOption(*options, "--selected");
+    auto drawing = loadDrawing(*options);
+    if (!drawing) return 1;
+    graph::Scene scene = graph::buildScene(drawing->graphables(), options->view, drawing->scene);
+    for (const auto& c : graph::findCrossings(scene, drawing->graphables(), options->view, selected))
+        std::cout << dumpLine(nlohmann::ordered_json{{"x", c.x}, {"y", c.y}}) << "\n";
+    return 0;
+}
+
+} // namespace cli

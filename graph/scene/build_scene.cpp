@@ -1,0 +1,176 @@
+// The scene builder: frame, complex colouring, every graphable in list
+// order, then points, exam curve names, exam text and line styles.
+#include "graph/scene/build_scene.h"
+
+#include "graph/plots/complex_colouring.h"
+#include "graph/plots/point_labels.h"
+#include "graph/plots/special_plots.h"
+#include "graph/scene/curve_sampling.h"
+#include "graph/scene/parametric_sampling.h"
+#include "graph/scene/region_sampling.h"
+#include "graph/scene/segment_chains.h"
+
+#include <cmath>
+
+namespace graph {
+
+namespace {
+
+using engine::RelOp;
+
+bool isStrict(RelOp op) { return op == RelOp::Lt || op == RelOp::Gt; }
+bool isInequality(RelOp op) { return op == RelOp::Lt || op == RelOp::Le || op == RelOp::Gt || op == RelOp::Ge; }
+
+double cellSize(const SceneOptions& options) { return options.style == FigureStyle::Exam ? 2 : 4; }
+
+void addFill(Scene& scene, const engine::Graphable& g, const SceneOptions& options, std::vector<Polyline> polys,
+             std::vector<double> rects) {
+    if (polys.empty() && rects.empty()) return;
+    FillRecord fill;
+    fill.id = g.id;
+    fill.series = options.seriesOf(g.id);
+    fill.polys = std::move(polys);
+    fill.rects = std::move(rects);
+    scene.fills.push_back(std::move(fill));
+}
+
+void addCurveRecord(Scene& scene, const engine::Graphable& g, const SceneOptions& options, bool dashed,
+                    std::vector<Polyline> lines, Segments segs) {
+    if (lines.empty() && segs.empty()) return;
+    CurveRecord curve;
+    curve.id = g.id;
+    curve.series = options.seriesOf(g.id);
+    curve.dashed = dashed;
+    curve.lines = std::move(lines);
+    curve.segs = std::move(segs);
+    scene.curves.push_back(std::move(curve));
+}
+
+bool nearArea(const Viewport& vp, double px, double py, double margin) {
+    return px >= -margin && px <= vp.width + margin && py >= -margin && py <= vp.height + margin;
+}
+
+void addExplicitCurve(Scene& scene, const engine::Graphable& g, const engine::CurveGraph& c, const Viewport& vp,
+                      const SceneOptions& options) {
+    const bool byX = c.dir == engine::CurveDir::Y;
+    engine::Edges edges;
+    if (c.edges) edges = byX ? c.edges(xmin(vp), xmax(vp)) : c.edges(ymin(vp), ymax(vp));
+    std::vector<double> dotParams;
+    dotParams.reserve(edges.dots.size());
+    for (const auto& dot : edges.dots) dotParams.push_back(dot.t);
+
+    const double step = options.sampleStep > 0 ? options.sampleStep : 1;
+    std::vector<Polyline> lines = sampleCurve(c.fn, c.dir, vp, step, g.mask, edges.cuts, dotParams);
+
+    if (isInequality(c.op)) {
+        if (g.mask) {
+            // With a restriction only points meeting both are shaded, so the
+            // region is tested cell by cell rather than closed to an edge.
+            const engine::CompiledFunction& fn = c.fn;
+            PlaneFunction diff = byX ? PlaneFunction([&fn](double x, double y) { return y - fn(x); })
+                                     : PlaneFunction([&fn](double x, double y) { return x - fn(y); });
+            addFill(scene, g, options, {}, regionCells(diff, c.op, vp, cellSize(options), g.mask));
+        } else {
+            addFill(scene, g, options, inequalityPolygons(lines, c.dir, c.op, vp), {});
+        }
+    }
+    addCurveRecord(scene, g, options, isStrict(c.op), std::move(lines), {});
+
+    for (const auto& dot : edges.dots) {
+        double px = byX ? toScreenX(vp, dot.t) : toScreenX(vp, dot.v);
+        double py = byX ? toScreenY(vp, dot.v) : toScreenY(vp, dot.t);
+        if (!std::isfinite(px) || !std::isfinite(py) || !nearArea(vp, px, py, 10)) continue;
+        PointRecord point;
+        point.id = g.id;
+        point.x = px;
+        point.y = py;
+        point.series = options.seriesOf(g.id);
+        point.colored = true;
+        point.open = dot.open;
+        scene.points.push_back(std::move(point));
+    }
+}
+
+void addImplicit(Scene& scene, const engine::Graphable& g, const engine::ImplicitGraph& im, const Viewport& vp,
+                 const SceneOptions& options) {
+    ImplicitCells cells = implicitCells(im.fn, im.op, vp, cellSize(options), g.mask);
+    addFill(scene, g, options, {}, std::move(cells.rects));
+    // Joined into polylines so that dashes (a strict inequality's boundary,
+    // or a dashed style) run along the curve rather than restarting per cell.
+    addCurveRecord(scene, g, options, isStrict(im.op), joinSegments(cells.segs), {});
+}
+
+constexpr int kParametricSamples = 1500;
+
+void addParametric(Scene& scene, const engine::Graphable& g, const engine::ParametricGraph& p, const Viewport& vp,
+                   const SceneOptions& options) {
+    ParameterFunction fx = p.fx, fy = p.fy;
+    addCurveRecord(scene, g, options, false, sampleParametric(fx, fy, p.tmin, p.tmax, vp, g.mask, kParametricSamples),
+                   {});
+}
+
+void addPolar(Scene& scene, const engine::Graphable& g, const engine::PolarGraph& p, const Viewport& vp,
+              const SceneOptions& options) {
+    const engine::CompiledFunction& fr = p.fr;
+    const double unit = p.unit;
+    ParameterFunction fx = [&fr, unit](double t) { return fr(t) * std::cos(t * unit); };
+    ParameterFunction fy = [&fr, unit](double t) { return fr(t) * std::sin(t * unit); };
+    addCurveRecord(scene, g, options, false, sampleParametric(fx, fy, p.tmin, p.tmax, vp, g.mask, kParametricSamples),
+                   {});
+}
+
+} // namespace
+
+Scene buildScene(const engine::Graphables& graphables, const Viewport& vp, const SceneOptions& options) {
+    Scene scene;
+    scene.width = vp.width;
+    scene.height = vp.height;
+    scene.style = options.style;
+    const bool exam = options.style == FigureStyle::Exam;
+
+    Frame frame = buildFrame(vp, options.frameOptions());
+    scene.gridMinor = std::move(frame.gridMinor);
+    scene.gridMajor = std::move(frame.gridMajor);
+    scene.axes = std::move(frame.axes);
+    scene.ticks = std::move(frame.ticks);
+    scene.arrows = std::move(frame.arrows);
+    scene.labels = std::move(frame.labels);
+
+    if (!exam) {
+        for (auto it = graphables.rbegin(); it != graphables.rend(); ++it) {
+            if (const auto* complex = it->as<engine::ComplexGraph>()) {
+                scene.image = complexImage(complex->fn, vp, options.sampleStep < 1 ? 1 : 2);
+                break;
+            }
+        }
+    }
+
+    for (const engine::Graphable& g : graphables) {
+        switch (g.kind()) {
+        case engine::GraphableKind::Curve: addExplicitCurve(scene, g, *g.as<engine::CurveGraph>(), vp, options); break;
+        case engine::GraphableKind::Implicit: addImplicit(scene, g, *g.as<engine::ImplicitGraph>(), vp, options); break;
+        case engine::GraphableKind::Parametric:
+            addParametric(scene, g, *g.as<engine::ParametricGraph>(), vp, options);
+            break;
+        case engine::GraphableKind::Polar: addPolar(scene, g, *g.as<engine::PolarGraph>(), vp, options); break;
+        case engine::GraphableKind::Scatter:
+        case engine::GraphableKind::Shape:
+        case engine::GraphableKind::Field:
+        case engine::GraphableKind::Cobweb:
+        case engine::GraphableKind::Angle: addSpecialPlot(scene, g, vp, options); break;
+        case engine::GraphableKind::Point:
+        case engine::GraphableKind::Surface:
+        case engine::GraphableKind::Complex: break;
+        }
+    }
+
+    addPoints(scene, graphables, vp, options);
+    if (exam) {
+        addCurveNames(scene, graphables, options);
+        cleanExamText(scene);
+    }
+    if (options.look) applyLooks(scene, options);
+    return scene;
+}
+
+} // namespace graph

@@ -1,0 +1,38 @@
+// How a scene is to be built: figure style, frame options, palette slots,
+// line styles, guide texts, coordinate text and sampling density.
+#pragma once
+
+#include "graph/style/look.h"
+#include "graph/viewport/frame.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace graph {
+
+struct SceneOptions {
+    FigureStyle style = FigureStyle::Screen;
+    // Graphable id → palette slot. Unset means slot 0 for everything.
+    std::function<int(const std::string&)> series;
+    // Graphable id → its look, or nothing. Unset means no styles.
+    std::function<std::optional<Look>(const std::string&)> look;
+    bool axes = true;
+    GridKind grid = GridKind::Cartesian;
+    bool piTicks = false;
+    ExamTicks examTicks = ExamTicks::None;
+    bool pointLabels = true;  // coordinates beside points on screen figures
+    bool curveLabels = true;  // curve names on exam figures
+    // Guide key ("<id>:x", "<id>:y") → replacement text, or nullopt when the
+    // person deleted that guide.
+    std::map<std::string, std::optional<std::string>> guideText;
+    std::function<std::string(double)> coord; // unset means formatCoord
+    double sampleStep = 1; // screen pixels between samples; exports use 0.5
+
+    FrameOptions frameOptions() const { return {style, axes, grid, piTicks, examTicks}; }
+    int seriesOf(const std::string& id) const { return series ? series(id) : 0; }
+    std::string coordText(double v) const;
+};
+
+} // namespace graph

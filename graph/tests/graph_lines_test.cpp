@@ -1,0 +1,171 @@
+// Scenes, points of interest and crossings of real lines: the path from
+// text through the line program's graphables to what is drawn.
+#include "engine/program/line_program.h"
+#include "graph/export/svg_writer.h"
+#include "graph/interest/crossings.h"
+#include "graph/interest/points_of_interest.h"
+#include "graph/scene/build_scene.h"
+#include "graph/style/theme.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace graph {
+namespace {
+
+class Lines {
+public:
+    explicit Lines(std::vector<std::string> lines) {
+        for (size_t k = 0; k < lines.size(); ++k) program.set("L" + std::to_string(k + 1), lines[k]);
+    }
+    Scene scene(const Viewport& vp, SceneOptions options = {}) const {
+        return buildScene(program.graphables(), vp, options);
+    }
+    engine::LineProgram program;
+};
+
+const Viewport kView{0, 0, 40, 800, 600};
+
+const CurveRecord* curveOf(const Scene& s, const std::string& id) {
+    for (const auto& c : s.curves)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+// Whether some polyline has consecutive vertices on both sides of world x.
+bool joinedAcross(const CurveRecord& c, double x) {
+    double sx = toScreenX(kView, x);
+    for (const auto& line : c.lines)
+        for (size_t k = 2; k + 1 < line.size(); k += 2)
+            if ((line[k - 2] - sx) * (line[k] - sx) < 0) return true;
+    return false;
+}
+
+TEST(GraphLines, PolesAreNeverJoined) {
+    struct Case {
+        const char* line;
+        std::vector<double> poles;
+    };
+    const double h = std::acos(-1.0) / 2;
+    const Case cases[] = {{"y = 1/x", {0}},
+                          {"y = tan(x)", {-5 * h, -3 * h, -h, h, 3 * h, 5 * h}},
+                          {"y = 1/(x - 0.5)^2", {0.5}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Lines lines({c.line});
+        Scene s = lines.scene(kView);
+        const CurveRecord* curve = curveOf(s, "L1");
+        ASSERT_TRUE(curve);
+        EXPECT_EQ(curve->lines.size(), c.poles.size() + 1);
+        for (double pole : c.poles) EXPECT_FALSE(joinedAcross(*curve, pole)) << pole;
+    }
+}
+
+TEST(GraphLines, AStaircaseStaysConnected) {
+    Lines lines({"y = floor(x)"});
+    Scene s = lines.scene(kView);
+    const CurveRecord* c = curveOf(s, "L1");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->lines.size(), 1u);
+}
+
+TEST(GraphLines, APiecewiseJumpGetsOpenAndFilledDots) {
+    Lines lines({"y = {x < 1: x, x + 1}"});
+    Scene s = lines.scene(kView);
+    const CurveRecord* c = curveOf(s, "L1");
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->lines.size(), 2u);
+    double sx = toScreenX(kView, 1);
+    // The first branch ends at (1, 1), the second starts at (1, 2).
+    const Polyline& first = c->lines[0];
+    EXPECT_NEAR(first[first.size() - 2], sx, 1e-6);
+    EXPECT_NEAR(first.back(), toScreenY(kView, 1), 1e-4);
+    EXPECT_NEAR(c->lines[1][0], sx, 1e-6);
+    EXPECT_NEAR(c->lines[1][1], toScreenY(kView, 2), 1e-4);
+    ASSERT_EQ(s.points.size(), 2u);
+    for (const auto& p : s.points) {
+        EXPECT_NEAR(p.x, sx, 1e-6);
+        EXPECT_TRUE(p.colored);
+        EXPECT_EQ(p.open, std::fabs(p.y - toScreenY(kView, 1)) < 1e-4);
+    }
+}
+
+TEST(GraphLines, AreaBetweenCurvesStopsAtTheLowerCurve) {
+    Lines lines({"let f(x) = 4 - x^2", "let g(x) = x - 2", "y <= f(x) {y >= g(x)}"});
+    Scene s = lines.scene(kView);
+    auto fill = std::find_if(s.fills.begin(), s.fills.end(), [](const FillRecord& f) { return f.id == "L3"; });
+    ASSERT_NE(fill, s.fills.end());
+    EXPECT_TRUE(fill->polys.empty());
+    ASSERT_FALSE(fill->rects.empty());
+    // Every shaded cell lies between the two curves.
+    for (size_t k = 0; k + 3 < fill->rects.size(); k += 4) {
+        WorldPoint w = toWorld(kView, fill->rects[k] + 1, fill->rects[k + 1] + fill->rects[k + 3] / 2);
+        EXPECT_LE(w.y, 4 - w.x * w.x + 0.2);
+        EXPECT_GE(w.y, w.x - 2 - 0.2);
+    }
+}
+
+TEST(GraphLines, PointsOfInterestOfARealLine) {
+    Lines lines({"let f(x) = x^2 - 4", "y = 2 - x"});
+    auto points = findPointsOfInterest(lines.program.graphables(), kView, "L1");
+    struct Expected {
+        double x, y;
+        InterestKind kind;
+    };
+    const Expected expected[] = {{-3, 5, InterestKind::Intersection}, {-2, 0, InterestKind::XIntercept},
+                                 {0, -4, InterestKind::Min},          {0, -4, InterestKind::YIntercept},
+                                 {2, 0, InterestKind::Intersection},  {2, 0, InterestKind::XIntercept}};
+    ASSERT_EQ(points.size(), std::size(expected));
+    for (size_t k = 0; k < points.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(points[k].x, expected[k].x); // cleaned to whole numbers
+        EXPECT_EQ(points[k].y, expected[k].y);
+        EXPECT_EQ(points[k].kind, expected[k].kind);
+    }
+}
+
+TEST(GraphLines, ACircleAndALineCrossExactlyInEitherOrder) {
+    const std::vector<std::vector<std::string>> orders = {
+        {"circle((0, 0), 2)", "line((-3, 0), (3, 0))"},
+        {"line((-3, 0), (3, 0))", "circle((0, 0), 2)"},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order[0]);
+        Lines lines(order);
+        Scene s = lines.scene(kView);
+        for (std::optional<std::string> selected : {std::optional<std::string>(), std::optional<std::string>("L1"),
+                                                    std::optional<std::string>("L2")}) {
+            auto crossings = findCrossings(s, lines.program.graphables(), kView, selected);
+            ASSERT_EQ(crossings.size(), 2u);
+            std::vector<double> xs{crossings[0].x, crossings[1].x};
+            std::sort(xs.begin(), xs.end());
+            EXPECT_EQ(xs[0], -2);
+            EXPECT_EQ(xs[1], 2);
+            EXPECT_EQ(crossings[0].y, 0);
+        }
+    }
+}
+
+TEST(GraphLines, AnExamFigureOfAWorksheetLine) {
+    Lines lines({"y = x^2 - 2x", "let P = (3, 3)"});
+    SceneOptions options;
+    options.style = FigureStyle::Exam;
+    Scene s = lines.scene({0, 0, 40, 600, 400}, options);
+    // Guides from P to both axes, labelled with its coordinates.
+    EXPECT_EQ(s.guides.size(), 8u);
+    auto has = [&](const std::string& text, LabelKind kind) {
+        return std::any_of(s.labels.begin(), s.labels.end(),
+                           [&](const Label& l) { return l.text == text && l.kind == kind; });
+    };
+    EXPECT_TRUE(has("3", LabelKind::Guide));
+    EXPECT_TRUE(has("P", LabelKind::Point));
+    EXPECT_TRUE(has("y = x^2 \u2212 2x", LabelKind::Curve)); // typographic minus on exam figures
+    EXPECT_TRUE(has("O", LabelKind::Origin));
+    std::string svg = sceneToSvg(s, examTheme());
+    EXPECT_NE(svg.find("stroke-dasharray=\"3 3\""), std::string::npos);
+}
+
+} // namespace
+} // namespace graph

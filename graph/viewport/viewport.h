@@ -1,0 +1,73 @@
+// The plane's coordinate window: world (y up) to screen pixels (origin
+// top-left, y down) and back, zoom, pan and fit, grid spacing and the texts
+// of axis numbers. Pure arithmetic on plain records.
+#pragma once
+
+#include <string>
+
+namespace graph {
+
+// World x, y at the centre of the drawing area, pixels per world unit (the
+// same on both axes) and the area's size in device-independent pixels.
+struct Viewport {
+    double cx = 0;
+    double cy = 0;
+    double scale = 40;
+    double width = 0;
+    double height = 0;
+};
+
+struct Range {
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+};
+
+struct WorldPoint {
+    double x = 0, y = 0;
+};
+
+struct ScreenPoint {
+    double x = 0, y = 0;
+};
+
+// World units between grid lines.
+struct GridSteps {
+    double major = 0, minor = 0;
+};
+
+// A step of num·π/den world units.
+struct PiStep {
+    double step = 0;
+    int num = 1, den = 1;
+};
+
+inline constexpr double kMinZoomScale = 0.0001;
+inline constexpr double kMinFitScale = 0.000001;
+inline constexpr double kMaxScale = 10000000;
+
+double toScreenX(const Viewport& vp, double x);
+double toScreenY(const Viewport& vp, double y);
+double toWorldX(const Viewport& vp, double px);
+double toWorldY(const Viewport& vp, double py);
+WorldPoint toWorld(const Viewport& vp, double px, double py);
+
+double xmin(const Viewport& vp);
+double xmax(const Viewport& vp);
+double ymin(const Viewport& vp);
+double ymax(const Viewport& vp);
+Range visibleRange(const Viewport& vp);
+
+// Zoom by `factor` keeping the world point under (px, py) where it is.
+Viewport zoomAt(const Viewport& vp, double factor, double px, double py);
+// Follow a pointer drag of (dx, dy) screen pixels.
+Viewport panBy(const Viewport& vp, double dx, double dy);
+// Show at least `range`; unchanged for an empty area or an inverted range.
+Viewport fitRange(const Viewport& vp, const Range& range, double margin = 0.92);
+
+GridSteps gridSteps(double scale, double target = 80);
+PiStep piStep(double major);
+
+std::string formatTick(double value, double step);
+std::string formatPiTick(long long k, int num, int den); // "π/2", "−π", "3π/4"
+std::string formatCoord(double value);                   // "2", "0.333"
+
+} // namespace graph
