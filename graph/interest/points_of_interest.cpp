@@ -68,7 +68,10 @@ void zerosOf(const std::vector<double>& xs, const std::vector<double>& gs, const
         double ga = gs[i], gb = gs[i + 1];
         if (!std::isfinite(ga) || !std::isfinite(gb)) continue;
         if (ga == 0) {
-            out.push_back(xs[i]);
+            // A stretch lying on the axis (or two curves that coincide) is
+            // not a list of zeros; only a zero sample on its own is.
+            bool run = (i > 0 && gs[i - 1] == 0) || gb == 0;
+            if (!run) out.push_back(xs[i]);
             continue;
         }
         if (!oppositeSigns(ga, gb) || std::abs(ga) >= 4 * H || std::abs(gb) >= 4 * H) continue;
@@ -219,7 +222,12 @@ std::vector<PointOfInterest> findPointsOfInterest(const engine::Graphables& grap
         if (!oc || oc->dir != engine::CurveDir::Y) continue;
         const MaskedCurve g{oc, &other.mask};
         const std::vector<double> gs = g.sample(xs);
-        for (std::size_t i = 0; i < xs.size(); ++i) diff[i] = ys[i] - gs[i];
+        // Differences at rounding level are zero, so the same curve written
+        // twice (y = f(x) beside let f(x) = …) is seen to coincide.
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            diff[i] = ys[i] - gs[i];
+            if (std::abs(diff[i]) <= 1e-12 * std::max(1.0, std::abs(ys[i]))) diff[i] = 0;
+        }
         found.clear();
         zerosOf(xs, diff, [&](double x) { return f(x) - g(x); }, H, found);
         const std::vector<std::string> ids{selected->id, other.id};

@@ -52,7 +52,8 @@ const ColourTables& tables() {
     double ratio = large > 0 ? small / large : 0;
     double pos = ratio * kAtanBins;
     int i = std::min(static_cast<int>(pos), kAtanBins - 1);
-    double a = t.atan[i] + (t.atan[i + 1] - t.atan[i]) * (pos - i); // 0 … π/4
+    double lo = t.atan[i], hi = t.atan[i + 1];
+    double a = lo + (hi - lo) * (pos - i); // 0 … π/4
     if (ay > ax) a = engine::kPi / 2 - a;
     if (x < 0) a = engine::kPi - a;
     double turn = a / kTwoPi;
@@ -79,7 +80,8 @@ const ColourTables& tables() {
     int k = static_cast<int>(mantissa >> kFractionBits);
     double within = static_cast<double>(mantissa & ((std::uint64_t(1) << kFractionBits) - 1)) * 0x1p-46;
     const float* row = t.lightness[e - kLowOctave];
-    return row[k] + (row[k + 1] - row[k]) * within;
+    double lo = row[k], hi = row[k + 1];
+    return lo + (hi - lo) * within;
 }
 
 // The HSL ramp over k taken modulo 12, for k in 0 … 24: the copy shifted out

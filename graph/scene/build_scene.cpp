@@ -97,7 +97,7 @@ void addImplicit(Scene& scene, const engine::Graphable& g, const engine::Implici
     addFill(scene, g, options, {}, std::move(cells.rects));
     // Joined into polylines so that dashes (a strict inequality's boundary,
     // or a dashed style) run along the curve rather than restarting per cell.
-    addCurveRecord(scene, g, options, isStrict(im.op), joinSegments(cells.segs), {});
+    addCurveRecord(scene, g, options, isStrict(im.op), joinSegments(cells.contour), {});
 }
 
 constexpr int kParametricSamples = 1500;

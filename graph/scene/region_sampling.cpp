@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <cstdint>
 #include <thread>
 
 namespace graph {
@@ -182,8 +183,12 @@ bool poleOnEdge(const F& fn, const Viewport& vp, double x0, double y0, double c,
 // is evaluated for crossing cells only.
 template <class F>
 void contourRow(const F& fn, const Viewport& vp, double c, const engine::GraphMask& mask, const double* top,
-                const double* bottom, const double* centres, std::size_t cols, std::size_t j, Segments& segs) {
+                const double* bottom, const double* centres, std::size_t cols, std::size_t rows, std::size_t j,
+                Segments& segs, std::vector<std::uint32_t>& ids) {
     const double y0 = j * c;
+    // Every crossing point lies on one grid edge; its number lets the pieces
+    // be joined without comparing coordinates. Horizontal edges first.
+    const std::size_t stride = cols + 1, horizontal = (rows + 1) * cols;
     for (std::size_t i = 0; i < cols; ++i) {
         const double tl = top[i], tr = top[i + 1], br = bottom[i + 1], bl = bottom[i];
         if (!std::isfinite(tl) || !std::isfinite(tr) || !std::isfinite(br) || !std::isfinite(bl)) continue;
@@ -201,12 +206,24 @@ void contourRow(const F& fn, const Viewport& vp, double c, const engine::GraphMa
         const bool unlikeCorners = largest > 4 * smallest || std::fabs(m - (tl + tr + br + bl) / 4) > 0.1 * largest;
         if (unlikeCorners && poleOnEdge(fn, vp, x0, y0, c, tl, tr, br, bl)) continue;
 
-        const std::array<double, 2> topPt{x0 + crossing(tl, tr) * c, y0};
-        const std::array<double, 2> rightPt{x0 + c, y0 + crossing(tr, br) * c};
-        const std::array<double, 2> bottomPt{x0 + crossing(bl, br) * c, y0 + c};
-        const std::array<double, 2> leftPt{x0, y0 + crossing(tl, bl) * c};
-        auto seg = [&](const std::array<double, 2>& a, const std::array<double, 2>& b) {
+        // A crossing exactly at a corner is numbered as that corner, so the
+        // pieces of the cells around it still meet.
+        const std::size_t corners = horizontal + rows * stride;
+        auto edgeOrCorner = [&](double k, std::size_t edge, std::size_t cornerA, std::size_t cornerB) {
+            return double(k == 0 ? corners + cornerA : k == 1 ? corners + cornerB : edge);
+        };
+        const std::size_t cTL = j * stride + i, cTR = cTL + 1, cBL = cTL + stride, cBR = cBL + 1;
+        const double kTop = crossing(tl, tr), kRight = crossing(tr, br), kBottom = crossing(bl, br),
+                     kLeft = crossing(tl, bl);
+        const std::array<double, 3> topPt{x0 + kTop * c, y0, edgeOrCorner(kTop, j * cols + i, cTL, cTR)};
+        const std::array<double, 3> rightPt{x0 + c, y0 + kRight * c,
+                                            edgeOrCorner(kRight, horizontal + j * stride + i + 1, cTR, cBR)};
+        const std::array<double, 3> bottomPt{x0 + kBottom * c, y0 + c,
+                                             edgeOrCorner(kBottom, (j + 1) * cols + i, cBL, cBR)};
+        const std::array<double, 3> leftPt{x0, y0 + kLeft * c, edgeOrCorner(kLeft, horizontal + j * stride + i, cTL, cBL)};
+        auto seg = [&](const std::array<double, 3>& a, const std::array<double, 3>& b) {
             segs.insert(segs.end(), {a[0], a[1], b[0], b[1]});
+            ids.insert(ids.end(), {static_cast<std::uint32_t>(a[2]), static_cast<std::uint32_t>(b[2])});
         };
         switch (index) {
         case 1:
@@ -245,8 +262,8 @@ void contourRow(const F& fn, const Viewport& vp, double c, const engine::GraphMa
 }
 
 template <class F>
-Segments contourWith(const F& fn, const Viewport& vp, double c, const engine::GraphMask& mask,
-                     const std::vector<double>* centres = nullptr) {
+Contour contourWith(const F& fn, const Viewport& vp, double c, const engine::GraphMask& mask,
+                    const std::vector<double>* centres = nullptr) {
     if (!gridOk(vp, c)) return {};
     const std::size_t cols = cellCount(vp.width, c), rows = cellCount(vp.height, c);
     const std::size_t stride = cols + 1;
@@ -279,10 +296,11 @@ Segments contourWith(const F& fn, const Viewport& vp, double c, const engine::Gr
 
     // Rows are independent; masks are called from this thread only.
     std::vector<Segments> rowSegs(rows);
+    std::vector<std::vector<std::uint32_t>> rowIds(rows);
     auto doRow = [&](std::size_t j) {
         const double* top = grid.data() + j * stride;
-        contourRow(fn, vp, c, mask, top, top + stride, centres ? centres->data() + j * cols : nullptr, cols, j,
-                   rowSegs[j]);
+        contourRow(fn, vp, c, mask, top, top + stride, centres ? centres->data() + j * cols : nullptr, cols, rows, j,
+                   rowSegs[j], rowIds[j]);
     };
     if (mask)
         for (std::size_t j = 0; j < rows; ++j) doRow(j);
@@ -290,10 +308,13 @@ Segments contourWith(const F& fn, const Viewport& vp, double c, const engine::Gr
         forRows(rows, cols, doRow);
     std::size_t total = 0;
     for (const auto& r : rowSegs) total += r.size();
-    Segments segs;
-    segs.reserve(total);
-    for (const auto& r : rowSegs) segs.insert(segs.end(), r.begin(), r.end());
-    return segs;
+    Contour out;
+    out.segs.reserve(total);
+    out.edges.reserve(total / 2);
+    for (const auto& r : rowSegs) out.segs.insert(out.segs.end(), r.begin(), r.end());
+    for (const auto& r : rowIds) out.edges.insert(out.edges.end(), r.begin(), r.end());
+    out.edgeCount = (rows + 1) * cols + rows * stride + (rows + 1) * stride; // edges, then corners
+    return out;
 }
 
 } // namespace
@@ -334,12 +355,12 @@ std::vector<double> regionCells(const engine::CompiledFunction& fn, engine::RelO
 
 Segments contourSegments(const PlaneFunction& fn, const Viewport& vp, double cell, const engine::GraphMask& mask) {
     if (!fn) return {};
-    return contourWith(fn, vp, cell, mask);
+    return contourWith(fn, vp, cell, mask).segs;
 }
 
 Segments contourSegments(const engine::CompiledFunction& fn, const Viewport& vp, double cell,
                          const engine::GraphMask& mask) {
-    return contourWith(CompiledPlane{fn}, vp, cell, mask);
+    return contourWith(CompiledPlane{fn}, vp, cell, mask).segs;
 }
 
 ImplicitCells implicitCells(const engine::CompiledFunction& fn, engine::RelOp op, const Viewport& vp, double cell,
@@ -348,13 +369,13 @@ ImplicitCells implicitCells(const engine::CompiledFunction& fn, engine::RelOp op
     if (!gridOk(vp, cell)) return out;
     const CompiledPlane plane{fn};
     if (!isInequality(op)) {
-        out.segs = contourWith(plane, vp, cell, mask);
+        out.contour = contourWith(plane, vp, cell, mask);
         return out;
     }
     // Region cells and contour cells are the same cells: one centre grid.
     const std::vector<double> centres = centreValues(plane, vp, cell);
     out.rects = regionFromCentres(centres, op, vp, cell, mask);
-    out.segs = contourWith(plane, vp, cell, mask, &centres);
+    out.contour = contourWith(plane, vp, cell, mask, &centres);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "graph/viewport/frame.h"
 #include "graph/viewport/viewport.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -37,9 +38,17 @@ Segments contourSegments(const engine::CompiledFunction& fn, const Viewport& vp,
 
 // An implicit relation's shading (empty for "=") and boundary, the same as
 // regionCells and contourSegments but sharing the cell-centre values.
+// A contour's segments with, for each end, the number of the grid edge it
+// lies on (ends on the same edge meet), for joining them into polylines.
+struct Contour {
+    Segments segs;
+    std::vector<std::uint32_t> edges; // two per segment
+    std::size_t edgeCount = 0;
+};
+
 struct ImplicitCells {
     std::vector<double> rects;
-    Segments segs;
+    Contour contour;
 };
 ImplicitCells implicitCells(const engine::CompiledFunction& fn, engine::RelOp op, const Viewport& vp, double cell,
                             const engine::GraphMask& mask);

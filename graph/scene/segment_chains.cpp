@@ -1,56 +1,55 @@
 #include "graph/scene/segment_chains.h"
 
-#include <bit>
-#include <cstdint>
 #include <deque>
 #include <optional>
-#include <unordered_map>
 
 namespace graph {
 
 namespace {
 
-struct Key {
-    std::uint64_t x, y;
-    bool operator==(const Key&) const = default;
-};
-struct KeyHash {
-    std::size_t operator()(const Key& k) const { return std::hash<std::uint64_t>{}(k.x * 0x9e3779b97f4a7c15ULL ^ k.y); }
-};
-
-Key keyOf(double x, double y) { return {std::bit_cast<std::uint64_t>(x + 0.0), std::bit_cast<std::uint64_t>(y + 0.0)}; }
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 } // namespace
 
-std::vector<Polyline> joinSegments(const Segments& segs) {
-    const std::size_t n = segs.size() / 4;
-    // End point → the segments touching it (ends 2k and 2k + 1 of segment k).
-    std::unordered_map<Key, std::vector<std::size_t>, KeyHash> ends;
-    ends.reserve(n * 2);
-    for (std::size_t e = 0; e < 2 * n; ++e) ends[keyOf(segs[2 * e], segs[2 * e + 1])].push_back(e);
+std::vector<Polyline> joinSegments(const Contour& contour) {
+    const Segments& segs = contour.segs;
+    const std::size_t n = std::min(segs.size() / 4, contour.edges.size() / 2);
+    // End e of segment e / 2 sits at segs[2e], segs[2e + 1], on grid edge
+    // contour.edges[e]. Two cells share each edge, so ends pair up by edge.
     std::vector<bool> used(n, false);
-    // A contour through a grid corner leaves pieces of no length there.
-    for (std::size_t k = 0; k < n; ++k)
+    std::vector<std::size_t> firstOnEdge(contour.edgeCount, kNone);
+    std::vector<std::size_t> partner(2 * n, kNone);
+    for (std::size_t k = 0; k < n; ++k) {
+        // A contour through a grid corner leaves pieces of no length there.
         used[k] = segs[4 * k] == segs[4 * k + 2] && segs[4 * k + 1] == segs[4 * k + 3];
-
-    // From end `e` of a used segment, the unused segment continuing there
-    // and its far end, or nothing.
-    auto next = [&](std::size_t e) -> std::optional<std::size_t> {
-        auto it = ends.find(keyOf(segs[2 * e], segs[2 * e + 1]));
-        for (std::size_t other : it->second) {
-            std::size_t k = other / 2;
-            if (used[k]) continue;
-            used[k] = true;
-            return other ^ 1;
+        if (used[k]) continue;
+        for (std::size_t e : {2 * k, 2 * k + 1}) {
+            std::size_t edge = contour.edges[e];
+            if (edge >= firstOnEdge.size()) continue;
+            std::size_t& first = firstOnEdge[edge];
+            if (first == kNone) {
+                first = e;
+            } else if (partner[first] == kNone && first / 2 != k) {
+                partner[first] = e;
+                partner[e] = first;
+            }
         }
-        return std::nullopt;
+    }
+    // From end e of a placed segment: the far end of the unused segment
+    // continuing there, or nothing.
+    auto next = [&](std::size_t e) -> std::optional<std::size_t> {
+        std::size_t other = partner[e];
+        if (other == kNone || used[other / 2]) return std::nullopt;
+        used[other / 2] = true;
+        return other ^ 1;
     };
 
     std::vector<Polyline> out;
+    std::deque<double> line;
     for (std::size_t k = 0; k < n; ++k) {
         if (used[k]) continue;
         used[k] = true;
-        std::deque<double> line{segs[4 * k], segs[4 * k + 1], segs[4 * k + 2], segs[4 * k + 3]};
+        line.assign({segs[4 * k], segs[4 * k + 1], segs[4 * k + 2], segs[4 * k + 3]});
         for (auto e = next(2 * k + 1); e; e = next(*e)) {
             line.push_back(segs[2 * *e]);
             line.push_back(segs[2 * *e + 1]);

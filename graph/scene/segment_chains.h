@@ -2,14 +2,15 @@
 // rhythm along the curve instead of restarting in every 4 px cell.
 #pragma once
 
+#include "graph/scene/region_sampling.h"
 #include "graph/viewport/frame.h"
 
 #include <vector>
 
 namespace graph {
 
-// Segments sharing an end point exactly (as neighbouring contour cells do)
-// become one polyline; a closed loop repeats its first point at the end.
-std::vector<Polyline> joinSegments(const Segments& segs);
+// Pieces meeting on a grid edge become one polyline; a closed loop repeats
+// its first point at the end. Linear in the number of pieces.
+std::vector<Polyline> joinSegments(const Contour& contour);
 
 } // namespace graph

@@ -246,8 +246,8 @@ TEST(ImplicitCells, SharedCentresGiveTheSameRecordsAsSeparateGrids) {
         auto fn = fnOf(c.formula, {"x", "y"});
         ImplicitCells both = implicitCells(fn, c.op, vp, 4, c.mask);
         EXPECT_EQ(both.rects, regionCells(fn, c.op, vp, 4, c.mask));
-        EXPECT_EQ(both.segs, contourSegments(fn, vp, 4, c.mask));
-        EXPECT_FALSE(both.segs.empty());
+        EXPECT_EQ(both.contour.segs, contourSegments(fn, vp, 4, c.mask));
+        EXPECT_FALSE(both.contour.segs.empty());
     }
 }
 

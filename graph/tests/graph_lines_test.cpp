@@ -169,3 +169,19 @@ TEST(GraphLines, AnExamFigureOfAWorksheetLine) {
 
 } // namespace
 } // namespace graph
+
+namespace graph {
+namespace {
+
+TEST(GraphLines, CurvesThatCoincideOrLieOnTheAxisListNoPointsAlongThem) {
+    Lines lines({"let f(x) = x^3 - 3x", "y = f(x)", "y = x^3 - 3x", "y = {x < 0: x, 0}"});
+    for (const auto& p : findPointsOfInterest(lines.program.graphables(), kView, "L2"))
+        EXPECT_TRUE(p.kind != InterestKind::Intersection || p.ids[1] == "L4") << p.x;
+    auto onAxis = findPointsOfInterest(lines.program.graphables(), kView, "L4");
+    // At most where it reaches the axis, not at every sample along it.
+    for (const auto& p : onAxis)
+        if (p.kind != InterestKind::Intersection) EXPECT_LT(std::fabs(p.x), 0.1) << interestKindText(p.kind);
+}
+
+} // namespace
+} // namespace graph

@@ -142,7 +142,9 @@ TEST(VectorField, ArrowShaftsRunFromSevenToAboutSeventeenPixels) {
     std::vector<double> segs = marks->segs;
     for (std::size_t i = 0; i < segs.size(); i += 12) {
         double midY = (segs[i + 1] + segs[i + 3]) / 2;
-        if (midY < 300) ASSERT_LT(segs[i + 3], segs[i + 1]);
+        if (midY < 300) {
+            ASSERT_LT(segs[i + 3], segs[i + 1]);
+        }
     }
 }
 
