@@ -431,7 +431,7 @@ private:
             if (ka) { // k < x is x > k: the tolerant comparison is symmetric in this way
                 std::swap(a, b);
                 std::swap(ka, kb);
-                op = mirrored(op);
+                op = mirroredRelOp(op);
             }
             auto aux = static_cast<std::uint8_t>(op);
             if (kb)
@@ -463,18 +463,6 @@ private:
         }
         if (parts.size() > 1) popBlock();
         m_builder.bind(skip);
-    }
-
-    static RelOp mirrored(RelOp op) {
-        switch (op) {
-        case RelOp::Lt: return RelOp::Gt;
-        case RelOp::Gt: return RelOp::Lt;
-        case RelOp::Le: return RelOp::Ge;
-        case RelOp::Ge: return RelOp::Le;
-        case RelOp::Eq:
-        case RelOp::Ne: return op;
-        }
-        return op;
     }
 };
 

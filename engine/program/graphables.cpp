@@ -20,18 +20,6 @@ bool isIdent(const NodePtr& n, const std::string& name) {
     return id && id->name == name;
 }
 
-RelOp mirrored(RelOp op) {
-    switch (op) {
-    case RelOp::Lt: return RelOp::Gt;
-    case RelOp::Gt: return RelOp::Lt;
-    case RelOp::Le: return RelOp::Ge;
-    case RelOp::Ge: return RelOp::Le;
-    case RelOp::Eq:
-    case RelOp::Ne: return op;
-    }
-    return op;
-}
-
 bool conditionHolds(RelOp op, double d) {
     switch (op) {
     case RelOp::Lt: return d < 0;
@@ -368,7 +356,7 @@ private:
             if (isIdent(left, v) && !rightNames.count(v))
                 return curve(id, defaultLabel(id, stmt), dir, right, w, rel->op);
             if (isIdent(right, v) && !leftNames.count(v))
-                return curve(id, defaultLabel(id, stmt), dir, left, w, mirrored(rel->op));
+                return curve(id, defaultLabel(id, stmt), dir, left, w, mirroredRelOp(rel->op));
         }
         ImplicitGraph g{compileIn(makeBinary(BinaryOp::Sub, left, right), {"x", "y"}), rel->op};
         return make(id, defaultLabel(id, stmt), std::move(g), true);

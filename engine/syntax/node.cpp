@@ -162,4 +162,16 @@ bool sameTree(const NodePtr& a, const NodePtr& b) {
         a->kind);
 }
 
+RelOp mirroredRelOp(RelOp op) {
+    switch (op) {
+    case RelOp::Lt: return RelOp::Gt;
+    case RelOp::Gt: return RelOp::Lt;
+    case RelOp::Le: return RelOp::Ge;
+    case RelOp::Ge: return RelOp::Le;
+    case RelOp::Eq:
+    case RelOp::Ne: return op;
+    }
+    return op;
+}
+
 } // namespace engine

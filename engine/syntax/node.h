@@ -86,6 +86,8 @@ std::string_view binaryOpText(BinaryOp op); // "+", "-", "*", "/", "^"
 std::string_view relOpText(RelOp op);       // "=", "<", ">", "<=", ">=", "!="
 std::optional<BinaryOp> binaryOpFromText(std::string_view text);
 std::optional<RelOp> relOpFromText(std::string_view text);
+// The same relation with its sides swapped: a < b is b > a.
+RelOp mirroredRelOp(RelOp op);
 
 // Structural equality of two trees (numbers compared exactly).
 bool sameTree(const NodePtr& a, const NodePtr& b);

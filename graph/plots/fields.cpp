@@ -2,7 +2,7 @@
 // step is fixed in pixels so a curve looks equally smooth at every zoom.
 #include "graph/plots/fields.h"
 
-#include "graph/plots/plot_lines.h"
+#include "graph/scene/polyline_collector.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "graph/plots/special_plots.h"
 
 #include "graph/plots/fields.h"
-#include "graph/plots/plot_lines.h"
+#include "graph/scene/polyline_collector.h"
 #include "graph/scene/curve_sampling.h"
 
 #include <algorithm>

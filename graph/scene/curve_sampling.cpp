@@ -3,6 +3,8 @@
 // poles and jumps.
 #include "graph/scene/curve_sampling.h"
 
+#include "graph/scene/polyline_collector.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -29,29 +31,23 @@ struct Axes {
     }
 };
 
+// Polylines of (along, across) samples, written as screen (x, y).
 class PolylineBuilder {
 public:
     explicit PolylineBuilder(bool byX) : m_byX(byX) {}
 
     void append(double s, double a) {
         if (m_byX)
-            m_current.insert(m_current.end(), {s, a});
+            m_lines.add(s, a);
         else
-            m_current.insert(m_current.end(), {a, s});
+            m_lines.add(a, s);
     }
-    void end() {
-        if (m_current.size() >= 4) m_lines.push_back(std::move(m_current));
-        m_current.clear();
-    }
-    std::vector<Polyline> finish() {
-        end();
-        return std::move(m_lines);
-    }
+    void end() { m_lines.end(); }
+    std::vector<Polyline> finish() { return m_lines.take(); }
 
 private:
     bool m_byX;
-    Polyline m_current;
-    std::vector<Polyline> m_lines;
+    PolylineCollector m_lines;
 };
 
 double tolerance(double t) { return 0.0000001 * std::max(1.0, std::fabs(t)); }

@@ -3,6 +3,8 @@
 // long after six halvings is taken as a break.
 #include "graph/scene/parametric_sampling.h"
 
+#include "graph/scene/polyline_collector.h"
+
 #include "graph/scene/curve_sampling.h"
 
 #include <algorithm>
@@ -28,11 +30,8 @@ public:
         return p;
     }
 
-    void append(ScreenPoint p) { m_current.insert(m_current.end(), {p.x, p.y}); }
-    void end() {
-        if (m_current.size() >= 4) m_lines.push_back(std::move(m_current));
-        m_current.clear();
-    }
+    void append(ScreenPoint p) { m_lines.add(p.x, p.y); }
+    void end() { m_lines.end(); }
 
     void refine(double ta, ScreenPoint pa, double tb, ScreenPoint pb, int depth) {
         double dist = std::hypot(pb.x - pa.x, pb.y - pa.y);
@@ -51,10 +50,7 @@ public:
         }
     }
 
-    std::vector<Polyline> finish() {
-        end();
-        return std::move(m_lines);
-    }
+    std::vector<Polyline> finish() { return m_lines.take(); }
 
 private:
     const ParameterFunction& m_fx;
@@ -62,8 +58,7 @@ private:
     const Viewport& m_vp;
     const engine::GraphMask& m_mask;
     double m_far;
-    Polyline m_current;
-    std::vector<Polyline> m_lines;
+    PolylineCollector m_lines;
 };
 
 } // namespace
