@@ -5,7 +5,6 @@
 #include "graph/viewport/frame.h"
 
 #include <cmath>
-#include <utility>
 #include <vector>
 
 namespace graph {
@@ -20,14 +19,9 @@ public:
         m_current.push_back(x);
         m_current.push_back(y);
     }
-    void end() {
-        if (m_current.size() >= 4) m_lines.push_back(std::move(m_current));
-        m_current.clear();
-    }
-    std::vector<Polyline> take() {
-        end();
-        return std::move(m_lines);
-    }
+    void end();
+    // The polylines so far (the collector starts over).
+    std::vector<Polyline> take();
 
 private:
     Polyline m_current;
