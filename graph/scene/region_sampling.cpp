@@ -82,17 +82,25 @@ inline void fillRow(const CompiledPlane& plane, const std::vector<double>& xs, d
     plane.fn.sample(xs, rest, std::span<double>(row, xs.size()));
 }
 
-// fn at every cell centre, row by row from the top.
-template <class F> std::vector<double> centreValues(const F& fn, const Viewport& vp, double c) {
+// fn at every cell centre, row by row from the top, into `values`.
+template <class F> void fillCentres(const F& fn, const Viewport& vp, double c, std::vector<double>& values) {
     const std::size_t cols = cellCount(vp.width, c), rows = cellCount(vp.height, c);
     std::vector<double> xs(cols);
     for (std::size_t i = 0; i < cols; ++i) xs[i] = toWorldX(vp, i * c + c / 2);
-    std::vector<double> values(rows * cols);
+    values.assign(rows * cols, 0.0);
     forRows(rows, cols, [&](std::size_t j) {
         double y = toWorldY(vp, j * c + c / 2);
         fillRow(fn, xs, y, values.data() + j * cols);
     });
-    return values;
+}
+
+// The same in memory kept per calling thread across frames (a fresh
+// half-megabyte block every frame costs page faults); valid until this
+// thread's next call.
+template <class F> const std::vector<double>& centreValues(const F& fn, const Viewport& vp, double c) {
+    thread_local std::vector<double> scratch;
+    fillCentres(fn, vp, c, scratch);
+    return scratch;
 }
 
 std::vector<double> regionFromCentres(const std::vector<double>& values, engine::RelOp op, const Viewport& vp,
@@ -267,7 +275,12 @@ Contour contourWith(const F& fn, const Viewport& vp, double c, const engine::Gra
     if (!gridOk(vp, c)) return {};
     const std::size_t cols = cellCount(vp.width, c), rows = cellCount(vp.height, c);
     const std::size_t stride = cols + 1;
-    std::vector<double> grid(stride * (rows + 1));
+    // The grid is rebuilt every frame; keeping its memory per thread saves
+    // the page faults of a fresh half-megabyte block each time.
+    // (Worker threads fill it through this reference, never their own copy.)
+    thread_local std::vector<double> scratch;
+    std::vector<double>& grid = scratch;
+    grid.assign(stride * (rows + 1), 0.0);
     std::vector<double> xs(stride);
     for (std::size_t i = 0; i < stride; ++i) xs[i] = toWorldX(vp, i * c);
     forRows(rows + 1, stride, [&](std::size_t j) {
@@ -289,7 +302,7 @@ Contour contourWith(const F& fn, const Viewport& vp, double c, const engine::Gra
             }
         }
         if (crossingCells * 8 > rows * cols) {
-            batchCentres = centreValues(fn, vp, c);
+            fillCentres(fn, vp, c, batchCentres);
             centres = &batchCentres;
         }
     }
@@ -373,7 +386,7 @@ ImplicitCells implicitCells(const engine::CompiledFunction& fn, engine::RelOp op
         return out;
     }
     // Region cells and contour cells are the same cells: one centre grid.
-    const std::vector<double> centres = centreValues(plane, vp, cell);
+    const std::vector<double>& centres = centreValues(plane, vp, cell);
     out.rects = regionFromCentres(centres, op, vp, cell, mask);
     out.contour = contourWith(plane, vp, cell, mask, &centres);
     return out;
