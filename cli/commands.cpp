@@ -22,6 +22,12 @@ constexpr Command kCommands[] = {
      "print the intercepts, extrema and intersections of the curve on line ID in view (JSON Lines)", "", runPoi},
     {"crossings", "crossings [options] [FILE] [--selected ID]",
      "print where drawn curves and shapes cross in view (JSON Lines)", "", runCrossings},
+    {"field", "field --keys KEYS",
+     "replay keystrokes into a math field and print its TeX and text after each key",
+     "      KEYS                   characters as typed; named keys in braces: {Left} {Right} {Up} {Down}\n"
+     "                             {Home} {End} {Backspace} {Delete} {Tab} {S-Tab} {Enter} {S-Left}\n"
+     "                             {S-Right} {Timer} (the word-shortcut timer fires)\n",
+     runField},
     {"tex", "tex TEXT [--display]", "print the line typeset as TeX",
      "      --display              display style (2x/3 as a fraction times x)\n", runTex},
     {"untex", "untex TEX", "print TeX from the math field as calculator text", "", runUntex},

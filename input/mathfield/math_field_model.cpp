@@ -1,0 +1,1 @@
+#include "input/mathfield/math_field_model.h"

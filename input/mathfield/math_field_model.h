@@ -1,0 +1,2 @@
+// The math field's editing model: placeholder until written.
+#pragma once
