@@ -12,12 +12,6 @@
 
 namespace graph {
 
-double toScreenX(const Viewport& vp, double x) { return (x - vp.cx) * vp.scale + vp.width / 2; }
-double toScreenY(const Viewport& vp, double y) { return vp.height / 2 - (y - vp.cy) * vp.scale; }
-double toWorldX(const Viewport& vp, double px) { return (px - vp.width / 2) / vp.scale + vp.cx; }
-double toWorldY(const Viewport& vp, double py) { return (vp.height / 2 - py) / vp.scale + vp.cy; }
-WorldPoint toWorld(const Viewport& vp, double px, double py) { return {toWorldX(vp, px), toWorldY(vp, py)}; }
-
 double xmin(const Viewport& vp) { return vp.cx - vp.width / 2 / vp.scale; }
 double xmax(const Viewport& vp) { return vp.cx + vp.width / 2 / vp.scale; }
 double ymin(const Viewport& vp) { return vp.cy - vp.height / 2 / vp.scale; }
