@@ -1,2 +1,120 @@
-// The math field's editing model: placeholder until written.
+// The math field's editing model: an atom tree, a caret and selection, and
+// every command the line editor and keypad send to the field. No Qt; the
+// widget paints it and forwards keys through FieldKeyRouter.
 #pragma once
+
+#include "input/mathfield/atom.h"
+#include "input/mathfield/shortcut_table.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace input {
+
+// One step down the tree: atom `atom` of the branch, then its branch `branch`.
+struct PathStep {
+    int atom = 0;
+    int branch = 0;
+    bool operator==(const PathStep&) const = default;
+};
+
+// A caret place: the branch reached by `path`, before atom `index`.
+struct FieldPosition {
+    std::vector<PathStep> path;
+    int index = 0;
+    bool operator==(const FieldPosition&) const = default;
+};
+
+enum class MoveOut { Up, Down };
+
+class MathFieldModel {
+public:
+    explicit MathFieldModel(const ShortcutTable& shortcuts = defaultShortcutTable());
+
+    // Events; setTex never raises input.
+    void setOnInput(std::function<void()> callback) { m_onInput = std::move(callback); }
+    void setOnMoveOut(std::function<void(MoveOut)> callback) { m_onMoveOut = std::move(callback); }
+
+    std::string tex() const;
+    // An outside change: the caret goes to the end, no input event.
+    void setTex(std::string_view tex);
+
+    // Typing, through the same structure rules and inline shortcuts as keys.
+    void typeText(std::string_view text);
+    // Inserts at the caret (replacing any selection) and selects the first
+    // placeholder of what was inserted, if any.
+    void insertTex(std::string_view tex);
+    void deleteBackward();
+    void deleteForward();
+
+    enum class Extend { No, Yes };
+    bool moveLeft(Extend extend = Extend::No);
+    bool moveRight(Extend extend = Extend::No);
+    void moveUp();
+    void moveDown();
+    void toStart();
+    void toEnd();
+    bool nextPlaceholder();
+    bool previousPlaceholder();
+    // Adds a row of placeholders after the caret's row in the enclosing
+    // cases block (or matrix). False when the caret is in neither.
+    bool addCasesRow();
+    // Moves the caret out of the innermost subscript, after it.
+    bool leaveSubscript();
+
+    bool caretAtEnd() const;
+    bool empty() const { return m_root.empty(); }
+    bool holdsCases() const;
+    bool hasSelection() const { return m_anchor != m_caret; }
+
+    const Branch& root() const { return m_root; }
+    FieldPosition caret() const { return {m_path, m_caret}; }
+    int anchor() const { return m_anchor; }
+
+private:
+    struct State {
+        Branch root;
+        std::vector<PathStep> path;
+        int caret;
+        int anchor;
+    };
+
+    Branch& branch();
+    const Branch& branch() const;
+    Atom& parentAtom();
+    void changed();
+    void resetBuffer();
+    void typeCharacter(std::string_view ch);
+    void insertCharacter(std::string_view ch);
+    void insertAtoms(Branch atoms);
+    void selectFirstPlaceholderIn(const FieldPosition& from, const FieldPosition& to);
+    void deleteSelection();
+    void makeFraction();
+    void insertFence(std::string open, std::string close);
+    bool stepOverClosing(std::string_view close);
+    void enter(int atomIndex, int branchIndex, bool atEnd);
+    void leaveToParent(bool after);
+    void select(const FieldPosition& placeholder);
+    std::vector<FieldPosition> placeholders() const;
+
+    const ShortcutTable* m_shortcuts;
+    std::size_t m_longestShortcut = 1;
+    Branch m_root;
+    std::vector<PathStep> m_path;
+    int m_caret = 0;
+    int m_anchor = 0;
+    // Characters typed in a row and the state before each, so a longer
+    // shortcut can roll back a shorter one (sin, then h, gives sinh).
+    std::string m_buffer;
+    std::vector<std::size_t> m_bufferStarts;
+    std::vector<State> m_snapshots;
+    std::function<void()> m_onInput;
+    std::function<void(MoveOut)> m_onMoveOut;
+};
+
+// Document order of caret places, for placeholder navigation.
+bool positionBefore(const FieldPosition& a, const FieldPosition& b);
+
+} // namespace input

@@ -1,1 +1,290 @@
+// Typing and editing in the math field, as key sequences through the line
+// editor's key rules, checked by the TeX and the calculator text they leave.
+#include "input/mathfield/field_key_router.h"
+#include "input/mathfield/math_field_model.h"
+
+#include "engine/typeset/tex_to_text.h"
+
 #include <gtest/gtest.h>
+
+namespace input {
+namespace {
+
+class Field : public ::testing::Test {
+protected:
+    void keys(std::string_view sequence) {
+        for (const std::string& k : splitKeys(sequence)) router.key(k);
+    }
+    std::string text() const { return engine::texToText(model.tex()); }
+
+    MathFieldModel model;
+    FieldKeyRouter router{model};
+};
+
+TEST_F(Field, TypedExampleLinesBuildStructureAndReadBack) {
+    struct Row {
+        const char* keys;
+        const char* tex;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"let f(x) = x^3 - 3x", "\\operatorname{let}\\:f\\left(x\\right)\\:=\\:x^{3}\\:-\\:3x", "let f(x) = x^3 - 3x"},
+        {"y <= f(x) {y >= g(x)}", "y\\:\\le \\:f\\left(x\\right)\\:\\left\\{y\\:\\ge \\:g\\left(x\\right)\\right\\}",
+         "y <= f(x) {y >= g(x)}"},
+        {"y = f'(a)(x - a) + f(a)", "y\\:=\\:f'\\left(a\\right)\\left(x\\:-\\:a\\right)\\:+\\:f\\left(a\\right)",
+         "y = f'(a)(x - a) + f(a)"},
+        {"1/2{Right} + x", "\\frac{1}{2}\\:+\\:x", "1/2 + x"},
+        {"sqrt(x + 1)", "\\sqrt{\\left(x\\:+\\:1\\right)}", "sqrt((x + 1))"},
+        {"sqrtx + 1{Right}+2", "\\sqrt{x\\:+\\:1}+2", "sqrt(x + 1) + 2"},
+        {"|x|/2", "\\frac{\\left|x\\right|}{2}", "(|x|)/2"},
+        {"f(x)/2", "\\frac{f\\left(x\\right)}{2}", "f(x)/2"},
+        {"12/", "\\frac{12}{}", "12/()"},
+        {"x^2/", "\\frac{x^{2}}{}", "(x^2)/()"},
+        {"a_1 + b", "a_{1}\\:+\\:b", "a_1 + b"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.keys);
+        model.setTex("");
+        keys(r.keys);
+        EXPECT_EQ(model.tex(), r.tex);
+        EXPECT_EQ(text(), r.text);
+    }
+}
+
+TEST_F(Field, FractionCaretMovesBetweenParts) {
+    keys("1/2");
+    keys("{Up}3");
+    EXPECT_EQ(model.tex(), "\\frac{13}{2}");
+    keys("{Down}{End}+x");
+    EXPECT_EQ(model.tex(), "\\frac{13}{2}+x");
+    // Left from after the fraction enters its denominator.
+    keys("{Left}{Left}{Left}4");
+    EXPECT_EQ(model.tex(), "\\frac{13}{24}+x");
+}
+
+TEST_F(Field, UpAndDownOutsideStructureMoveOutOfTheField) {
+    std::vector<MoveOut> moves;
+    model.setOnMoveOut([&](MoveOut m) { moves.push_back(m); });
+    keys("x{Up}{Down}");
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0], MoveOut::Up);
+    EXPECT_EQ(moves[1], MoveOut::Down);
+}
+
+TEST_F(Field, BackspaceWorksThroughFractions) {
+    keys("1/2");
+    keys("{Backspace}");
+    EXPECT_EQ(model.tex(), "\\frac{1}{}");
+    // At the start of the denominator: into the numerator, then delete there.
+    keys("{Backspace}{Backspace}");
+    EXPECT_EQ(model.tex(), "\\frac{}{}");
+    // An empty fraction goes with the next Backspace.
+    keys("{Backspace}");
+    EXPECT_EQ(model.tex(), "");
+
+    model.setTex("\\frac{a}{b}");
+    keys("{Backspace}");
+    EXPECT_EQ(model.tex(), "\\frac{a}{b}") << "Backspace after a fraction enters it";
+    keys("{Backspace}");
+    EXPECT_EQ(model.tex(), "\\frac{a}{}");
+}
+
+TEST_F(Field, BackspaceAtTheStartOfAFenceUnwrapsIt) {
+    keys("2(x+1");
+    keys("{Left}{Left}{Left}{Backspace}");
+    EXPECT_EQ(model.tex(), "2x+1");
+}
+
+TEST_F(Field, SelectionIsDeletedOrReplaced) {
+    keys("abcd{S-Left}{S-Left}");
+    EXPECT_TRUE(model.hasSelection());
+    keys("{Backspace}");
+    EXPECT_EQ(model.tex(), "ab");
+    keys("{Left}{S-Right}9");
+    EXPECT_EQ(model.tex(), "a9");
+}
+
+TEST_F(Field, InsertTexSelectsFirstPlaceholderAndTypingFillsIt) {
+    keys("2");
+    model.insertTex("\\frac{\\placeholder{}}{\\placeholder{}}");
+    keys("x");
+    EXPECT_EQ(model.tex(), "2\\frac{x}{\\placeholder{}}");
+    EXPECT_EQ(text(), "2x/()");
+    EXPECT_TRUE(model.nextPlaceholder());
+    keys("3");
+    EXPECT_EQ(model.tex(), "2\\frac{x}{3}");
+    EXPECT_FALSE(model.nextPlaceholder());
+}
+
+TEST_F(Field, PlaceholderNavigationGoesBothWays) {
+    model.insertTex("\\int_{\\placeholder{}}^{\\placeholder{}}\\placeholder{}\\,\\mathrm{d}x");
+    keys("0");
+    model.nextPlaceholder();
+    keys("1");
+    model.nextPlaceholder();
+    keys("x");
+    EXPECT_EQ(text(), "integrate(x, x, 0, 1)");
+    model.setTex("\\sqrt[\\placeholder{}]{\\placeholder{}}");
+    EXPECT_TRUE(model.previousPlaceholder());
+    keys("y");
+    EXPECT_TRUE(model.previousPlaceholder());
+    keys("4");
+    EXPECT_EQ(model.tex(), "\\sqrt[4]{y}");
+    EXPECT_FALSE(model.previousPlaceholder());
+}
+
+TEST_F(Field, CasesBlockTabsBetweenCellsAndEnterAddsARow) {
+    int enters = 0;
+    router.setOnEnter([&] { ++enters; });
+    model.insertTex("\\begin{cases}\\placeholder{}&\\placeholder{}\\\\\\placeholder{}&\\placeholder{}\\end{cases}");
+    EXPECT_TRUE(model.holdsCases());
+    keys("-x{Tab}(x<0){Tab}x{Tab}(x>0){Enter}0");
+    EXPECT_EQ(enters, 0);
+    EXPECT_EQ(model.tex(), "\\begin{cases}-x&\\left(x<0\\right)\\\\x&\\left(x>0\\right)\\\\0&\\placeholder{}\\end{cases}");
+    EXPECT_EQ(text(), "{x < 0: -x, x > 0: x, 0}");
+    keys("{End}{Enter}");
+    EXPECT_EQ(enters, 1) << "Enter at the very end leaves the field";
+}
+
+TEST_F(Field, MatrixFromInsertedTex) {
+    model.insertTex("\\begin{pmatrix}\\placeholder{}&\\placeholder{}\\\\\\placeholder{}&\\placeholder{}\\end{pmatrix}");
+    keys("1");
+    model.nextPlaceholder();
+    keys("2");
+    model.nextPlaceholder();
+    keys("3");
+    model.moveUp();
+    EXPECT_EQ(model.caret().path.back().branch, 0) << "Up goes to the row above";
+    model.moveDown();
+    model.nextPlaceholder();
+    keys("4");
+    EXPECT_EQ(text(), "[[1, 2], [3, 4]]");
+    EXPECT_FALSE(model.holdsCases());
+}
+
+TEST_F(Field, InlineShortcutsTakeTheLongestMatchWithRollback) {
+    struct Row {
+        const char* keys;
+        const char* tex;
+    };
+    const Row rows[] = {
+        {"sin", "\\operatorname{sin}"},
+        {"sinh", "\\operatorname{sinh}"},
+        {"expand", "\\operatorname{expand}"},
+        {"theta", "\\theta"},
+        {"x->0", "x\\to 0"},
+        {"a*b", "a\\cdot b"},
+        {"x!=1", "x\\ne 1"},
+        {"alpha+beta", "\\alpha+\\beta"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.keys);
+        model.setTex("");
+        keys(r.keys);
+        EXPECT_EQ(model.tex(), r.tex);
+    }
+}
+
+TEST_F(Field, OwnersTableReplacesTheDefault) {
+    const ShortcutTable table{{"ab", {"\\placeholder{}!", ShortcutKind::Inline, false}}};
+    MathFieldModel own(table);
+    own.typeText("xab");
+    EXPECT_EQ(own.tex(), "x\\placeholder{}!");
+    EXPECT_TRUE(own.hasSelection()) << "the template's placeholder is selected";
+}
+
+TEST_F(Field, WordShortcutsWaitForTheWordToEnd) {
+    struct Row {
+        const char* keys;
+        const char* tex;
+    };
+    const Row rows[] = {
+        {"x in R", "x\\:\\in R"},  // the space that ends in is swallowed
+        {"x in{Timer}", "x\\:\\in"},
+        {"inx", "inx"},
+        {"angle(", "\\operatorname{angle}\\left(\\right)"},
+        {"angle ", "\\angle"},
+        {"pi{Timer}r", "\\pi r"},
+        {"int{Timer}x", "\\int_{x}^{\\placeholder{}}\\placeholder{}\\,\\mathrm{d}x"},
+        {"le{Left}", "le"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.keys);
+        model.setTex("");
+        router.reset();
+        keys(r.keys);
+        EXPECT_EQ(model.tex(), r.tex);
+    }
+}
+
+TEST(WordShortcutState, PendingOnlyWhileTheWordIsAWordShortcut) {
+    WordShortcutState state(defaultShortcutTable());
+    state.keyPressed("i");
+    EXPECT_FALSE(state.pending());
+    state.keyPressed("n");
+    EXPECT_TRUE(state.pending());
+    state.keyPressed("t");
+    EXPECT_TRUE(state.pending()) << "int is a word too";
+    state.keyPressed("o");
+    EXPECT_FALSE(state.pending());
+    EXPECT_FALSE(state.timerFired().has_value());
+
+    state.keyPressed("t");
+    state.keyPressed("o");
+    const auto r = state.keyPressed(" ");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->letters, 2u);
+    EXPECT_EQ(r->tex, "\\to");
+    EXPECT_TRUE(r->swallowKey);
+    // Shift or another modifier keeps the word; navigation drops it.
+    state.keyPressed("t");
+    state.keyPressed("o");
+    EXPECT_FALSE(state.keyPressed("Shift").has_value());
+    EXPECT_TRUE(state.pending());
+    EXPECT_FALSE(state.keyPressed("Backspace").has_value());
+    EXPECT_FALSE(state.pending());
+}
+
+TEST_F(Field, SmartFencesStepOverTheirClosingBracket) {
+    keys("((x)");
+    EXPECT_EQ(model.tex(), "\\left(\\left(x\\right)\\right)");
+    keys("){Right})");
+    EXPECT_EQ(model.tex(), "\\left(\\left(x\\right)\\right))") << "a closing bracket with no fence to close is typed";
+}
+
+TEST_F(Field, SubscriptEndsAtTheFirstOtherKey) {
+    keys("x_ab+1");
+    EXPECT_EQ(model.tex(), "x_{ab}+1");
+}
+
+TEST_F(Field, QueriesAndSilentSetTex) {
+    int inputs = 0;
+    model.setOnInput([&] { ++inputs; });
+    int backspacesOnEmpty = 0;
+    router.setOnBackspaceEmpty([&] { ++backspacesOnEmpty; });
+    EXPECT_TRUE(model.empty());
+    keys("{Backspace}");
+    EXPECT_EQ(backspacesOnEmpty, 1);
+    model.setTex("\\frac{1}{2}");
+    EXPECT_EQ(inputs, 0);
+    EXPECT_TRUE(model.caretAtEnd());
+    keys("{Left}");
+    EXPECT_FALSE(model.caretAtEnd());
+    keys("{Home}x");
+    EXPECT_EQ(model.tex(), "x\\frac{1}{2}");
+    EXPECT_EQ(inputs, 1);
+    // A router that is handed a key before its rules can take it.
+    router.setPreKey([](std::string_view k) { return k == "q"; });
+    keys("q");
+    EXPECT_EQ(model.tex(), "x\\frac{1}{2}");
+}
+
+TEST(LetterShape, TexStyleShapes) {
+    EXPECT_EQ(letterShape("x"), LetterShape::Italic);
+    EXPECT_EQ(letterShape("\\alpha"), LetterShape::Italic);
+    EXPECT_EQ(letterShape("\\Gamma"), LetterShape::Upright);
+    EXPECT_EQ(letterShape("2"), LetterShape::Upright);
+}
+
+} // namespace
+} // namespace input
