@@ -132,10 +132,17 @@ private:
     Reg fromRadians(Reg a) { return m_context.angle == AngleUnit::Deg ? scale(ComplexOp::DivRealK, a, kDegree) : a; }
 
     Reg power(Reg a, Reg b) {
-        // z^2 as one product: the complex power multiplies out integer
-        // exponents anyway, so the value is the same.
-        if (const Complex* kb = m_builder.constantValue(b); kb && *kb == Complex(2) && !m_builder.constantValue(a))
-            return binary(ComplexOp::Mul, a, a);
+        // z^n for a small whole n as products, z·z·…·z from the left: the
+        // complex power multiplies out whole exponents in that order anyway,
+        // so the value is the same, without its checks per point.
+        const Complex* kb = m_builder.constantValue(b);
+        if (kb && kb->im == 0 && kb->re >= 2 && kb->re <= 8 && kb->re == std::trunc(kb->re) &&
+            !m_builder.constantValue(a)) {
+            const int n = static_cast<int>(kb->re); // read before emitting: emitting may move the constants
+            Reg product = binary(ComplexOp::Mul, a, a);
+            for (int j = 2; j < n; ++j) product = binary(ComplexOp::Mul, product, a);
+            return product;
+        }
         return binary(ComplexOp::Pow, a, b);
     }
 
