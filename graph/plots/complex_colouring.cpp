@@ -26,12 +26,28 @@ constexpr int kLowOctave = -32, kHighOctave = 32; // moduli 2^-32 … 2^32 use t
 // band per doubling (`band` is the fractional part of log2 m).
 double rawLightness(double m, double band) { return 0.08 + (2 / engine::kPi) * 0.84 * std::atan(m) - 0.07 * band; }
 
+// The HSL ramp over k taken modulo 12, for k in 0 … 24: the copy shifted out
+// of range is always −1, so a max wraps without a branch.
+[[gnu::always_inline]] inline double hueRamp(double k) {
+    auto ramp = [](double x) { return std::max(-1.0, std::min(std::min(x - 3, 9 - x), 1.0)); };
+    return std::max(ramp(k), ramp(k - 12));
+}
+
+constexpr int kHueBins = 1536; // a multiple of 12: the ramps' corners fall on bins, so interpolation is exact
+
 struct ColourTables {
     float atan[kAtanBins + 1];
+    float ramp[3][kHueBins + 1]; // red, green, blue ramps over the turn
     float lightness[kHighOctave - kLowOctave][kOctaveBins + 1];
 
     ColourTables() {
         for (int i = 0; i <= kAtanBins; ++i) atan[i] = static_cast<float>(std::atan(double(i) / kAtanBins));
+        for (int i = 0; i <= kHueBins; ++i) {
+            double h = double(i) / kHueBins;
+            ramp[0][i] = static_cast<float>(hueRamp(12 * h));
+            ramp[1][i] = static_cast<float>(hueRamp(8 + 12 * h));
+            ramp[2][i] = static_cast<float>(hueRamp(4 + 12 * h));
+        }
         for (int e = kLowOctave; e < kHighOctave; ++e)
             for (int k = 0; k <= kOctaveBins; ++k) {
                 double f = 1 + double(k) / kOctaveBins; // the last entry is the limit from below the next doubling
@@ -56,7 +72,7 @@ const ColourTables& tables() {
     double a = lo + (hi - lo) * (pos - i); // 0 … π/4
     if (ay > ax) a = engine::kPi / 2 - a;
     if (x < 0) a = engine::kPi - a;
-    double turn = a / kTwoPi;
+    double turn = a * (1 / kTwoPi);
     if (y < 0) turn = 1 - turn;
     return turn >= 1 ? turn - 1 : turn;
 }
@@ -84,13 +100,6 @@ const ColourTables& tables() {
     return lo + (hi - lo) * within;
 }
 
-// The HSL ramp over k taken modulo 12, for k in 0 … 24: the copy shifted out
-// of range is always −1, so a max wraps without a branch.
-[[gnu::always_inline]] inline double hueRamp(double k) {
-    auto ramp = [](double x) { return std::max(-1.0, std::min(std::min(x - 3, 9 - x), 1.0)); };
-    return std::max(ramp(k), ramp(k - 12));
-}
-
 [[gnu::always_inline]] inline std::uint8_t channelByte(double v) {
     return static_cast<std::uint8_t>(static_cast<int>(std::min(std::max(255 * v + 0.5, 0.0), 255.0)));
 }
@@ -105,8 +114,11 @@ const ColourTables& tables() {
     double h = turnOf(z.re, z.im, t);
     double l = std::clamp(lightnessOf(m, t), 0.03, 0.97);
     double a = 0.85 * std::min(l, 1 - l);
-    return {channelByte(l - a * hueRamp(12 * h)), channelByte(l - a * hueRamp(8 + 12 * h)),
-            channelByte(l - a * hueRamp(4 + 12 * h))};
+    double pos = h * kHueBins;
+    int i = std::min(static_cast<int>(pos), kHueBins - 1);
+    double f = pos - i;
+    auto ramp = [&](int c) { return t.ramp[c][i] + (t.ramp[c][i + 1] - t.ramp[c][i]) * f; };
+    return {channelByte(l - a * ramp(0)), channelByte(l - a * ramp(1)), channelByte(l - a * ramp(2))};
 }
 
 // Colours rows [rowBegin, rowEnd) of the image.
