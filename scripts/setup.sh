@@ -13,7 +13,7 @@ mode="${1:-build}"
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
-  nlohmann-json3-dev zlib1g-dev
+  nlohmann-json3-dev zlib1g-dev libsqlite3-dev
   qt6-base-dev
   python3 python3-sympy
   fonts-katex qt6-svg-dev python3-fonttools

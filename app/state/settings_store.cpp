@@ -1,0 +1,1 @@
+#include "app/state/settings_store.h"

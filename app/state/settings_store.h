@@ -1,0 +1,2 @@
+// The settings store: placeholder until written.
+#pragma once
