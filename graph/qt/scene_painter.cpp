@@ -1,0 +1,1 @@
+#include "graph/qt/scene_painter.h"

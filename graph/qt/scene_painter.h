@@ -1,0 +1,2 @@
+// Scenes drawn with QPainter: placeholder until written.
+#pragma once
