@@ -12,6 +12,7 @@
 #include "graph/export/tikz_writer.h"
 #include "graph/interest/crossings.h"
 #include "graph/interest/points_of_interest.h"
+#include "graph/qt/png_export.h"
 #include "graph/scene/build_scene.h"
 #include "graph/style/series_slots.h"
 
@@ -119,15 +120,26 @@ int runExport(const Args& args) {
     if (!options) return usageError(error);
     auto format = extraOption(*options, "--format");
     auto out = extraOption(*options, "--out");
-    if (!format || (*format != "svg" && *format != "pdf" && *format != "tikz"))
-        return usageError("export needs --format svg, pdf or tikz");
+    if (!format || (*format != "svg" && *format != "png" && *format != "pdf" && *format != "tikz"))
+        return usageError("export needs --format svg, png, pdf or tikz");
     if (!out) return usageError("export needs --out FILE (or - for standard output)");
+    // Before the algebra host, which would otherwise make a plain application.
+    bool canDraw = *format != "png" || graph::prepareDrawing();
     auto drawing = loadDrawing(*options);
     if (!drawing) return 1;
     drawing->scene.sampleStep = 0.5; // exports sample at half pixels
     graph::Scene scene = graph::buildScene(drawing->graphables(), options->view, drawing->scene);
     graph::Theme theme = options->scene.style == graph::FigureStyle::Exam ? graph::examTheme()
                                                                           : graph::screenTheme(options->theme, true);
+    if (*format == "png") {
+        // PNG figures are drawn at three times the drawing size.
+        auto png = canDraw ? graph::scenePngBytes(scene, theme, 3) : std::nullopt;
+        if (!png) {
+            std::cerr << "mathloom-cli: The figure could not be drawn as an image\n";
+            return 1;
+        }
+        return writeOutput(*png, *out);
+    }
     std::string bytes = *format == "svg" ? graph::sceneToSvg(scene, theme)
                         : *format == "pdf" ? graph::vectorPdf(scene, theme)
                                            : graph::tikz(scene, theme);

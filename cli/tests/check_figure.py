@@ -1,5 +1,5 @@
-"""Checks an exported figure's structure: an SVG must be well-formed XML with
-an <svg> root; a PDF's cross-reference offsets must point at their objects,
+"""Checks an exported figure's structure: a PNG must be complete; an SVG must
+be well-formed XML with an <svg> root; a PDF's cross-reference offsets must point at their objects,
 startxref at the table, and each stream's Length must match its bytes."""
 import re
 import sys
@@ -32,6 +32,12 @@ def check_pdf(path):
             sys.exit("a stream's Length does not match its bytes")
 
 
+def check_png(path):
+    data = open(path, "rb").read()
+    if not data.startswith(b"\x89PNG\r\n\x1a\n") or b"IEND" not in data[-12:]:
+        sys.exit("not a complete PNG file")
+
+
 if __name__ == "__main__":
     kind, path = sys.argv[1], sys.argv[2]
-    check_svg(path) if kind == "svg" else check_pdf(path)
+    {"svg": check_svg, "pdf": check_pdf, "png": check_png}[kind](path)

@@ -1,1 +1,329 @@
+// Text is drawn as outlines so a halo can be stroked under it with the same
+// geometry; everything else maps one scene record to one QPainterPath.
 #include "graph/qt/scene_painter.h"
+
+#include "graph/style/colour.h"
+#include "graph/style/label_text.h"
+#include "graph/style/line_style.h"
+#include "graph/style/record_paint.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+namespace graph {
+
+namespace {
+
+std::optional<QColor> qColour(const std::string& text) {
+    if (isInvisibleColour(text)) return std::nullopt;
+    auto colour = parseColour(text);
+    if (!colour) return std::nullopt;
+    QColor q(colour->r, colour->g, colour->b);
+    q.setAlphaF(static_cast<float>(std::clamp(colour->alpha, 0.0, 1.0)));
+    return q;
+}
+
+QString qText(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+void addSegments(QPainterPath& path, const Segments& segs) {
+    for (std::size_t i = 0; i + 3 < segs.size(); i += 4) {
+        path.moveTo(segs[i], segs[i + 1]);
+        path.lineTo(segs[i + 2], segs[i + 3]);
+    }
+}
+
+void addPolyline(QPainterPath& path, const Polyline& line, bool closed) {
+    if (line.size() < 2) return;
+    path.moveTo(line[0], line[1]);
+    for (std::size_t i = 2; i + 1 < line.size(); i += 2) path.lineTo(line[i], line[i + 1]);
+    if (closed) path.closeSubpath();
+}
+
+void strokeSegments(QPainter& painter, const Segments& segs, const std::string& colour, double width) {
+    auto c = qColour(colour);
+    if (segs.empty() || !c) return;
+    QPainterPath path;
+    addSegments(path, segs);
+    painter.strokePath(path, QPen(*c, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+}
+
+// The first family of a CSS font list that is installed, or a generic
+// family ("serif", …), or empty for the application font.
+QString resolveFamily(const std::string& list) {
+    const QStringList families = QFontDatabase::families();
+    for (QString name : qText(list).split(QLatin1Char(','))) {
+        name = name.trimmed();
+        if (name.size() >= 2 && (name.front() == QLatin1Char('"') || name.front() == QLatin1Char('\'')))
+            name = name.mid(1, name.size() - 2);
+        if (name.isEmpty()) continue;
+        if (name == QLatin1String("serif") || name == QLatin1String("sans-serif") ||
+            name == QLatin1String("monospace") || families.contains(name, Qt::CaseInsensitive))
+            return name;
+    }
+    return {};
+}
+
+// Looking through the font database per label would dominate a redraw.
+QString familyOf(const std::string& list) {
+    static std::mutex mutex;
+    static std::map<std::string, QString> cache;
+    std::lock_guard lock(mutex);
+    auto found = cache.find(list);
+    if (found == cache.end()) found = cache.emplace(list, resolveFamily(list)).first;
+    return found->second;
+}
+
+QFont fontFromList(const std::string& list, double pixelSize) {
+    QFont font = QGuiApplication::font();
+    QString family = familyOf(list);
+    if (family == QLatin1String("serif") || family == QLatin1String("sans-serif") ||
+        family == QLatin1String("monospace")) {
+        font.setStyleHint(family == QLatin1String("serif")       ? QFont::Serif
+                          : family == QLatin1String("monospace") ? QFont::Monospace
+                                                                 : QFont::SansSerif);
+        // The platform's font configuration resolves the generic names.
+        font.setFamily(family);
+    } else if (!family.isEmpty()) {
+        font.setFamily(family);
+    }
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+    return font;
+}
+
+struct LabelPainter {
+    QPainter& painter;
+    const Scene& scene;
+    const Theme& theme;
+
+    // The halo under the outlines, then the outlines in the label colour.
+    void paint(const QPainterPath& text, const Label& label, const QColor& colour) const {
+        if (hasHalo(label, theme))
+            if (auto halo = qColour(*theme.halo))
+                painter.strokePath(text, QPen(*halo, kHaloWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.fillPath(text, colour);
+    }
+
+    // Offset from the label's y to the alphabetic baseline of its font.
+    static double baselineShift(Baseline baseline, const QFontMetricsF& metrics) {
+        switch (baseline) {
+        case Baseline::Top: return metrics.ascent();
+        case Baseline::Middle: return (metrics.ascent() - metrics.descent()) / 2;
+        case Baseline::Bottom: return 0;
+        }
+        return 0;
+    }
+
+    static double anchorShift(Anchor anchor, double width) {
+        return anchor == Anchor::Start ? 0 : anchor == Anchor::Middle ? -width / 2 : -width;
+    }
+
+    void fraction(const Label& label, const FractionParts& parts, const QColor& colour) const {
+        double S = theme.fontSize;
+        double s = std::round(0.85 * S);
+        QFont big = fontFromList(theme.mathFont, S), small = fontFromList(theme.mathFont, s);
+        QFontMetricsF bigMetrics(big), smallMetrics(small);
+        QString numerator = qText(parts.numerator), denominator = qText(parts.denominator);
+        double w = std::max(smallMetrics.horizontalAdvance(numerator), smallMetrics.horizontalAdvance(denominator)) + 4;
+        double g = parts.sign.empty() ? 0 : bigMetrics.horizontalAdvance(qText(parts.sign)) + 1;
+        double W = g + w, H = 2 * s + 4;
+        double y0 = label.baseline == Baseline::Top ? label.y + H / 2
+                    : label.baseline == Baseline::Bottom ? label.y - H / 2
+                                                         : label.y;
+        double x0 = label.x + anchorShift(label.anchor, W);
+        QPainterPath path;
+        if (!parts.sign.empty()) path.addText(QPointF(x0, y0 + 0.32 * S), big, qText(parts.sign));
+        double cx = x0 + g + w / 2;
+        path.addText(QPointF(cx - smallMetrics.horizontalAdvance(numerator) / 2, y0 - 3), small, numerator);
+        path.addText(QPointF(cx - smallMetrics.horizontalAdvance(denominator) / 2, y0 + 2 + 0.78 * s), small,
+                     denominator);
+        paint(path, label, colour);
+        painter.fillRect(QRectF(x0 + g, y0 - 0.5, w, 1), colour);
+    }
+
+    void mathText(const Label& label, double size, const QColor& colour) const {
+        QFont upright = fontFromList(theme.mathFont, size);
+        QFont exponent = fontFromList(theme.mathFont, std::round(0.7 * size));
+        struct Piece {
+            QString text;
+            QFont font;
+            double rise;
+            double width;
+        };
+        std::vector<Piece> pieces;
+        double total = 0;
+        for (const auto& run : mathRuns(label.text)) {
+            QFont font = run.sup ? exponent : upright;
+            font.setItalic(run.italic);
+            QString text = qText(run.text);
+            double width = QFontMetricsF(font).horizontalAdvance(text);
+            pieces.push_back({text, font, run.sup ? 0.35 * size : 0, width});
+            total += width;
+        }
+        double x = label.x + anchorShift(label.anchor, total);
+        double y = label.y + baselineShift(label.baseline, QFontMetricsF(upright));
+        QPainterPath path;
+        for (const auto& piece : pieces) {
+            path.addText(QPointF(x, y - piece.rise), piece.font, piece.text);
+            x += piece.width;
+        }
+        paint(path, label, colour);
+    }
+
+    void plainText(const Label& label, double size, const QColor& colour) const {
+        bool exam = scene.style == FigureStyle::Exam;
+        QFont font = fontFromList(exam ? theme.mathFont : theme.font, size);
+        QFontMetricsF metrics(font);
+        QString text = qText(label.text);
+        double x = label.x + anchorShift(label.anchor, metrics.horizontalAdvance(text));
+        double y = label.y + baselineShift(label.baseline, metrics);
+        QPainterPath path;
+        path.addText(QPointF(x, y), font, text);
+        paint(path, label, colour);
+    }
+
+    void draw(const Label& label) const {
+        auto colour = qColour(labelColour(label, scene.style, theme));
+        if (!colour || label.text.empty()) return;
+        if (scene.style == FigureStyle::Exam)
+            if (auto parts = fractionParts(label)) {
+                fraction(label, *parts, *colour);
+                return;
+            }
+        double size = labelSize(label, scene.style, theme);
+        if (typesetAsMath(label, scene.style))
+            mathText(label, size, *colour);
+        else
+            plainText(label, size, *colour);
+    }
+};
+
+void drawImage(QPainter& painter, const ColourImage& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.data.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+        return;
+    QImage cells(image.data.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(0, 0, image.width * image.step, image.height * image.step), cells);
+    painter.restore();
+}
+
+void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, const Theme& theme) {
+    if (!hasDrawing(curve)) return;
+    auto colour = qColour(curveColour(curve, style, theme));
+    double width = curveWidth(curve, theme);
+    if (!colour || !(width > 0)) return;
+    QPainterPath path;
+    for (const auto& line : curve.lines)
+        if (line.size() >= 4) addPolyline(path, line, false);
+    addSegments(path, curve.segs);
+    QPen pen(*colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    auto pattern = dashPattern(curve, style, width);
+    if (!pattern.empty()) {
+        // Qt measures dashes in pen widths.
+        QList<qreal> dashes;
+        for (double v : pattern) dashes.push_back(v / width);
+        pen.setDashPattern(dashes);
+    }
+    painter.strokePath(path, pen);
+}
+
+} // namespace
+
+void drawScene(QPainter& painter, const Scene& scene, const Theme& theme,
+               const std::function<void(QPainter&)>& underlay) {
+    const FigureStyle style = scene.style;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+
+    if (theme.background)
+        if (auto background = qColour(*theme.background))
+            painter.fillRect(QRectF(0, 0, scene.width, scene.height), *background);
+    if (underlay) {
+        painter.save();
+        underlay(painter);
+        painter.restore();
+    }
+    if (scene.image) drawImage(painter, *scene.image);
+
+    strokeSegments(painter, scene.gridMinor, theme.gridMinor, kGridWidth);
+    strokeSegments(painter, scene.gridMajor, theme.gridMajor, kGridWidth);
+
+    for (const auto& fill : scene.fills) {
+        auto colour = qColour(fillColour(fill, style, theme));
+        if (!colour) continue;
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        for (const auto& poly : fill.polys) addPolyline(path, poly, true);
+        for (std::size_t i = 0; i + 3 < fill.rects.size(); i += 4)
+            path.addRect(QRectF(fill.rects[i], fill.rects[i + 1], fill.rects[i + 2], fill.rects[i + 3]));
+        if (path.isEmpty()) continue;
+        colour->setAlphaF(static_cast<float>(static_cast<double>(colour->alphaF()) * std::clamp(fillOpacity(fill, theme), 0.0, 1.0)));
+        painter.fillPath(path, *colour);
+    }
+
+    strokeSegments(painter, scene.axes, theme.ink, theme.axisWidth);
+    strokeSegments(painter, scene.ticks, theme.ink, theme.axisWidth);
+
+    if (auto ink = qColour(theme.ink))
+        for (const auto& arrow : scene.arrows) {
+            QPainterPath head;
+            head.moveTo(arrow.x, arrow.y);
+            if (arrow.dir == ArrowDir::Right) {
+                head.lineTo(arrow.x - 9, arrow.y - 3.5);
+                head.lineTo(arrow.x - 7, arrow.y);
+                head.lineTo(arrow.x - 9, arrow.y + 3.5);
+            } else {
+                head.lineTo(arrow.x - 3.5, arrow.y + 9);
+                head.lineTo(arrow.x, arrow.y + 7);
+                head.lineTo(arrow.x + 3.5, arrow.y + 9);
+            }
+            head.closeSubpath();
+            painter.fillPath(head, *ink);
+        }
+
+    if (auto ink = qColour(theme.ink); ink && !scene.guides.empty()) {
+        QPainterPath path;
+        addSegments(path, scene.guides);
+        QPen pen(*ink, kGuideWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setDashPattern({kGuideDash / kGuideWidth, kGuideDash / kGuideWidth});
+        painter.strokePath(path, pen);
+    }
+
+    for (const auto& curve : scene.curves) drawCurve(painter, curve, style, theme);
+
+    for (const auto& point : scene.points) {
+        auto colour = qColour(pointColour(point, style, theme));
+        double r = pointRadius(point, style);
+        QRectF box(point.x - r, point.y - r, 2 * r, 2 * r);
+        if (point.open) {
+            auto fill = qColour(ringFill(theme));
+            painter.setBrush(fill ? QBrush(*fill) : QBrush(Qt::NoBrush));
+            painter.setPen(colour ? QPen(*colour, ringWidth(style)) : QPen(Qt::NoPen));
+        } else {
+            if (!colour) continue;
+            painter.setBrush(*colour);
+            painter.setPen(Qt::NoPen);
+        }
+        painter.drawEllipse(box);
+    }
+
+    LabelPainter labels{painter, scene, theme};
+    for (const auto& label : scene.labels) labels.draw(label);
+
+    painter.restore();
+}
+
+} // namespace graph

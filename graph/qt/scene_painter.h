@@ -1,2 +1,20 @@
-// Scenes drawn with QPainter: placeholder until written.
+// The raster renderer of scenes: the live graph, animation frames and PNG
+// exports draw through here, in the same order and by the same rules as the
+// SVG writer.
 #pragma once
+
+#include "graph/scene/scene.h"
+#include "graph/style/theme.h"
+
+#include <functional>
+
+class QPainter;
+
+namespace graph {
+
+// Draws in device-independent pixels (the caller scales for the device pixel
+// ratio). The underlay runs after the background and before everything else.
+void drawScene(QPainter& painter, const Scene& scene, const Theme& theme,
+               const std::function<void(QPainter&)>& underlay = {});
+
+} // namespace graph

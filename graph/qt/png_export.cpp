@@ -1,0 +1,26 @@
+#include "graph/qt/png_export.h"
+
+#include "graph/qt/scene_image.h"
+
+#include <QGuiApplication>
+
+namespace graph {
+
+bool prepareDrawing() {
+    if (QCoreApplication::instance()) return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "mathloom";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv); // lives until the process ends
+    return true;
+}
+
+std::optional<std::string> scenePngBytes(const Scene& scene, const Theme& theme, double factor) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return std::nullopt;
+    auto png = scenePng(scene, theme, factor);
+    if (!png) return std::nullopt;
+    return std::string(png->constData(), static_cast<std::size_t>(png->size()));
+}
+
+} // namespace graph

@@ -1,0 +1,38 @@
+// Painting over white first keeps transparent themes readable in viewers
+// that show PNG transparency as a checkerboard.
+#include "graph/qt/scene_image.h"
+
+#include "graph/qt/scene_painter.h"
+
+#include <QBuffer>
+#include <QPainter>
+
+#include <cmath>
+
+namespace graph {
+
+QImage sceneImage(const Scene& scene, const Theme& theme, double factor) {
+    if (!(factor > 0) || !std::isfinite(factor)) return {};
+    double w = std::round(scene.width * factor), h = std::round(scene.height * factor);
+    // Keep absurd sizes from asking for gigabytes.
+    if (!(w >= 1 && h >= 1) || w > 32768 || h > 32768) return {};
+    QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return {};
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(factor, factor);
+    drawScene(painter, scene, theme);
+    painter.end();
+    return image;
+}
+
+std::optional<QByteArray> scenePng(const Scene& scene, const Theme& theme, double factor) {
+    QImage image = sceneImage(scene, theme, factor);
+    if (image.isNull()) return std::nullopt;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") || bytes.isEmpty()) return std::nullopt;
+    return bytes;
+}
+
+} // namespace graph
