@@ -128,8 +128,13 @@ bool isTexAccent(std::string_view name) {
     return std::find(std::begin(kAccents), std::end(kAccents), name) != std::end(kAccents);
 }
 
-bool isOperatorName(std::string_view name) {
+std::span<const std::string_view> operatorNames() {
     static const std::vector<std::string_view> names = buildOperatorNames();
+    return names;
+}
+
+bool isOperatorName(std::string_view name) {
+    auto names = operatorNames();
     return std::binary_search(names.begin(), names.end(), name);
 }
 

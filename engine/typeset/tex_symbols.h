@@ -38,6 +38,8 @@ bool isTexAccent(std::string_view name);
 // Library, statistics, geometry, symbolic and special-form names (and a few
 // more) longer than one ASCII letter: typeset upright as \operatorname{...}.
 bool isOperatorName(std::string_view name);
+// Every calculator function name set as an operator name, sorted.
+std::span<const std::string_view> operatorNames();
 
 // Characters that read as relations or binary operators between two sides
 // (≈ ∈ ⊂ → ∪ ...): spaced on both sides when math is written back as text.

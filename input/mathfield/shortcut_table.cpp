@@ -1,10 +1,6 @@
 // The default shortcut table, built once from the engine's name tables.
 #include "input/mathfield/shortcut_table.h"
 
-#include "engine/library/function_table.h"
-#include "engine/library/library_names.h"
-#include "engine/library/scalar_library.h"
-#include "engine/syntax/parenless_functions.h"
 #include "engine/typeset/tex_symbols.h"
 
 #include <algorithm>
@@ -31,21 +27,10 @@ constexpr std::string_view kShortWords[] = {
     "tilde", "parallel", "subset", "because", "therefore", "exists", "implies", "prec", "succ",
     "bullet", "int", "lim", "sum", "prod", "if", "and", "or", "otherwise", "else"};
 
-constexpr std::string_view kExtraFunctionNames[] = {"let", "const", "mod", "nCr", "nPr", "gcd", "lcm", "ans"};
-
 const std::set<std::string, std::less<>>& functionNames() {
     static const std::set<std::string, std::less<>> names = [] {
         std::set<std::string, std::less<>> out;
-        auto add = [&out](std::string_view name) {
-            if (engine::isOperatorName(name)) out.emplace(name);
-        };
-        for (const auto& e : engine::scalarFunctions()) add(e.name);
-        for (const auto& e : engine::statisticsFunctions()) add(e.name);
-        for (const auto& e : engine::geometryFunctions()) add(e.name);
-        for (std::string_view n : engine::kSymbolicOperations) add(n);
-        for (std::string_view n : engine::kSpecialForms) add(n);
-        for (std::string_view n : engine::kParenlessFunctions) add(n);
-        for (std::string_view n : kExtraFunctionNames) add(n);
+        for (std::string_view name : engine::operatorNames()) out.emplace(name);
         return out;
     }();
     return names;
