@@ -121,15 +121,20 @@ struct CrossingScene {
     }
 };
 
-void BM_CrossingsOfSixteenLines(benchmark::State& state) {
-    CrossingScene s;
+// The timed loop shared by the crossing benchmarks.
+void timeCrossings(benchmark::State& state, const CrossingScene& s, const std::optional<std::string>& selected) {
     std::size_t found = 0;
     for (auto _ : state) {
-        auto crossings = graph::findCrossings(s.scene, s.graphables, kView, std::nullopt);
+        auto crossings = graph::findCrossings(s.scene, s.graphables, kView, selected);
         found = crossings.size();
         benchmark::DoNotOptimize(crossings);
     }
     state.counters["crossings"] = static_cast<double>(found);
+}
+
+void BM_CrossingsOfSixteenLines(benchmark::State& state) {
+    CrossingScene s;
+    timeCrossings(state, s, std::nullopt);
     state.counters["contourSegs"] = static_cast<double>(s.contourSegments) / 2;
 }
 BENCHMARK(BM_CrossingsOfSixteenLines)->Unit(benchmark::kMillisecond);
@@ -139,39 +144,17 @@ BENCHMARK(BM_CrossingsOfSixteenLines)->Unit(benchmark::kMillisecond);
 void BM_CrossingsOfSixteenLinesAllPairs(benchmark::State& state) {
     std::vector<std::string> formulas;
     for (int k = 0; k < 14; ++k) formulas.push_back(std::to_string(k * 0.7 - 4.5) + " + 0.2 sin(x)");
-    CrossingScene s(formulas);
-    std::size_t found = 0;
-    for (auto _ : state) {
-        auto crossings = graph::findCrossings(s.scene, s.graphables, kView, std::nullopt);
-        found = crossings.size();
-        benchmark::DoNotOptimize(crossings);
-    }
-    state.counters["crossings"] = static_cast<double>(found);
+    timeCrossings(state, CrossingScene(formulas), std::nullopt);
 }
 BENCHMARK(BM_CrossingsOfSixteenLinesAllPairs)->Unit(benchmark::kMillisecond);
 
 void BM_CrossingsOfSelectedContour(benchmark::State& state) {
     CrossingScene s;
-    std::size_t found = 0;
-    for (auto _ : state) {
-        auto crossings = graph::findCrossings(s.scene, s.graphables, kView, s.graphables.back().id);
-        found = crossings.size();
-        benchmark::DoNotOptimize(crossings);
-    }
-    state.counters["crossings"] = static_cast<double>(found);
+    timeCrossings(state, s, s.graphables.back().id);
 }
 BENCHMARK(BM_CrossingsOfSelectedContour)->Unit(benchmark::kMillisecond);
 
-void BM_CrossingsOfSelectedCurve(benchmark::State& state) {
-    CrossingScene s;
-    std::size_t found = 0;
-    for (auto _ : state) {
-        auto crossings = graph::findCrossings(s.scene, s.graphables, kView, std::string("c1"));
-        found = crossings.size();
-        benchmark::DoNotOptimize(crossings);
-    }
-    state.counters["crossings"] = static_cast<double>(found);
-}
+void BM_CrossingsOfSelectedCurve(benchmark::State& state) { timeCrossings(state, CrossingScene(), std::string("c1")); }
 BENCHMARK(BM_CrossingsOfSelectedCurve)->Unit(benchmark::kMillisecond);
 
 } // namespace

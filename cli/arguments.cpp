@@ -17,6 +17,45 @@ std::optional<int> parseMilliseconds(const std::string* text) {
     return ms;
 }
 
+std::optional<OperationRequest> parseOperationRequest(const std::vector<std::string>& args,
+                                                      const OperationSyntax& syntax, std::string& error) {
+    OperationRequest o;
+    bool haveOp = false;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        if (a == "--complex") {
+            o.settings.complex = true;
+        } else if (a == "--angle" && syntax.angle) {
+            auto unit = k + 1 < args.size() ? angleUnitFromText(args[++k]) : std::nullopt;
+            if (!unit) {
+                error = "--angle takes rad or deg";
+                return std::nullopt;
+            }
+            o.settings.angle = *unit;
+        } else if (a == "--timeout") {
+            auto ms = parseMilliseconds(k + 1 < args.size() ? &args[++k] : nullptr);
+            if (!ms) {
+                error = kTimeoutUsage;
+                return std::nullopt;
+            }
+            o.timeoutMs = *ms;
+        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+            error = "unknown option " + a;
+            return std::nullopt;
+        } else if (!haveOp) {
+            o.op = a;
+            haveOp = true;
+        } else {
+            o.operands.push_back(a);
+        }
+    }
+    if (!haveOp) {
+        error = syntax.missingOp;
+        return std::nullopt;
+    }
+    return o;
+}
+
 NodePtr argumentTree(const std::string& text) {
     Statement st = parseStatement(text);
     if (const auto* e = st.as<ExprStatement>(); e && !st.restriction) return e->expr;

@@ -9,56 +9,13 @@
 #include "cas/qt/algebra_host.h"
 
 #include <iostream>
-#include <optional>
 
 namespace cli {
 
-namespace {
-
-struct CasOptions {
-    bool complex = false;
-    int timeoutMs = cas::kDefaultTimeLimitMs;
-    std::string op;
-    std::vector<std::string> sources;
-};
-
-std::optional<CasOptions> parseCasOptions(const Args& args, std::string& error) {
-    CasOptions o;
-    bool haveOp = false;
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        const std::string& a = args[k];
-        // Sources may start with a minus sign, so only "--" marks an option.
-        if (a == "--complex") {
-            o.complex = true;
-        } else if (a == "--timeout") {
-            auto ms = parseMilliseconds(k + 1 < args.size() ? &args[++k] : nullptr);
-            if (!ms) {
-                error = kTimeoutUsage;
-                return std::nullopt;
-            }
-            o.timeoutMs = *ms;
-        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-            error = "unknown option " + a;
-            return std::nullopt;
-        } else if (!haveOp) {
-            o.op = a;
-            haveOp = true;
-        } else {
-            o.sources.push_back(a);
-        }
-    }
-    if (!haveOp) {
-        error = "cas needs an operation, like cas diff 'Sym(\"x\") ** Integer(3)' 'Sym(\"x\")'";
-        return std::nullopt;
-    }
-    return o;
-}
-
-} // namespace
-
 int runCas(const Args& args) {
     std::string error;
-    auto options = parseCasOptions(args, error);
+    auto options = parseOperationRequest(
+        args, {false, "cas needs an operation, like cas diff 'Sym(\"x\") ** Integer(3)' 'Sym(\"x\")'"}, error);
     if (!options) return usageError(error);
 
     cas::AlgebraHostOptions hostOptions;
@@ -66,7 +23,7 @@ int runCas(const Args& args) {
     cas::AlgebraHost host(hostOptions);
     // The service reads the sources with its own whitelisted reader; nothing
     // here is trusted or run as code on either side.
-    const cas::AnswerRecord record = host.runAndWait(options->op, options->sources, options->complex);
+    const cas::AnswerRecord record = host.runAndWait(options->op, options->operands, options->settings.complex);
     std::cout << dumpLine(cas::answerToJson(record)) << "\n";
     return 0;
 }

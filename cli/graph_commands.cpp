@@ -6,7 +6,6 @@
 #include "cli/scene_json.h"
 #include "cli/value_json.h"
 
-#include "engine/display/exact_form.h"
 #include "graph/export/pdf_writer.h"
 #include "graph/export/svg_writer.h"
 #include "graph/export/tikz_writer.h"
@@ -51,12 +50,7 @@ std::optional<Drawing> loadDrawing(const GraphOptions& options) {
     auto slots = std::make_shared<graph::SeriesSlots>();
     for (const auto& g : d.graphables()) slots->seriesOf(g.id);
     d.scene.series = [slots](const std::string& id) { return slots->seriesOf(id); };
-    if (options.engine.form == NumberForm::Exact) {
-        d.scene.coord = [](double v) {
-            if (auto exact = coordinateText(v)) return *exact;
-            return graph::formatCoord(v);
-        };
-    }
+    d.scene.coord = graph::coordinateFormatter(options.engine.form);
     return d;
 }
 
@@ -129,8 +123,7 @@ int runExport(const Args& args) {
     if (!drawing) return 1;
     drawing->scene.sampleStep = 0.5; // exports sample at half pixels
     graph::Scene scene = graph::buildScene(drawing->graphables(), options->view, drawing->scene);
-    graph::Theme theme = options->scene.style == graph::FigureStyle::Exam ? graph::examTheme()
-                                                                          : graph::screenTheme(options->theme, true);
+    graph::Theme theme = graph::exportTheme(options->scene.style, options->theme);
     if (*format == "png") {
         // PNG figures are drawn at three times the drawing size.
         auto png = canDraw ? graph::scenePngBytes(scene, theme, 3) : std::nullopt;

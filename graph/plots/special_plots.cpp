@@ -8,12 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace graph {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 constexpr int kCircleSteps = 256;
 constexpr int kArcSteps = 32;
 constexpr int kMaxCobwebSteps = 2000;

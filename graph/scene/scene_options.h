@@ -2,6 +2,7 @@
 // line styles, guide texts, coordinate text and sampling density.
 #pragma once
 
+#include "engine/display/number_form.h"
 #include "graph/style/look.h"
 #include "graph/viewport/frame.h"
 
@@ -34,5 +35,10 @@ struct SceneOptions {
     int seriesOf(const std::string& id) const { return series ? series(id) : 0; }
     std::string coordText(double v) const;
 };
+
+// The coordinate text of point labels in a number form: in the exact form
+// integers as they are, else an exact fraction, root or multiple of π when
+// the number is one, else formatCoord; in the decimal form formatCoord.
+std::function<std::string(double)> coordinateFormatter(engine::NumberForm form);
 
 } // namespace graph

@@ -83,4 +83,8 @@ Theme examTheme() {
     return t;
 }
 
+Theme exportTheme(FigureStyle style, ThemeMode mode) {
+    return style == FigureStyle::Exam ? examTheme() : screenTheme(mode, true);
+}
+
 } // namespace graph

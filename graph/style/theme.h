@@ -3,6 +3,8 @@
 // black-and-white exam theme.
 #pragma once
 
+#include "graph/viewport/frame.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,5 +47,9 @@ inline constexpr const char* kExamFonts =
 // background.
 Theme screenTheme(ThemeMode mode, bool forExport = false);
 Theme examTheme();
+
+// What exported figures are drawn with: the exam theme on exam figures,
+// else the screen theme over the paper colour.
+Theme exportTheme(FigureStyle style, ThemeMode mode);
 
 } // namespace graph

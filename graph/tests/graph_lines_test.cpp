@@ -180,7 +180,25 @@ TEST(GraphLines, CurvesThatCoincideOrLieOnTheAxisListNoPointsAlongThem) {
     auto onAxis = findPointsOfInterest(lines.program.graphables(), kView, "L4");
     // At most where it reaches the axis, not at every sample along it.
     for (const auto& p : onAxis)
-        if (p.kind != InterestKind::Intersection) EXPECT_LT(std::fabs(p.x), 0.1) << interestKindText(p.kind);
+        if (p.kind != InterestKind::Intersection) {
+            EXPECT_LT(std::fabs(p.x), 0.1) << interestKindText(p.kind);
+        }
+}
+
+TEST(GraphLines, PointLabelsFollowTheNumberForm) {
+    Lines lines({"let P = (0.5, 3)"});
+    SceneOptions exact;
+    exact.coord = coordinateFormatter(engine::NumberForm::Exact);
+    SceneOptions decimal;
+    decimal.coord = coordinateFormatter(engine::NumberForm::Decimal);
+    auto pointLabel = [&](const SceneOptions& options) {
+        Scene s = lines.scene(kView, options);
+        for (const auto& l : s.labels)
+            if (l.kind == LabelKind::Point) return l.text;
+        return std::string();
+    };
+    EXPECT_EQ(pointLabel(exact), "P (1/2, 3)");
+    EXPECT_EQ(pointLabel(decimal), "P (0.5, 3)");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace graph {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 using testing::fnOf;
 using testing::graphableOf;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 const Viewport kView{0, 0, 40, 800, 600};
 
 SceneOptions screenOptions() { return {}; }

@@ -466,30 +466,18 @@ int verticalTarget(const Atom& a, int from, MoveOut direction) {
 
 } // namespace
 
-void MathFieldModel::moveUp() {
-    resetBuffer();
-    for (int level = static_cast<int>(m_path.size()) - 1; level >= 0; --level) {
-        const Branch* b = &m_root;
-        for (int i = 0; i < level; ++i)
-            b = &(*b)[static_cast<std::size_t>(m_path[i].atom)].branches[static_cast<std::size_t>(m_path[i].branch)];
-        const int target = verticalTarget((*b)[static_cast<std::size_t>(m_path[level].atom)], m_path[level].branch, MoveOut::Up);
-        if (target < 0) continue;
-        const int column = level + 1 == static_cast<int>(m_path.size()) ? m_caret : 0;
-        m_path.resize(static_cast<std::size_t>(level) + 1);
-        m_path.back().branch = target;
-        m_caret = m_anchor = std::min(column, static_cast<int>(branch().size()));
-        return;
-    }
-    if (m_onMoveOut) m_onMoveOut(MoveOut::Up);
-}
+void MathFieldModel::moveUp() { moveVertically(MoveOut::Up); }
+void MathFieldModel::moveDown() { moveVertically(MoveOut::Down); }
 
-void MathFieldModel::moveDown() {
+// Into the branch above or below at the innermost level that has one
+// (numerator and denominator, array rows); the event when none does.
+void MathFieldModel::moveVertically(MoveOut direction) {
     resetBuffer();
     for (int level = static_cast<int>(m_path.size()) - 1; level >= 0; --level) {
         const Branch* b = &m_root;
         for (int i = 0; i < level; ++i)
             b = &(*b)[static_cast<std::size_t>(m_path[i].atom)].branches[static_cast<std::size_t>(m_path[i].branch)];
-        const int target = verticalTarget((*b)[static_cast<std::size_t>(m_path[level].atom)], m_path[level].branch, MoveOut::Down);
+        const int target = verticalTarget((*b)[static_cast<std::size_t>(m_path[level].atom)], m_path[level].branch, direction);
         if (target < 0) continue;
         const int column = level + 1 == static_cast<int>(m_path.size()) ? m_caret : 0;
         m_path.resize(static_cast<std::size_t>(level) + 1);
@@ -497,7 +485,7 @@ void MathFieldModel::moveDown() {
         m_caret = m_anchor = std::min(column, static_cast<int>(branch().size()));
         return;
     }
-    if (m_onMoveOut) m_onMoveOut(MoveOut::Down);
+    if (m_onMoveOut) m_onMoveOut(direction);
 }
 
 void MathFieldModel::toStart() {

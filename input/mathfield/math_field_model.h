@@ -74,6 +74,7 @@ public:
     int anchor() const { return m_anchor; }
 
 private:
+    void moveVertically(MoveOut direction);
     struct State {
         Branch root;
         std::vector<PathStep> path;
