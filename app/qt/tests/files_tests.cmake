@@ -1,0 +1,1 @@
+target_sources(app_qt_tests PRIVATE save_file_service_test.cpp)
