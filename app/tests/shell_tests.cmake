@@ -1,0 +1,1 @@
+target_sources(app_tests PRIVATE notice_timer_test.cpp)
