@@ -1,1 +1,175 @@
-int main() { return 0; }
+// Mathloom's desktop entry point: identity, the data folder and its store,
+// the algebra stack, the main window; plus switches for timing the start,
+// screenshots and the crash-safety test.
+#include "app/qt/files/app_fonts.h"
+#include "app/qt/window/main_window.h"
+#include "app/qt/window/theme_watcher.h"
+#include "app/state/settings_store.h"
+#include "app/state/state_record.h"
+#include "cas/qt/algebra_host.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <QFile>
+#include <QIcon>
+#include <QInputDevice>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Milliseconds between the kernel starting this process and main(); the
+// loader and static initialisers live there. Zero where it cannot be read.
+qint64 msBeforeMain() {
+#ifdef Q_OS_LINUX
+    QFile stat(QStringLiteral("/proc/self/stat")), uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = stat.readAll();
+    // Fields after the command name, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20) return 0;
+    const double startTicks = fields[19].toDouble(); // field 22: start time in clock ticks
+    const double upSeconds = uptime.readAll().split(' ').value(0).toDouble();
+    const double ms = upSeconds * 1000 - startTicks * 10; // 100 ticks per second on Linux
+    return ms > 0 && ms < 60000 ? static_cast<qint64>(ms) : 0;
+#else
+    return 0;
+#endif
+}
+
+bool touchFirst() {
+    bool touch = false, pointer = false;
+    for (const QInputDevice* device : QInputDevice::devices()) {
+        if (device->type() == QInputDevice::DeviceType::TouchScreen) touch = true;
+        if (device->type() == QInputDevice::DeviceType::Mouse || device->type() == QInputDevice::DeviceType::TouchPad)
+            pointer = true;
+    }
+    return touch && !pointer;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    const qint64 beforeMain = msBeforeMain();
+
+    QApplication::setOrganizationName(QStringLiteral("Mathloom"));
+    QApplication::setApplicationName(QStringLiteral("Mathloom"));
+    QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+    QApplication::setDesktopFileName(QStringLiteral("com.mathloom.desktop"));
+    QApplication application(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Graphing, symbolic math, geometry and worksheets, offline"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption trace(QStringLiteral("trace-startup"),
+                                   QStringLiteral("Print the start-up stages in milliseconds to stderr."));
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QStringLiteral("Keep settings and work in DIR instead of the usual folder."),
+                                     QStringLiteral("DIR"));
+    QCommandLineOption selfTest(QStringLiteral("self-test-edits"), QStringLiteral("Make N quick edits."),
+                                QStringLiteral("N"));
+    selfTest.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                  QStringLiteral("Save a picture of the window once it is up, then quit."),
+                                  QStringLiteral("FILE"));
+    screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("WxH"));
+    size.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({trace, dataDir, selfTest, screenshot, size});
+    parser.process(application);
+    const bool tracing = parser.isSet(trace);
+    auto stage = [&](const char* name) {
+        if (tracing)
+            std::fprintf(stderr, "mathloom: %-22s %5lld ms\n", name,
+                         static_cast<long long>(beforeMain + sinceMain.elapsed()));
+    };
+    if (tracing) std::fprintf(stderr, "mathloom: %-22s %5lld ms\n", "main entered", static_cast<long long>(beforeMain));
+
+    stage("application made");
+    app::loadApplicationFonts();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/mathloom/icons/mathloom.svg")));
+    stage("fonts loaded");
+
+    QString folder = parser.value(dataDir);
+    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    app::SettingsStore store;
+    const app::StoreOpenResult opened =
+        store.open(QDir(folder).filePath(QStringLiteral("mathloom.db")).toStdString());
+    stage("store opened");
+
+    app::RandomIdSource ids;
+    // The algebra worker starts only when a line first asks for it.
+    cas::AlgebraHost algebra;
+
+    app::MainWindowOptions options;
+    options.defaults.systemLanguage = QLocale::system().uiLanguages().value(0).toStdString();
+    options.defaults.touchFirst = touchFirst();
+    options.resolver = &algebra.resolver();
+    options.sinceStart = &sinceMain;
+    options.reducedMotion = app::reducedMotionRequested();
+    app::MainWindow window(store, ids, options);
+    if (parser.isSet(size)) {
+        const QStringList wh = parser.value(size).split(QLatin1Char('x'));
+        if (wh.size() == 2) window.resize(wh[0].toInt(), wh[1].toInt());
+    }
+    stage("window made");
+    if (tracing)
+        std::fprintf(stderr, "mathloom: interface font %s\n",
+                     qPrintable(QFontInfo(QApplication::font()).family()));
+
+    QObject::connect(&window, &app::MainWindow::firstPainted, &window, [&] { stage("first paint"); });
+    QObject::connect(&window, &app::MainWindow::ready, &window, [&] {
+        stage("workspace built");
+        // Interactive once the event loop is free again to take input.
+        QTimer::singleShot(0, &window, [&] { stage("interactive"); });
+        if (opened == app::StoreOpenResult::Recovered)
+            window.showNotice(app::Notice{window.texts().main->text("storeRecovered"), {}, {}});
+    });
+
+    if (parser.isSet(selfTest)) {
+        // Quick edits through the list, as typing makes them; each number
+        // is printed once the list holds it, so a test knows how far it got.
+        const int count = parser.value(selfTest).toInt();
+        auto* ticker = new QTimer(&window);
+        ticker->setInterval(5);
+        auto done = std::make_shared<int>(0);
+        QObject::connect(ticker, &QTimer::timeout, &window, [&window, ticker, done, count] {
+            if (!window.list()) return;
+            if (*done >= count) {
+                ticker->stop();
+                return;
+            }
+            ++*done;
+            window.list()->append(std::to_string(*done));
+            std::printf("%d\n", *done);
+            std::fflush(stdout);
+        });
+        ticker->start();
+    }
+
+    if (parser.isSet(screenshot)) {
+        const QString file = parser.value(screenshot);
+        QObject::connect(&window, &app::MainWindow::ready, &window, [&window, file] {
+            // After the splash has gone and the plane has drawn.
+            QTimer::singleShot(2000, &window, [&window, file] {
+                window.grab().save(file);
+                QApplication::quit();
+            });
+        });
+    }
+
+    window.show();
+    stage("window shown");
+    return application.exec();
+}

@@ -17,6 +17,7 @@ packages=(
   qt6-base-dev
   python3 python3-sympy
   fonts-katex qt6-svg-dev python3-fonttools
+  xvfb xauth fonts-nanum
 )
 
 as_root() {
@@ -35,6 +36,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
+# Interface fonts, compiled in when present (the build warns when not).
+"$here/scripts/fetch_fonts.sh" "$build/_fonts"
+
 generator=()
 if command -v ninja >/dev/null 2>&1 && [ ! -f "$build/CMakeCache.txt" ]; then
   generator=(-G Ninja)
@@ -45,8 +49,7 @@ cmake --build "$build" --parallel "$jobs"
 
 case "$mode" in
   run)
-    # Until the window exists, Mathloom starts as its interactive command line.
-    exec "$build/bin/mathloom-cli"
+    exec "$build/bin/mathloom"
     ;;
   test)
     cd "$build"

@@ -6,13 +6,16 @@
 
 #include "app/state/state_record.h"
 #include "app/text/catalogue.h"
+#include "engine/display/number_form.h"
 #include "engine/program/line_program.h"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -55,8 +58,9 @@ public:
     void setText(const std::string& id, const std::string& text);
     std::string insertAfter(int index, const std::string& text = {});
     void remove(int index);
-    // Enter on a line. `history` receives the entry when the line's result is a value.
-    void enter(int index, std::vector<HistoryEntry>& history);
+    // Enter on a line. `history` receives the entry when the line's result is
+    // a value, written as the result area shows it in `form`.
+    void enter(int index, std::vector<HistoryEntry>& history, engine::NumberForm form = engine::NumberForm::Exact);
     void moveFocus(int index, Direction direction);
     void define(int index, const std::string& name);
     void append(const std::string& text);
@@ -72,8 +76,12 @@ public:
     void fit(int index, FitModel model);
     void setNote(const std::string& id, const std::string& note);
     void setFolder(const std::string& id, const Folder& folder);
-    void slide(const std::string& id, const std::string& name, double value, const engine::NumberWriter& write);
-    void movePoint(const std::string& name, double x, double y, const engine::NumberWriter& write);
+    // The program's refusal ("a is a const and can't be changed") when the
+    // value or point cannot change; the list is then left as it was.
+    std::optional<std::string> slide(const std::string& id, const std::string& name, double value,
+                                     const engine::NumberWriter& write);
+    std::optional<std::string> movePoint(const std::string& name, double x, double y,
+                                         const engine::NumberWriter& write);
     void addSeed(const std::string& id, double x, double y, const engine::NumberWriter& write);
     void replaceAll(std::vector<LineRecord> lines);
 
@@ -104,10 +112,18 @@ public:
     // when an operation has something to say.
     void setOnChanged(std::function<void()> callback) { m_onChanged = std::move(callback); }
     void setOnNotice(std::function<void(const Notice&)> callback) { m_onNotice = std::move(callback); }
+    // Lines were put in for the person (points, templates): show the lines tab.
+    void setOnShowLines(std::function<void()> callback) { m_onShowLines = std::move(callback); }
 
 private:
     void commit(std::vector<LineRecord> next); // records undo, syncs the program, notifies
-    void syncProgram(const std::vector<LineRecord>& before);
+    void restore(std::vector<LineRecord> lines); // undo and redo: not recorded
+    void record(const std::vector<LineRecord>& before, const std::vector<LineRecord>& after);
+    void syncProgram();
+    void takeProgramTexts(); // after the program rewrote lines itself
+    std::string freshId(const std::vector<LineRecord>& taken);
+    void focus(const std::string& id, CaretAt caret, FocusRequest::Part part = FocusRequest::Part::Math);
+    void addAtEnd(LineRecord line, FocusRequest::Part part);
 
     engine::LineProgram& m_program;
     IdSource& m_ids;
@@ -122,7 +138,11 @@ private:
     const Catalogue* m_texts = nullptr;
     std::function<void()> m_onChanged;
     std::function<void(const Notice&)> m_onNotice;
+    std::function<void()> m_onShowLines;
 };
+
+inline constexpr std::size_t kUndoLimit = 200;
+inline constexpr std::int64_t kMergeWindowMs = 1000; // text edits of one line closer than this are one step
 
 // "0 ≤ t ≤ 2π": the range label of a parametric or polar line.
 std::string curveRangeLabel(double tmin, double tmax, bool polar, engine::AngleUnit angle);

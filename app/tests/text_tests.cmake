@@ -1,1 +1,11 @@
 target_sources(app_tests PRIVATE catalogue_test.cpp)
+
+# No visible text in the window's Qt code may bypass the catalogue; the
+# checker is a python3 script with its own fixture test.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME Texts.NoVisibleTextBypassesTheCatalogue
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check_catalogue_use.py ${PROJECT_SOURCE_DIR})
+  add_test(NAME Texts.CheckerReportsLiteralTexts
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/test_check_catalogue_use.py)
+endif()

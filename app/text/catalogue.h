@@ -41,6 +41,12 @@ public:
     // Chooses the form by n and fills {n} with n as well as the other args.
     std::string count(std::string_view key, long long n, const TextArgs& args = {}) const;
     std::string sub(std::string_view key, std::string_view subKey) const;
+    // A template inside a nested table, filled like fill().
+    std::string fillSub(std::string_view key, std::string_view subKey, const TextArgs& args) const;
+    // A counted text inside a nested table, stored as "<subKey>.one" and
+    // "<subKey>.other" (e.g. the parts of a project's contents line).
+    std::string countSub(std::string_view key, std::string_view subKey, long long n,
+                         const TextArgs& args = {}) const;
     TextList list(std::string_view key) const;
 
     bool has(std::string_view key) const { return m_table.find(key) != m_table.end(); }

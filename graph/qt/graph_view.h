@@ -4,10 +4,15 @@
 #pragma once
 
 #include "engine/program/line_program.h"
+#include "graph/interaction/navigation.h"
+#include "graph/scene/scene.h"
 #include "graph/scene/scene_options.h"
+#include "graph/style/theme.h"
 #include "graph/viewport/viewport.h"
 
 #include <QWidget>
+
+#include <optional>
 
 namespace graph {
 
@@ -18,19 +23,44 @@ public:
 
     void setOptions(SceneOptions options); // series, looks, grid, number form…
     void setDark(bool dark);
+    bool isDark() const { return m_dark; }
     // The graphables changed (the program re-evaluated): rebuild and repaint.
     void refresh();
+    // The viewport's size is always the widget's; only centre and scale are taken.
     const Viewport& viewport() const { return m_view; }
     void setViewport(const Viewport& view);
+    // Back to the origin at 40 px per unit.
+    void resetView();
+
+    // The scene last drawn (rebuilt on the next paint when something changed).
+    const Scene& scene();
+
+    QSize sizeHint() const override { return {640, 480}; }
+    QSize minimumSizeHint() const override { return {120, 120}; }
 
 signals:
     void viewportChanged();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
 private:
+    void applyView(const Viewport& view);
+    void invalidate();
+
     const engine::LineProgram& m_program;
     SceneOptions m_options;
     Viewport m_view;
     bool m_dark = false;
+    Theme m_theme;
+    Navigation m_navigation;
+    std::optional<Scene> m_scene; // empty until built, and after any change
 };
 
 } // namespace graph

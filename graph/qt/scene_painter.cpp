@@ -2,6 +2,7 @@
 // geometry; everything else maps one scene record to one QPainterPath.
 #include "graph/qt/scene_painter.h"
 
+#include "graph/scene/polyline_simplify.h"
 #include "graph/style/colour.h"
 #include "graph/style/label_text.h"
 #include "graph/style/line_style.h"
@@ -14,6 +15,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintDevice>
+#include <QTransform>
 #include <QStringList>
 
 #include <algorithm>
@@ -224,9 +227,16 @@ void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, c
     auto colour = qColour(curveColour(curve, style, theme));
     double width = curveWidth(curve, theme);
     if (!colour || !(width > 0)) return;
+    // Curves come sampled about every pixel; wide antialiased strokes cost
+    // Qt a few microseconds per vertex, so points that add no ink (within a
+    // quarter of a device pixel) are dropped before stroking.
+    const QTransform& t = painter.worldTransform();
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double deviceScale = std::max(1.0, ratio * std::sqrt(std::abs(t.determinant())));
+    const double tolerance = 0.25 / deviceScale;
     QPainterPath path;
     for (const auto& line : curve.lines)
-        if (line.size() >= 4) addPolyline(path, line, false);
+        if (line.size() >= 4) addPolyline(path, simplifyPolyline(line, tolerance), false);
     addSegments(path, curve.segs);
     QPen pen(*colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     auto pattern = dashPattern(curve, style, width);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace input {
 
@@ -237,6 +238,10 @@ bool isSpacedCommand(std::string_view name) {
 
 class Writer {
 public:
+    Writer() = default;
+    // The screen form: caret marks, placeholder squares and the gap.
+    Writer(ScreenTex* screen, const ScreenGap* gap) : m_screen(screen), m_gap(gap) {}
+
     void put(std::string_view piece) {
         if (piece.empty()) return;
         if (m_afterCommand) {
@@ -252,46 +257,64 @@ public:
         m_spaced = m_afterCommand && isSpacedCommand(command.substr(1));
     }
     void branch(const Branch& b) {
-        for (const Atom& a : b) atom(a);
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            mark(static_cast<int>(i));
+            atom(b[i], static_cast<int>(i));
+        }
+        mark(static_cast<int>(b.size()));
         m_afterCommand = false;
     }
-    void braced(const Branch& b) {
-        put("{");
+    // Branch `index` of the atom at `atomIndex` in the branch being written.
+    void inner(const Branch& b, int atomIndex, std::size_t index) {
+        if (m_screen) m_path.push_back({atomIndex, static_cast<int>(index)});
         branch(b);
+        if (m_screen) m_path.pop_back();
+    }
+    void braced(const Branch& b, int atomIndex, std::size_t index) {
+        put("{");
+        inner(b, atomIndex, index);
         put("}");
     }
 
-    void atom(const Atom& a) {
+    void atom(const Atom& a, int at = 0) {
         switch (a.kind) {
         case AtomKind::Symbol:
+            if (m_screen && isScreenCommand(a.name)) {
+                put("\\backslash\\mathrm{" + a.name.substr(1) + "}");
+                break;
+            }
             putCommand(a.name);
             break;
         case AtomKind::Group:
-            braced(a.branches[0]);
+            braced(a.branches[0], at, 0);
             break;
         case AtomKind::Fraction:
             put("\\" + a.name);
             m_afterCommand = false;
-            braced(a.branches[0]);
-            braced(a.branches[1]);
+            braced(a.branches[0], at, 0);
+            braced(a.branches[1], at, 1);
             break;
         case AtomKind::Script:
             put(a.name);
-            braced(a.branches[0]);
+            braced(a.branches[0], at, 0);
             break;
         case AtomKind::Radical:
             put("\\sqrt");
             if (a.branches.size() == 2) {
                 put("[");
-                branch(a.branches[0]);
+                inner(a.branches[0], at, 0);
                 put("]");
             }
-            braced(a.branches.back());
+            braced(a.branches.back(), at, a.branches.size() - 1);
             break;
         case AtomKind::Fence:
             put("\\left");
             putCommand(a.name);
-            for (const Atom& inner : a.branches[0]) atom(inner);
+            if (m_screen) {
+                inner(a.branches[0], at, 0);
+            } else {
+                for (const Atom& x : a.branches[0]) atom(x);
+            }
             m_afterCommand = false;
             put("\\right");
             putCommand(a.text);
@@ -301,19 +324,24 @@ public:
             break;
         case AtomKind::Accent:
             put("\\" + a.name);
-            braced(a.branches[0]);
+            braced(a.branches[0], at, 0);
             break;
         case AtomKind::Array: {
             put("\\begin{" + a.name + "}");
             const std::size_t columns = static_cast<std::size_t>(std::max(a.columns, 1));
             for (std::size_t i = 0; i < a.branches.size(); ++i) {
                 if (i > 0) put(i % columns == 0 ? "\\\\" : "&");
-                branch(a.branches[i]);
+                inner(a.branches[i], at, i);
             }
             put("\\end{" + a.name + "}");
             break;
         }
         case AtomKind::Placeholder:
+            if (m_screen) {
+                put("\\fieldhole{" + std::to_string(m_screen->holes.size()) + "}");
+                m_screen->holes.push_back({m_path, at});
+                break;
+            }
             put("\\placeholder{}");
             break;
         }
@@ -322,6 +350,27 @@ public:
     std::string take() { return std::move(m_out); }
 
 private:
+    // The layout's own commands, typed in as raw TeX: shown, never obeyed.
+    static bool isScreenCommand(std::string_view name) {
+        return name == "\\fieldmark" || name == "\\fieldhole" || name == "\\fieldgap";
+    }
+
+    void mark(int index) {
+        if (!m_screen) return;
+        put("\\fieldmark{" + std::to_string(m_screen->marks.size()) + "}");
+        m_afterCommand = false;
+        FieldPosition here{m_path, index};
+        if (m_gap && m_gap->at == here) {
+            char ems[32];
+            const auto end = std::to_chars(ems, ems + sizeof ems, m_gap->ems, std::chars_format::fixed, 3).ptr;
+            put("\\fieldgap{" + std::string(ems, end) + "}");
+        }
+        m_screen->marks.push_back(std::move(here));
+    }
+
+    ScreenTex* m_screen = nullptr;
+    const ScreenGap* m_gap = nullptr;
+    std::vector<PathStep> m_path;
     std::string m_out;
     bool m_afterCommand = false;
     bool m_spaced = false;
@@ -355,6 +404,14 @@ std::string texOf(const Branch& branch) {
     Writer w;
     w.branch(branch);
     return w.take();
+}
+
+ScreenTex screenTexOf(const Branch& root, const std::optional<ScreenGap>& gap) {
+    ScreenTex out;
+    Writer w(&out, gap ? &*gap : nullptr);
+    w.branch(root);
+    out.tex = w.take();
+    return out;
 }
 
 std::string texOf(const Atom& atom) {

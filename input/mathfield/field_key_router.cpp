@@ -51,7 +51,12 @@ std::vector<std::string> splitKeys(std::string_view keys) {
 }
 
 FieldKeyRouter::FieldKeyRouter(MathFieldModel& model, const ShortcutTable& shortcuts)
-    : m_model(&model), m_words(shortcuts) {}
+    : m_model(&model), m_words(shortcuts), m_raw(shortcuts) {}
+
+std::optional<std::string> FieldKeyRouter::rawTex() const {
+    if (!m_raw.active()) return std::nullopt;
+    return m_raw.name();
+}
 
 void FieldKeyRouter::replaceWord(const WordReplacement& r) {
     for (std::size_t i = 0; i < r.letters; ++i) m_model->deleteBackward();
@@ -60,6 +65,7 @@ void FieldKeyRouter::replaceWord(const WordReplacement& r) {
 
 void FieldKeyRouter::reset() {
     m_words.reset();
+    m_raw.cancel();
     m_inSubscript = false;
 }
 
@@ -73,6 +79,16 @@ bool FieldKeyRouter::key(std::string_view key) {
         return true;
     }
     if (m_preKey && m_preKey(key)) return true;
+    if (m_raw.active()) {
+        const RawTexEntry::Outcome o = m_raw.key(key);
+        if (o.insert) m_model->insertTex(*o.insert);
+        if (o.consumed) return true;
+    } else if (key == "\\") {
+        m_words.reset();
+        m_inSubscript = false;
+        m_raw.start();
+        return true;
+    }
     if (auto r = m_words.keyPressed(key)) {
         replaceWord(*r);
         if (r->swallowKey) return true;

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "input/mathfield/math_field_model.h"
+#include "input/mathfield/raw_tex_entry.h"
 #include "input/mathfield/word_shortcut_state.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,7 @@ public:
     // A key: one typed character (UTF-8), or a name: Left Right Up Down Home
     // End Backspace Delete Tab S-Tab Enter S-Left S-Right Escape. Returns
     // false for keys the field leaves to its owner (Tab outside cases).
+    // A typed \ opens the raw-TeX entry (see RawTexEntry).
     bool key(std::string_view key);
     // The word timer fired while the field has focus.
     void timerFired();
@@ -33,6 +36,8 @@ public:
     void reset();
     // True while a word waits for its timer: the widget restarts it after each key.
     bool wordPending() const { return m_words.pending(); }
+    // The command name being typed after \, while the raw-TeX entry is open.
+    std::optional<std::string> rawTex() const;
 
 private:
     void replaceWord(const WordReplacement& r);
@@ -40,6 +45,7 @@ private:
 
     MathFieldModel* m_model;
     WordShortcutState m_words;
+    RawTexEntry m_raw;
     bool m_inSubscript = false;
     std::function<bool(std::string_view)> m_preKey;
     std::function<void()> m_onEnter;

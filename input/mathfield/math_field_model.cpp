@@ -175,6 +175,7 @@ void MathFieldModel::typeCharacter(std::string_view ch) {
 }
 
 void MathFieldModel::insertCharacter(std::string_view ch) {
+    if (hasSelection() && wrapSelection(ch)) return;
     if (hasSelection()) deleteSelection();
     if (ch == " ") return insertAtoms({symbolAtom("\\:")});
     if (ch == "/") return makeFraction();
@@ -254,6 +255,53 @@ void MathFieldModel::makeFraction() {
     b.insert(b.begin() + start, fractionAtom(std::move(numerator), {}));
     m_caret = m_anchor = start;
     enter(start, emptyNumerator ? 0 : 1, false);
+}
+
+Branch MathFieldModel::takeSelection() {
+    const int lo = std::min(m_anchor, m_caret);
+    const int hi = std::max(m_anchor, m_caret);
+    Branch& b = branch();
+    Branch taken(std::make_move_iterator(b.begin() + lo), std::make_move_iterator(b.begin() + hi));
+    b.erase(b.begin() + lo, b.begin() + hi);
+    m_caret = m_anchor = lo;
+    return taken;
+}
+
+// A selected placeholder is a hole to fill: typing replaces it. Anything
+// else selected becomes the operand of the structure the key makes.
+bool MathFieldModel::wrapSelection(std::string_view ch) {
+    const Span s = selection();
+    const Branch& b = branch();
+    if (std::all_of(b.begin() + s.from, b.begin() + s.to, isPlaceholder)) return false;
+    if (ch == "/") {
+        const int at = s.from;
+        Branch numerator = takeSelection();
+        branch().insert(branch().begin() + at, fractionAtom(std::move(numerator), {}));
+        m_caret = m_anchor = at;
+        enter(at, 1, false);
+        return true;
+    }
+    static constexpr std::pair<std::string_view, std::string_view> kFences[] = {
+        {"(", ")"}, {"[", "]"}, {"\\{", "\\}"}, {"|", "|"}};
+    for (const auto& [open, close] : kFences) {
+        if (ch != (open == "\\{" ? "{" : open)) continue;
+        Branch inside = takeSelection();
+        insertAtoms({fenceAtom(std::string(open), std::string(close), std::move(inside))});
+        return true;
+    }
+    if (ch == "^" || ch == "_") {
+        // One atom takes the script itself; several are bracketed first.
+        if (s.to - s.from > 1) {
+            Branch inside = takeSelection();
+            insertAtoms({fenceAtom("(", ")", std::move(inside))});
+        } else {
+            m_caret = m_anchor = s.to;
+        }
+        insertAtoms({scriptAtom(ch)});
+        enter(m_caret - 1, 0, false);
+        return true;
+    }
+    return false;
 }
 
 void MathFieldModel::insertFence(std::string open, std::string close) {
@@ -383,7 +431,34 @@ void MathFieldModel::deleteForward() {
     leaveToParent(true);
 }
 
+bool MathFieldModel::lonePlaceholderSelected() const {
+    const Branch& b = branch();
+    return b.size() == 1 && isPlaceholder(b[0]) && std::min(m_caret, m_anchor) == 0 && std::max(m_caret, m_anchor) == 1;
+}
+
+// A branch that is only a hole (a new cell, an empty numerator) is entered
+// with the hole selected, so typing fills it.
+void MathFieldModel::selectLonePlaceholder() {
+    const Branch& b = branch();
+    if (b.size() == 1 && isPlaceholder(b[0])) {
+        m_anchor = 0;
+        m_caret = 1;
+    }
+}
+
 bool MathFieldModel::moveRight(Extend extend) {
+    const bool moved = moveRightOnce(extend);
+    if (moved && extend == Extend::No) selectLonePlaceholder();
+    return moved;
+}
+
+bool MathFieldModel::moveLeft(Extend extend) {
+    const bool moved = moveLeftOnce(extend);
+    if (moved && extend == Extend::No) selectLonePlaceholder();
+    return moved;
+}
+
+bool MathFieldModel::moveRightOnce(Extend extend) {
     resetBuffer();
     const Branch& b = branch();
     const int size = static_cast<int>(b.size());
@@ -392,7 +467,9 @@ bool MathFieldModel::moveRight(Extend extend) {
         ++m_caret;
         return true;
     }
-    if (hasSelection()) {
+    if (lonePlaceholderSelected()) {
+        m_caret = m_anchor = size; // and on out of the hole's branch
+    } else if (hasSelection()) {
         m_caret = m_anchor = std::max(m_caret, m_anchor);
         return true;
     }
@@ -415,7 +492,7 @@ bool MathFieldModel::moveRight(Extend extend) {
     return true;
 }
 
-bool MathFieldModel::moveLeft(Extend extend) {
+bool MathFieldModel::moveLeftOnce(Extend extend) {
     resetBuffer();
     const Branch& b = branch();
     if (extend == Extend::Yes) {
@@ -423,7 +500,9 @@ bool MathFieldModel::moveLeft(Extend extend) {
         --m_caret;
         return true;
     }
-    if (hasSelection()) {
+    if (lonePlaceholderSelected()) {
+        m_caret = m_anchor = 0;
+    } else if (hasSelection()) {
         m_caret = m_anchor = std::min(m_caret, m_anchor);
         return true;
     }
@@ -483,6 +562,7 @@ void MathFieldModel::moveVertically(MoveOut direction) {
         m_path.resize(static_cast<std::size_t>(level) + 1);
         m_path.back().branch = target;
         m_caret = m_anchor = std::min(column, static_cast<int>(branch().size()));
+        selectLonePlaceholder();
         return;
     }
     if (m_onMoveOut) m_onMoveOut(direction);
@@ -558,6 +638,65 @@ bool MathFieldModel::leaveSubscript() {
         return true;
     }
     return false;
+}
+
+bool MathFieldModel::isValid(const FieldPosition& place) const {
+    const Branch* b = &m_root;
+    for (const PathStep& s : place.path) {
+        if (s.atom < 0 || s.atom >= static_cast<int>(b->size())) return false;
+        const Atom& a = (*b)[static_cast<std::size_t>(s.atom)];
+        if (s.branch < 0 || s.branch >= static_cast<int>(a.branches.size())) return false;
+        b = &a.branches[static_cast<std::size_t>(s.branch)];
+    }
+    return place.index >= 0 && place.index <= static_cast<int>(b->size());
+}
+
+bool MathFieldModel::setCaret(const FieldPosition& place) {
+    if (!isValid(place)) return false;
+    resetBuffer();
+    m_path = place.path;
+    m_caret = m_anchor = place.index;
+    return true;
+}
+
+bool MathFieldModel::setSelection(const FieldPosition& anchor, const FieldPosition& focus) {
+    if (!isValid(anchor) || !isValid(focus)) return false;
+    resetBuffer();
+    std::size_t common = 0;
+    while (common < anchor.path.size() && common < focus.path.size() && anchor.path[common] == focus.path[common])
+        ++common;
+    // Each end in the shared branch: its index, or the atom it lies inside.
+    auto level = [common](const FieldPosition& p) {
+        return p.path.size() > common ? std::pair{p.path[common].atom, true} : std::pair{p.index, false};
+    };
+    const auto [a, aInside] = level(anchor);
+    const auto [f, fInside] = level(focus);
+    m_path.assign(anchor.path.begin(), anchor.path.begin() + static_cast<std::ptrdiff_t>(common));
+    if (f > a || (f == a && fInside)) {
+        m_anchor = a;
+        m_caret = fInside ? f + 1 : f;
+    } else {
+        m_anchor = aInside ? a + 1 : a;
+        m_caret = f;
+    }
+    return true;
+}
+
+void MathFieldModel::selectAll() {
+    resetBuffer();
+    m_path.clear();
+    m_anchor = 0;
+    m_caret = static_cast<int>(m_root.size());
+}
+
+MathFieldModel::Span MathFieldModel::selection() const {
+    return {m_path, std::min(m_anchor, m_caret), std::max(m_anchor, m_caret)};
+}
+
+std::string MathFieldModel::selectedTex() const {
+    const Span s = selection();
+    const Branch& b = branch();
+    return texOf(Branch(b.begin() + s.from, b.begin() + s.to));
 }
 
 bool MathFieldModel::caretAtEnd() const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "input/mathfield/atom.h"
+#include "input/mathfield/field_position.h"
 #include "input/mathfield/shortcut_table.h"
 
 #include <functional>
@@ -12,20 +13,6 @@
 #include <vector>
 
 namespace input {
-
-// One step down the tree: atom `atom` of the branch, then its branch `branch`.
-struct PathStep {
-    int atom = 0;
-    int branch = 0;
-    bool operator==(const PathStep&) const = default;
-};
-
-// A caret place: the branch reached by `path`, before atom `index`.
-struct FieldPosition {
-    std::vector<PathStep> path;
-    int index = 0;
-    bool operator==(const FieldPosition&) const = default;
-};
 
 enum class MoveOut { Up, Down };
 
@@ -42,6 +29,8 @@ public:
     void setTex(std::string_view tex);
 
     // Typing, through the same structure rules and inline shortcuts as keys.
+    // With a selection, / makes it a numerator, ( [ { | put it in brackets,
+    // ^ and _ give it a script; other characters replace it.
     void typeText(std::string_view text);
     // Inserts at the caret (replacing any selection) and selects the first
     // placeholder of what was inserted, if any.
@@ -50,6 +39,7 @@ public:
     void deleteForward();
 
     enum class Extend { No, Yes };
+    // Moving into a branch that holds only a placeholder selects it.
     bool moveLeft(Extend extend = Extend::No);
     bool moveRight(Extend extend = Extend::No);
     void moveUp();
@@ -64,6 +54,24 @@ public:
     // Moves the caret out of the innermost subscript, after it.
     bool leaveSubscript();
 
+    // Pointer placing: a caret place (a click) or a selection from `anchor`
+    // to `focus` (a drag). Places in different branches select the whole
+    // atoms that hold them in the branch both share. False for a place
+    // that is not in the tree.
+    bool setCaret(const FieldPosition& place);
+    bool setSelection(const FieldPosition& anchor, const FieldPosition& focus);
+    void selectAll();
+    bool isValid(const FieldPosition& place) const;
+
+    // The selected atoms as TeX; empty without a selection.
+    std::string selectedTex() const;
+    // The branch of the caret and the selected atoms [from, to) in it.
+    struct Span {
+        std::vector<PathStep> path;
+        int from = 0, to = 0;
+    };
+    Span selection() const;
+
     bool caretAtEnd() const;
     bool empty() const { return m_root.empty(); }
     bool holdsCases() const;
@@ -72,9 +80,14 @@ public:
     const Branch& root() const { return m_root; }
     FieldPosition caret() const { return {m_path, m_caret}; }
     int anchor() const { return m_anchor; }
+    FieldPosition anchorPosition() const { return {m_path, m_anchor}; }
 
 private:
     void moveVertically(MoveOut direction);
+    bool moveRightOnce(Extend extend);
+    bool moveLeftOnce(Extend extend);
+    bool lonePlaceholderSelected() const;
+    void selectLonePlaceholder();
     struct State {
         Branch root;
         std::vector<PathStep> path;
@@ -93,6 +106,8 @@ private:
     void selectFirstPlaceholderIn(const FieldPosition& from, const FieldPosition& to);
     void deleteSelection();
     void makeFraction();
+    bool wrapSelection(std::string_view ch);
+    Branch takeSelection();
     void insertFence(std::string open, std::string close);
     bool stepOverClosing(std::string_view close);
     void enter(int atomIndex, int branchIndex, bool atEnd);

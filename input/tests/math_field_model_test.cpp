@@ -279,6 +279,93 @@ TEST_F(Field, QueriesAndSilentSetTex) {
     EXPECT_EQ(model.tex(), "x\\frac{1}{2}");
 }
 
+TEST_F(Field, TypingOverASelectionMakesItTheOperand) {
+    struct Row {
+        const char* keys;
+        const char* tex;
+    };
+    const Row rows[] = {
+        {"a+b{S-Left}{S-Left}{S-Left}/2", "\\frac{a+b}{2}"},
+        {"x+1{S-Left}{S-Left}{S-Left}(", "\\left(x+1\\right)"},
+        {"2x+1{S-Left}{S-Left}[", "2x\\left[+1\\right]"},
+        {"x+1{S-Left}|", "x+\\left|1\\right|"},
+        {"ab{S-Left}^2", "ab^{2}"},
+        {"a+b{S-Left}{S-Left}{S-Left}^2", "\\left(a+b\\right)^{2}"},
+        {"ab{S-Left}{S-Left}c", "c"}, // any other key replaces it
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.keys);
+        model.setTex("");
+        router.reset();
+        keys(r.keys);
+        EXPECT_EQ(model.tex(), r.tex);
+    }
+    // A selected placeholder is a hole: / and ( fill it rather than wrap it.
+    model.setTex("");
+    model.insertTex("\\sqrt{\\placeholder{}}");
+    keys("(x");
+    EXPECT_EQ(model.tex(), "\\sqrt{\\left(x\\right)}");
+}
+
+TEST_F(Field, PointerSelectionTakesWholeAtomsInTheSharedBranch) {
+    model.setTex("a+\\frac{1}{2}+c");
+    const FieldPosition start{{}, 0};
+    const FieldPosition insideNumerator{{{2, 0}}, 1};
+    const FieldPosition insideDenominator{{{2, 1}}, 0};
+    // From the start into the numerator: a, + and the whole fraction.
+    ASSERT_TRUE(model.setSelection(start, insideNumerator));
+    EXPECT_EQ(model.selectedTex(), "a+\\frac{1}{2}");
+    // Backwards from the end into the denominator: the fraction and what follows.
+    ASSERT_TRUE(model.setSelection({{}, 5}, insideDenominator));
+    EXPECT_EQ(model.selectedTex(), "\\frac{1}{2}+c");
+    // Numerator to denominator: the fraction alone.
+    ASSERT_TRUE(model.setSelection(insideNumerator, insideDenominator));
+    EXPECT_EQ(model.selectedTex(), "\\frac{1}{2}");
+    // Within one branch it is a plain range.
+    ASSERT_TRUE(model.setSelection({{{2, 0}}, 0}, insideNumerator));
+    EXPECT_EQ(model.selectedTex(), "1");
+    // Places outside the tree are refused and change nothing.
+    EXPECT_FALSE(model.setSelection(start, {{{7, 0}}, 0}));
+    EXPECT_FALSE(model.setCaret({{{2, 2}}, 0}));
+    EXPECT_FALSE(model.setCaret({{}, 6}));
+    EXPECT_EQ(model.selectedTex(), "1");
+    ASSERT_TRUE(model.setCaret(insideDenominator));
+    keys("3");
+    EXPECT_EQ(model.tex(), "a+\\frac{1}{32}+c");
+    model.selectAll();
+    EXPECT_EQ(model.selectedTex(), model.tex());
+}
+
+TEST_F(Field, RawTexEntryCommitsACommandName) {
+    struct Row {
+        const char* keys;
+        const char* tex;
+    };
+    const Row rows[] = {
+        {"\\alpha x", "\\alpha x"},              // the space commits and is swallowed
+        {"\\alpha+1", "\\alpha+1"},              // a sign commits and then types
+        {"\\frac{Enter}1{Tab}", "\\frac{1}{\\placeholder{}}"}, // a known template brings its holes
+        {"\\sqrt 2", "\\sqrt{2}"},
+        {"\\int ", "\\int"},                     // a command, not the integral template
+        {"\\gam{Backspace}{Backspace}{Backspace}{Backspace}x", "x"}, // erased to nothing: closed
+        {"\\beta{Escape}y", "y"},
+        {"\\in x", "\\in x"},                    // no word shortcut runs while typing a name
+        {"\\{", "\\{"},
+        {"\\\\", "\\backslash"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.keys);
+        model.setTex("");
+        router.reset();
+        keys(r.keys);
+        EXPECT_EQ(model.tex(), r.tex);
+        EXPECT_FALSE(router.rawTex().has_value());
+    }
+    keys("\\vec");
+    ASSERT_TRUE(router.rawTex().has_value());
+    EXPECT_EQ(*router.rawTex(), "vec");
+}
+
 TEST(LetterShape, TexStyleShapes) {
     EXPECT_EQ(letterShape("x"), LetterShape::Italic);
     EXPECT_EQ(letterShape("\\alpha"), LetterShape::Italic);

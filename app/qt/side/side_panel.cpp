@@ -1,1 +1,96 @@
-// placeholder
+// SidePanel: owns the three tabs and routes between them (a name to its
+// line, a history entry to a new line); the window hears only the signals.
+#include "app/qt/side/side_panel.h"
+
+#include "app/qt/side/history_tab.h"
+#include "app/qt/side/lines_tab.h"
+#include "app/qt/side/lines_toolbar.h"
+#include "app/qt/side/names_tab.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace app {
+
+SidePanel::SidePanel(ExpressionList& list, engine::LineProgram& program, std::vector<HistoryEntry>& history,
+                     QWidget* parent)
+    : QWidget(parent), m_list(list), m_program(program), m_history(history) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_tabs = new SideTabBar(this);
+    column->addWidget(m_tabs);
+    m_stack = new QStackedWidget(this);
+    m_lines = new LinesTab(list, program, history, m_stack);
+    m_names = new NamesTab(program, m_stack);
+    m_historyTab = new HistoryTab(history, m_stack);
+    m_stack->addWidget(m_lines);
+    m_stack->addWidget(m_names);
+    m_stack->addWidget(m_historyTab);
+    column->addWidget(m_stack, 1);
+
+    connect(m_tabs, &SideTabBar::tabChosen, this, [this](SideTab tab) { showTab(tab, true); });
+
+    LinesToolbar* bar = m_lines->toolbar();
+    connect(bar, &LinesToolbar::angleChosen, this, &SidePanel::angleChosen);
+    connect(bar, &LinesToolbar::numberSystemChosen, this, &SidePanel::numberSystemChosen);
+    connect(bar, &LinesToolbar::numberFormChosen, this, &SidePanel::numberFormChosen);
+    connect(m_lines, &LinesTab::historyChanged, this, [this] {
+        m_historyTab->refresh();
+        emit historyChanged();
+    });
+    connect(m_historyTab, &HistoryTab::cleared, this, &SidePanel::historyChanged);
+
+    connect(m_names, &NamesTab::lineChosen, this, [this](const std::string& id) {
+        showTab(SideTab::Lines, true);
+        m_lines->focusLine(id);
+    });
+    connect(m_historyTab, &HistoryTab::entryChosen, this, [this](const std::string& source) {
+        showTab(SideTab::Lines, true);
+        m_list.append(source);
+        refresh();
+    });
+    refresh();
+}
+
+void SidePanel::setTexts(const Texts& texts) {
+    if (!texts.main) return;
+    const Catalogue& main = *texts.main;
+    m_tabs->setTabText(SideTab::Lines, QString::fromStdString(main.text("lines")));
+    m_tabs->setTabText(SideTab::Definitions, QString::fromStdString(main.text("definitions")));
+    m_tabs->setTabText(SideTab::History, QString::fromStdString(main.text("history")));
+    // Shapes inside results are described in the language of the catalogue in use.
+    m_language = texts.main == &catalogue(CatalogueId::Main, Language::Ko) ? "ko" : "en";
+    m_lines->setTexts(main, m_language);
+    m_names->setTexts(main);
+    m_historyTab->setTexts(main);
+}
+
+void SidePanel::setCalculation(const engine::EngineSettings& settings, engine::NumberForm form) {
+    m_lines->setCalculation(settings, form);
+    refresh();
+}
+
+void SidePanel::setAlgebraReady(bool ready) {
+    m_lines->setAlgebraReady(ready);
+    refresh();
+}
+
+void SidePanel::setTab(SideTab tab) { showTab(tab, false); }
+
+void SidePanel::showTab(SideTab tab, bool announce) {
+    const bool changed = tab != m_tab;
+    m_tab = tab;
+    m_tabs->setCurrent(tab);
+    m_stack->setCurrentIndex(static_cast<int>(tab));
+    if (changed && announce) emit tabChanged(tab);
+}
+
+void SidePanel::refresh() {
+    m_lines->refresh();
+    m_names->refresh();
+    m_historyTab->refresh();
+    m_tabs->setBadge(SideTab::Definitions, static_cast<int>(m_program.definitions().size()));
+}
+
+} // namespace app

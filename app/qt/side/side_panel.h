@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/list/expression_list.h"
+#include "app/qt/side/side_tab_bar.h"
 #include "app/text/catalogue.h"
 #include "engine/display/number_form.h"
 #include "engine/eval/engine_settings.h"
@@ -12,9 +13,13 @@
 
 #include <vector>
 
+class QStackedWidget;
+
 namespace app {
 
-enum class SideTab { Lines, Definitions, History };
+class HistoryTab;
+class LinesTab;
+class NamesTab;
 
 class SidePanel : public QWidget {
     Q_OBJECT
@@ -25,11 +30,19 @@ public:
 
     void setTexts(const Texts& texts); // relabels everything at once
     void setCalculation(const engine::EngineSettings& settings, engine::NumberForm form);
+    // The algebra service is ready: pending lines say "Calculating…" instead
+    // of the first-time loading note.
+    void setAlgebraReady(bool ready);
     void setTab(SideTab tab);
     SideTab tab() const { return m_tab; }
     // The list, the program's results or the history changed: bring the view in step
     // and carry out the list's focus request.
     void refresh();
+
+    SideTabBar* tabBar() const { return m_tabs; }
+    LinesTab* linesTab() const { return m_lines; }
+    NamesTab* namesTab() const { return m_names; }
+    HistoryTab* historyTab() const { return m_historyTab; }
 
 signals:
     void angleChosen(engine::AngleUnit unit);
@@ -39,10 +52,19 @@ signals:
     void tabChanged(app::SideTab tab);
 
 private:
+    void showTab(SideTab tab, bool announce);
+
     ExpressionList& m_list;
     engine::LineProgram& m_program;
     std::vector<HistoryEntry>& m_history;
     SideTab m_tab = SideTab::Lines;
+    std::string m_language = "en";
+
+    SideTabBar* m_tabs = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    LinesTab* m_lines = nullptr;
+    NamesTab* m_names = nullptr;
+    HistoryTab* m_historyTab = nullptr;
 };
 
 } // namespace app

@@ -1,1 +1,347 @@
-// placeholder
+// The main window on the offscreen platform: start-up from empty and from a
+// stored state, theme and language, notices, settings, shortcuts through the
+// list, the layout by size, and nothing lost on close or on a kill.
+#include "app/qt/side/side_panel.h"
+#include "app/qt/tests/widget_app.h"
+#include "app/qt/window/app_palette.h"
+#include "app/qt/window/main_window.h"
+#include "app/qt/window/notice_bar.h"
+#include "app/qt/window/settings_dialog.h"
+#include "app/qt/window/splash_screen.h"
+#include "app/qt/window/segmented_control.h"
+#include "app/qt/window/top_bar.h"
+#include "graph/qt/graph_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace app;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::testing::ensureApplication();
+        ASSERT_TRUE(dir.isValid());
+        openStore();
+    }
+
+    std::filesystem::path dbPath() const { return dir.filePath(QStringLiteral("mathloom.db")).toStdString(); }
+    void openStore() { ASSERT_EQ(store.open(dbPath()), StoreOpenResult::Ok); }
+
+    std::unique_ptr<MainWindow> makeWindow(std::string systemLanguage = "en-US") {
+        MainWindowOptions options;
+        options.defaults.systemLanguage = std::move(systemLanguage);
+        auto window = std::make_unique<MainWindow>(store, ids, options);
+        window->show();
+        return window;
+    }
+
+    static void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+    }
+
+    StateRecord storedState() {
+        const auto text = store.get(kStateKey);
+        return readStateRecord(text.value_or(""), {}, ids);
+    }
+
+    QTemporaryDir dir;
+    SettingsStore store;
+    RandomIdSource ids;
+};
+
+// A widget that stands for a math field: undo in it belongs to the list.
+class FakeMathField : public QLineEdit {
+public:
+    explicit FakeMathField(QWidget* parent) : QLineEdit(parent) { setProperty("mathField", true); }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, StartsFromEmptyWithOneBlankLineAndTheSystemLanguage) {
+    struct Row {
+        std::string system;
+        Language lang;
+    } rows[] = {{"en-US", Language::En}, {"ko-KR", Language::Ko}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.system);
+        auto window = makeWindow(row.system);
+        ASSERT_TRUE(window->isReady());
+        ASSERT_EQ(window->list()->lines().size(), 1u);
+        EXPECT_EQ(window->list()->lines()[0].source, "");
+        EXPECT_EQ(window->state().lang, row.lang);
+        EXPECT_EQ(window->windowTitle(), q(catalogue(CatalogueId::Main, row.lang).text("docTitle")));
+        EXPECT_EQ(window->state().theme, Theme::System);
+        EXPECT_EQ(window->size(), QSize(1280, 820));
+        EXPECT_EQ(window->minimumSize(), QSize(360, 560));
+    }
+}
+
+TEST_F(MainWindowTest, StartsFromStoredLinesWithTheStoredThemeApplied) {
+    store.set(kStateKey, R"({"lines":[{"id":"aaaa1111","source":"let a = 2"},{"id":"bbbb2222","source":"y = a x"}],
+                            "theme":"dark","lang":"ko","settings":{"angle":"deg"}})");
+    store.set(kNumberFormKey, "\"decimal\"");
+    auto window = makeWindow();
+    ASSERT_EQ(window->list()->lines().size(), 2u);
+    EXPECT_EQ(window->list()->lines()[1].id, "bbbb2222");
+    EXPECT_EQ(window->program()->source("bbbb2222"), "y = a x");
+    EXPECT_EQ(window->program()->settings().angle, engine::AngleUnit::Deg);
+    EXPECT_EQ(window->numberForm(), engine::NumberForm::Decimal);
+    EXPECT_TRUE(window->isDark());
+    EXPECT_EQ(window->palette().color(QPalette::Window), tokenQColor(Token::Bg, true));
+    EXPECT_EQ(window->windowTitle(), q(catalogue(CatalogueId::Main, Language::Ko).text("docTitle")));
+}
+
+TEST_F(MainWindowTest, ThemeButtonCyclesThroughThreeThemesAndIsStored) {
+    store.set(kStateKey, R"({"theme":"light"})");
+    auto window = makeWindow();
+    QToolButton* button = window->topBar()->themeButton();
+    const QString lightLabel = button->toolTip();
+    EXPECT_FALSE(window->isDark());
+
+    button->click();
+    EXPECT_EQ(window->state().theme, Theme::Dark);
+    EXPECT_TRUE(window->isDark());
+    EXPECT_EQ(window->palette().color(QPalette::Base), tokenQColor(Token::Paper, true));
+    EXPECT_EQ(button->toolTip(), "Theme: Dark");
+    button->click();
+    EXPECT_EQ(window->state().theme, Theme::System);
+    EXPECT_EQ(button->toolTip(), "Theme: Match system");
+    button->click();
+    EXPECT_EQ(window->state().theme, Theme::Light);
+    EXPECT_EQ(button->toolTip(), lightLabel);
+
+    window->flushState();
+    EXPECT_EQ(storedState().theme, Theme::Light);
+}
+
+TEST_F(MainWindowTest, LanguageButtonRelabelsEverythingButTheNoticeShown) {
+    auto window = makeWindow();
+    window->topBar()->shareButton()->click();
+    const QString englishNotice = window->noticeBar()->shownText();
+    EXPECT_EQ(englishNotice,
+              "Links need the web version of this app. Save the graph as a file to send it instead.");
+
+    QToolButton* language = window->topBar()->languageButton();
+    EXPECT_EQ(language->text(), "한국어");
+    language->click();
+    const Catalogue& ko = catalogue(CatalogueId::Main, Language::Ko);
+    EXPECT_EQ(window->state().lang, Language::Ko);
+    EXPECT_EQ(window->windowTitle(), q(ko.text("docTitle")));
+    EXPECT_EQ(language->text(), "English");
+    EXPECT_EQ(window->topBar()->shareButton()->text(), q(ko.text("share")));
+    EXPECT_EQ(window->noticeBar()->dismissButton()->text(), q(ko.text("dismiss")));
+    EXPECT_EQ(window->noticeBar()->shownText(), englishNotice);
+
+    language->click();
+    EXPECT_EQ(window->topBar()->shareButton()->text(), "Share");
+}
+
+TEST_F(MainWindowTest, NoticeShowsAndDismissClosesIt) {
+    auto window = makeWindow();
+    NoticeBar* bar = window->noticeBar();
+    EXPECT_FALSE(bar->isVisible());
+    window->showNotice(Notice{"One", {}, {}});
+    window->showNotice(Notice{"Two", "Open graph", "open-graph"}); // replaces
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->shownText(), "Two");
+    EXPECT_TRUE(bar->actionButton()->isVisible());
+    bar->dismissButton()->click();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(bar->hasNotice());
+}
+
+TEST_F(MainWindowTest, RestoreOfferBringsBackTheKeptLines) {
+    auto window = makeWindow();
+    window->list()->setText(window->list()->lines()[0].id, "y = 5");
+    LineRecord kept{"keep0001", "y = x^2", {}, {}, {}, {}, {}};
+    window->offerRestore({kept});
+    NoticeBar* bar = window->noticeBar();
+    EXPECT_EQ(bar->shownText(), "You opened a shared worksheet.");
+    ASSERT_TRUE(bar->restoreButton()->isVisible());
+    EXPECT_EQ(bar->restoreButton()->text(), "Bring back my worksheet");
+    bar->restoreButton()->click();
+    ASSERT_EQ(window->list()->lines().size(), 1u);
+    EXPECT_EQ(window->list()->lines()[0].source, "y = x^2");
+    EXPECT_FALSE(bar->isVisible());
+
+    // An offer with no lines shows its message but no button.
+    window->offerRestore({}, "Opened a template.");
+    EXPECT_EQ(bar->shownText(), "Opened a template.");
+    EXPECT_FALSE(bar->restoreButton()->isVisible());
+}
+
+TEST_F(MainWindowTest, SettingsDialogAppliesAtOnceAndClosesByEscapeOrOutsideClick) {
+    auto window = makeWindow();
+    window->openSettings();
+    SettingsDialog* dialog = window->settingsDialog();
+    ASSERT_TRUE(dialog->isOpen());
+    dialog->angleChoice()->button("deg")->click();
+    EXPECT_EQ(window->program()->settings().angle, engine::AngleUnit::Deg);
+    dialog->numberChoice()->button("complex")->click();
+    EXPECT_TRUE(window->state().settings.complex);
+    dialog->keypadBox()->click();
+    EXPECT_TRUE(window->state().keypad);
+    EXPECT_TRUE(window->topBar()->keypadButton()->isChecked());
+    dialog->languageChoice()->button("ko")->click();
+    EXPECT_EQ(window->state().lang, Language::Ko);
+
+    QTest::keyClick(dialog->angleChoice()->button("deg"), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isOpen());
+
+    window->openSettings();
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5)); // outside the box
+    EXPECT_FALSE(dialog->isOpen());
+    window->openSettings();
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, dialog->box()->geometry().center());
+    EXPECT_TRUE(dialog->isOpen());
+    dialog->closeButton()->click();
+    EXPECT_FALSE(dialog->isOpen());
+}
+
+TEST_F(MainWindowTest, CtrlZUndoesAndRedoesTheListOutsidePlainTextBoxes) {
+    auto window = makeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ExpressionList* list = window->list();
+    const std::string id = list->lines()[0].id;
+    list->setText(id, "x + 1");
+
+    auto* field = new FakeMathField(window.get());
+    field->show();
+    field->setFocus();
+    press(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(list->lines()[0].source, "");
+    press(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(list->lines()[0].source, "x + 1");
+    press(field, Qt::Key_Z, Qt::ControlModifier);
+    press(field, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(list->lines()[0].source, "x + 1");
+    // With Alt the key means something else and is left alone.
+    press(field, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(list->lines()[0].source, "x + 1");
+}
+
+TEST_F(MainWindowTest, CtrlZInAPlainTextBoxLeavesTheListAlone) {
+    auto window = makeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ExpressionList* list = window->list();
+    list->setText(list->lines()[0].id, "x + 1");
+
+    auto* words = new QLineEdit(window.get()); // like the "Type in words" box
+    words->show();
+    words->setFocus();
+    QTest::keyClicks(words, "ab");
+    press(words, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(list->lines()[0].source, "x + 1");
+    EXPECT_EQ(words->text(), ""); // the box undid its own typing
+}
+
+TEST_F(MainWindowTest, LayoutStacksThePanelUnderThePlaneWhenNarrow) {
+    auto window = makeWindow();
+    SidePanel* side = window->sidePanel();
+    graph::GraphView* plane = window->graphView();
+    QApplication::processEvents();
+    EXPECT_EQ(side->width(), 416);
+    EXPECT_LT(side->x(), plane->x());
+
+    window->resize(800, 900);
+    QApplication::processEvents();
+    EXPECT_LT(plane->y(), side->y());
+    EXPECT_EQ(plane->height(), 468); // 52% of 900
+    EXPECT_TRUE(window->topBar()->wordMark()->isVisible());
+
+    window->resize(600, 900);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->topBar()->wordMark()->isVisible());
+    EXPECT_FALSE(window->topBar()->languageButton()->isVisible());
+    EXPECT_FALSE(window->topBar()->themeButton()->isVisible());
+    EXPECT_TRUE(window->topBar()->shareButton()->isVisible());
+}
+
+TEST_F(MainWindowTest, EverythingIsInTheStoreAfterClosing) {
+    {
+        auto window = makeWindow();
+        ExpressionList* list = window->list();
+        list->setText(list->lines()[0].id, "let a = 3");
+        list->append("y = a x");
+        window->setKeypad(true);
+        window->topBar()->toolSwitch()->button("graph")->click();
+        window->close();
+    }
+    store.close();
+    openStore();
+    const StateRecord state = storedState();
+    ASSERT_EQ(state.lines.size(), 2u);
+    EXPECT_EQ(state.lines[0].source, "let a = 3");
+    EXPECT_EQ(state.lines[1].source, "y = a x");
+    EXPECT_TRUE(state.keypad);
+    EXPECT_EQ(store.get(kToolKey), "graph");
+}
+
+TEST_F(MainWindowTest, SplashBuildsTheWorkspaceAfterItsFirstPaintAndLeavesAtOnceWithReducedMotion) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    MainWindowOptions options;
+    options.sinceStart = &sinceStart;
+    options.reducedMotion = true;
+    MainWindow window(store, ids, options);
+    EXPECT_FALSE(window.isReady()); // nothing heavy before the first frame
+    ASSERT_NE(window.findChild<SplashScreen*>(), nullptr);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isReady(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.findChild<SplashScreen*>() == nullptr; }, 3000));
+    EXPECT_LT(sinceStart.elapsed(), 950); // did not wait for the minimum time
+}
+
+#ifdef MATHLOOM_EXECUTABLE
+TEST_F(MainWindowTest, KilledDuringABurstOfEditsTheStoreHoldsTheEarlierOnes) {
+    store.close();
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("MATHLOOM_REDUCED_MOTION"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(MATHLOOM_EXECUTABLE),
+                  {QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--self-test-edits"), QStringLiteral("2000")});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    // Kill it in the middle: well after the first writes, long before the end.
+    int made = 0;
+    QByteArray out;
+    while (made < 150 && process.waitForReadyRead(20000)) {
+        out += process.readAllStandardOutput();
+        made = static_cast<int>(out.count('\n'));
+    }
+    ASSERT_GE(made, 150) << process.readAllStandardError().toStdString();
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(10000));
+
+    ASSERT_EQ(store.open(dbPath()), StoreOpenResult::Ok);
+    const StateRecord state = storedState();
+    // The edits 1, 2, 3 … in order, with none missing in between (the
+    // first may have gone into the blank line the window started with).
+    std::vector<std::string> sources;
+    for (const auto& line : state.lines)
+        if (!line.source.empty()) sources.push_back(line.source);
+    ASSERT_GE(sources.size(), 1u);
+    EXPECT_LT(sources.size(), 2000u);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(sources[i], std::to_string(i + 1));
+    }
+}
+#endif

@@ -1,1 +1,366 @@
-// placeholder
+// The side panel driven as a person would: keys into the rows, clicks on the
+// bar, the tabs and their entries; checked against the list, the program and
+// what the rows show.
+#include "app/qt/side/block_rows.h"
+#include "app/qt/side/history_tab.h"
+#include "app/qt/side/line_row.h"
+#include "app/qt/side/lines_tab.h"
+#include "app/qt/side/lines_toolbar.h"
+#include "app/qt/side/names_tab.h"
+#include "app/qt/side/side_panel.h"
+#include "app/qt/tests/widget_app.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+class CountingIds final : public IdSource {
+public:
+    std::string newId() override { return "id" + std::to_string(m_next++); }
+
+private:
+    int m_next = 0;
+};
+
+std::vector<LineRecord> records(const std::vector<std::string>& texts) {
+    std::vector<LineRecord> out;
+    for (const auto& text : texts) out.push_back(LineRecord{{}, text, {}, {}, {}, {}, {}});
+    return out;
+}
+
+// A panel over a real list and program, shown and active so that focus is real.
+class SidePanelTest : public ::testing::Test {
+protected:
+    void open(const std::vector<std::string>& texts = {}) {
+        testing::ensureApplication();
+        list = std::make_unique<ExpressionList>(program, ids, records(texts));
+        panel = std::make_unique<SidePanel>(*list, program, history);
+        panel->setTexts(textsFor(Language::En));
+        panel->resize(420, 720);
+        panel->show();
+        panel->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    }
+
+    LinesTab& lines() { return *panel->linesTab(); }
+    LineRow* row(int index) {
+        return dynamic_cast<LineRow*>(lines().row(list->lines().at(static_cast<std::size_t>(index)).id));
+    }
+    QLineEdit* edit(int index) {
+        LineRow* r = row(index);
+        return r ? r->edit() : nullptr;
+    }
+    std::vector<std::string> sources() const {
+        std::vector<std::string> out;
+        for (const auto& line : list->lines()) out.push_back(line.source);
+        return out;
+    }
+
+    CountingIds ids;
+    engine::LineProgram program;
+    std::vector<HistoryEntry> history;
+    std::unique_ptr<ExpressionList> list;
+    std::unique_ptr<SidePanel> panel;
+};
+
+TEST_F(SidePanelTest, TypingChangesTheProgramAndShowsTheResultWithoutLosingTheCaret) {
+    open();
+    LineRow* first = row(0);
+    ASSERT_NE(first, nullptr);
+    first->edit()->setFocus();
+    QTest::keyClicks(first->edit(), "2+3");
+
+    EXPECT_EQ(sources(), std::vector<std::string>{"2+3"});
+    EXPECT_EQ(program.source(list->lines()[0].id), "2+3");
+    EXPECT_EQ(row(0), first) << "the row is updated in place, not rebuilt";
+    EXPECT_TRUE(first->edit()->hasFocus());
+    EXPECT_EQ(first->edit()->cursorPosition(), 3);
+    EXPECT_TRUE(first->result()->isVisibleTo(first));
+    EXPECT_EQ(first->result()->view().markup, "5");
+
+    // A caret in the middle stays where it is while the result changes.
+    first->edit()->setCursorPosition(1);
+    QTest::keyClicks(first->edit(), "0");
+    EXPECT_EQ(sources(), std::vector<std::string>{"20+3"});
+    EXPECT_EQ(first->edit()->cursorPosition(), 2);
+    EXPECT_EQ(first->result()->view().markup, "23");
+}
+
+TEST_F(SidePanelTest, EnterOnTheLastRowAddsARowAndFocusesIt) {
+    open({"1+1"});
+    edit(0)->setFocus();
+    QTest::keyClick(edit(0), Qt::Key_Return);
+
+    ASSERT_EQ(list->lines().size(), 2u);
+    ASSERT_NE(edit(1), nullptr);
+    EXPECT_TRUE(edit(1)->hasFocus());
+    EXPECT_EQ(lines().rows().size(), 2u);
+}
+
+TEST_F(SidePanelTest, RowKeysMoveFocusDeleteAndReorderThroughTheList) {
+    open({"a", "b", ""});
+    edit(2)->setFocus();
+    QTest::keyClick(edit(2), Qt::Key_Backspace); // empty line among several: deleted
+    EXPECT_EQ(sources(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(edit(1)->hasFocus());
+
+    QTest::keyClick(edit(1), Qt::Key_Up);
+    EXPECT_TRUE(edit(0)->hasFocus());
+    EXPECT_EQ(edit(0)->cursorPosition(), 1) << "moving up puts the caret at the end";
+
+    QTest::keyClick(edit(0), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(sources(), (std::vector<std::string>{"b", "a"}));
+    EXPECT_TRUE(edit(1)->hasFocus()) << "the moved line keeps the focus";
+    EXPECT_EQ(edit(1)->text(), "a");
+    EXPECT_EQ(row(0)->numberLabel()->text(), "1");
+    EXPECT_EQ(row(1)->numberLabel()->text(), "2");
+}
+
+TEST_F(SidePanelTest, DeletingTheOnlyLineLeavesOneEmptyFocusedLine) {
+    open({"x^2"});
+    LineRow* only = row(0);
+    QTest::mouseClick(only->deleteButton(), Qt::LeftButton);
+
+    EXPECT_EQ(sources(), std::vector<std::string>{""});
+    ASSERT_NE(edit(0), nullptr);
+    EXPECT_EQ(edit(0)->text(), "");
+    EXPECT_TRUE(edit(0)->hasFocus());
+    EXPECT_EQ(row(0)->deleteButton()->accessibleName(), "Delete line 1");
+}
+
+TEST_F(SidePanelTest, UndoAndRedoButtonsGoThroughTheListAndRestoreTheRowText) {
+    open();
+    LinesToolbar* bar = lines().toolbar();
+    EXPECT_FALSE(bar->undoButton()->isEnabled());
+    EXPECT_EQ(bar->undoButton()->toolTip(), "Undo (Ctrl+Z)");
+    EXPECT_EQ(bar->redoButton()->toolTip(), "Redo (Ctrl+Shift+Z)");
+
+    edit(0)->setFocus();
+    QTest::keyClicks(edit(0), "abc");
+    ASSERT_TRUE(bar->undoButton()->isEnabled());
+    QTest::mouseClick(bar->undoButton(), Qt::LeftButton);
+    EXPECT_EQ(sources(), std::vector<std::string>{""});
+    EXPECT_EQ(edit(0)->text(), "");
+    EXPECT_TRUE(bar->redoButton()->isEnabled());
+
+    QTest::mouseClick(bar->redoButton(), Qt::LeftButton);
+    EXPECT_EQ(edit(0)->text(), "abc");
+    EXPECT_EQ(program.source(list->lines()[0].id), "abc");
+}
+
+TEST_F(SidePanelTest, ErrorRowsShowTheMessageAndOfferToDefineOneLetterNames) {
+    open({"2k + 1"});
+    const ResultView& view = row(0)->result()->view();
+    EXPECT_FALSE(view.error.empty());
+    ASSERT_EQ(view.buttons.size(), 1u);
+    EXPECT_EQ(view.buttons[0].label, "Define k");
+
+    // The window sets its theme's error colour on itself; rows follow it.
+    panel->setProperty("errorColor", QColor(0x12, 0x34, 0x56));
+    panel->refresh();
+    auto* error = row(0)->result()->findChild<QLabel*>("resultError");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->palette().color(QPalette::WindowText), QColor(0x12, 0x34, 0x56));
+    auto* define = row(0)->result()->findChild<QPushButton*>();
+    ASSERT_NE(define, nullptr);
+    QTest::mouseClick(define, Qt::LeftButton);
+    EXPECT_EQ(sources(), (std::vector<std::string>{"let k = 1", "2k + 1"}));
+    EXPECT_EQ(row(1)->result()->view().markup, "3");
+    EXPECT_TRUE(edit(0)->hasFocus());
+}
+
+TEST_F(SidePanelTest, TabRowArrowKeysWrapAroundAndCarryTheFocus) {
+    open();
+    QSignalSpy changed(panel.get(), &SidePanel::tabChanged);
+    SideTabBar* tabs = panel->tabBar();
+    tabs->button(SideTab::Lines)->setFocus();
+
+    QTest::keyClick(tabs->button(SideTab::Lines), Qt::Key_Left);
+    EXPECT_EQ(panel->tab(), SideTab::History);
+    EXPECT_TRUE(tabs->button(SideTab::History)->hasFocus());
+
+    QTest::keyClick(tabs->button(SideTab::History), Qt::Key_Right);
+    EXPECT_EQ(panel->tab(), SideTab::Lines);
+    QTest::keyClick(tabs->button(SideTab::Lines), Qt::Key_Right);
+    EXPECT_EQ(panel->tab(), SideTab::Definitions);
+    EXPECT_TRUE(tabs->button(SideTab::Definitions)->hasFocus());
+    EXPECT_EQ(changed.count(), 3);
+}
+
+TEST_F(SidePanelTest, NamesListsDefinitionsAndChoosingOneFocusesItsLine) {
+    open({"1 + 1", "let a = 2", "a^2"});
+    EXPECT_EQ(panel->tabBar()->button(SideTab::Definitions)->badge(), 1);
+    panel->setTab(SideTab::Definitions);
+
+    NamesTab* names = panel->namesTab();
+    ASSERT_EQ(names->entries().size(), 1u);
+    QWidget* entry = names->entries()[0];
+    EXPECT_EQ(entry->accessibleName(), "Go to the line that defines a");
+    auto* tag = entry->findChild<QLabel*>();
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->text(), "let");
+    EXPECT_FALSE(names->emptyText()->isVisibleTo(names));
+
+    QTest::mouseClick(entry, Qt::LeftButton);
+    EXPECT_EQ(panel->tab(), SideTab::Lines);
+    EXPECT_TRUE(edit(1)->hasFocus());
+    EXPECT_EQ(list->lastFocused(), list->lines()[1].id);
+}
+
+TEST_F(SidePanelTest, NamesShowsItsEmptyTextWithoutDefinitions) {
+    open({"1 + 1"});
+    EXPECT_EQ(panel->tabBar()->button(SideTab::Definitions)->badge(), 0);
+    EXPECT_TRUE(panel->namesTab()->entries().empty());
+    EXPECT_EQ(panel->namesTab()->emptyText()->text().toStdString(),
+              "Nothing defined yet. Start a line with let or const to name a value or a function.");
+    EXPECT_EQ(withoutKeyword("  const g(x) = 2x"), "g(x) = 2x");
+    EXPECT_EQ(withoutKeyword("letter = 3"), "letter = 3");
+}
+
+TEST_F(SidePanelTest, EnterKeepsAHistoryEntryAndChoosingItAppendsItsSource) {
+    open();
+    QSignalSpy changed(panel.get(), &SidePanel::historyChanged);
+    edit(0)->setFocus();
+    QTest::keyClicks(edit(0), "2+3");
+    QTest::keyClick(edit(0), Qt::Key_Return);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].source, "2+3");
+    EXPECT_EQ(changed.count(), 1);
+
+    // Enter on a line whose result is not a value keeps nothing.
+    QTest::keyClicks(edit(1), "x = ");
+    QTest::keyClick(edit(1), Qt::Key_Return);
+    EXPECT_EQ(history.size(), 1u);
+    EXPECT_EQ(changed.count(), 1);
+
+    panel->setTab(SideTab::History);
+    HistoryTab* tab = panel->historyTab();
+    ASSERT_EQ(tab->entries().size(), 1u);
+    EXPECT_EQ(tab->entries()[0]->accessibleName(), "Insert 2+3 as a new line");
+    QTest::mouseClick(tab->entries()[0], Qt::LeftButton);
+    EXPECT_EQ(panel->tab(), SideTab::Lines);
+    EXPECT_EQ(sources(), (std::vector<std::string>{"2+3", "x = ", "2+3"}));
+    EXPECT_TRUE(edit(2)->hasFocus());
+
+    QTest::mouseClick(tab->clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(history.empty());
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_TRUE(tab->entries().empty());
+}
+
+TEST_F(SidePanelTest, SwitchingTheLanguageRelabelsThePanel) {
+    open({"1"});
+    LinesToolbar* bar = lines().toolbar();
+    EXPECT_TRUE(bar->newLineButton()->text().contains("New line"));
+
+    const Texts korean = textsFor(Language::Ko);
+    panel->setTexts(korean);
+    const QString newLine = QString::fromStdString(korean.main->text("newLine"));
+    EXPECT_TRUE(bar->newLineButton()->text().contains(newLine));
+    EXPECT_FALSE(bar->newLineButton()->text().contains("New line"));
+    EXPECT_EQ(panel->tabBar()->button(SideTab::History)->text().toStdString(), korean.main->text("history"));
+    EXPECT_EQ(row(0)->deleteButton()->accessibleName().toStdString(),
+              korean.main->fill("deleteLine", {{"n", "1"}}));
+}
+
+TEST_F(SidePanelTest, ExampleButtonsAppendTheirTextAndShowOnlyOnAnEmptyList) {
+    const std::vector<std::string> examples = {
+        "let f(x) = x^3 - 6x^2 + 11x - 6", "f'(x)", "factor(f(x))", "x^2 - 5x + 6 = 0", "integrate(x^2, x, 0, 1)",
+        "det([[1, 2], [3, 4]])"};
+    for (std::size_t i = 0; i < examples.size(); ++i) {
+        SCOPED_TRACE(examples[i]);
+        open();
+        const auto& buttons = lines().exampleButtons();
+        ASSERT_EQ(buttons.size(), examples.size());
+        ASSERT_TRUE(buttons[i]->isVisibleTo(panel.get()));
+        QTest::mouseClick(buttons[i], Qt::LeftButton);
+        EXPECT_EQ(sources(), std::vector<std::string>{examples[i]});
+        EXPECT_FALSE(buttons[i]->isVisibleTo(panel.get()));
+    }
+}
+
+TEST_F(SidePanelTest, BarAddsLinesTablesNotesAndFolders) {
+    open({"1"});
+    LinesToolbar* bar = lines().toolbar();
+    QTest::mouseClick(bar->newLineButton(), Qt::LeftButton);
+    EXPECT_EQ(sources(), (std::vector<std::string>{"1", ""}));
+    EXPECT_TRUE(edit(1)->hasFocus());
+
+    bar->tableAction()->trigger(); // replaces the empty last line
+    ASSERT_EQ(list->lines().size(), 2u);
+    auto* table = dynamic_cast<TableRow*>(lines().row(list->lines()[1].id));
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->cell(0, 0)->hasFocus());
+    QTest::keyClicks(table->cell(0, 0), "1");
+    QTest::keyClick(table->cell(0, 0), Qt::Key_Tab);
+    QTest::keyClicks(table->cell(0, 1), "2");
+    EXPECT_EQ(list->lines()[1].source, "points([1], [2])");
+
+    bar->noteAction()->trigger();
+    auto* note = dynamic_cast<NoteRow*>(lines().row(list->lines().back().id));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->edit()->hasFocus());
+    QTest::keyClicks(note->edit(), "hello");
+    EXPECT_EQ(list->lines().back().note, std::optional<std::string>("hello"));
+
+    bar->folderAction()->trigger();
+    auto* folder = dynamic_cast<FolderRow*>(lines().row(list->lines().back().id));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(folder->title()->hasFocus());
+}
+
+TEST_F(SidePanelTest, FoldingAFolderHidesItsLinesFromTheList) {
+    open({"1"});
+    lines().toolbar()->folderAction()->trigger();
+    list->append("x^2");
+    list->insertAfter(static_cast<int>(list->lines().size()) - 1, "2x");
+    panel->refresh();
+    ASSERT_EQ(lines().rows().size(), 4u);
+    auto* folder = dynamic_cast<FolderRow*>(lines().row(list->lines()[1].id));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->foldButton()->accessibleName(), "Fold Folder away");
+
+    QTest::mouseClick(folder->foldButton(), Qt::LeftButton);
+    EXPECT_TRUE(list->lines()[1].folder->collapsed);
+    EXPECT_EQ(lines().rows().size(), 2u);
+    EXPECT_EQ(folder->foldButton()->accessibleName(), "Open Folder");
+    QTest::mouseClick(folder->foldButton(), Qt::LeftButton);
+    EXPECT_EQ(lines().rows().size(), 4u);
+}
+
+// Not a check of pixels: it renders one row of each kind of result so that
+// the picture can be looked at (written next to the test program).
+TEST_F(SidePanelTest, RendersEveryKindOfResult) {
+    open({"let a = 2", "a^2 + 1/3", "sin(x)", "x^2 + y^2 = 4", "2 > 1", "(1, 2)", "sqr(4)", "[[1, 2], [3, 4]]",
+          "(cos(t), sin(t))", "factor(x^2 - 1)"});
+    list->newNote();
+    list->setNote(list->lines().back().id, "A note between lines");
+    panel->refresh();
+    for (RowWidget* r : lines().rows()) EXPECT_GT(r->height(), 0);
+    QTest::qWait(20);
+    lines().scrollArea()->verticalScrollBar()->setValue(0);
+    const QImage image = panel->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    image.save(QStringLiteral(APP_QT_TEST_OUT "/side_panel.png"));
+    panel->setTab(SideTab::Definitions);
+    QTest::qWait(20);
+    panel->grab().save(QStringLiteral(APP_QT_TEST_OUT "/side_panel_names.png"));
+}
+
+} // namespace
+} // namespace app

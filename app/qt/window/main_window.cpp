@@ -1,1 +1,372 @@
-// placeholder
+#include "app/qt/window/main_window.h"
+
+#include "app/qt/side/side_panel.h"
+#include "app/qt/window/app_palette.h"
+#include "app/qt/window/notice_bar.h"
+#include "app/qt/window/settings_dialog.h"
+#include "app/qt/window/splash_screen.h"
+#include "app/qt/window/theme_watcher.h"
+#include "app/qt/window/top_bar.h"
+#include "app/qt/window/window_shortcuts.h"
+#include "cas/core/symbolic_resolver.h"
+#include "graph/qt/graph_view.h"
+#include "graph/scene/scene_options.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// A line's stored look as the scene builder takes it.
+std::optional<graph::Look> sceneLook(const LineRecord& line) {
+    if (!line.look) return std::nullopt;
+    const Look& look = *line.look;
+    graph::Look out;
+    if (look.color) {
+        if (look.color->size() == 2 && (*look.color)[0] == 'c') out.slot = (*look.color)[1] - '1';
+        else out.color = *look.color;
+    }
+    if (look.dash) {
+        switch (*look.dash) {
+        case Dash::Solid: out.dash = graph::Dash::Solid; break;
+        case Dash::Dashed: out.dash = graph::Dash::Dashed; break;
+        case Dash::Dotted: out.dash = graph::Dash::Dotted; break;
+        }
+    }
+    out.width = look.width;
+    out.fill = look.fill;
+    return out;
+}
+
+} // namespace
+
+MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions options, QWidget* parent)
+    : QWidget(parent), m_store(store), m_ids(ids), m_options(options), m_writer(store),
+      m_themeWatcher(new ThemeWatcher(this)), m_topBar(new TopBar(this)), m_noticeBar(new NoticeBar(this)),
+      m_workspace(new QWidget(this)), m_workspaceLayout(new QBoxLayout(QBoxLayout::LeftToRight, m_workspace)),
+      m_flushTimer(new QTimer(this)) {
+    setObjectName(QStringLiteral("MainWindow"));
+    const auto stored = m_store.get(kStateKey);
+    m_state = readStateRecord(stored.value_or(std::string()), m_options.defaults, m_ids);
+    const auto storedForm = m_store.get(kNumberFormKey);
+    m_form = numberFormFromStored(storedForm ? std::optional<std::string_view>(*storedForm) : std::nullopt);
+    // Only the graph tool exists so far; a stored other tool opens the graph
+    // and stays stored until the person switches.
+    m_tool = Tool::Graph;
+    m_texts = textsFor(m_state.lang);
+
+    resize(1280, 820);
+    setMinimumSize(360, 560);
+    m_workspace->setObjectName(QStringLiteral("Workspace"));
+    m_workspace->setAttribute(Qt::WA_StyledBackground);
+    m_workspaceLayout->setContentsMargins(0, 0, 0, 0);
+    m_workspaceLayout->setSpacing(1); // the workspace's colour shows as the rule between panel and plane
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_topBar);
+    column->addWidget(m_noticeBar);
+    column->addWidget(m_workspace, 1);
+
+    connect(m_themeWatcher, &ThemeWatcher::systemPrefersDarkChanged, this, [this] { applyTheme(); });
+    connect(m_topBar, &TopBar::toolChosen, this, &MainWindow::chooseTool);
+    connect(m_topBar, &TopBar::languagePressed, this,
+            [this] { setLanguage(m_state.lang == Language::En ? Language::Ko : Language::En); });
+    connect(m_topBar, &TopBar::themePressed, this, [this] { setTheme(nextTheme(m_state.theme)); });
+    connect(m_topBar, &TopBar::keypadToggled, this, &MainWindow::setKeypad);
+    connect(m_topBar, &TopBar::settingsPressed, this, &MainWindow::openSettings);
+    connect(m_topBar, &TopBar::sharePressed, this, [this] {
+        // No links from the desktop program. Saving the graph as a file
+        // belongs to the projects screen, which this window does not have yet.
+        showNotice(Notice{m_texts.main->text("shareNeedsWeb"), {}, {}});
+    });
+    connect(m_noticeBar, &NoticeBar::restoreRequested, this, [this] {
+        if (!m_list || m_restoreLines.empty()) return;
+        auto kept = std::move(m_restoreLines);
+        m_restoreLines.clear();
+        m_list->replaceAll(std::move(kept));
+    });
+
+    m_shortcuts = new WindowShortcuts(
+        this, ShortcutActions{
+                  [this] { return m_tool == Tool::Graph && m_list && !(m_settings && m_settings->isOpen()); },
+                  [this] { m_list->undo(); },
+                  [this] { m_list->redo(); },
+                  // No projects yet: Ctrl+S puts everything pending into the store at once.
+                  [this] { flushState(); },
+              });
+
+    m_flushTimer->setInterval(250);
+    connect(m_flushTimer, &QTimer::timeout, this, [this] { m_writer.flushIfDue(); });
+    m_flushTimer->start();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::flushState);
+
+    m_topBar->setTheme(m_state.theme);
+    m_topBar->setKeypad(m_state.keypad);
+    m_topBar->setTool(m_tool);
+    applyTheme();
+    applyTexts();
+
+    if (m_options.sinceStart) {
+        m_splash = new SplashScreen(this, *m_options.sinceStart, m_options.reducedMotion, q(m_texts.main->text("appName")));
+        applyTheme();
+        connect(m_splash, &SplashScreen::firstPainted, this, [this] {
+            emit firstPainted();
+            buildWorkspace();
+        });
+        connect(m_splash, &SplashScreen::removed, this, [this] {
+            m_splash = nullptr;
+            buildWorkspace(); // in case the window never painted
+        });
+    } else {
+        buildWorkspace();
+    }
+}
+
+MainWindow::~MainWindow() {
+    flushState();
+    // The views hold references to the list and the program: they go first.
+    m_answers.reset();
+    delete m_side;
+    delete m_graph;
+    m_side = nullptr;
+    m_graph = nullptr;
+}
+
+void MainWindow::buildWorkspace() {
+    if (m_list) return;
+    m_program = std::make_unique<engine::LineProgram>(
+        engine::SettingsPatch{m_state.settings.angle, m_state.settings.complex}, m_options.resolver);
+    m_list = std::make_unique<ExpressionList>(*m_program, m_ids, m_state.lines);
+    m_state.lines = m_list->lines();
+    m_list->setTexts(m_texts.main);
+    m_list->setOnChanged([this] { linesChanged(); });
+    m_list->setOnNotice([this](const Notice& notice) { showNotice(notice); });
+    m_list->setOnShowLines([this] {
+        if (m_side) m_side->setTab(SideTab::Lines);
+    });
+
+    m_side = new SidePanel(*m_list, *m_program, m_state.history, m_workspace);
+    m_side->setTexts(m_texts);
+    m_side->setCalculation(m_state.settings, m_form);
+    connect(m_side, &SidePanel::angleChosen, this, &MainWindow::setAngle);
+    connect(m_side, &SidePanel::numberSystemChosen, this, &MainWindow::setComplex);
+    connect(m_side, &SidePanel::numberFormChosen, this, &MainWindow::setNumberForm);
+    connect(m_side, &SidePanel::historyChanged, this, &MainWindow::saveState);
+
+    m_graph = new graph::GraphView(*m_program, m_workspace);
+    m_graph->setDark(m_dark);
+    updateGraphOptions();
+
+    if (m_options.resolver)
+        m_answers = std::make_unique<cas::Subscription>(m_options.resolver->onAnswer([this] { answersArrived(); }));
+
+    m_layout.reset();
+    applyLayout();
+    m_side->refresh();
+    m_graph->refresh();
+    m_side->show();
+    m_graph->show();
+    m_side->setFocus(); // the lines take the keys first, not the top bar's first button
+    if (m_splash) m_splash->windowReady();
+    emit ready();
+}
+
+void MainWindow::linesChanged() {
+    m_state.lines = m_list->lines();
+    saveState();
+    refreshViews();
+}
+
+void MainWindow::answersArrived() {
+    if (!m_program) return;
+    if (m_program->refresh().empty()) return;
+    m_list->refreshColourSlots();
+    refreshViews();
+}
+
+void MainWindow::refreshViews() {
+    if (!m_side) return;
+    m_side->refresh();
+    updateGraphOptions();
+    m_graph->refresh();
+}
+
+void MainWindow::updateGraphOptions() {
+    if (!m_graph) return;
+    graph::SceneOptions options;
+    ExpressionList* list = m_list.get();
+    options.series = [list](const std::string& id) { return list->colourSlot(id).value_or(0); };
+    options.look = [list](const std::string& id) -> std::optional<graph::Look> {
+        const LineRecord* line = list->line(id);
+        return line ? sceneLook(*line) : std::nullopt;
+    };
+    options.coord = graph::coordinateFormatter(m_form);
+    m_graph->setOptions(std::move(options));
+}
+
+void MainWindow::saveState() { m_writer.schedule(kStateKey, writeStateRecord(m_state)); }
+
+void MainWindow::flushState() { m_writer.flush(); }
+
+void MainWindow::chooseTool(Tool tool) {
+    m_tool = tool;
+    m_writer.schedule(kToolKey, std::string(toolText(tool)));
+    m_topBar->setTool(tool);
+}
+
+void MainWindow::setTheme(Theme theme) {
+    m_state.theme = theme;
+    saveState();
+    m_topBar->setTheme(theme);
+    if (m_settings) m_settings->setValues(m_state);
+    applyTheme();
+}
+
+void MainWindow::setLanguage(Language lang) {
+    if (m_state.lang == lang) return;
+    m_state.lang = lang;
+    saveState();
+    m_texts = textsFor(lang);
+    applyTexts();
+    if (m_settings) m_settings->setValues(m_state);
+}
+
+void MainWindow::setKeypad(bool on) {
+    m_state.keypad = on;
+    saveState();
+    m_topBar->setKeypad(on);
+    if (m_settings) m_settings->setValues(m_state);
+}
+
+void MainWindow::setAngle(engine::AngleUnit unit) {
+    if (m_state.settings.angle == unit) return;
+    m_state.settings.angle = unit;
+    saveState();
+    if (m_program) {
+        m_program->updateSettings({unit, std::nullopt});
+        m_list->refreshColourSlots();
+        m_side->setCalculation(m_state.settings, m_form);
+        refreshViews();
+    }
+    if (m_settings) m_settings->setValues(m_state);
+}
+
+void MainWindow::setComplex(bool complex) {
+    if (m_state.settings.complex == complex) return;
+    m_state.settings.complex = complex;
+    saveState();
+    if (m_program) {
+        m_program->updateSettings({std::nullopt, complex});
+        m_list->refreshColourSlots();
+        m_side->setCalculation(m_state.settings, m_form);
+        refreshViews();
+    }
+    if (m_settings) m_settings->setValues(m_state);
+}
+
+void MainWindow::setNumberForm(engine::NumberForm form) {
+    if (m_form == form) return;
+    m_form = form;
+    m_store.set(kNumberFormKey, numberFormToStored(form)); // failures are ignored
+    if (m_side) {
+        m_side->setCalculation(m_state.settings, m_form);
+        refreshViews();
+    }
+}
+
+void MainWindow::showNotice(const Notice& notice) { m_noticeBar->showNotice(notice); }
+
+void MainWindow::offerRestore(std::vector<LineRecord> kept, const QString& message) {
+    m_restoreLines = std::move(kept);
+    m_noticeBar->showRestoreOffer(message, !m_restoreLines.empty());
+}
+
+SettingsDialog* MainWindow::settingsDialog() {
+    if (!m_settings) {
+        m_settings = new SettingsDialog(this);
+        m_settings->setTexts(m_texts);
+        m_settings->setValues(m_state);
+        m_settings->setDark(m_dark);
+        connect(m_settings, &SettingsDialog::angleChosen, this, &MainWindow::setAngle);
+        connect(m_settings, &SettingsDialog::numberSystemChosen, this, &MainWindow::setComplex);
+        connect(m_settings, &SettingsDialog::themeChosen, this, &MainWindow::setTheme);
+        connect(m_settings, &SettingsDialog::languageChosen, this, &MainWindow::setLanguage);
+        connect(m_settings, &SettingsDialog::keypadChosen, this, &MainWindow::setKeypad);
+    }
+    return m_settings;
+}
+
+void MainWindow::openSettings() { settingsDialog()->open(); }
+
+void MainWindow::applyTheme() {
+    m_dark = isDarkTheme(m_state.theme, m_themeWatcher->systemPrefersDark());
+    applyApplicationStyle(m_dark);
+    m_topBar->setDark(m_dark);
+    if (m_graph) m_graph->setDark(m_dark);
+    if (m_settings) m_settings->setDark(m_dark);
+    if (m_splash)
+        m_splash->setColours(tokenQColor(Token::Paper, m_dark), tokenQColor(Token::Ink, m_dark),
+                             tokenQColor(Token::Accent, m_dark), tokenQColor(Token::AccentInk, m_dark));
+    emit themeChanged(m_dark);
+}
+
+void MainWindow::applyTexts() {
+    setWindowTitle(q(m_texts.main->text("docTitle")));
+    m_topBar->setTexts(m_texts);
+    m_noticeBar->setTexts(m_texts);
+    if (m_list) m_list->setTexts(m_texts.main);
+    if (m_side) m_side->setTexts(m_texts);
+    if (m_settings) m_settings->setTexts(m_texts);
+}
+
+void MainWindow::applyLayout() {
+    const WindowLayout layout = layoutFor(width(), height());
+    if (m_layout == layout) return;
+    const bool turned = !m_layout || m_layout->twoColumns != layout.twoColumns;
+    m_layout = layout;
+    m_topBar->applyLayout(layout);
+    if (!m_side) return;
+    if (turned) {
+        m_workspaceLayout->removeWidget(m_side);
+        m_workspaceLayout->removeWidget(m_graph);
+        if (layout.twoColumns) {
+            m_workspaceLayout->setDirection(QBoxLayout::LeftToRight);
+            m_workspaceLayout->addWidget(m_side);
+            m_workspaceLayout->addWidget(m_graph, 1);
+        } else {
+            m_workspaceLayout->setDirection(QBoxLayout::TopToBottom);
+            m_workspaceLayout->addWidget(m_graph);
+            m_workspaceLayout->addWidget(m_side, 1);
+        }
+    }
+    if (layout.twoColumns) {
+        m_side->setMinimumWidth(layout.panelWidth);
+        m_side->setMaximumWidth(layout.panelWidth);
+        m_graph->setMinimumHeight(0);
+        m_graph->setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        m_side->setMinimumWidth(0);
+        m_side->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_graph->setFixedHeight(layout.stageHeight);
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    flushState();
+    QWidget::closeEvent(event);
+}
+
+} // namespace app

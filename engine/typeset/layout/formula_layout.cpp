@@ -8,7 +8,7 @@
 namespace engine {
 
 MathBox typesetTex(std::string_view tex, const LayoutOptions& options) {
-    return layoutMathList(parseTex(tex), options);
+    return layoutMathList(parseTex(tex, options.fieldCommands), options);
 }
 
 InkBounds inkBounds(const MathBox& box, const GlyphMeasurer* fallback) {

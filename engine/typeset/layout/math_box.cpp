@@ -17,6 +17,16 @@ void MathBox::placeItems(const MathBox& inner, double dx, double dy) {
         r.y += dy;
         rules.push_back(r);
     }
+    for (BoxMark m : inner.marks) {
+        m.x += dx;
+        m.y += dy;
+        marks.push_back(m);
+    }
+    for (BoxHole h : inner.holes) {
+        h.x += dx;
+        h.y += dy;
+        holes.push_back(h);
+    }
 }
 
 void MathBox::place(const MathBox& inner, double dx, double dy) {

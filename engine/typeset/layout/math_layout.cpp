@@ -86,6 +86,7 @@ public:
             AtomClass cls = AtomClass::Ord;
             Style style;
             bool atom = false;
+            bool mark = false;
         };
         std::vector<Laid> laid;
         laid.reserve(items.size());
@@ -96,6 +97,12 @@ public:
             case MathNode::Kind::Style:
                 current = {node.style, false};
                 break;
+            case MathNode::Kind::Mark: {
+                MathBox mark;
+                mark.marks.push_back({node.mark, 0, 0, -1, -1, current.scale()});
+                laid.push_back({std::move(mark), AtomClass::Ord, current, false, true});
+                break;
+            }
             case MathNode::Kind::Space: {
                 MathBox kern;
                 kern.width = node.spaceInMu ? node.space * mu(current) : node.space * current.scale();
@@ -118,20 +125,38 @@ public:
         }
         if (previousAtom >= 0 && laid[previousAtom].cls == AtomClass::Bin) laid[previousAtom].cls = AtomClass::Ord;
 
-        // Rule 20: the spaces between atoms.
+        // Rule 20: the spaces between atoms. Caret marks take no part in
+        // it; one waiting before an atom stands in the middle of the gap.
         MathBox out;
         double x = 0;
         std::optional<AtomClass> previous;
+        std::size_t waitingMarks = 0; // out.marks from here on sit at the current x
         for (const Laid& item : laid) {
             if (item.atom) {
-                if (previous) x += atomSpace(*previous, item.cls, item.style);
+                if (previous) {
+                    const double gap = atomSpace(*previous, item.cls, item.style);
+                    for (std::size_t i = waitingMarks; i < out.marks.size(); ++i) out.marks[i].x += gap / 2;
+                    x += gap;
+                }
                 previous = item.cls;
             }
             out.place(item.box, x, 0);
             x += item.box.width;
+            if (!item.mark) waitingMarks = out.marks.size();
         }
         out.width = x;
+        finishMarks(out);
         return out;
+    }
+
+    // Marks of this row take the row's height and depth, at least a strut's
+    // of their size, so the caret is as tall as what it stands beside.
+    static void finishMarks(MathBox& row) {
+        for (BoxMark& m : row.marks) {
+            if (m.ascent >= 0) continue;
+            m.ascent = std::max(row.height - m.y, 0.75 * m.size);
+            m.descent = std::max(row.depth + m.y, 0.25 * m.size);
+        }
     }
 
 private:
@@ -206,7 +231,25 @@ private:
 
     MathBox atom(const MathNode& node, AtomClass cls, Style s) {
         if (cls == AtomClass::Op) return op(node, s);
-        return scripts(nucleus(node.nucleus, s), node, s);
+        return scripts(node.mark >= 0 ? hole(node.mark, s) : nucleus(node.nucleus, s), node, s);
+    }
+
+    // A placeholder: a square of about a capital's height with a little room
+    // on each side, drawn by the field.
+    static Piece hole(int id, Style s) {
+        const double scale = s.scale();
+        Piece p;
+        p.box.width = 0.72 * scale;
+        p.box.height = 0.7 * scale;
+        p.box.depth = 0.02 * scale;
+        p.box.holes.push_back({id, 0.08 * scale, 0, 0.56 * scale, 0.66 * scale, 0.02 * scale});
+        p.isChar = true;
+        return p;
+    }
+
+    // Marks standing between a nucleus and its scripts, at the nucleus' end.
+    static void placeMarksBeforeScripts(MathBox& box, const MathNode& node, double x, Style s) {
+        for (int id : node.marksBeforeScripts) box.marks.push_back({id, x, 0, -1, -1, s.scale()});
     }
 
     Piece nucleus(const Nucleus& n, Style s) {
@@ -242,6 +285,7 @@ private:
     // Rule 18: superscripts and subscripts.
     MathBox scripts(Piece base, const MathNode& node, Style s) {
         MathBox box = std::move(base.box);
+        placeMarksBeforeScripts(box, node, box.width, s);
         double delta = base.italic;
         if (!node.sub) {
             box.width += delta; // the italic correction, kept when nothing hangs below
@@ -334,6 +378,7 @@ private:
         double width = std::max({op.width, sup ? sup->width : 0.0, sub ? sub->width : 0.0});
         MathBox out;
         out.place(op, (width - op.width) / 2, 0);
+        placeMarksBeforeScripts(out, node, (width + op.width) / 2, s);
         if (sup) {
             double gap = std::max(sigma(s, &MathParams::bigOpSpacing1),
                                   sigma(s, &MathParams::bigOpSpacing3) - sup->depth);
@@ -452,10 +497,26 @@ private:
 
         Piece base;
         const MathChar* single = nullptr;
-        if (a.base.size() == 1 && a.base[0].kind == MathNode::Kind::Atom && !a.base[0].sup && !a.base[0].sub)
-            single = std::get_if<MathChar>(&a.base[0].nucleus);
-        if (single) {
+        const MathNode* only = nullptr; // the one atom of the base, caret marks aside
+        std::size_t atoms = 0;
+        for (const MathNode& n : a.base) {
+            if (n.kind == MathNode::Kind::Mark) continue;
+            ++atoms;
+            only = &n;
+        }
+        if (atoms == 1 && only->kind == MathNode::Kind::Atom && !only->sup && !only->sub)
+            single = std::get_if<MathChar>(&only->nucleus);
+        if (single && a.base.size() == 1) {
             base = mathChar(*single, s.cramp());
+        } else if (single) {
+            // The math field's caret marks around one letter: set as the
+            // letter alone, the marks at its two sides.
+            base = mathChar(*single, s.cramp());
+            bool after = false;
+            for (const MathNode& n : a.base) {
+                if (&n == only) after = true;
+                else base.box.marks.push_back({n.mark, after ? base.box.width : 0, 0, -1, -1, s.scale()});
+            }
         } else {
             base.box = list(a.base, s.cramp());
         }

@@ -19,6 +19,7 @@ public:
 struct LayoutOptions {
     bool display = false;                  // display style (limits below sums, larger fractions)
     const GlyphMeasurer* fallback = nullptr; // without one, unknown characters get an estimated box
+    FieldCommands fieldCommands = FieldCommands::Off; // read by typesetTex
 };
 
 MathBox layoutMathList(const MathList& list, const LayoutOptions& options = {});

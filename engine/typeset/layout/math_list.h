@@ -83,8 +83,14 @@ using Nucleus = std::variant<std::monostate, MathChar, MathList, std::shared_ptr
                              std::shared_ptr<const DelimitedNode>, std::shared_ptr<const SizedDelimiterNode>,
                              std::shared_ptr<const ArrayNode>, std::shared_ptr<const TextNode>>;
 
+// The math field's own commands: \fieldmark{n} (a caret place, no atom, so
+// spacing skips it), \fieldhole{n} (a placeholder square) and \fieldgap{w}
+// (room of w ems for text the field draws). Off everywhere else, so TeX from
+// outside cannot produce them.
+enum class FieldCommands : std::uint8_t { Off, On };
+
 struct MathNode {
-    enum class Kind : std::uint8_t { Atom, Space, Style };
+    enum class Kind : std::uint8_t { Atom, Space, Style, Mark };
     Kind kind = Kind::Atom;
 
     // Atom
@@ -100,6 +106,11 @@ struct MathNode {
 
     // Style
     StyleLevel style = StyleLevel::Text;
+
+    // Mark: its id. Atom: a placeholder square's id when not negative.
+    int mark = -1;
+    // Caret places between the nucleus and its scripts (x|^2).
+    std::vector<int> marksBeforeScripts;
 };
 
 } // namespace engine

@@ -104,7 +104,8 @@ std::u32string widen(std::string_view ascii) { return std::u32string(ascii.begin
 
 class Parser {
 public:
-    explicit Parser(std::vector<Token> tokens) : m_tokens(std::move(tokens)) {}
+    Parser(std::vector<Token> tokens, FieldCommands fieldCommands)
+        : m_tokens(std::move(tokens)), m_fieldCommands(fieldCommands == FieldCommands::On) {}
 
     MathList parseAll() {
         MathList out;
@@ -118,6 +119,7 @@ public:
 
 private:
     std::vector<Token> m_tokens;
+    bool m_fieldCommands = false;
     std::size_t m_pos = 0;
     int m_depth = 0;
     FontMode m_font = FontMode::Math;
@@ -309,10 +311,17 @@ private:
     // The atom that takes a script: the last atom of the list, or a new empty
     // one when there is none or it already has this script.
     MathNode& scriptBase(MathList& list, bool sup, bool primes = false) {
-        if (!list.empty() && list.back().kind == MathNode::Kind::Atom) {
-            MathNode& last = list.back();
+        // Caret marks between a nucleus and its script do not separate them.
+        std::size_t end = list.size();
+        while (end > 0 && list[end - 1].kind == MathNode::Kind::Mark) --end;
+        if (end > 0 && list[end - 1].kind == MathNode::Kind::Atom) {
+            MathNode& last = list[end - 1];
             bool taken = sup ? last.sup.has_value() && !primes : last.sub.has_value();
-            if (!taken) return last;
+            if (!taken) {
+                for (std::size_t i = end; i < list.size(); ++i) last.marksBeforeScripts.push_back(list[i].mark);
+                list.resize(end);
+                return last;
+            }
         }
         list.push_back(atomOf(AtomClass::Ord, std::monostate{}));
         return list.back();
@@ -557,6 +566,7 @@ private:
     }
 
     void command(const std::string& name, MathList& out) {
+        if (m_fieldCommands && fieldCommand(name, out)) return;
         if (auto space = spaceCommand(name)) {
             MathNode n;
             n.kind = MathNode::Kind::Space;
@@ -713,6 +723,31 @@ private:
         out.push_back(errorText(U"\\" + widen(name)));
     }
 
+    bool fieldCommand(std::string_view name, MathList& out) {
+        if (name == "fieldmark") {
+            MathNode n;
+            n.kind = MathNode::Kind::Mark;
+            n.mark = std::atoi(parseWord().c_str());
+            out.push_back(std::move(n));
+            return true;
+        }
+        if (name == "fieldhole") {
+            MathNode n = atomOf(AtomClass::Ord, std::monostate{});
+            n.mark = std::atoi(parseWord().c_str());
+            out.push_back(std::move(n));
+            return true;
+        }
+        if (name == "fieldgap") {
+            MathNode n;
+            n.kind = MathNode::Kind::Space;
+            const double ems = std::strtod(parseWord().c_str(), nullptr);
+            n.space = ems > 0 && ems < 100 ? ems : 0; // NaN too
+            out.push_back(std::move(n));
+            return true;
+        }
+        return false;
+    }
+
     static std::optional<FontMode> fontCommand(std::string_view name) {
         if (name == "mathrm" || name == "rm" || name == "mathsf" || name == "mathtt" || name == "mathup")
             return FontMode::Roman;
@@ -787,6 +822,8 @@ std::u32string decodeUtf8Text(std::string_view text) {
     return out;
 }
 
-MathList parseTex(std::string_view tex) { return Parser(tokenize(decodeUtf8Text(tex))).parseAll(); }
+MathList parseTex(std::string_view tex, FieldCommands fieldCommands) {
+    return Parser(tokenize(decodeUtf8Text(tex)), fieldCommands).parseAll();
+}
 
 } // namespace engine

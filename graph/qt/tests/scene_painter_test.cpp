@@ -10,7 +10,7 @@
 #include "graph/tests/graph_fixtures.h"
 
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -22,12 +22,12 @@ namespace graph {
 namespace {
 
 void ensureApplication() {
-    if (QGuiApplication::instance()) return;
+    if (QApplication::instance()) return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "graph_qt_tests";
     static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv); // lives for the whole test program
+    new QApplication(argc, argv); // lives for the whole test program; widgets need one
 }
 
 class ScenePainter : public ::testing::Test {

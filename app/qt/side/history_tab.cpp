@@ -1,0 +1,99 @@
+// HistoryTab: the entries are rebuilt only when the history changed.
+#include "app/qt/side/history_tab.h"
+
+#include "app/qt/side/entry_button.h"
+#include "engine/typeset/qt/math_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace app {
+
+HistoryTab::HistoryTab(std::vector<HistoryEntry>& history, QWidget* parent) : QWidget(parent), m_history(history) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(10, 8, 10, 4);
+    bar->addStretch(1);
+    m_clear = new QPushButton(this);
+    m_clear->setCursor(Qt::PointingHandCursor);
+    connect(m_clear, &QPushButton::clicked, this, [this] {
+        m_history.clear();
+        refresh();
+        emit cleared();
+    });
+    bar->addWidget(m_clear);
+    outer->addLayout(bar);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(8, 4, 8, 8);
+    column->setSpacing(2);
+    m_list = new QVBoxLayout;
+    m_list->setSpacing(2);
+    column->addLayout(m_list);
+    m_empty = new QLabel(content);
+    m_empty->setWordWrap(true);
+    m_empty->setForegroundRole(QPalette::PlaceholderText);
+    m_empty->setContentsMargins(8, 8, 8, 8);
+    column->addWidget(m_empty);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+}
+
+void HistoryTab::setTexts(const Catalogue& main) {
+    m_texts = &main;
+    m_empty->setText(QString::fromStdString(main.text("noHistory")));
+    m_clear->setText(QString::fromStdString(main.text("clearHistory")));
+    m_clear->setAccessibleName(m_clear->text());
+    m_shown.clear();
+    for (QWidget* w : m_entries) w->deleteLater();
+    m_entries.clear();
+    refresh();
+}
+
+void HistoryTab::refresh() {
+    m_empty->setVisible(m_history.empty());
+    m_clear->setEnabled(!m_history.empty());
+    if (m_history == m_shown && m_entries.size() == m_history.size()) return;
+    for (QWidget* w : m_entries) {
+        m_list->removeWidget(w);
+        w->hide();
+        w->deleteLater();
+    }
+    m_entries.clear();
+    static const Catalogue none;
+    const Catalogue& texts = m_texts ? *m_texts : none;
+    for (const HistoryEntry& h : m_history) {
+        auto* entry = new EntryButton(this);
+        auto* column = new QVBoxLayout(entry);
+        column->setContentsMargins(12, 6, 12, 6);
+        column->setSpacing(0);
+        auto* source = new engine::MathLabel(entry);
+        source->setMathText(QString::fromStdString(h.source));
+        source->setPointSize(13);
+        auto* result = new QLabel(QStringLiteral("= ") + QString::fromStdString(h.text), entry);
+        result->setForegroundRole(QPalette::PlaceholderText);
+        column->addWidget(source, 0, Qt::AlignLeft);
+        column->addWidget(result);
+        const QString label = QString::fromStdString(texts.fill("insert", {{"source", h.source}}));
+        entry->setAccessibleName(label);
+        entry->setToolTip(label);
+        const std::string text = h.source;
+        connect(entry, &EntryButton::clicked, this, [this, text] { emit entryChosen(text); });
+        m_list->addWidget(entry);
+        m_entries.push_back(entry);
+    }
+    m_shown = m_history;
+}
+
+} // namespace app

@@ -1,0 +1,311 @@
+// describeResult follows the line's status; the widget turns the description
+// into labels, a typeset formula, a grid or the pending bar.
+#include "app/qt/side/result_area.h"
+
+#include "engine/display/value_presentation.h"
+#include "engine/typeset/qt/math_label.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+std::string escaped(const std::string& text) {
+    return QString::fromStdString(text).toHtmlEscaped().toStdString();
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const auto& part : parts) {
+        if (!out.empty()) out += ", ";
+        out += part;
+    }
+    return out;
+}
+
+bool isOneCharacter(const std::string& name) {
+    return QString::fromStdString(name).toUcs4().size() == 1;
+}
+
+void addDefineButtons(ResultView& view, const std::vector<std::string>& names, const Catalogue& texts) {
+    for (const auto& name : names)
+        if (isOneCharacter(name))
+            view.buttons.push_back({ResultButton::Kind::Define, name, texts.fill("define", {{"name", name}})});
+}
+
+std::string issueNote(const std::string& issue, const Catalogue& texts) {
+    return escaped(texts.fill("notGraphed", {{"issue", issue}}));
+}
+
+void describeValue(const RowInput& in, const Catalogue& texts, ResultView& view) {
+    const engine::LineResult& r = in.result;
+    // Words the value shows by itself (truth values, point counts) come from
+    // the catalogue so that they follow the interface language.
+    if (r.value && r.value->kind() == engine::ValueKind::Bool) {
+        view.main = ResultView::Main::Text;
+        view.markup = escaped(texts.text(r.value->boolean() ? "yes" : "no"));
+        return;
+    }
+    if (r.value && r.value->kind() == engine::ValueKind::Points) {
+        view.main = ResultView::Main::Text;
+        view.markup = escaped(texts.count("pointsNote", static_cast<long long>(r.value->pointSet().size())));
+        return;
+    }
+    const engine::ValuePresentation p = engine::presentValue(r, in.line.source, in.form, in.language);
+    switch (p.kind) {
+    case engine::PresentationKind::Hidden: return;
+    case engine::PresentationKind::Text:
+        view.main = ResultView::Main::Text;
+        view.markup = p.text.html();
+        break;
+    case engine::PresentationKind::Math:
+        view.main = ResultView::Main::Math;
+        view.math = p.math;
+        break;
+    case engine::PresentationKind::Grid:
+        view.main = ResultView::Main::Grid;
+        for (const auto& row : p.grid) {
+            std::vector<std::string> cells;
+            for (const auto& cell : row) cells.push_back(cell.html());
+            view.grid.push_back(std::move(cells));
+        }
+        view.accessible = p.accessible;
+        break;
+    }
+    if (!p.note.empty())
+        view.note = p.note.plain() == "found numerically" ? escaped(texts.text("numericNote")) : p.note.html();
+}
+
+} // namespace
+
+RowKind rowKind(const LineRecord& line) {
+    if (line.table) return RowKind::Table;
+    if (line.note) return RowKind::Note;
+    if (line.folder) return RowKind::Folder;
+    return RowKind::Math;
+}
+
+ResultView describeResult(const RowInput& in) {
+    ResultView view;
+    static const Catalogue none;
+    const Catalogue& texts = in.texts ? *in.texts : none;
+    const engine::LineResult& r = in.result;
+    switch (r.status) {
+    case engine::LineStatus::Empty: break;
+    case engine::LineStatus::Value: describeValue(in, texts, view); break;
+    case engine::LineStatus::Symbolic:
+        view.main = ResultView::Main::Math;
+        view.math = r.constant ? r.text + " + C" : r.text;
+        if (r.op == "factor") view.buttons.push_back({ResultButton::Kind::Switch, "expand", texts.text("toExpand")});
+        if (r.op == "expand") view.buttons.push_back({ResultButton::Kind::Switch, "factor", texts.text("toFactor")});
+        break;
+    case engine::LineStatus::Solved: {
+        const std::string special = r.special.value_or("");
+        if (special == "none") {
+            view.main = ResultView::Main::Text;
+            view.markup = escaped(texts.text("noSolution"));
+        } else if (special == "all") {
+            view.main = ResultView::Main::Text;
+            view.markup = escaped(texts.text("allNumbers"));
+        } else {
+            view.main = ResultView::Main::Math;
+            view.math = r.text;
+        }
+        std::vector<std::string> notes;
+        if (r.periodic) notes.push_back(escaped(texts.text("periodicNote")));
+        if (r.numeric) notes.push_back(escaped(texts.text("numericNote")));
+        for (const auto& n : notes) view.note += (view.note.empty() ? "" : "; ") + n;
+        break;
+    }
+    case engine::LineStatus::Pending:
+        view.main = ResultView::Main::Pending;
+        if (!in.pendingNote.empty()) view.note = escaped(in.pendingNote);
+        break;
+    case engine::LineStatus::Function: {
+        const std::string params = joined(r.params);
+        const std::string of = r.params.empty() ? texts.text("functionPlain")
+                                                : texts.fill("functionOf", {{"params", params}});
+        if (r.formula) {
+            view.main = ResultView::Main::Math;
+            view.math = r.name + "(" + params + ") = " + *r.formula;
+            view.note = escaped(of);
+        } else if (r.params.size() == 1 && r.params.front() == "z") {
+            view.note = escaped(texts.text("complexFunction"));
+        } else {
+            view.note = escaped(of);
+        }
+        if (in.graphIssue) view.note += "<br>" + issueNote(*in.graphIssue, texts);
+        break;
+    }
+    case engine::LineStatus::Relation:
+        view.main = ResultView::Main::Text;
+        view.markup = escaped(texts.text(r.holds ? "yes" : "no"));
+        break;
+    case engine::LineStatus::Curve:
+        if (in.graphIssue) view.note = issueNote(*in.graphIssue, texts);
+        else if (r.curve == "field") view.note = escaped(texts.text("fieldCurve"));
+        else if (r.curve == "surface") view.note = escaped(texts.text("surfaceCurve"));
+        else if (r.curve == "polar") view.note = escaped(texts.fill("polarCurve", {{"range", in.rangeText}}));
+        else if (r.curve == "parametric")
+            view.note = escaped(texts.fill("parametricCurve", {{"range", in.rangeText}}));
+        break;
+    case engine::LineStatus::Equation:
+        if (r.graphable) {
+            view.note = in.graphIssue      ? issueNote(*in.graphIssue, texts)
+                        : in.hiddenFromGraph ? escaped(texts.text("hiddenLine"))
+                                             : escaped(texts.text("graphed"));
+        } else {
+            view.note = escaped(texts.fill("defineToGraph", {{"names", joined(r.unknowns)}}));
+            addDefineButtons(view, r.unknowns, texts);
+        }
+        break;
+    case engine::LineStatus::Error:
+        view.error = r.message;
+        addDefineButtons(view, r.undefinedNames, texts);
+        break;
+    }
+    return view;
+}
+
+namespace {
+
+// Stands in for a result that is still being worked out.
+class PendingBar : public QWidget {
+public:
+    explicit PendingBar(QWidget* parent) : QWidget(parent) {
+        setFixedHeight(8);
+        setMaximumWidth(160);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().color(QPalette::Mid));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0, 1, 0, -1), 3, 3);
+    }
+};
+
+QLabel* richLabel(const std::string& markup, QWidget* parent) {
+    auto* label = new QLabel(QString::fromStdString(markup), parent);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+ResultArea::ResultArea(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 2);
+    layout->setSpacing(2);
+    hide();
+}
+
+void ResultArea::setView(const ResultView& view, const QColor& errorColour) {
+    if (m_built && view == m_view && errorColour == m_errorColour) return;
+    m_view = view;
+    m_errorColour = errorColour;
+    m_built = true;
+    rebuild();
+}
+
+void ResultArea::rebuild() {
+    auto* box = static_cast<QVBoxLayout*>(layout());
+    // Later, not now: the old parts may be in the middle of a click that led here.
+    auto discard = [](QWidget* w) {
+        w->hide();
+        w->setParent(nullptr);
+        w->deleteLater();
+    };
+    while (QLayoutItem* item = box->takeAt(0)) {
+        if (QWidget* w = item->widget()) discard(w);
+        if (QLayout* l = item->layout()) {
+            while (QLayoutItem* inner = l->takeAt(0)) {
+                if (inner->widget()) discard(inner->widget());
+                delete inner;
+            }
+        }
+        delete item;
+    }
+    setVisible(m_view.shown());
+    if (!m_view.shown()) return;
+
+    switch (m_view.main) {
+    case ResultView::Main::None: break;
+    case ResultView::Main::Math: {
+        auto* math = new engine::MathLabel(this);
+        // Display style: a result's fractions are read, not squeezed into a text line.
+        math->setMathText(QString::fromStdString(m_view.math), true);
+        math->setPointSize(13);
+        box->addWidget(math, 0, Qt::AlignLeft);
+        break;
+    }
+    case ResultView::Main::Text: {
+        QLabel* label = richLabel(m_view.markup, this);
+        QFont f = label->font();
+        f.setPointSizeF(f.pointSizeF() * 1.1);
+        label->setFont(f);
+        box->addWidget(label);
+        break;
+    }
+    case ResultView::Main::Grid: {
+        auto* grid = new QWidget(this);
+        auto* cells = new QGridLayout(grid);
+        cells->setContentsMargins(8, 2, 8, 2);
+        cells->setHorizontalSpacing(14);
+        cells->setVerticalSpacing(2);
+        for (std::size_t r = 0; r < m_view.grid.size(); ++r)
+            for (std::size_t c = 0; c < m_view.grid[r].size(); ++c) {
+                QLabel* cell = richLabel(m_view.grid[r][c], grid);
+                cell->setWordWrap(false);
+                cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                cells->addWidget(cell, static_cast<int>(r), static_cast<int>(c));
+            }
+        grid->setAccessibleName(QString::fromStdString(m_view.accessible));
+        box->addWidget(grid, 0, Qt::AlignLeft);
+        break;
+    }
+    case ResultView::Main::Pending: box->addWidget(new PendingBar(this)); break;
+    }
+    if (!m_view.error.empty()) {
+        auto* error = new QLabel(QString::fromStdString(m_view.error), this);
+        error->setWordWrap(true);
+        error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QPalette pal = error->palette();
+        pal.setColor(QPalette::WindowText, m_errorColour);
+        error->setPalette(pal);
+        error->setObjectName(QStringLiteral("resultError"));
+        box->addWidget(error);
+    }
+    if (!m_view.note.empty()) {
+        QLabel* note = richLabel(m_view.note, this);
+        note->setForegroundRole(QPalette::PlaceholderText);
+        note->setObjectName(QStringLiteral("resultNote"));
+        box->addWidget(note);
+    }
+    if (!m_view.buttons.empty()) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        for (const ResultButton& b : m_view.buttons) {
+            auto* button = new QPushButton(QString::fromStdString(b.label), this);
+            button->setAccessibleName(button->text());
+            button->setCursor(Qt::PointingHandCursor);
+            connect(button, &QPushButton::clicked, this, [this, b] { emit buttonPressed(b); });
+            row->addWidget(button);
+        }
+        row->addStretch(1);
+        box->addLayout(row);
+    }
+}
+
+} // namespace app

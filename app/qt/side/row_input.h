@@ -1,0 +1,58 @@
+// What a line row is given to show (its record, result and surroundings) and
+// the owner it reports to. Rows keep only view state; every change goes back
+// through the owner to the expression list.
+#pragma once
+
+#include "app/list/expression_list.h"
+#include "app/state/state_record.h"
+#include "app/text/catalogue.h"
+#include "engine/display/number_form.h"
+#include "engine/program/line_result.h"
+
+#include <QColor>
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+enum class SwatchKind { None, Colour, Point };
+
+struct RowInput {
+    int index = 0; // shown as index + 1
+    LineRecord line;
+    engine::LineResult result;
+    std::optional<std::string> graphIssue;
+    SwatchKind swatch = SwatchKind::None;
+    QColor swatchColour;
+    bool hiddenFromGraph = false; // by its look or its folder
+    std::string pendingNote;      // empty: none
+    std::string rangeText;        // "0 ≤ t ≤ 2π" for parametric and polar curves
+    int folderCount = 0;          // folder rows: lines inside
+    engine::NumberForm form = engine::NumberForm::Exact;
+    std::string language = "en";
+    const Catalogue* texts = nullptr;
+    QColor errorColour;
+};
+
+enum class RowKind { Math, Table, Note, Folder };
+RowKind rowKind(const LineRecord& line);
+
+class RowOwner {
+public:
+    virtual ~RowOwner() = default;
+    virtual void rowTextEdited(const std::string& id, const std::string& text) = 0;
+    virtual void rowEnter(const std::string& id) = 0;
+    virtual void rowBackspaceOnEmpty(const std::string& id) = 0;
+    virtual void rowMoveOut(const std::string& id, Direction direction) = 0;
+    virtual void rowMoveLine(const std::string& id, int delta) = 0;
+    virtual void rowFocused(const std::string& id) = 0;
+    virtual void rowDelete(const std::string& id) = 0;
+    virtual void rowDefine(const std::string& id, const std::string& name) = 0;
+    virtual void rowSwitchOperation(const std::string& id, const std::string& word) = 0;
+    virtual void rowNoteEdited(const std::string& id, const std::string& note) = 0;
+    virtual void rowFolderChanged(const std::string& id, const Folder& folder) = 0;
+    virtual void rowTableEdited(const std::string& id, const Table& table) = 0;
+};
+
+} // namespace app

@@ -1,0 +1,36 @@
+// The interface's named colours in light and dark, defined in OKLCH and
+// turned into sRGB bytes once; the window, the graph and the geometry board
+// read the same table.
+#pragma once
+
+#include "graph/style/colour.h"
+
+#include <array>
+#include <string_view>
+
+namespace app {
+
+enum class Token {
+    Bg, Paper, Paper2, Paper3, Ink, Ink2, Muted, Rule, Rule2, FieldEdge, Grid, Grid2,
+    Accent, Accent2, AccentSoft, AccentInk, Focus, Error, ErrorSoft, Success,
+    Curve1, Curve2, Curve3, Curve4, Curve5, Curve6, Curve7, Curve8,
+};
+inline constexpr int kTokenCount = static_cast<int>(Token::Curve8) + 1;
+
+struct TokenSpec {
+    Token token;
+    std::string_view name; // as the style rules call it, e.g. "--color-bg"
+    graph::Oklch light;
+    double lightAlpha;
+    graph::Oklch dark;
+    double darkAlpha;
+};
+
+const std::array<TokenSpec, kTokenCount>& tokenTable();
+std::string_view tokenName(Token token);
+// sRGB bytes with the token's opacity.
+graph::Colour tokenColour(Token token, bool dark);
+// Curve palette slot 1 … 8 (wraps), as the graph draws it.
+graph::Colour curveColour(int slot, bool dark);
+
+} // namespace app

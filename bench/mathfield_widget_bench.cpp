@@ -1,0 +1,109 @@
+// The math field on screen: one keystroke on a line of about 100 characters
+// through the model and the layout (and the painter's outlines), a whole key
+// event in the widget, and a repaint that lays nothing out.
+#include "input/mathfield/atom_tex.h"
+#include "input/mathfield/field_geometry.h"
+#include "input/mathfield/math_field_model.h"
+#include "input/qt/math_field.h"
+
+#include "engine/typeset/layout/formula_layout.h"
+#include "engine/typeset/qt/formula_painter.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const char* const kLongLine =
+    "\\operatorname{let}\\:f\\left(x\\right)\\:=\\:\\frac{x^{3}\\:-\\:3x}{\\sqrt{x^{2}+1}}\\:+\\:"
+    "\\operatorname{sin}\\left(2x\\right)\\:-\\:\\frac{1}{2}\\left|x\\:-\\:4\\right|\\:+\\:e^{-x}\\:+\\:7x";
+
+void ensureApplication() {
+    if (QApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "mathfield_widget_bench";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+// What the widget does after a key, without Qt: model edit, screen TeX,
+// layout with caret marks, caret geometry.
+void layoutOnce(const input::MathFieldModel& model) {
+    const input::ScreenTex screen = input::screenTexOf(model.root());
+    engine::LayoutOptions options;
+    options.display = true;
+    options.fieldCommands = engine::FieldCommands::On;
+    const engine::MathBox box = engine::typesetTex(screen.tex, options);
+    const input::FieldGeometry geometry(box, screen);
+    benchmark::DoNotOptimize(geometry.caret(model.caret()));
+}
+
+// Alternately types a letter and deletes it: every iteration is one keystroke.
+void BM_KeystrokeModelAndLayout(benchmark::State& state) {
+    input::MathFieldModel model;
+    model.setTex(kLongLine);
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed) model.deleteBackward();
+        else model.typeText("y");
+        typed = !typed;
+        layoutOnce(model);
+    }
+}
+BENCHMARK(BM_KeystrokeModelAndLayout)->Unit(benchmark::kMicrosecond);
+
+// The same with the painter's outlines prepared, as the widget does.
+void BM_KeystrokeModelLayoutAndOutlines(benchmark::State& state) {
+    ensureApplication();
+    input::MathFieldModel model;
+    model.setTex(kLongLine);
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed) model.deleteBackward();
+        else model.typeText("y");
+        typed = !typed;
+        const input::ScreenTex screen = input::screenTexOf(model.root());
+        engine::LayoutOptions options;
+        options.display = true;
+        options.fieldCommands = engine::FieldCommands::On;
+        const engine::MathBox box = engine::typesetTex(screen.tex, options);
+        const engine::FormulaPainter painter(box, 19);
+        benchmark::DoNotOptimize(painter.boxRect());
+    }
+}
+BENCHMARK(BM_KeystrokeModelLayoutAndOutlines)->Unit(benchmark::kMicrosecond);
+
+// A key event into the widget and the repaint it causes, rendered into an image.
+void BM_WidgetKeystrokeAndRepaint(benchmark::State& state) {
+    ensureApplication();
+    input::MathField field;
+    field.resize(900, 80);
+    field.setTex(kLongLine);
+    QImage image(field.size(), QImage::Format_ARGB32_Premultiplied);
+    bool typed = false;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, typed ? Qt::Key_Backspace : Qt::Key_Y, Qt::NoModifier,
+                        typed ? QString() : QStringLiteral("y"));
+        QApplication::sendEvent(&field, &press);
+        typed = !typed;
+        field.render(&image);
+    }
+}
+BENCHMARK(BM_WidgetKeystrokeAndRepaint)->Unit(benchmark::kMicrosecond);
+
+// A repaint alone (the caret blinking): no layout.
+void BM_WidgetRepaint(benchmark::State& state) {
+    ensureApplication();
+    input::MathField field;
+    field.resize(900, 80);
+    field.setTex(kLongLine);
+    QImage image(field.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) field.render(&image);
+}
+BENCHMARK(BM_WidgetRepaint)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,14 @@
+// Drops the points of a drawn polyline that lie closer to the simplified
+// line than a tolerance (Douglas-Peucker). Curves are sampled every pixel or
+// so; a screen painter needs a tenth of those points for the same ink.
+#pragma once
+
+#include "graph/viewport/frame.h"
+
+namespace graph {
+
+// Keeps the first and last points; every dropped point is within
+// `tolerance` of the segment that replaces it.
+Polyline simplifyPolyline(const Polyline& line, double tolerance);
+
+} // namespace graph

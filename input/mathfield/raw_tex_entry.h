@@ -1,0 +1,39 @@
+// The field's raw-TeX entry: typing \ starts a command name, letters extend
+// it, and the first other key commits it (a known template with its
+// placeholders) or Escape drops it. While it is open no other key rule runs.
+#pragma once
+
+#include "input/mathfield/shortcut_table.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace input {
+
+class RawTexEntry {
+public:
+    explicit RawTexEntry(const ShortcutTable& table) : m_table(&table) {}
+
+    struct Outcome {
+        bool consumed = false;             // false: the key acts as usual afterwards
+        std::optional<std::string> insert; // TeX to insert, placeholders selected
+    };
+
+    bool active() const { return m_active; }
+    // The name typed so far, without the backslash.
+    const std::string& name() const { return m_name; }
+    void start();
+    void cancel();
+    // Keys as FieldKeyRouter names them. Only called while active.
+    Outcome key(std::string_view key);
+
+private:
+    std::string commandTex(std::string_view name) const;
+
+    const ShortcutTable* m_table;
+    bool m_active = false;
+    std::string m_name;
+};
+
+} // namespace input
