@@ -161,12 +161,22 @@ void ExpressionList::syncProgram() {
         keep.insert(line.id);
         order.push_back(line.id);
     }
-    const engine::LineIds present = m_program.ids();
-    for (const auto& id : present)
-        if (!keep.count(id)) m_program.remove(id);
+    // One recompute for the whole change: opening a long worksheet or
+    // undoing a replace would otherwise recompute once per line.
+    engine::LineProgram::Batch batch;
+    for (const auto& id : m_program.ids())
+        if (!keep.count(id)) batch.remove.push_back(id);
     for (const auto& line : m_lines)
-        if (!m_program.has(line.id) || m_program.source(line.id) != line.source) m_program.set(line.id, line.source);
-    if (m_program.ids() != order) m_program.setOrder(order);
+        if (!m_program.has(line.id) || m_program.source(line.id) != line.source)
+            batch.set.emplace_back(line.id, line.source);
+    if (batch.remove.empty() && batch.set.empty() && m_program.ids() == order) return;
+    if (batch.remove.empty() && batch.set.size() == 1 && m_program.has(batch.set.front().first) &&
+        m_program.ids() == order) {
+        m_program.set(batch.set.front().first, batch.set.front().second);
+        return;
+    }
+    batch.order = std::move(order);
+    m_program.apply(batch);
 }
 
 void ExpressionList::commit(std::vector<LineRecord> next) {

@@ -132,7 +132,34 @@ LineProgram::LineProgram(SettingsPatch overrides, SymbolicResolver* resolver)
 
 LineProgram::~LineProgram() = default;
 
+LineIds LineProgram::apply(const Batch& batch) {
+    LineIds removed;
+    for (const auto& id : batch.remove) {
+        if (!m_entries.erase(id)) continue;
+        m_order.erase(std::find(m_order.begin(), m_order.end(), id));
+        m_state->results.erase(id);
+        removed.push_back(id);
+    }
+    for (const auto& [id, source] : batch.set) setSource(id, source);
+    if (batch.order) {
+        LineIds order;
+        for (const auto& id : *batch.order)
+            if (m_entries.count(id) && std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
+        for (const auto& id : m_order)
+            if (std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
+        m_order = std::move(order);
+    }
+    LineIds changed = recompute();
+    changed.insert(changed.end(), removed.begin(), removed.end());
+    return changed;
+}
+
 LineIds LineProgram::set(const std::string& id, const std::string& source) {
+    setSource(id, source);
+    return recompute();
+}
+
+void LineProgram::setSource(const std::string& id, const std::string& source) {
     auto& entry = m_entries[id];
     if (!entry) {
         entry = std::make_unique<Entry>();
@@ -146,7 +173,6 @@ LineIds LineProgram::set(const std::string& id, const std::string& source) {
     } catch (const MathError& e) {
         entry->parseError = e;
     }
-    return recompute();
 }
 
 LineIds LineProgram::setOrder(const LineIds& ids) {

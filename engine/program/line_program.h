@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,6 +59,15 @@ public:
 
     // Each returns the ids whose result changed.
     LineIds set(const std::string& id, const std::string& source);
+    // Many lines at once (a worksheet opened, an undo): the given entries
+    // removed, the given sources set, the order applied, then one recompute
+    // instead of one per line. Changed ids first, then the removed ids.
+    struct Batch {
+        LineIds remove;
+        std::vector<std::pair<std::string, std::string>> set; // id, source
+        std::optional<LineIds> order;
+    };
+    LineIds apply(const Batch& batch);
     LineIds setOrder(const LineIds& ids);
     LineIds remove(const std::string& id); // changed ids, then the removed id
     LineIds updateSettings(const SettingsPatch& patch);
@@ -103,6 +113,7 @@ private:
     friend class GraphableBuilder;
 
     LineIds recompute();
+    void setSource(const std::string& id, const std::string& source); // parse only
     LineResult computeResult(const std::string& id);
     LineResult defineResult(const std::string& id, const DefineStatement& def);
     LineResult exprResult(const NodePtr& expr);

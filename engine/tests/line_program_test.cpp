@@ -300,3 +300,38 @@ TEST_F(LineProgramTest, ImplicitDefinitionsOnlyWhereTheyCanBeMeant) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+// A batch must leave the program exactly as the same changes made one by one.
+TEST(LineProgramBatch, ApplyMatchesOneChangeAtATime) {
+    LineProgram stepwise;
+    stepwise.set("a", "let k = 2");
+    stepwise.set("b", "k + 1");
+    stepwise.set("c", "y = k x");
+    stepwise.remove("a");
+    stepwise.set("d", "let k = 5");
+    stepwise.set("b", "k * 10");
+    stepwise.setOrder({"d", "c", "b"});
+
+    LineProgram batched;
+    batched.set("a", "let k = 2");
+    batched.set("b", "k + 1");
+    batched.set("c", "y = k x");
+    LineIds changed = batched.apply({{"a"}, {{"d", "let k = 5"}, {"b", "k * 10"}}, LineIds{"d", "c", "b"}});
+
+    EXPECT_EQ(batched.ids(), stepwise.ids());
+    for (const auto& id : stepwise.ids()) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(batched.source(id), stepwise.source(id));
+        EXPECT_EQ(batched.result(id).text, stepwise.result(id).text);
+    }
+    EXPECT_EQ(batched.result("b").text, "50");
+    EXPECT_EQ(batched.graphables().size(), stepwise.graphables().size());
+    EXPECT_EQ(changed.back(), "a"); // the removed id comes last
+    EXPECT_FALSE(batched.has("a"));
+}
+
+} // namespace
+} // namespace engine

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QWheelEvent>
 
 namespace graph {
@@ -74,15 +76,67 @@ void GraphView::applyView(const Viewport& view) {
 
 void GraphView::invalidate() {
     m_scene.reset();
+    m_frame = QImage();
     update();
+}
+
+const QImage& GraphView::frame() {
+    const double ratio = devicePixelRatioF();
+    if (!m_frame.isNull() && m_frame.size() == size() * ratio && m_frame.devicePixelRatio() == ratio) return m_frame;
+    const Scene& drawn = scene();
+    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    const QColor paper = paperColour(m_dark);
+    // The paper and grid change only with the view, so while lines are typed
+    // they come from the last frame's base. A complex colouring belongs to
+    // the lines and keeps the base from being reused.
+    const bool reuseBase = !drawn.image && m_base.size() == image.size() && m_base.devicePixelRatio() == ratio &&
+                           m_baseDark == m_dark && m_baseMinor == drawn.gridMinor && m_baseMajor == drawn.gridMajor;
+    auto paint = [&] {
+        if (!reuseBase) {
+            QImage base(image.size(), QImage::Format_ARGB32_Premultiplied);
+            base.setDevicePixelRatio(ratio);
+            QPainter painter(&base);
+            painter.fillRect(QRectF(0, 0, width(), height()), paper);
+            drawSceneBase(painter, drawn, m_theme);
+            painter.end();
+            m_base = std::move(base);
+        }
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), m_base);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        drawSceneContent(painter, drawn, m_theme);
+    };
+    // Qt's raster engine hands the spans of every fill to the global thread
+    // pool unless it already runs on one of the pool's threads. A graph is
+    // many thin strokes, and those hand-offs cost more than the drawing
+    // (a grid of 80 lines took 20 ms), so the frame is drawn on a pool
+    // thread while this one waits.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore done;
+    if (pool->maxThreadCount() > 0 && pool->tryStart([&] {
+            paint();
+            done.release();
+        }))
+        done.acquire();
+    else
+        paint();
+    m_frame = std::move(image);
+    if (drawn.image) {
+        m_base = QImage();
+    } else if (!reuseBase) {
+        m_baseDark = m_dark;
+        m_baseMinor = drawn.gridMinor;
+        m_baseMajor = drawn.gridMajor;
+    }
+    return m_frame;
 }
 
 void GraphView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    // Widget painting is in device-independent pixels; the backing store is
-    // already at the screen's pixel ratio, so the scene is drawn sharp.
-    painter.fillRect(rect(), paperColour(m_dark));
-    drawScene(painter, scene(), m_theme);
+    // The frame is drawn at the screen's pixel ratio, so it stays sharp.
+    painter.drawImage(QPointF(0, 0), frame());
 }
 
 void GraphView::resizeEvent(QResizeEvent* event) {

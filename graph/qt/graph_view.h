@@ -10,6 +10,7 @@
 #include "graph/style/theme.h"
 #include "graph/viewport/viewport.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <optional>
@@ -53,6 +54,7 @@ protected:
 private:
     void applyView(const Viewport& view);
     void invalidate();
+    const QImage& frame(); // drawn on first use after a change
 
     const engine::LineProgram& m_program;
     SceneOptions m_options;
@@ -61,6 +63,10 @@ private:
     Theme m_theme;
     Navigation m_navigation;
     std::optional<Scene> m_scene; // empty until built, and after any change
+    QImage m_frame;               // the scene drawn; null after any change
+    QImage m_base;                // paper and grid of the last frame
+    bool m_baseDark = false;
+    Segments m_baseMinor, m_baseMajor;
 };
 
 } // namespace graph

@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QPaintDevice>
 #include <QTransform>
+#include <QVarLengthArray>
 #include <QStringList>
 
 #include <algorithm>
@@ -53,12 +54,15 @@ void addPolyline(QPainterPath& path, const Polyline& line, bool closed) {
     if (closed) path.closeSubpath();
 }
 
-void strokeSegments(QPainter& painter, const Segments& segs, const std::string& colour, double width) {
-    auto c = qColour(colour);
-    if (segs.empty() || !c) return;
+void strokeSegments(QPainter& painter, const Segments& segs, const QColor& colour, double width) {
+    if (segs.empty()) return;
     QPainterPath path;
     addSegments(path, segs);
-    painter.strokePath(path, QPen(*c, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.strokePath(path, QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+}
+
+void strokeSegments(QPainter& painter, const Segments& segs, const std::string& colour, double width) {
+    if (auto c = qColour(colour)) strokeSegments(painter, segs, *c, width);
 }
 
 // The first family of a CSS font list that is installed, or a generic
@@ -222,41 +226,93 @@ void drawImage(QPainter& painter, const ColourImage& image) {
     painter.restore();
 }
 
+// Qt's antialiased fill costs in proportion to the area a path's box spans,
+// not its length: a curve (or one long straight piece) across the plane is
+// many times dearer than the same ink stroked in short runs. Runs overlap
+// at their shared points under round caps, which is invisible for opaque
+// solid pens only.
+constexpr double kRunExtent = 24; // pixels
+
+void strokeInRuns(QPainter& painter, const Polyline& line, const QPen& pen) {
+    const std::size_t n = line.size() / 2;
+    if (n < 2) return;
+    QVarLengthArray<QPointF, 64> run;
+    double left = 0, right = 0, top = 0, bottom = 0;
+    auto startRun = [&](QPointF p) {
+        run.clear();
+        run.append(p);
+        left = right = p.x();
+        top = bottom = p.y();
+    };
+    auto flush = [&] {
+        if (run.size() >= 2) painter.drawPolyline(run.constData(), static_cast<int>(run.size()));
+    };
+    painter.save();
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    startRun(QPointF(line[0], line[1]));
+    for (std::size_t i = 1; i < n; ++i) {
+        const QPointF from = run.back();
+        const QPointF to(line[2 * i], line[2 * i + 1]);
+        // A long piece is cut into equal parts no longer than a run.
+        const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+        const int parts = std::max(1, static_cast<int>(std::ceil(length / kRunExtent)));
+        for (int k = 1; k <= parts; ++k) {
+            const QPointF p = from + (to - from) * (static_cast<double>(k) / parts);
+            const double l = std::min(left, p.x()), r = std::max(right, p.x());
+            const double t = std::min(top, p.y()), b = std::max(bottom, p.y());
+            if (r - l > kRunExtent || b - t > kRunExtent) {
+                const QPointF last = run.back();
+                flush();
+                startRun(last);
+            }
+            run.append(p);
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+    }
+    flush();
+    painter.restore();
+}
+
 void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, const Theme& theme) {
     if (!hasDrawing(curve)) return;
     auto colour = qColour(curveColour(curve, style, theme));
     double width = curveWidth(curve, theme);
     if (!colour || !(width > 0)) return;
-    // Curves come sampled about every pixel; wide antialiased strokes cost
-    // Qt a few microseconds per vertex, so points that add no ink (within a
-    // quarter of a device pixel) are dropped before stroking.
+    // Curves come sampled about every pixel; points that add no ink (within
+    // a quarter of a device pixel) are dropped before stroking.
     const QTransform& t = painter.worldTransform();
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double deviceScale = std::max(1.0, ratio * std::sqrt(std::abs(t.determinant())));
     const double tolerance = 0.25 / deviceScale;
+    QPen pen(*colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    auto pattern = dashPattern(curve, style, width);
+    if (pattern.empty() && colour->alpha() == 255) {
+        for (const auto& line : curve.lines)
+            if (line.size() >= 4) strokeInRuns(painter, simplifyPolyline(line, tolerance), pen);
+        strokeSegments(painter, curve.segs, *colour, width);
+        return;
+    }
     QPainterPath path;
     for (const auto& line : curve.lines)
         if (line.size() >= 4) addPolyline(path, simplifyPolyline(line, tolerance), false);
     addSegments(path, curve.segs);
-    QPen pen(*colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    auto pattern = dashPattern(curve, style, width);
-    if (!pattern.empty()) {
-        // Qt measures dashes in pen widths.
-        QList<qreal> dashes;
-        for (double v : pattern) dashes.push_back(v / width);
-        pen.setDashPattern(dashes);
-    }
+    // Qt measures dashes in pen widths.
+    QList<qreal> dashes;
+    for (double v : pattern) dashes.push_back(v / width);
+    if (!dashes.empty()) pen.setDashPattern(dashes);
     painter.strokePath(path, pen);
 }
 
 } // namespace
 
-void drawScene(QPainter& painter, const Scene& scene, const Theme& theme,
-               const std::function<void(QPainter&)>& underlay) {
-    const FigureStyle style = scene.style;
+void drawSceneBase(QPainter& painter, const Scene& scene, const Theme& theme,
+                   const std::function<void(QPainter&)>& underlay) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
 
     if (theme.background)
         if (auto background = qColour(*theme.background))
@@ -270,6 +326,14 @@ void drawScene(QPainter& painter, const Scene& scene, const Theme& theme,
 
     strokeSegments(painter, scene.gridMinor, theme.gridMinor, kGridWidth);
     strokeSegments(painter, scene.gridMajor, theme.gridMajor, kGridWidth);
+    painter.restore();
+}
+
+void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme) {
+    const FigureStyle style = scene.style;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
 
     for (const auto& fill : scene.fills) {
         auto colour = qColour(fillColour(fill, style, theme));
@@ -334,6 +398,12 @@ void drawScene(QPainter& painter, const Scene& scene, const Theme& theme,
     for (const auto& label : scene.labels) labels.draw(label);
 
     painter.restore();
+}
+
+void drawScene(QPainter& painter, const Scene& scene, const Theme& theme,
+               const std::function<void(QPainter&)>& underlay) {
+    drawSceneBase(painter, scene, theme, underlay);
+    drawSceneContent(painter, scene, theme);
 }
 
 } // namespace graph

@@ -17,4 +17,10 @@ namespace graph {
 void drawScene(QPainter& painter, const Scene& scene, const Theme& theme,
                const std::function<void(QPainter&)>& underlay = {});
 
+// The two halves of drawScene, for a view that keeps the base (background,
+// underlay, complex image, grid) while only the lines change.
+void drawSceneBase(QPainter& painter, const Scene& scene, const Theme& theme,
+                   const std::function<void(QPainter&)>& underlay = {});
+void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme);
+
 } // namespace graph

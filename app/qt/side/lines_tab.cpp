@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -199,11 +200,19 @@ void LinesTab::refresh() {
 
     std::vector<RowWidget*> order;
     std::set<std::string> alive;
+    for (const auto& line : lines) alive.insert(line.id);
     const Folder* folder = nullptr;
     bool firstPending = true;
+    // A long worksheet gets its rows a screenful at a time, the rest on the
+    // following turns of the event loop, so the window answers at once.
+    int created = 0;
+    bool more = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const LineRecord& line = lines[i];
-        alive.insert(line.id);
+        if (created >= kRowsPerTurn && !m_rows.count(line.id)) {
+            more = true;
+            break;
+        }
         if (line.folder) folder = &*line.folder;
         else if (folder && folder->collapsed) continue;
 
@@ -248,6 +257,7 @@ void LinesTab::refresh() {
         if (!row) {
             row = makeRow(kind, line.id);
             m_rows[line.id] = row;
+            ++created;
         }
         row->setInput(in);
         order.push_back(row);
@@ -279,7 +289,14 @@ void LinesTab::refresh() {
 
     const bool oneEmptyLine = lines.size() == 1 && !hasContent(lines.front());
     m_try->setVisible(oneEmptyLine);
-    carryOutFocusRequest();
+    if (more && !m_moreRowsQueued) {
+        m_moreRowsQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_moreRowsQueued = false;
+            refresh();
+        });
+    }
+    if (!more) carryOutFocusRequest();
 }
 
 void LinesTab::carryOutFocusRequest() {

@@ -77,6 +77,8 @@ private:
 
     LinesToolbar* m_toolbar = nullptr;
     QScrollArea* m_scroll = nullptr;
+    static constexpr int kRowsPerTurn = 40;
+    bool m_moreRowsQueued = false;
     QWidget* m_rowsHost = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     std::map<std::string, RowWidget*> m_rows;
