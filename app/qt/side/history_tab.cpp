@@ -1,6 +1,8 @@
 // HistoryTab: the entries are rebuilt only when the history changed.
 #include "app/qt/side/history_tab.h"
 
+#include "app/qt/side/entry_column.h"
+
 #include "app/qt/side/entry_button.h"
 #include "engine/typeset/qt/math_label.h"
 
@@ -29,25 +31,10 @@ HistoryTab::HistoryTab(std::vector<HistoryEntry>& history, QWidget* parent) : QW
     bar->addWidget(m_clear);
     outer->addLayout(bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(8, 4, 8, 8);
-    column->setSpacing(2);
-    m_list = new QVBoxLayout;
-    m_list->setSpacing(2);
-    column->addLayout(m_list);
-    m_empty = new QLabel(content);
-    m_empty->setWordWrap(true);
-    m_empty->setForegroundRole(QPalette::PlaceholderText);
-    m_empty->setContentsMargins(8, 8, 8, 8);
-    column->addWidget(m_empty);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    const EntryColumn column = makeEntryColumn(this, 4);
+    m_list = column.entries;
+    m_empty = column.empty;
+    outer->addWidget(column.scroll, 1);
 }
 
 void HistoryTab::setTexts(const Catalogue& main) {

@@ -2,7 +2,7 @@
 // languages; the calculation choices only report, the window applies them.
 #include "app/qt/side/lines_toolbar.h"
 
-#include "app/qt/side/segmented_choice.h"
+#include "app/qt/common/segmented_control.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -73,15 +73,19 @@ LinesToolbar::LinesToolbar(QWidget* parent) : QWidget(parent) {
 
     auto* choices = new QHBoxLayout;
     choices->setSpacing(6);
-    m_angle = new SegmentedChoice(2, this);
-    m_system = new SegmentedChoice(2, this);
-    m_form = new SegmentedChoice(2, this);
-    connect(m_angle, &SegmentedChoice::chosenChanged, this,
-            [this](int i) { emit angleChosen(i == 1 ? engine::AngleUnit::Deg : engine::AngleUnit::Rad); });
-    connect(m_system, &SegmentedChoice::chosenChanged, this, [this](int i) { emit numberSystemChosen(i == 1); });
-    connect(m_form, &SegmentedChoice::chosenChanged, this, [this](int i) {
-        emit numberFormChosen(i == 1 ? engine::NumberForm::Decimal : engine::NumberForm::Exact);
+    m_angle = new SegmentedControl({QStringLiteral("rad"), QStringLiteral("deg")}, this);
+    m_system = new SegmentedControl({QStringLiteral("real"), QStringLiteral("complex")}, this);
+    m_form = new SegmentedControl({QStringLiteral("exact"), QStringLiteral("decimal")}, this);
+    connect(m_angle, &SegmentedControl::chosen, this, [this](const QString& v) {
+        emit angleChosen(v == QLatin1String("deg") ? engine::AngleUnit::Deg : engine::AngleUnit::Rad);
     });
+    connect(m_system, &SegmentedControl::chosen, this,
+            [this](const QString& v) { emit numberSystemChosen(v == QLatin1String("complex")); });
+    connect(m_form, &SegmentedControl::chosen, this, [this](const QString& v) {
+        emit numberFormChosen(v == QLatin1String("decimal") ? engine::NumberForm::Decimal : engine::NumberForm::Exact);
+    });
+    // Three groups share the panel's width: narrower padding than the top bar's.
+    for (SegmentedControl* group : {m_angle, m_system, m_form}) group->setProperty("compact", true);
     choices->addWidget(m_angle);
     choices->addWidget(m_system);
     choices->addWidget(m_form);
@@ -107,21 +111,18 @@ void LinesToolbar::setTexts(const Catalogue& main) {
     m_undo->setToolTip(qs(main.text("undoHint")));
     m_redo->setAccessibleName(qs(main.text("redo")));
     m_redo->setToolTip(qs(main.text("redoHint")));
-    m_angle->setLabel(qs(main.text("angle")));
-    m_angle->setOptionText(0, qs(main.text("rad")));
-    m_angle->setOptionText(1, qs(main.text("deg")));
-    m_system->setLabel(qs(main.text("numbers")));
-    m_system->setOptionText(0, qs(main.text("real")));
-    m_system->setOptionText(1, qs(main.text("complex")));
-    m_form->setLabel(qs(main.text("numberForm")));
-    m_form->setOptionText(0, qs(main.text("formExact")));
-    m_form->setOptionText(1, qs(main.text("formDecimal")));
+    m_angle->setGroupName(qs(main.text("angle")));
+    m_angle->setLabels({qs(main.text("rad")), qs(main.text("deg"))});
+    m_system->setGroupName(qs(main.text("numbers")));
+    m_system->setLabels({qs(main.text("real")), qs(main.text("complex"))});
+    m_form->setGroupName(qs(main.text("numberForm")));
+    m_form->setLabels({qs(main.text("formExact")), qs(main.text("formDecimal"))});
 }
 
 void LinesToolbar::setCalculation(const engine::EngineSettings& settings, engine::NumberForm form) {
-    m_angle->setChosen(settings.angle == engine::AngleUnit::Deg ? 1 : 0);
-    m_system->setChosen(settings.complex ? 1 : 0);
-    m_form->setChosen(form == engine::NumberForm::Decimal ? 1 : 0);
+    m_angle->setValue(settings.angle == engine::AngleUnit::Deg ? QStringLiteral("deg") : QStringLiteral("rad"));
+    m_system->setValue(settings.complex ? QStringLiteral("complex") : QStringLiteral("real"));
+    m_form->setValue(form == engine::NumberForm::Decimal ? QStringLiteral("decimal") : QStringLiteral("exact"));
 }
 
 void LinesToolbar::setUndoRedo(bool canUndo, bool canRedo) {

@@ -15,7 +15,7 @@ class QToolButton;
 
 namespace app {
 
-class SegmentedChoice;
+class SegmentedControl;
 
 class LinesToolbar : public QWidget {
     Q_OBJECT
@@ -33,9 +33,9 @@ public:
     QAction* folderAction() const { return m_folder; }
     QToolButton* undoButton() const { return m_undo; }
     QToolButton* redoButton() const { return m_redo; }
-    SegmentedChoice* angleChoice() const { return m_angle; }
-    SegmentedChoice* numberSystemChoice() const { return m_system; }
-    SegmentedChoice* numberFormChoice() const { return m_form; }
+    SegmentedControl* angleChoice() const { return m_angle; }
+    SegmentedControl* numberSystemChoice() const { return m_system; }
+    SegmentedControl* numberFormChoice() const { return m_form; }
 
 signals:
     void newLineChosen();
@@ -58,9 +58,9 @@ private:
     QWidget* m_history = nullptr;
     QToolButton* m_undo = nullptr;
     QToolButton* m_redo = nullptr;
-    SegmentedChoice* m_angle = nullptr;
-    SegmentedChoice* m_system = nullptr;
-    SegmentedChoice* m_form = nullptr;
+    SegmentedControl* m_angle = nullptr;
+    SegmentedControl* m_system = nullptr;
+    SegmentedControl* m_form = nullptr;
 };
 
 } // namespace app

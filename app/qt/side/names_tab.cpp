@@ -2,6 +2,8 @@
 // typing inside an expression.
 #include "app/qt/side/names_tab.h"
 
+#include "app/qt/side/entry_column.h"
+
 #include "app/qt/side/entry_button.h"
 #include "engine/typeset/qt/math_label.h"
 
@@ -40,25 +42,10 @@ std::string withoutKeyword(const std::string& source) {
 NamesTab::NamesTab(engine::LineProgram& program, QWidget* parent) : QWidget(parent), m_program(program) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->setSpacing(2);
-    m_list = new QVBoxLayout;
-    m_list->setSpacing(2);
-    column->addLayout(m_list);
-    m_empty = new QLabel(content);
-    m_empty->setWordWrap(true);
-    m_empty->setForegroundRole(QPalette::PlaceholderText);
-    m_empty->setContentsMargins(8, 8, 8, 8);
-    column->addWidget(m_empty);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
+    const EntryColumn column = makeEntryColumn(this, 8);
+    m_list = column.entries;
+    m_empty = column.empty;
+    outer->addWidget(column.scroll);
 }
 
 void NamesTab::setTexts(const Catalogue& main) {

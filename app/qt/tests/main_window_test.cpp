@@ -8,7 +8,7 @@
 #include "app/qt/window/notice_bar.h"
 #include "app/qt/window/settings_dialog.h"
 #include "app/qt/window/splash_screen.h"
-#include "app/qt/window/segmented_control.h"
+#include "app/qt/common/segmented_control.h"
 #include "app/qt/window/top_bar.h"
 #include "graph/qt/graph_view.h"
 

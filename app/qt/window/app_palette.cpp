@@ -79,6 +79,7 @@ QPushButton#Outline:hover { background: @paper3; }
 #Segmented { background: @paper3; border-radius: 8px; }
 #Segmented QToolButton { min-height: 28px; border-radius: 6px; color: @ink2; background: transparent; padding: 0 12px; }
 #Segmented QToolButton:checked { color: @ink; background: transparent; font-weight: 600; }
+#Segmented[compact="true"] QToolButton { padding: 0 7px; }
 #SettingsBox { background: @paper; border: 1px solid @rule; border-radius: 12px; }
 #SettingsBox QLabel#DialogTitle { font-size: 18px; font-weight: 600; color: @ink; }
 #SettingsBox QLabel#RowLabel { font-size: 14px; color: @ink2; font-weight: 500; }

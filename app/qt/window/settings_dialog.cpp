@@ -1,7 +1,7 @@
 #include "app/qt/window/settings_dialog.h"
 
 #include "app/qt/window/app_palette.h"
-#include "app/qt/window/segmented_control.h"
+#include "app/qt/common/segmented_control.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "app/qt/window/top_bar.h"
 
 #include "app/qt/window/app_palette.h"
-#include "app/qt/window/segmented_control.h"
+#include "app/qt/common/segmented_control.h"
 #include "app/qt/window/window_icons.h"
 
 #include <QHBoxLayout>

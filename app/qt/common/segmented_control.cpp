@@ -1,4 +1,4 @@
-#include "app/qt/window/segmented_control.h"
+#include "app/qt/common/segmented_control.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -42,7 +42,10 @@ SegmentedControl::SegmentedControl(std::vector<QString> values, QWidget* parent)
 }
 
 void SegmentedControl::setLabels(const std::vector<QString>& labels) {
-    for (std::size_t i = 0; i < m_buttons.size() && i < labels.size(); ++i) m_buttons[i]->setText(labels[i]);
+    for (std::size_t i = 0; i < m_buttons.size() && i < labels.size(); ++i) {
+        m_buttons[i]->setText(labels[i]);
+        m_buttons[i]->setAccessibleName(labels[i]);
+    }
 }
 
 void SegmentedControl::setGroupName(const QString& name) {
@@ -109,7 +112,8 @@ void SegmentedControl::paintEvent(QPaintEvent* event) {
     if (m_highlight.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(m_edge.isValid() ? QPen(m_edge, 1) : Qt::NoPen);
+    // Without colours of its own the highlight follows the palette.
+    p.setPen(QPen(m_edge.isValid() ? m_edge : palette().color(QPalette::Mid), 1));
     p.setBrush(m_fill.isValid() ? m_fill : palette().color(QPalette::Base));
     p.drawRoundedRect(m_highlight.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
 }

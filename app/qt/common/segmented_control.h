@@ -1,5 +1,6 @@
 // A row of mutually exclusive options with a highlight that slides to the
-// chosen one; used by the tool switch and the settings rows.
+// chosen one; used by the tool switch, the settings rows
+// and the calculation choices over the lines.
 #pragma once
 
 #include <QColor>
