@@ -194,8 +194,29 @@ protected:
     }
 };
 
+// A wrapped rich-text label lays its text out afresh on every height
+// query, and a long list asks each row many times per layout pass; the
+// answer only changes with the width or the text.
+class WrappedLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    int heightForWidth(int width) const override {
+        if (width != m_width || text() != m_text) {
+            m_width = width;
+            m_text = text();
+            m_height = QLabel::heightForWidth(width);
+        }
+        return m_height;
+    }
+
+private:
+    mutable int m_width = -1;
+    mutable int m_height = -1;
+    mutable QString m_text;
+};
+
 QLabel* richLabel(const std::string& markup, QWidget* parent) {
-    auto* label = new QLabel(QString::fromStdString(markup), parent);
+    auto* label = new WrappedLabel(QString::fromStdString(markup), parent);
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
