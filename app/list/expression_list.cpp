@@ -528,4 +528,17 @@ std::string curveRangeLabel(double tmin, double tmax, bool polar, engine::AngleU
     return engine::parameterRangeText(tmin, tmax, polar ? "\u03b8" : "t", angle);
 }
 
+std::set<std::string> hiddenFromGraph(const std::vector<LineRecord>& lines) {
+    std::set<std::string> hidden;
+    bool folderHidden = false;
+    for (const auto& line : lines) {
+        if (line.folder) {
+            folderHidden = line.folder->hidden;
+            continue;
+        }
+        if (folderHidden || (line.look && line.look->hidden)) hidden.insert(line.id);
+    }
+    return hidden;
+}
+
 } // namespace app

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,6 +144,10 @@ private:
 
 inline constexpr std::size_t kUndoLimit = 200;
 inline constexpr std::int64_t kMergeWindowMs = 1000; // text edits of one line closer than this are one step
+
+// Ids of the lines the graph leaves out: hidden by their look, or inside a
+// hidden folder (a folder holds the lines after it up to the next folder).
+std::set<std::string> hiddenFromGraph(const std::vector<LineRecord>& lines);
 
 // "0 ≤ t ≤ 2π": the range label of a parametric or polar line.
 std::string curveRangeLabel(double tmin, double tmax, bool polar, engine::AngleUnit angle);

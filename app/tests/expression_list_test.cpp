@@ -608,3 +608,27 @@ TEST(CurveRangeLabel, WritesBoundsAsMultiplesOfPiInRadians) {
 }
 
 } // namespace
+
+namespace app {
+namespace {
+
+TEST(HiddenFromGraph, LooksAndHiddenFoldersHideTheirLines) {
+    auto line = [](std::string id) {
+        LineRecord r;
+        r.id = std::move(id);
+        r.source = "y = x";
+        return r;
+    };
+    LineRecord hiddenLook = line("b");
+    hiddenLook.look = Look{};
+    hiddenLook.look->hidden = true;
+    LineRecord hiddenFolder = line("f1");
+    hiddenFolder.folder = Folder{"", false, true};
+    LineRecord openFolder = line("f2");
+    openFolder.folder = Folder{};
+    const std::vector<LineRecord> lines{line("a"), hiddenLook, hiddenFolder, line("c"), line("d"), openFolder, line("e")};
+    EXPECT_EQ(hiddenFromGraph(lines), (std::set<std::string>{"b", "c", "d"}));
+}
+
+} // namespace
+} // namespace app

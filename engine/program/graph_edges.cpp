@@ -94,7 +94,7 @@ Edges findEdges(const CompiledFunction& f, const std::vector<CompiledFunction>& 
     // the unrounded one, so 1/3 stays 1/3 rather than 0.333333333.
     auto key = [](double t) { return std::round(t * 1e9) / 1e9; };
     std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end(), [&](double a, double b) { return key(a) == key(b); }),
+    found.erase(std::unique(found.begin(), found.end(), [&](double p, double q) { return key(p) == key(q); }),
                 found.end());
 
     Edges edges;

@@ -121,7 +121,15 @@ void addPolar(Scene& scene, const engine::Graphable& g, const engine::PolarGraph
 
 } // namespace
 
-Scene buildScene(const engine::Graphables& graphables, const Viewport& vp, const SceneOptions& options) {
+Scene buildScene(const engine::Graphables& all, const Viewport& vp, const SceneOptions& options) {
+    // Lines hidden from the graph are left out before anything is built.
+    engine::Graphables shown;
+    if (options.hidden) {
+        for (const auto& g : all)
+            if (!options.hidden(g.id)) shown.push_back(g);
+    }
+    const engine::Graphables& graphables = options.hidden ? shown : all;
+
     Scene scene;
     scene.width = vp.width;
     scene.height = vp.height;

@@ -19,6 +19,9 @@ struct SceneOptions {
     std::function<int(const std::string&)> series;
     // Graphable id → its look, or nothing. Unset means no styles.
     std::function<std::optional<Look>(const std::string&)> look;
+    // Graphable id → true when its line is hidden from the graph (its look
+    // or its folder says so). Unset means everything is drawn.
+    std::function<bool(const std::string&)> hidden;
     bool axes = true;
     GridKind grid = GridKind::Cartesian;
     bool piTicks = false;
@@ -33,6 +36,7 @@ struct SceneOptions {
 
     FrameOptions frameOptions() const { return {style, axes, grid, piTicks, examTicks}; }
     int seriesOf(const std::string& id) const { return series ? series(id) : 0; }
+    bool isHidden(const std::string& id) const { return hidden && hidden(id); }
     std::string coordText(double v) const;
 };
 

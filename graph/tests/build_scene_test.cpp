@@ -387,3 +387,20 @@ TEST(BuildScene, RecordsFollowTheListOrderAndSkipUnsampledKinds) {
 
 } // namespace
 } // namespace graph
+
+namespace graph {
+namespace {
+
+// Lines hidden by their look or folder draw nothing; the others are untouched.
+TEST(BuildScene, HiddenLinesDrawNothing) {
+    engine::Graphables gs{testing::curveOf("a", "x"), testing::curveOf("b", "-x"), testing::pointOf("p", 1, 1)};
+    SceneOptions options;
+    options.hidden = [](const std::string& id) { return id == "b" || id == "p"; };
+    Scene s = buildScene(gs, Viewport{0, 0, 40, 800, 600}, options);
+    ASSERT_EQ(s.curves.size(), 1u);
+    EXPECT_EQ(s.curves[0].id, "a");
+    EXPECT_TRUE(s.points.empty());
+}
+
+} // namespace
+} // namespace graph

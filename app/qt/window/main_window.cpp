@@ -18,6 +18,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <set>
+
 namespace app {
 
 namespace {
@@ -208,6 +211,8 @@ void MainWindow::updateGraphOptions() {
         const LineRecord* line = list->line(id);
         return line ? sceneLook(*line) : std::nullopt;
     };
+    auto hidden = std::make_shared<const std::set<std::string>>(hiddenFromGraph(list->lines()));
+    options.hidden = [hidden](const std::string& id) { return hidden->count(id) > 0; };
     options.coord = graph::coordinateFormatter(m_form);
     m_graph->setOptions(std::move(options));
 }
