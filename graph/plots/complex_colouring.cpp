@@ -117,7 +117,10 @@ const ColourTables& tables() {
     double pos = h * kHueBins;
     int i = std::min(static_cast<int>(pos), kHueBins - 1);
     double f = pos - i;
-    auto ramp = [&](int c) { return t.ramp[c][i] + (t.ramp[c][i + 1] - t.ramp[c][i]) * f; };
+    auto ramp = [&](int c) {
+        const double lo = t.ramp[c][i], hi = t.ramp[c][i + 1];
+        return lo + (hi - lo) * f;
+    };
     return {channelByte(l - a * ramp(0)), channelByte(l - a * ramp(1)), channelByte(l - a * ramp(2))};
 }
 
