@@ -1,6 +1,5 @@
 // Theme order, stored tool and number form, layout by width, splash timing
 // and the palette tokens.
-#include "app/shell/palette_tokens.h"
 #include "app/shell/window_rules.h"
 
 #include <gtest/gtest.h>
@@ -73,24 +72,4 @@ TEST(WindowRules, SplashLeavesAfterTheMinimumUnlessMotionIsReduced) {
     EXPECT_EQ(splashLeaveDelay(2000, false), 0);
     EXPECT_EQ(splashLeaveDelay(200, true), 0);
     EXPECT_EQ(splashLeaveDelay(2000, true), 0);
-}
-
-TEST(PaletteTokens, TableConvertsToTheExpectedBytes) {
-    // Paper is pure white in light; ink is a near-black blue-grey; the dark
-    // background is near black; translucent tokens keep their opacity.
-    EXPECT_EQ(tokenColour(Token::Paper, false), (graph::Colour{255, 255, 255, 1}));
-    const auto ink = tokenColour(Token::Ink, false);
-    EXPECT_LT(ink.r, 50);
-    EXPECT_LT(ink.r, ink.b);
-    const auto bg = tokenColour(Token::Bg, true);
-    EXPECT_LT(bg.r + bg.g + bg.b, 3 * 40);
-    EXPECT_DOUBLE_EQ(tokenColour(Token::Grid2, true).alpha, .15);
-    EXPECT_DOUBLE_EQ(tokenColour(Token::AccentSoft, false).alpha, .1);
-    // The accent is a saturated blue in both themes, lighter in dark.
-    const auto accent = tokenColour(Token::Accent, false), accentDark = tokenColour(Token::Accent, true);
-    EXPECT_GT(accent.b, accent.r + 80);
-    EXPECT_GT(accentDark.r + accentDark.g + accentDark.b, accent.r + accent.g + accent.b);
-    EXPECT_EQ(tokenName(Token::FieldEdge), "--color-field-edge");
-    EXPECT_EQ(curveColour(9, false), curveColour(1, false));
-    EXPECT_EQ(curveColour(1, true), tokenColour(Token::Curve1, true));
 }

@@ -1,34 +1,25 @@
-// The palette is specified in OKLCH so both modes keep even lightness
-// steps; it is converted to sRGB texts once per mode.
+// The screen colours come from the named palette (OKLCH, so both modes keep
+// even lightness steps), converted to sRGB texts once per mode.
 #include "graph/style/theme.h"
 
 #include "graph/style/colour.h"
+#include "graph/style/palette_tokens.h"
 
 namespace graph {
 
 namespace {
 
-std::string oklch(double l, double c, double h, double alpha = 1) { return colourText(fromOklch({l, c, h}, alpha)); }
+std::string token(Token t, bool dark) { return colourText(tokenColour(t, dark)); }
 
 ScreenColours makeColours(ThemeMode mode) {
+    const bool dark = mode == ThemeMode::Dark;
     ScreenColours s;
-    if (mode == ThemeMode::Light) {
-        s.paper = oklch(1, 0, 0);
-        s.ink = oklch(0.23, 0.012, 265);
-        s.muted = oklch(0.50, 0.012, 265);
-        s.grid = oklch(0.23, 0.012, 265, 0.06);
-        s.secondGrid = oklch(0.23, 0.012, 265, 0.14);
-        s.curves = {oklch(0.55, 0.19, 27),  oklch(0.52, 0.15, 255), oklch(0.55, 0.14, 150), oklch(0.50, 0.17, 305),
-                    oklch(0.64, 0.16, 55),  oklch(0.55, 0.11, 195), oklch(0.55, 0.2, 345),  oklch(0.32, 0.02, 265)};
-    } else {
-        s.paper = oklch(0.195, 0.007, 265);
-        s.ink = oklch(0.94, 0.004, 265);
-        s.muted = oklch(0.70, 0.01, 265);
-        s.grid = oklch(0.94, 0.004, 265, 0.06);
-        s.secondGrid = oklch(0.94, 0.004, 265, 0.15);
-        s.curves = {oklch(0.70, 0.17, 27),  oklch(0.72, 0.13, 250), oklch(0.74, 0.14, 150), oklch(0.72, 0.14, 305),
-                    oklch(0.80, 0.14, 70),  oklch(0.78, 0.11, 195), oklch(0.74, 0.17, 345), oklch(0.90, 0.01, 265)};
-    }
+    s.paper = token(Token::Paper, dark);
+    s.ink = token(Token::Ink, dark);
+    s.muted = token(Token::Muted, dark);
+    s.grid = token(Token::Grid, dark);
+    s.secondGrid = token(Token::Grid2, dark);
+    for (int slot = 1; slot <= 8; ++slot) s.curves.push_back(colourText(paletteCurveColour(slot, dark)));
     return s;
 }
 

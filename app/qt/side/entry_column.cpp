@@ -30,4 +30,13 @@ EntryColumn makeEntryColumn(QWidget* parent, int topMargin) {
     return column;
 }
 
+void clearEntries(QVBoxLayout* entries, std::vector<QWidget*>& shown) {
+    for (QWidget* w : shown) {
+        entries->removeWidget(w);
+        w->hide();
+        w->deleteLater();
+    }
+    shown.clear();
+}
+
 } // namespace app

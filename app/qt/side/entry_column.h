@@ -2,6 +2,8 @@
 // another, and the text shown when there are none.
 #pragma once
 
+#include <vector>
+
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -16,5 +18,7 @@ struct EntryColumn {
 };
 
 EntryColumn makeEntryColumn(QWidget* parent, int topMargin);
+// Takes the shown entries out of the column before it is filled anew.
+void clearEntries(QVBoxLayout* entries, std::vector<QWidget*>& shown);
 
 } // namespace app

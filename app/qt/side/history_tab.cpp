@@ -52,12 +52,7 @@ void HistoryTab::refresh() {
     m_empty->setVisible(m_history.empty());
     m_clear->setEnabled(!m_history.empty());
     if (m_history == m_shown && m_entries.size() == m_history.size()) return;
-    for (QWidget* w : m_entries) {
-        m_list->removeWidget(w);
-        w->hide();
-        w->deleteLater();
-    }
-    m_entries.clear();
+    clearEntries(m_list, m_entries);
     static const Catalogue none;
     const Catalogue& texts = m_texts ? *m_texts : none;
     for (const HistoryEntry& h : m_history) {

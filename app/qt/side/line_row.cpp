@@ -104,7 +104,7 @@ void LineRow::updateBody(const RowInput& input) {
     m_result->setView(view, input.errorColour);
     const bool invalid = input.result.status == engine::LineStatus::Error;
     if (m_edit->property("invalid").toBool() != invalid) m_edit->setProperty("invalid", invalid);
-    // Screen readers hear the result with the field, as the web row's described-by did.
+    // Screen readers hear the line's result together with its field.
     const QString described = view.shown() ? QString::fromStdString(!view.error.empty() ? view.error
                                                                      : !view.math.empty() ? view.math
                                                                                           : view.markup)

@@ -3,11 +3,12 @@
 // costs one pass over the rows and no new widgets.
 #include "app/qt/side/lines_tab.h"
 
+#include "app/list/line_look.h"
 #include "app/qt/side/block_rows.h"
 #include "app/qt/side/line_row.h"
 #include "app/qt/side/lines_toolbar.h"
 #include "graph/style/colour.h"
-#include "graph/style/theme.h"
+#include "graph/style/line_style.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -183,8 +184,7 @@ void LinesTab::refresh() {
         if (const auto* p = g.as<engine::ParametricGraph>()) ranges[g.id] = curveRangeLabel(p->tmin, p->tmax, false, angle);
         if (const auto* p = g.as<engine::PolarGraph>()) ranges[g.id] = curveRangeLabel(p->tmin, p->tmax, true, angle);
     }
-    const graph::ScreenColours& screen =
-        graph::screenColours(isDark(palette()) ? graph::ThemeMode::Dark : graph::ThemeMode::Light);
+    const bool dark = isDark(palette());
     const QColor ink = palette().color(QPalette::WindowText);
     const QColor error = errorColour();
 
@@ -227,16 +227,14 @@ void LinesTab::refresh() {
             else if (firstPending) in.pendingNote = m_texts ? m_texts->text("loadingEngine") : "loadingEngine";
             firstPending = false;
         }
-        const std::optional<std::string> custom = line.look ? line.look->color : std::nullopt;
-        const bool customHex = custom && !custom->empty() && custom->front() == '#';
+        const graph::LineStyle style = line.look ? lineStyleOf(*line.look) : graph::LineStyle{};
         if (const auto slot = m_list.colourSlot(line.id)) {
             in.swatch = SwatchKind::Colour;
-            const std::string& auto_ = screen.curves.empty() ? std::string("#000000")
-                                                             : screen.curves[static_cast<std::size_t>(*slot) % screen.curves.size()];
-            in.swatchColour = qColour(customHex ? *custom : auto_, ink);
+            in.swatchColour = qColour(graph::swatchColor(style, *slot, dark), ink);
         } else if (points.count(line.id)) {
             in.swatch = SwatchKind::Point;
-            in.swatchColour = customHex ? qColour(*custom, ink) : ink;
+            const graph::Look look = graph::lookFor(style, dark);
+            in.swatchColour = look.color ? qColour(*look.color, ink) : ink;
         }
         if (auto r = ranges.find(line.id); r != ranges.end()) in.rangeText = r->second;
         if (line.folder) in.folderCount = folderCounts[line.id];

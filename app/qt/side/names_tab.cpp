@@ -61,12 +61,7 @@ void NamesTab::refresh() {
     std::vector<engine::Definition> definitions = m_program.definitions();
     m_empty->setVisible(definitions.empty());
     if (!m_entries.empty() && sameDefinitions(definitions, m_shown)) return;
-    for (QWidget* w : m_entries) {
-        m_list->removeWidget(w);
-        w->hide();
-        w->deleteLater();
-    }
-    m_entries.clear();
+    clearEntries(m_list, m_entries);
     static const Catalogue none;
     const Catalogue& texts = m_texts ? *m_texts : none;
     for (const engine::Definition& d : definitions) {

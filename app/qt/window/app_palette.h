@@ -2,7 +2,7 @@
 // rules (radii, control heights, fonts) for the light or the dark theme.
 #pragma once
 
-#include "app/shell/palette_tokens.h"
+#include "graph/style/palette_tokens.h"
 
 #include <QColor>
 #include <QFont>
@@ -10,6 +10,9 @@
 #include <QString>
 
 namespace app {
+
+using graph::Token;
+using graph::tokenColour;
 
 QColor tokenQColor(Token token, bool dark);
 QPalette paletteFor(bool dark);

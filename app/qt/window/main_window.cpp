@@ -1,5 +1,6 @@
 #include "app/qt/window/main_window.h"
 
+#include "app/list/line_look.h"
 #include "app/qt/side/side_panel.h"
 #include "app/qt/window/app_palette.h"
 #include "app/qt/window/notice_bar.h"
@@ -26,27 +27,6 @@ namespace app {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-// A line's stored look as the scene builder takes it.
-std::optional<graph::Look> sceneLook(const LineRecord& line) {
-    if (!line.look) return std::nullopt;
-    const Look& look = *line.look;
-    graph::Look out;
-    if (look.color) {
-        if (look.color->size() == 2 && (*look.color)[0] == 'c') out.slot = (*look.color)[1] - '1';
-        else out.color = *look.color;
-    }
-    if (look.dash) {
-        switch (*look.dash) {
-        case Dash::Solid: out.dash = graph::Dash::Solid; break;
-        case Dash::Dashed: out.dash = graph::Dash::Dashed; break;
-        case Dash::Dotted: out.dash = graph::Dash::Dotted; break;
-        }
-    }
-    out.width = look.width;
-    out.fill = look.fill;
-    return out;
-}
 
 } // namespace
 
@@ -207,9 +187,11 @@ void MainWindow::updateGraphOptions() {
     graph::SceneOptions options;
     ExpressionList* list = m_list.get();
     options.series = [list](const std::string& id) { return list->colourSlot(id).value_or(0); };
-    options.look = [list](const std::string& id) -> std::optional<graph::Look> {
+    const bool dark = m_dark;
+    options.look = [list, dark](const std::string& id) -> std::optional<graph::Look> {
         const LineRecord* line = list->line(id);
-        return line ? sceneLook(*line) : std::nullopt;
+        if (!line || !line->look) return std::nullopt;
+        return graph::lookFor(lineStyleOf(*line->look), dark);
     };
     auto hidden = std::make_shared<const std::set<std::string>>(hiddenFromGraph(list->lines()));
     options.hidden = [hidden](const std::string& id) { return hidden->count(id) > 0; };
@@ -315,7 +297,10 @@ void MainWindow::applyTheme() {
     m_dark = isDarkTheme(m_state.theme, m_themeWatcher->systemPrefersDark());
     applyApplicationStyle(m_dark);
     m_topBar->setDark(m_dark);
-    if (m_graph) m_graph->setDark(m_dark);
+    if (m_graph) {
+        updateGraphOptions(); // custom colours are lightened in the dark theme
+        m_graph->setDark(m_dark);
+    }
     if (m_settings) m_settings->setDark(m_dark);
     if (m_splash)
         m_splash->setColours(tokenQColor(Token::Paper, m_dark), tokenQColor(Token::Ink, m_dark),

@@ -2,31 +2,30 @@
 #include "engine/typeset/layout/math_box.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace engine {
 
+namespace {
+
+// Every kind of placed item carries its position as x and y.
+template <class Item>
+void appendMoved(std::vector<Item>& to, const std::vector<Item>& from, double dx, double dy) {
+    to.reserve(to.size() + from.size());
+    for (Item item : from) {
+        item.x += dx;
+        item.y += dy;
+        to.push_back(item);
+    }
+}
+
+} // namespace
+
 void MathBox::placeItems(const MathBox& inner, double dx, double dy) {
-    glyphs.reserve(glyphs.size() + inner.glyphs.size());
-    for (BoxGlyph g : inner.glyphs) {
-        g.x += dx;
-        g.y += dy;
-        glyphs.push_back(g);
-    }
-    for (BoxRule r : inner.rules) {
-        r.x += dx;
-        r.y += dy;
-        rules.push_back(r);
-    }
-    for (BoxMark m : inner.marks) {
-        m.x += dx;
-        m.y += dy;
-        marks.push_back(m);
-    }
-    for (BoxHole h : inner.holes) {
-        h.x += dx;
-        h.y += dy;
-        holes.push_back(h);
-    }
+    appendMoved(glyphs, inner.glyphs, dx, dy);
+    appendMoved(rules, inner.rules, dx, dy);
+    appendMoved(marks, inner.marks, dx, dy);
+    appendMoved(holes, inner.holes, dx, dy);
 }
 
 void MathBox::place(const MathBox& inner, double dx, double dy) {

@@ -1,6 +1,6 @@
-// The interface's named colours in light and dark, defined in OKLCH and
-// turned into sRGB bytes once; the window, the graph and the geometry board
-// read the same table.
+// The named colours of the interface and its drawings in light and dark,
+// defined in OKLCH and turned into sRGB bytes once; the screen theme of the
+// graph, the window and the geometry board all read this one table.
 #pragma once
 
 #include "graph/style/colour.h"
@@ -8,7 +8,7 @@
 #include <array>
 #include <string_view>
 
-namespace app {
+namespace graph {
 
 enum class Token {
     Bg, Paper, Paper2, Paper3, Ink, Ink2, Muted, Rule, Rule2, FieldEdge, Grid, Grid2,
@@ -17,20 +17,20 @@ enum class Token {
 };
 inline constexpr int kTokenCount = static_cast<int>(Token::Curve8) + 1;
 
-struct TokenSpec {
+struct TokenDefinition {
     Token token;
     std::string_view name; // as the style rules call it, e.g. "--color-bg"
-    graph::Oklch light;
+    Oklch light;
     double lightAlpha;
-    graph::Oklch dark;
+    Oklch dark;
     double darkAlpha;
 };
 
-const std::array<TokenSpec, kTokenCount>& tokenTable();
+const std::array<TokenDefinition, kTokenCount>& tokenTable();
 std::string_view tokenName(Token token);
 // sRGB bytes with the token's opacity.
-graph::Colour tokenColour(Token token, bool dark);
-// Curve palette slot 1 … 8 (wraps), as the graph draws it.
-graph::Colour curveColour(int slot, bool dark);
+Colour tokenColour(Token token, bool dark);
+// Curve palette slot 1 … 8 (wraps).
+Colour paletteCurveColour(int slot, bool dark);
 
-} // namespace app
+} // namespace graph
