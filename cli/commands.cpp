@@ -22,6 +22,15 @@ constexpr Command kCommands[] = {
      "print the intercepts, extrema and intersections of the curve on line ID in view (JSON Lines)", "", runPoi},
     {"crossings", "crossings [options] [FILE] [--selected ID]",
      "print where drawn curves and shapes cross in view (JSON Lines)", "", runCrossings},
+    {"gesture", "gesture [options] [FILE] --events EVENTS [--tool T] [--select ID] [--box]",
+     "replay pointer and key events on the graph: print each action (JSON Lines), then the view and the lines",
+     "      --events EVENTS        separated by ';' or '|': down|move|up|hover|dblclick X Y [shift] [touch] [id=N],\n"
+     "                             wheel LINES X Y (positive zooms in), key NAME (ArrowLeft, +, Escape, Enter,\n"
+     "                             Delete, v, d, p...), tool select|point|pen, finish (the pen), leave\n"
+     "      --tool select|point|pen  the tool at the start (default select)\n"
+     "      --select ID            the line selected at the start\n"
+     "      --box                  the zoom-to-an-area toggle is on\n",
+     runGesture},
     {"field", "field --keys KEYS",
      "replay keystrokes into a math field and print its TeX and text after each key",
      "      KEYS                   characters as typed; named keys in braces: {Left} {Right} {Up} {Down}\n"

@@ -1,6 +1,7 @@
 // mathloom-cli scene, export, poi and crossings: the graph of the lines in a
 // FILE, built headlessly by the same scene builder as the window.
 #include "cli/command.h"
+#include "cli/drawing.h"
 #include "cli/graph_options.h"
 #include "cli/program_session.h"
 #include "cli/scene_json.h"
@@ -25,34 +26,6 @@ namespace cli {
 using namespace engine;
 
 namespace {
-
-// The lines of a FILE, evaluated and settled, with the scene options the
-// graph panel would use for them.
-struct Drawing {
-    std::unique_ptr<ProgramSession> session;
-    graph::SceneOptions scene;
-
-    const Graphables& graphables() { return session->program().graphables(); }
-};
-
-std::optional<Drawing> loadDrawing(const GraphOptions& options) {
-    Drawing d;
-    try {
-        d.session = std::make_unique<ProgramSession>(options.engine);
-    } catch (const std::exception& e) {
-        std::cerr << "mathloom-cli: " << e.what() << "\n";
-        return std::nullopt;
-    }
-    if (!d.session->readFile(options.file)) return std::nullopt;
-    d.session->settle();
-    d.scene = options.scene;
-    // Slots given in line order, as the graph panel does for a fresh list.
-    auto slots = std::make_shared<graph::SeriesSlots>();
-    for (const auto& g : d.graphables()) slots->seriesOf(g.id);
-    d.scene.series = [slots](const std::string& id) { return slots->seriesOf(id); };
-    d.scene.coord = graph::coordinateFormatter(options.engine.form);
-    return d;
-}
 
 int writeOutput(const std::string& bytes, const std::string& out) {
     if (out == "-") {

@@ -26,6 +26,8 @@ std::string_view toolText(Tool tool);
 Tool toolFromText(std::optional<std::string_view> text);
 
 inline constexpr const char* kNumberFormKey = "calculator.format.v1";
+// The keypad tab last open: num, abc, func, calc or sym.
+inline constexpr const char* kKeypadTabKey = "calculator.keypad-tab.v1";
 // The stored value is a JSON string ("\"exact\""); anything else is exact.
 engine::NumberForm numberFormFromStored(std::optional<std::string_view> json);
 std::string numberFormToStored(engine::NumberForm form);

@@ -272,6 +272,36 @@ CatalogueTable mainEn() {
         {"moveRight", "Move right"},
         {"backspace", "Delete character"},
         {"enter", "Enter"},
+
+        // Corrections under a line, steps
+        {"didYouMean", "Did you mean {text}?"},
+        {"endsEarlyHint", "This line stops before it is finished: something is missing after the last sign or bracket."},
+        {"percentHint", "For a remainder write mod(a, b); for a percentage, divide by 100."},
+        {"showSteps", "Show steps"},
+        {"hideSteps", "Hide steps"},
+
+        // The style menu of a line
+        {"styleMenu", nested({{"show", "Show on the graph"},
+                              {"colours", "Colours"},
+                              {"colour", "Colour {n}"},
+                              {"anyColour", "Any colour"},
+                              {"recent", "Recent colours"},
+                              {"exact", "Keep this exact colour in dark mode"},
+                              {"line", "Line"},
+                              {"solid", "Solid"},
+                              {"dashed", "Dashed"},
+                              {"dotted", "Dotted"},
+                              {"thickness", "Thickness"},
+                              {"fill", "Fill"},
+                              {"reset", "Reset style"},
+                              {"hex", "Colour code"},
+                              {"pick", "Pick a colour"}})},
+
+        // Graph window fields and the image option
+        {"rangeField", nested({{"xmin", "x min"}, {"xmax", "x max"}, {"ymin", "y min"}, {"ymax", "y max"}})},
+        {"infoHide", "Hide the details"},
+        {"infoShow", "Show the details"},
+        {"imageOption", "Image"},
     };
 }
 

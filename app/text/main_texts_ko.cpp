@@ -272,6 +272,36 @@ CatalogueTable mainKo() {
         {"moveRight", "오른쪽으로 이동"},
         {"backspace", "한 글자 지우기"},
         {"enter", "입력"},
+
+        // Corrections under a line, steps
+        {"didYouMean", "{text} 을(를) 말한 건가요?"},
+        {"endsEarlyHint", "이 줄은 끝나지 않았어요: 마지막 기호나 괄호 뒤에 무언가가 빠져 있어요."},
+        {"percentHint", "나머지는 mod(a, b)로 쓰고, 백분율은 100으로 나누세요."},
+        {"showSteps", "풀이 보기"},
+        {"hideSteps", "풀이 숨기기"},
+
+        // The style menu of a line
+        {"styleMenu", nested({{"show", "그래프에 표시"},
+                              {"colours", "색"},
+                              {"colour", "색 {n}"},
+                              {"anyColour", "다른 색"},
+                              {"recent", "최근 사용한 색"},
+                              {"exact", "어두운 화면에서도 이 색 그대로"},
+                              {"line", "선"},
+                              {"solid", "실선"},
+                              {"dashed", "파선"},
+                              {"dotted", "점선"},
+                              {"thickness", "굵기"},
+                              {"fill", "채우기"},
+                              {"reset", "스타일 초기화"},
+                              {"hex", "색 코드"},
+                              {"pick", "색 고르기"}})},
+
+        // Graph window fields and the image option
+        {"rangeField", nested({{"xmin", "x 최솟값"}, {"xmax", "x 최댓값"}, {"ymin", "y 최솟값"}, {"ymax", "y 최댓값"}})},
+        {"infoHide", "세부 정보 숨기기"},
+        {"infoShow", "세부 정보 보기"},
+        {"imageOption", "그림"},
     };
 }
 

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QPaintDevice>
 #include <QTransform>
 #include <QVarLengthArray>
@@ -65,6 +66,39 @@ void strokeSegments(QPainter& painter, const Segments& segs, const std::string& 
     if (auto c = qColour(colour)) strokeSegments(painter, segs, *c, width);
 }
 
+// Grid lines are mostly level or upright and one pixel wide: those become
+// pixel-aligned rectangles of one region filled once (crossings are not
+// darkened twice, and nothing is antialiased over the whole plane); the
+// rest (polar circles and rays) are stroked.
+void strokeGrid(QPainter& painter, const Segments& segs, const std::string& colourText) {
+    const auto colour = qColour(colourText);
+    if (!colour || segs.empty()) return;
+    QRegion region;
+    Segments rest;
+    for (std::size_t i = 0; i + 3 < segs.size(); i += 4) {
+        const double x0 = segs[i], y0 = segs[i + 1], x1 = segs[i + 2], y1 = segs[i + 3];
+        if (x0 == x1) {
+            const int top = static_cast<int>(std::floor(std::min(y0, y1)));
+            const int bottom = static_cast<int>(std::ceil(std::max(y0, y1)));
+            region += QRect(static_cast<int>(std::floor(x0 - kGridWidth / 2 + 0.5)), top, 1, bottom - top);
+        } else if (y0 == y1) {
+            const int left = static_cast<int>(std::floor(std::min(x0, x1)));
+            const int right = static_cast<int>(std::ceil(std::max(x0, x1)));
+            region += QRect(left, static_cast<int>(std::floor(y0 - kGridWidth / 2 + 0.5)), right - left, 1);
+        } else {
+            rest.insert(rest.end(), segs.begin() + static_cast<std::ptrdiff_t>(i),
+                        segs.begin() + static_cast<std::ptrdiff_t>(i) + 4);
+        }
+    }
+    if (!region.isEmpty()) {
+        painter.save();
+        painter.setClipRegion(region, Qt::IntersectClip);
+        painter.fillRect(region.boundingRect(), *colour);
+        painter.restore();
+    }
+    strokeSegments(painter, rest, *colour, kGridWidth);
+}
+
 // The first family of a CSS font list that is installed, or a generic
 // family ("serif", …), or empty for the application font.
 QString resolveFamily(const std::string& list) {
@@ -108,17 +142,62 @@ QFont fontFromList(const std::string& list, double pixelSize) {
     return font;
 }
 
+// Glyph outlines of a text at the origin, and the outline of the halo
+// around them. Turning text into outlines goes through the font engine's
+// hinting and stroking the halo is as dear; a pan redraws the same axis
+// numbers and names at new places, so both are kept (frames are drawn on
+// pool threads, hence the lock).
+struct TextInk {
+    QPainterPath glyphs, halo;
+};
+
+const TextInk& textInk(const QFont& font, const QString& text) {
+    static std::mutex mutex;
+    static std::map<std::pair<QString, QString>, std::shared_ptr<const TextInk>> cache;
+    constexpr std::size_t kLimit = 4096;
+    std::pair<QString, QString> key{font.key(), text};
+    thread_local std::shared_ptr<const TextInk> held; // keeps the answer alive if the cache is cleared
+    {
+        std::lock_guard lock(mutex);
+        if (auto found = cache.find(key); found != cache.end()) {
+            held = found->second;
+            return *held;
+        }
+    }
+    auto ink = std::make_shared<TextInk>();
+    ink->glyphs.addText(QPointF(0, 0), font, text);
+    QPainterPathStroker stroker;
+    stroker.setWidth(kHaloWidth);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    ink->halo = stroker.createStroke(ink->glyphs);
+    std::lock_guard lock(mutex);
+    if (cache.size() >= kLimit) cache.clear();
+    held = cache.emplace(std::move(key), std::move(ink)).first->second;
+    return *held;
+}
+
+// A label's glyphs and halo, put together from cached pieces.
+struct LabelInk {
+    QPainterPath glyphs, halo;
+    LabelInk() { halo.setFillRule(Qt::WindingFill); } // strokes overlap where letters meet
+    void add(QPointF at, const QFont& font, const QString& text) {
+        const TextInk& ink = textInk(font, text);
+        glyphs.addPath(ink.glyphs.translated(at));
+        halo.addPath(ink.halo.translated(at));
+    }
+};
+
 struct LabelPainter {
     QPainter& painter;
     const Scene& scene;
     const Theme& theme;
 
     // The halo under the outlines, then the outlines in the label colour.
-    void paint(const QPainterPath& text, const Label& label, const QColor& colour) const {
+    void paint(const LabelInk& ink, const Label& label, const QColor& colour) const {
         if (hasHalo(label, theme))
-            if (auto halo = qColour(*theme.halo))
-                painter.strokePath(text, QPen(*halo, kHaloWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.fillPath(text, colour);
+            if (auto halo = qColour(*theme.halo)) painter.fillPath(ink.halo, *halo);
+        painter.fillPath(ink.glyphs, colour);
     }
 
     // Offset from the label's y to the alphabetic baseline of its font.
@@ -148,11 +227,11 @@ struct LabelPainter {
                     : label.baseline == Baseline::Bottom ? label.y - H / 2
                                                          : label.y;
         double x0 = label.x + anchorShift(label.anchor, W);
-        QPainterPath path;
-        if (!parts.sign.empty()) path.addText(QPointF(x0, y0 + 0.32 * S), big, qText(parts.sign));
+        LabelInk path;
+        if (!parts.sign.empty()) path.add(QPointF(x0, y0 + 0.32 * S), big, qText(parts.sign));
         double cx = x0 + g + w / 2;
-        path.addText(QPointF(cx - smallMetrics.horizontalAdvance(numerator) / 2, y0 - 3), small, numerator);
-        path.addText(QPointF(cx - smallMetrics.horizontalAdvance(denominator) / 2, y0 + 2 + 0.78 * s), small,
+        path.add(QPointF(cx - smallMetrics.horizontalAdvance(numerator) / 2, y0 - 3), small, numerator);
+        path.add(QPointF(cx - smallMetrics.horizontalAdvance(denominator) / 2, y0 + 2 + 0.78 * s), small,
                      denominator);
         paint(path, label, colour);
         painter.fillRect(QRectF(x0 + g, y0 - 0.5, w, 1), colour);
@@ -179,9 +258,9 @@ struct LabelPainter {
         }
         double x = label.x + anchorShift(label.anchor, total);
         double y = label.y + baselineShift(label.baseline, QFontMetricsF(upright));
-        QPainterPath path;
+        LabelInk path;
         for (const auto& piece : pieces) {
-            path.addText(QPointF(x, y - piece.rise), piece.font, piece.text);
+            path.add(QPointF(x, y - piece.rise), piece.font, piece.text);
             x += piece.width;
         }
         paint(path, label, colour);
@@ -194,8 +273,8 @@ struct LabelPainter {
         QString text = qText(label.text);
         double x = label.x + anchorShift(label.anchor, metrics.horizontalAdvance(text));
         double y = label.y + baselineShift(label.baseline, metrics);
-        QPainterPath path;
-        path.addText(QPointF(x, y), font, text);
+        LabelInk path;
+        path.add(QPointF(x, y), font, text);
         paint(path, label, colour);
     }
 
@@ -324,8 +403,8 @@ void drawSceneBase(QPainter& painter, const Scene& scene, const Theme& theme,
     }
     if (scene.image) drawImage(painter, *scene.image);
 
-    strokeSegments(painter, scene.gridMinor, theme.gridMinor, kGridWidth);
-    strokeSegments(painter, scene.gridMajor, theme.gridMajor, kGridWidth);
+    strokeGrid(painter, scene.gridMinor, theme.gridMinor);
+    strokeGrid(painter, scene.gridMajor, theme.gridMajor);
     painter.restore();
 }
 

@@ -43,7 +43,8 @@ inline engine::Graphable curveOf(std::string id, const std::string& formula,
 }
 
 inline engine::Graphable pointOf(std::string id, double x, double y, std::string name = {}) {
-    return graphableOf(std::move(id), engine::PointGraph{x, y, !name.empty()}, std::move(name));
+    const bool drag = !name.empty(); // before the name is moved away
+    return graphableOf(std::move(id), engine::PointGraph{x, y, drag}, std::move(name));
 }
 
 } // namespace graph::testing

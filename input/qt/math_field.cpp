@@ -154,27 +154,39 @@ void MathField::setMathPixelSize(double pixelsPerEm) {
 
 // ---- commands ----
 
+// A command from outside (the keypad) ends the word being typed as it
+// stands: the word timer must not later replace letters it did not type.
+void MathField::dropPendingWord() {
+    m_router.reset();
+    m_wordTimer.stop();
+}
+
 void MathField::typeText(const std::string& text) {
+    dropPendingWord();
     m_model.typeText(text);
     refresh();
 }
 
 void MathField::insertTex(const std::string& tex) {
+    dropPendingWord();
     m_model.insertTex(tex);
     refresh();
 }
 
 void MathField::deleteBackward() {
+    dropPendingWord();
     m_model.deleteBackward();
     refresh();
 }
 
 void MathField::moveLeft() {
+    dropPendingWord();
     m_model.moveLeft();
     refresh();
 }
 
 void MathField::moveRight() {
+    dropPendingWord();
     m_model.moveRight();
     refresh();
 }
@@ -190,6 +202,7 @@ void MathField::toEnd() {
 }
 
 bool MathField::addRowAfter() {
+    dropPendingWord();
     const bool added = m_model.addCasesRow();
     refresh();
     return added;

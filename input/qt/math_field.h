@@ -104,6 +104,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void dropPendingWord();
     bool handleKey(QKeyEvent* event);
     bool routeKey(const std::string& key);
     void insertFromMime(const QMimeData& mime);

@@ -8,8 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstddef>
 
 namespace app {
 
@@ -23,7 +27,31 @@ void setLabel(QWidget* w, const QString& label) {
     w->setToolTip(label);
 }
 
+constexpr std::array<FitModel, 4> kFitModels = {FitModel::Linreg, FitModel::Quadreg, FitModel::Expreg,
+                                                 FitModel::Logreg};
+
+const char* fitKey(FitModel model) {
+    switch (model) {
+    case FitModel::Linreg: return "linreg";
+    case FitModel::Quadreg: return "quadreg";
+    case FitModel::Expreg: return "expreg";
+    case FitModel::Logreg: return "logreg";
+    }
+    return "linreg";
+}
+
 } // namespace
+
+int completePoints(const Table& table) {
+    // The same reading as the line's points([...], [...]) text, so a button
+    // is enabled exactly when the fit it inserts has its points.
+    const std::string text = tablePointsText(table);
+    if (text.empty()) return 0;
+    const auto end = text.find(']');
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), ','));
+}
+
+int pointsNeeded(FitModel model) { return model == FitModel::Quadreg ? 3 : 2; }
 
 // ---- note ------------------------------------------------------------------
 
@@ -60,6 +88,8 @@ NoteRow::NoteRow(RowOwner& owner, std::string id, QWidget* parent) : RowWidget(o
         if (!m_writing) this->owner().rowNoteEdited(this->id(), m_edit->toPlainText().toStdString());
     });
     connect(m_edit, &NoteEdit::enterPressed, this, [this] { this->owner().rowEnter(this->id()); });
+    // A new width rewraps the text: the box follows its line count.
+    m_edit->installEventFilter(this);
     connect(m_edit, &NoteEdit::focusChanged, this, [this](bool in) {
         setActive(in);
         if (in) this->owner().rowFocused(this->id());
@@ -74,6 +104,15 @@ void NoteRow::fitHeight() {
     for (QTextBlock b = m_edit->document()->begin(); b.isValid(); b = b.next())
         lines += b.layout() && b.layout()->lineCount() > 0 ? b.layout()->lineCount() : 1;
     m_edit->setFixedHeight(std::max(1, lines) * fm.lineSpacing() + 14);
+}
+
+bool NoteRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edit && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->oldSize().width() != resize->size().width())
+            QTimer::singleShot(0, this, [this] { fitHeight(); });
+    }
+    return RowWidget::eventFilter(watched, event);
 }
 
 void NoteRow::updateBody(const RowInput& input) {
@@ -174,6 +213,30 @@ TableRow::TableRow(RowOwner& owner, std::string id, QWidget* parent) : RowWidget
         m_grid->addWidget(head, 0, c);
     }
     body()->addWidget(grid);
+
+    auto* fits = new QWidget(this);
+    // Two by two: four buttons side by side would not fit in the side panel.
+    auto* fitGrid = new QGridLayout(fits);
+    fitGrid->setContentsMargins(0, 2, 0, 2);
+    fitGrid->setHorizontalSpacing(4);
+    fitGrid->setVerticalSpacing(4);
+    m_fitLabel = new QLabel(fits);
+    m_fitLabel->setForegroundRole(QPalette::PlaceholderText);
+    fitGrid->addWidget(m_fitLabel, 0, 0);
+    for (FitModel model : kFitModels) {
+        auto* button = new QToolButton(fits);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setEnabled(false);
+        connect(button, &QToolButton::clicked, this, [this, model] { this->owner().rowFit(this->id(), model); });
+        const auto slot = static_cast<std::size_t>(model);
+        m_fits[slot] = button;
+        fitGrid->addWidget(button, static_cast<int>(slot / 2), 1 + static_cast<int>(slot % 2));
+    }
+    fitGrid->setColumnStretch(1, 1);
+    fitGrid->setColumnStretch(2, 1);
+    body()->addWidget(fits);
 }
 
 QLineEdit* TableRow::cell(int row, int column) const {
@@ -215,7 +278,19 @@ void TableRow::updateBody(const RowInput& input) {
                                                                {"r", std::to_string(r + 1)}})));
         }
     }
-    if (m_texts) setAccessibleName(qs(m_texts->fill("tableLabel", {{"n", std::to_string(input.index + 1)}})));
+    const int points = completePoints(m_table);
+    for (FitModel model : kFitModels) fitButton(model)->setEnabled(points >= pointsNeeded(model));
+    if (!m_texts) return;
+    setAccessibleName(qs(m_texts->fill("tableLabel", {{"n", std::to_string(input.index + 1)}})));
+    const QString fit = qs(m_texts->text("fitLabel"));
+    if (m_fitLabel->text() != fit) {
+        m_fitLabel->setText(fit);
+        m_fitLabel->parentWidget()->setAccessibleName(fit);
+    }
+    for (FitModel model : kFitModels) {
+        const QString name = qs(m_texts->sub("fitModel", fitKey(model)));
+        if (fitButton(model)->text() != name) fitButton(model)->setText(name);
+    }
 }
 
 void TableRow::cellEdited() {
@@ -232,11 +307,19 @@ void TableRow::cellEdited() {
     owner().rowTableEdited(id(), next);
 }
 
-void TableRow::focusCell(int row, int column) {
-    if (QLineEdit* edit = cell(row, column)) {
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->setCursorPosition(static_cast<int>(edit->text().size()));
-    }
+bool TableRow::focusCell(int row, int column) {
+    QLineEdit* edit = cell(row, column);
+    if (!edit) return false;
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->setCursorPosition(static_cast<int>(edit->text().size()));
+    return true;
+}
+
+void TableRow::moveDown(int row, int column) {
+    // The row below may only exist once the list has redrawn this table
+    // (the empty row added under the last one): then try again after it.
+    if (focusCell(row + 1, column)) return;
+    QTimer::singleShot(0, this, [this, row, column] { focusCell(row + 1, column); });
 }
 
 bool TableRow::eventFilter(QObject* watched, QEvent* event) {
@@ -252,7 +335,7 @@ bool TableRow::eventFilter(QObject* watched, QEvent* event) {
                 if (cell(r, c) != watched) continue;
                 const int k = key->key();
                 if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down) {
-                    focusCell(r + 1, c);
+                    moveDown(r, c);
                     return true;
                 }
                 if (k == Qt::Key_Up) {

@@ -1,12 +1,13 @@
 // Rows that are not math: a note (a growing text box), a folder heading
 // (fold toggle, title, count, hide toggle) and a table of points (x and y
-// cells). Fit buttons and the rest of the table row come with the full rows.
+// cells, with buttons that fit a curve through the points).
 #pragma once
 
 #include "app/qt/side/row_widget.h"
 
 #include <QPlainTextEdit>
 
+#include <array>
 #include <vector>
 
 class QLabel;
@@ -31,6 +32,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 };
 
+// Rows of the table whose x and y both read as finite numbers (the points a
+// fit goes through), and how many of them each fit needs.
+int completePoints(const Table& table);
+int pointsNeeded(FitModel model);
+
 class NoteRow : public RowWidget {
     Q_OBJECT
 public:
@@ -40,6 +46,7 @@ public:
     NoteEdit* edit() const { return m_edit; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void updateBody(const RowInput& input) override;
 
 private:
@@ -77,6 +84,8 @@ public:
     RowKind kind() const override { return RowKind::Table; }
     void takeFocus(const FocusRequest& request) override;
     QLineEdit* cell(int row, int column) const; // column 0 is x, 1 is y
+    int rowCount() const { return static_cast<int>(m_cells.size()); }
+    QToolButton* fitButton(FitModel model) const { return m_fits[static_cast<std::size_t>(model)]; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,12 +93,15 @@ protected:
 
 private:
     void cellEdited();
-    void focusCell(int row, int column);
+    bool focusCell(int row, int column);
+    void moveDown(int row, int column);
 
     Table m_table;
     const Catalogue* m_texts = nullptr;
     QGridLayout* m_grid = nullptr;
     std::vector<std::pair<QLineEdit*, QLineEdit*>> m_cells;
+    QLabel* m_fitLabel = nullptr;
+    std::array<QToolButton*, 4> m_fits{}; // by FitModel
 };
 
 } // namespace app

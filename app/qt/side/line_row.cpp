@@ -1,120 +1,116 @@
-// LineRow: the text field reports every edit at once; text coming back from
-// the list is written into the field only when it differs, so typing never
-// loses the caret.
+// LineRow: the field reports every edit at once and remembers what it said;
+// text coming back from the list is written into the field only when it is
+// not what the field said, so typing never loses the caret.
 #include "app/qt/side/line_row.h"
 
-#include <QKeyEvent>
+#include "app/qt/side/slider_row.h"
+#include "input/qt/math_field.h"
+
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace app {
 
-namespace {
-
-bool isUndoKey(const QKeyEvent* key) {
-    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-           (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier);
-}
-
-} // namespace
-
-LineEdit::LineEdit(RowOwner& owner, const std::string& id, QWidget* parent)
-    : QLineEdit(parent), m_owner(owner), m_id(id) {
-    setProperty("mathField", true);
-    setFrame(false);
-    setMinimumHeight(30);
-    QFont f = font();
-    f.setPointSizeF(f.pointSizeF() * 1.15);
-    setFont(f);
-    setMaxLength(static_cast<int>(kSourceLimit));
-    connect(this, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_owner.rowTextEdited(m_id, text.toStdString()); });
-}
-
-bool LineEdit::event(QEvent* event) {
-    // Undo and redo belong to the list (the window's shortcut), not to the
-    // field's own little history.
-    if (event->type() == QEvent::ShortcutOverride && isUndoKey(static_cast<QKeyEvent*>(event))) {
-        event->ignore();
-        return true;
-    }
-    return QLineEdit::event(event);
-}
-
-void LineEdit::keyPressEvent(QKeyEvent* event) {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const int key = event->key();
-    if (isUndoKey(event)) {
-        event->ignore();
-        return;
-    }
-    if ((key == Qt::Key_Up || key == Qt::Key_Down) && mods == Qt::AltModifier) {
-        m_owner.rowMoveLine(m_id, key == Qt::Key_Up ? -1 : 1);
-        return;
-    }
-    if ((key == Qt::Key_Up || key == Qt::Key_Down) && mods == Qt::NoModifier) {
-        m_owner.rowMoveOut(m_id, key == Qt::Key_Up ? Direction::Up : Direction::Down);
-        return;
-    }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(mods & Qt::ShiftModifier)) {
-        m_owner.rowEnter(m_id);
-        return;
-    }
-    if (key == Qt::Key_Backspace && mods == Qt::NoModifier && text().isEmpty()) {
-        m_owner.rowBackspaceOnEmpty(m_id);
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
-void LineEdit::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
-    m_owner.rowFocused(m_id);
-    emit focusChanged(true);
-}
-
-void LineEdit::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    emit focusChanged(false);
-}
-
 LineRow::LineRow(RowOwner& owner, std::string id, QWidget* parent) : RowWidget(owner, std::move(id), parent) {
-    m_edit = new LineEdit(owner, this->id(), this);
+    m_field = new input::MathField(this);
+    m_field->installEventFilter(this);
     m_result = new ResultArea(this);
-    body()->addWidget(m_edit);
+    body()->addWidget(m_field);
     body()->addWidget(m_result);
-    connect(m_edit, &LineEdit::focusChanged, this, [this](bool in) { setActive(in); });
-    connect(m_result, &ResultArea::buttonPressed, this, [this](const ResultButton& b) {
-        if (b.kind == ResultButton::Kind::Define) this->owner().rowDefine(this->id(), b.arg);
-        else this->owner().rowSwitchOperation(this->id(), b.arg);
+
+    connect(m_field, &input::MathField::textEdited, this, [this](const QString& text) {
+        m_emitted = text.toStdString();
+        m_written = true;
+        this->owner().rowTextEdited(this->id(), m_emitted);
     });
+    connect(m_field, &input::MathField::enterPressed, this, [this] { this->owner().rowEnter(this->id()); });
+    connect(m_field, &input::MathField::backspaceOnEmpty, this,
+            [this] { this->owner().rowBackspaceOnEmpty(this->id()); });
+    connect(m_field, &input::MathField::moveOut, this, [this](int direction) {
+        this->owner().rowMoveOut(this->id(), direction < 0 ? Direction::Up : Direction::Down);
+    });
+    connect(m_field, &input::MathField::moveLine, this,
+            [this](int delta) { this->owner().rowMoveLine(this->id(), delta); });
+    connect(m_field, &input::MathField::focused, this, [this] {
+        setActive(true);
+        this->owner().rowFocused(this->id());
+    });
+    connect(m_result, &ResultArea::buttonPressed, this, &LineRow::resultButtonPressed);
+}
+
+bool LineRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_field && event->type() == QEvent::FocusOut) setActive(false);
+    return RowWidget::eventFilter(watched, event);
+}
+
+void LineRow::resultButtonPressed(const ResultButton& button) {
+    switch (button.kind) {
+    case ResultButton::Kind::Define: owner().rowDefine(id(), button.arg); break;
+    case ResultButton::Kind::Switch: owner().rowSwitchOperation(id(), button.arg); break;
+    case ResultButton::Kind::Fix:
+        // The list takes the corrected line; the redraw writes it into the
+        // field as an outside change. Typing goes on at its end.
+        owner().rowTextEdited(id(), button.arg);
+        m_field->setFocus(Qt::OtherFocusReason);
+        m_field->toEnd();
+        break;
+    }
 }
 
 void LineRow::updateBody(const RowInput& input) {
-    const QString text = QString::fromStdString(input.line.source);
-    if (m_edit->text() != text) m_edit->setText(text); // an outside change: undo, a slider, a drag
-    if (input.texts) {
-        const std::string n = std::to_string(input.index + 1);
-        const QString label = QString::fromStdString(input.texts->fill("lineLabel", {{"n", n}}));
-        if (m_edit->accessibleName() != label) m_edit->setAccessibleName(label);
-        const QString placeholder =
-            input.index == 0 ? QString::fromStdString(input.texts->text("placeholder")) : QString();
-        if (m_edit->placeholderText() != placeholder) m_edit->setPlaceholderText(placeholder);
+    const std::string& source = input.line.source;
+    if (!m_written || source != m_emitted) {
+        m_field->setText(source);
+        m_emitted = source;
+        m_written = true;
     }
+    if (input.texts) {
+        const std::string label = input.texts->fill("lineLabel", {{"n", std::to_string(input.index + 1)}});
+        if (label != m_label) {
+            m_label = label;
+            m_field->setAccessibleName(QString::fromStdString(label));
+        }
+        // Only the first line invites typing; laying the placeholder out costs, so only on change.
+        const std::string placeholder = input.index == 0 ? input.texts->text("placeholderTex") : std::string();
+        if (placeholder != m_placeholder) {
+            m_placeholder = placeholder;
+            m_field->setPlaceholderTex(placeholder);
+        }
+    }
+    // With the keypad on a touch-first device the field asks for no system
+    // keyboard: without input-method support none is raised for it.
+    if (m_field->testAttribute(Qt::WA_InputMethodEnabled) == input.pointerOnly)
+        m_field->setAttribute(Qt::WA_InputMethodEnabled, !input.pointerOnly);
+    updateSlider(input);
+
     const ResultView view = describeResult(input);
-    m_result->setView(view, input.errorColour);
-    const bool invalid = input.result.status == engine::LineStatus::Error;
-    if (m_edit->property("invalid").toBool() != invalid) m_edit->setProperty("invalid", invalid);
-    // Screen readers hear the line's result together with its field.
-    const QString described = view.shown() ? QString::fromStdString(!view.error.empty() ? view.error
-                                                                     : !view.math.empty() ? view.math
-                                                                                          : view.markup)
-                                           : QString();
-    if (m_edit->accessibleDescription() != described) m_edit->setAccessibleDescription(described);
+    if (input.errorColour != m_errorColour) {
+        m_errorColour = input.errorColour;
+        m_field->setErrorColor(m_errorColour);
+    }
+    m_field->setInvalid(input.result.status == engine::LineStatus::Error);
+    if (m_result->setView(view, input.errorColour)) {
+        // Screen readers hear the line's result together with its field.
+        const QString described = view.shown() ? QString::fromStdString(resultText(view)) : QString();
+        if (m_field->accessibleDescription() != described) m_field->setAccessibleDescription(described);
+    }
+}
+
+void LineRow::updateSlider(const RowInput& input) {
+    // Made the first time the line is a slider; afterwards it hides itself
+    // while the line is none.
+    if (!m_slider && !input.slider) return;
+    if (!m_slider) {
+        m_slider = new SliderRow(owner(), id(), this);
+        body()->insertWidget(1, m_slider);
+    }
+    m_slider->setInput(input);
 }
 
 void LineRow::takeFocus(const FocusRequest& request) {
-    m_edit->setFocus(Qt::OtherFocusReason);
-    m_edit->setCursorPosition(request.caret == CaretAt::Start ? 0 : static_cast<int>(m_edit->text().size()));
+    m_field->setFocus(Qt::OtherFocusReason);
+    if (request.caret == CaretAt::Start) m_field->toStart();
+    else m_field->toEnd();
 }
 
 } // namespace app

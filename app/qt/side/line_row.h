@@ -1,35 +1,20 @@
-// A line row with a plain one-line text field standing in for the math
-// field: the line's text, its keys (Enter, arrows out, Backspace on empty,
-// Alt+Up/Down), and the result area under it.
+// A line row: the math field holding the line's text, its keys (Enter,
+// arrows out, Backspace on empty, Alt+Up/Down) reported to the owner, the
+// slider row of a slider line, and the result area with its hints under it.
 #pragma once
 
 #include "app/qt/side/result_area.h"
 #include "app/qt/side/row_widget.h"
 
-#include <QLineEdit>
+#include <string>
+
+namespace input {
+class MathField;
+}
 
 namespace app {
 
-// Marked with the dynamic property "mathField" so that the window's undo
-// shortcut treats it as a math field, not as a plain text box.
-class LineEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    LineEdit(RowOwner& owner, const std::string& id, QWidget* parent = nullptr);
-
-signals:
-    void focusChanged(bool in);
-
-protected:
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    RowOwner& m_owner;
-    std::string m_id;
-};
+class SliderRow;
 
 class LineRow : public RowWidget {
     Q_OBJECT
@@ -39,15 +24,28 @@ public:
     RowKind kind() const override { return RowKind::Math; }
     void takeFocus(const FocusRequest& request) override;
 
-    LineEdit* edit() const { return m_edit; }
+    input::MathField* field() const { return m_field; }
     ResultArea* result() const { return m_result; }
+    SliderRow* sliderRow() const { return m_slider; } // null until the line is a slider
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void updateBody(const RowInput& input) override;
 
 private:
-    LineEdit* m_edit = nullptr;
+    void updateSlider(const RowInput& input);
+    void resultButtonPressed(const ResultButton& button);
+
+    input::MathField* m_field = nullptr;
+    SliderRow* m_slider = nullptr;
     ResultArea* m_result = nullptr;
+    // The text the field last reported: the list's text differs from it only
+    // after an outside change (undo, a slider, a drag), which is written back.
+    std::string m_emitted;
+    bool m_written = false;
+    std::string m_placeholder;
+    std::string m_label;
+    QColor m_errorColour;
 };
 
 } // namespace app

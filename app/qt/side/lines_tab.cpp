@@ -7,15 +7,20 @@
 #include "app/qt/side/block_rows.h"
 #include "app/qt/side/line_row.h"
 #include "app/qt/side/lines_toolbar.h"
+#include "app/qt/side/row_stack.h"
+#include "app/qt/side/style_menu.h"
+#include "app/list/style_edit.h"
+#include "input/qt/keypad_widget.h"
+#include "input/qt/math_field.h"
 #include "graph/style/colour.h"
 #include "graph/style/line_style.h"
+#include "graph/sliders/slider.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,6 +41,14 @@ QColor qColour(const std::string& text, const QColor& fallback) {
 }
 
 bool isDark(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
+
+// Inequalities (a curve or region whose relation is not =) and polygons take a fill.
+bool isFillable(const engine::Graphable& g) {
+    if (const auto* c = g.as<engine::CurveGraph>()) return c->op != engine::RelOp::Eq;
+    if (const auto* i = g.as<engine::ImplicitGraph>()) return i->op != engine::RelOp::Eq;
+    if (const auto* s = g.as<engine::ShapeGraph>()) return s->shape.type == engine::ShapeType::Polygon;
+    return false;
+}
 
 } // namespace
 
@@ -62,11 +75,10 @@ LinesTab::LinesTab(ExpressionList& list, engine::LineProgram& program, std::vect
     contentLayout->setContentsMargins(0, 0, 0, 12);
     contentLayout->setSpacing(0);
 
-    m_rowsHost = new QWidget(content);
-    m_rowsLayout = new QVBoxLayout(m_rowsHost);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
-    contentLayout->addWidget(m_rowsHost);
+    m_stack = new RowStack(
+        *m_scroll, [this](RowKind kind, const std::string& id, QWidget* host) { return makeRow(kind, id, host); },
+        content);
+    contentLayout->addWidget(m_stack);
 
     m_hint = new QLabel(content);
     m_hint->setWordWrap(true);
@@ -148,21 +160,20 @@ void LinesTab::setCalculation(const engine::EngineSettings& settings, engine::Nu
 
 void LinesTab::setAlgebraReady(bool ready) { m_algebraReady = ready; }
 
-RowWidget* LinesTab::row(const std::string& id) const {
-    const auto it = m_rows.find(id);
-    return it == m_rows.end() ? nullptr : it->second;
-}
+RowWidget* LinesTab::row(const std::string& id) const { return m_stack->row(id); }
 
-std::vector<RowWidget*> LinesTab::rows() const { return m_shown; }
+std::vector<RowWidget*> LinesTab::rows() const { return m_stack->visibleRows(); }
 
-RowWidget* LinesTab::makeRow(RowKind kind, const std::string& id) {
+RowWidget* LinesTab::makeRow(RowKind kind, const std::string& id, QWidget* parent) {
+    RowWidget* row = nullptr;
     switch (kind) {
-    case RowKind::Math: return new LineRow(*this, id, m_rowsHost);
-    case RowKind::Table: return new TableRow(*this, id, m_rowsHost);
-    case RowKind::Note: return new NoteRow(*this, id, m_rowsHost);
-    case RowKind::Folder: return new FolderRow(*this, id, m_rowsHost);
+    case RowKind::Math: row = new LineRow(*this, id, parent); break;
+    case RowKind::Table: row = new TableRow(*this, id, parent); break;
+    case RowKind::Note: row = new NoteRow(*this, id, parent); break;
+    case RowKind::Folder: row = new FolderRow(*this, id, parent); break;
     }
-    return nullptr;
+    if (row) connect(row, &RowWidget::styleRequested, this, [this, row] { openStyleMenu(row); });
+    return row;
 }
 
 QColor LinesTab::errorColour() const {
@@ -177,16 +188,21 @@ void LinesTab::refresh() {
     const std::vector<LineRecord>& lines = m_list.lines();
     const engine::AngleUnit angle = m_program.settings().angle;
 
-    std::set<std::string> points;
-    std::map<std::string, std::string> ranges;
+    // What every row's input needs from the program and the list, worked
+    // out once per refresh; the inputs themselves are built only for the
+    // rows in view.
+    auto shared = std::make_shared<RowContext>();
     for (const engine::Graphable& g : m_program.graphables()) {
-        if (g.kind() == engine::GraphableKind::Point) points.insert(g.id);
-        if (const auto* p = g.as<engine::ParametricGraph>()) ranges[g.id] = curveRangeLabel(p->tmin, p->tmax, false, angle);
-        if (const auto* p = g.as<engine::PolarGraph>()) ranges[g.id] = curveRangeLabel(p->tmin, p->tmax, true, angle);
+        if (g.kind() == engine::GraphableKind::Point) shared->points.insert(g.id);
+        if (const auto* p = g.as<engine::ParametricGraph>())
+            shared->ranges[g.id] = curveRangeLabel(p->tmin, p->tmax, false, angle);
+        if (const auto* p = g.as<engine::PolarGraph>())
+            shared->ranges[g.id] = curveRangeLabel(p->tmin, p->tmax, true, angle);
+        if (isFillable(g)) shared->fillable.insert(g.id);
     }
-    const bool dark = isDark(palette());
-    const QColor ink = palette().color(QPalette::WindowText);
-    const QColor error = errorColour();
+    shared->dark = isDark(palette());
+    shared->ink = palette().color(QPalette::WindowText);
+    shared->error = errorColour();
 
     // Lines after a folder heading, up to the next heading, belong to it.
     std::map<std::string, int> folderCounts;
@@ -198,123 +214,113 @@ void LinesTab::refresh() {
         }
     }
 
-    std::vector<RowWidget*> order;
-    std::set<std::string> alive;
-    for (const auto& line : lines) alive.insert(line.id);
+    std::vector<RowStack::Entry> entries;
     const Folder* folder = nullptr;
     bool firstPending = true;
-    // A long worksheet gets its rows a screenful at a time, the rest on the
-    // following turns of the event loop, so the window answers at once.
-    int created = 0;
-    bool more = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const LineRecord& line = lines[i];
-        if (created >= kRowsPerTurn && !m_rows.count(line.id)) {
-            more = true;
-            break;
-        }
         if (line.folder) folder = &*line.folder;
         else if (folder && folder->collapsed) continue;
-
-        RowInput in;
-        in.index = static_cast<int>(i);
-        in.line = line;
-        if (m_program.has(line.id)) in.result = m_program.result(line.id);
-        in.graphIssue = m_program.graphIssue(line.id);
-        in.hiddenFromGraph = (line.look && line.look->hidden) || (folder && !line.folder && folder->hidden);
-        if (in.result.status == engine::LineStatus::Pending) {
-            if (m_algebraReady) in.pendingNote = m_texts ? m_texts->text("pending") : "pending";
-            else if (firstPending) in.pendingNote = m_texts ? m_texts->text("loadingEngine") : "loadingEngine";
+        RowContext::Line extra;
+        extra.index = static_cast<int>(i);
+        extra.hidden = (line.look && line.look->hidden) || (folder && !line.folder && folder->hidden);
+        if (m_program.has(line.id) && m_program.result(line.id).status == engine::LineStatus::Pending) {
+            if (m_algebraReady) extra.pendingNote = m_texts ? m_texts->text("pending") : "pending";
+            else if (firstPending) extra.pendingNote = m_texts ? m_texts->text("loadingEngine") : "loadingEngine";
             firstPending = false;
         }
-        const graph::LineStyle style = line.look ? lineStyleOf(*line.look) : graph::LineStyle{};
-        if (const auto slot = m_list.colourSlot(line.id)) {
-            in.swatch = SwatchKind::Colour;
-            in.swatchColour = qColour(graph::swatchColor(style, *slot, dark), ink);
-        } else if (points.count(line.id)) {
-            in.swatch = SwatchKind::Point;
-            const graph::Look look = graph::lookFor(style, dark);
-            in.swatchColour = look.color ? qColour(*look.color, ink) : ink;
-        }
-        if (auto r = ranges.find(line.id); r != ranges.end()) in.rangeText = r->second;
-        if (line.folder) in.folderCount = folderCounts[line.id];
-        in.form = m_form;
-        in.language = m_language;
-        in.texts = m_texts;
-        in.errorColour = error;
-
-        RowWidget* row = this->row(line.id);
-        const RowKind kind = rowKind(line);
-        if (row && row->kind() != kind) {
-            m_rowsLayout->removeWidget(row);
-            row->hide();
-            row->deleteLater();
-            m_rows.erase(line.id);
-            row = nullptr;
-        }
-        if (!row) {
-            row = makeRow(kind, line.id);
-            m_rows[line.id] = row;
-            ++created;
-        }
-        row->setInput(in);
-        order.push_back(row);
+        if (line.folder) extra.folderCount = folderCounts[line.id];
+        shared->lines.push_back(std::move(extra));
+        entries.push_back({line.id, rowKind(line)});
     }
-
-    for (auto it = m_rows.begin(); it != m_rows.end();) {
-        const bool gone = !alive.count(it->first);
-        const bool folded = std::find(order.begin(), order.end(), it->second) == order.end();
-        if (gone || folded) {
-            m_rowsLayout->removeWidget(it->second);
-            it->second->hide();
-        }
-        if (gone) {
-            it->second->deleteLater();
-            it = m_rows.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (order != m_shown) {
-        for (RowWidget* row : m_shown)
-            m_rowsLayout->removeWidget(row);
-        for (RowWidget* row : order) {
-            m_rowsLayout->addWidget(row);
-            row->show();
-        }
-        m_shown = order;
-    }
+    m_stack->setEntries(std::move(entries), [this, shared](std::size_t k) { return inputFor(*shared, k); });
 
     const bool oneEmptyLine = lines.size() == 1 && !hasContent(lines.front());
     m_try->setVisible(oneEmptyLine);
-    if (more && !m_moreRowsQueued) {
-        m_moreRowsQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_moreRowsQueued = false;
-            refresh();
-        });
+    if (m_styleMenu) {
+        // An open style menu follows its line (an undo, a change it made).
+        if (RowWidget* styled = row(m_styleMenuLine)) m_styleMenu->setInput(styled->input());
+        else m_styleMenu->close();
     }
-    if (!more) carryOutFocusRequest();
+    carryOutFocusRequest();
+}
+
+RowInput LinesTab::inputFor(const RowContext& context, std::size_t k) const {
+    const RowContext::Line& extra = context.lines[k];
+    const LineRecord& line = m_list.lines()[static_cast<std::size_t>(extra.index)];
+    RowInput in;
+    in.index = extra.index;
+    in.line = line;
+    if (m_program.has(line.id)) in.result = m_program.result(line.id);
+    in.graphIssue = m_program.graphIssue(line.id);
+    in.hiddenFromGraph = extra.hidden;
+    in.pendingNote = extra.pendingNote;
+    const graph::LineStyle style = line.look ? lineStyleOf(*line.look) : graph::LineStyle{};
+    if (const auto slot = m_list.colourSlot(line.id)) {
+        in.swatch = SwatchKind::Colour;
+        in.slot = *slot;
+        in.swatchColour = qColour(graph::swatchColor(style, *slot, context.dark), context.ink);
+    } else if (context.points.count(line.id)) {
+        in.swatch = SwatchKind::Point;
+        in.drawsPoint = true;
+        const graph::Look look = graph::lookFor(style, context.dark);
+        in.swatchColour = look.color ? qColour(*look.color, context.ink) : context.ink;
+    }
+    in.fillable = context.fillable.count(line.id) > 0;
+    in.dark = context.dark;
+    if (auto r = context.ranges.find(line.id); r != context.ranges.end()) in.rangeText = r->second;
+    in.folderCount = extra.folderCount;
+    in.form = m_form;
+    in.language = m_language;
+    in.texts = m_texts;
+    in.errorColour = context.error;
+    if (in.result.status == engine::LineStatus::Value && !line.table && !line.note && !line.folder) {
+        in.slider = graph::sliderOf(line.source);
+        if (in.slider) in.playing = m_playing.count(line.id) > 0;
+    }
+    in.pointerOnly = m_pointerOnly;
+    return in;
 }
 
 void LinesTab::carryOutFocusRequest() {
     const std::optional<FocusRequest> request = m_list.takeFocusRequest();
     if (!request) return;
-    RowWidget* target = row(request->id);
-    if (!target || !target->isVisibleTo(this)) return;
+    RowWidget* target = m_stack->reveal(request->id);
+    if (!target) return;
     target->takeFocus(*request);
-    m_rowsHost->layout()->activate();
-    m_scroll->ensureWidgetVisible(target, 0, 24);
 }
 
 void LinesTab::focusLine(const std::string& id) {
     refresh();
-    RowWidget* target = row(id);
-    if (!target || !target->isVisibleTo(this)) return;
+    RowWidget* target = m_stack->reveal(id);
+    if (!target) return;
     m_list.setLastFocused(id);
     target->takeFocus(FocusRequest{id, CaretAt::End, FocusRequest::Part::Math});
-    m_rowsHost->layout()->activate();
-    m_scroll->ensureWidgetVisible(target, 0, 24);
+}
+
+void LinesTab::keypadKey(const input::KeyAction& action) {
+    const std::string target = m_list.lastFocused();
+    const int index = m_list.indexOf(target);
+    if (index < 0) return; // that field is gone
+    if (action.kind == input::KeyAction::Kind::Action && action.text == "enter") {
+        rowEnter(target);
+        return;
+    }
+    auto* row = dynamic_cast<LineRow*>(m_stack->reveal(target));
+    if (!row || !row->field()) return;
+    if (action.kind == input::KeyAction::Kind::Action && action.text == "backspace" && row->field()->text().empty() &&
+        m_list.lines().size() > 1) {
+        m_list.remove(index);
+        refresh();
+        return;
+    }
+    input::applyKeyAction(*row->field(), action);
+}
+
+void LinesTab::setPointerOnly(bool on) {
+    if (m_pointerOnly == on) return;
+    m_pointerOnly = on;
+    refresh();
 }
 
 void LinesTab::changeEvent(QEvent* event) {
@@ -384,6 +390,48 @@ void LinesTab::rowFolderChanged(const std::string& id, const Folder& folder) {
 
 void LinesTab::rowTableEdited(const std::string& id, const Table& table) {
     m_list.setTable(id, table);
+    refresh();
+}
+
+void LinesTab::rowFit(const std::string& id, FitModel model) {
+    m_list.fit(m_list.indexOf(id), model);
+    refresh();
+}
+
+void LinesTab::rowSlide(const std::string&, const std::string&, double) {}
+
+void LinesTab::rowPlay(const std::string&, bool) {}
+
+void LinesTab::rowSliderSettings(const std::string& id, std::optional<SliderSettings> settings) {
+    m_list.setSlider(id, std::move(settings));
+    refresh();
+}
+
+void LinesTab::rowSetLook(const std::string& id, std::optional<Look> look) {
+    m_list.setLook(id, std::move(look));
+    refresh();
+}
+
+std::vector<std::string> LinesTab::recentColours() const {
+    if (!m_store) return {};
+    return readRecentColours(m_store->get(kRecentColoursKey).value_or(std::string()));
+}
+
+void LinesTab::rememberColour(const std::string& hex) {
+    if (!m_store) return;
+    m_store->set(kRecentColoursKey, writeRecentColours(rememberRecentColour(recentColours(), hex)));
+}
+
+void LinesTab::openStyleMenu(RowWidget* row) {
+    if (m_styleMenu) m_styleMenu->close();
+    auto* menu = new StyleMenu(row->input(), *this, row->id());
+    m_styleMenu = menu;
+    m_styleMenuLine = row->id();
+    menu->popupBelow(row->swatch());
+}
+
+void LinesTab::rowDropLine(int from, int to) {
+    m_list.move(from, to);
     refresh();
 }
 

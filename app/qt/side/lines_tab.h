@@ -4,13 +4,19 @@
 #pragma once
 
 #include "app/list/expression_list.h"
+#include "app/state/settings_store.h"
 #include "app/qt/side/row_input.h"
+#include "app/qt/side/style_menu.h"
 #include "engine/display/number_form.h"
 #include "engine/eval/engine_settings.h"
+#include "input/keypad/keypad_keys.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -21,6 +27,7 @@ class QVBoxLayout;
 namespace app {
 
 class LinesToolbar;
+class RowStack;
 class RowWidget;
 
 class LinesTab : public QWidget, private RowOwner {
@@ -35,11 +42,18 @@ public:
     void refresh();
     // Puts the caret at the end of the line's row (the Names tab's way to a definition).
     void focusLine(const std::string& id);
+    // A keypad key for the line whose field had the focus last.
+    void keypadKey(const input::KeyAction& action);
+    // The keypad is on and the pointer is touch-first: fields ask for no system keyboard.
+    void setPointerOnly(bool on);
+    // Where recent custom colours are kept (none: not kept).
+    void setStore(SettingsStore* store) { m_store = store; }
+    StyleMenu* styleMenu() const { return m_styleMenu; }
 
     LinesToolbar* toolbar() const { return m_toolbar; }
     QScrollArea* scrollArea() const { return m_scroll; }
     RowWidget* row(const std::string& id) const;
-    std::vector<RowWidget*> rows() const; // in list order, as shown
+    std::vector<RowWidget*> rows() const; // the rows in and near view, in list order
     const std::vector<QPushButton*>& exampleButtons() const { return m_examples; }
     QLabel* hint() const { return m_hint; }
 
@@ -62,8 +76,31 @@ private:
     void rowNoteEdited(const std::string& id, const std::string& note) override;
     void rowFolderChanged(const std::string& id, const Folder& folder) override;
     void rowTableEdited(const std::string& id, const Table& table) override;
+    void rowFit(const std::string& id, FitModel model) override;
+    void rowSlide(const std::string& id, const std::string& name, double value) override;
+    void rowPlay(const std::string& id, bool play) override;
+    void rowSliderSettings(const std::string& id, std::optional<SliderSettings> settings) override;
+    void rowSetLook(const std::string& id, std::optional<Look> look) override;
+    std::vector<std::string> recentColours() const override;
+    void rememberColour(const std::string& hex) override;
+    void rowDropLine(int from, int to) override;
 
-    RowWidget* makeRow(RowKind kind, const std::string& id);
+    // What the rows' inputs share, worked out once per refresh.
+    struct RowContext {
+        struct Line {
+            int index = 0; // in the list
+            bool hidden = false;
+            std::string pendingNote;
+            int folderCount = 0;
+        };
+        std::vector<Line> lines; // per shown row
+        std::set<std::string> points, fillable;
+        std::map<std::string, std::string> ranges;
+        bool dark = false;
+        QColor ink, error;
+    };
+    RowInput inputFor(const RowContext& context, std::size_t k) const;
+    RowWidget* makeRow(RowKind kind, const std::string& id, QWidget* parent);
     QColor errorColour() const;
     void carryOutFocusRequest();
 
@@ -77,12 +114,14 @@ private:
 
     LinesToolbar* m_toolbar = nullptr;
     QScrollArea* m_scroll = nullptr;
-    static constexpr int kRowsPerTurn = 40;
-    bool m_moreRowsQueued = false;
-    QWidget* m_rowsHost = nullptr;
-    QVBoxLayout* m_rowsLayout = nullptr;
-    std::map<std::string, RowWidget*> m_rows;
-    std::vector<RowWidget*> m_shown;
+    void openStyleMenu(RowWidget* row);
+
+    RowStack* m_stack = nullptr;
+    SettingsStore* m_store = nullptr;
+    QPointer<StyleMenu> m_styleMenu;
+    std::string m_styleMenuLine;
+    std::set<std::string> m_playing; // slider lines playing
+    bool m_pointerOnly = false;
     QLabel* m_hint = nullptr;
     QWidget* m_try = nullptr;
     QLabel* m_tryTitle = nullptr;

@@ -2,6 +2,7 @@
 // into labels, a typeset formula, a grid or the pending bar.
 #include "app/qt/side/result_area.h"
 
+#include "app/list/correction_hint.h"
 #include "engine/display/value_presentation.h"
 #include "engine/typeset/qt/math_label.h"
 
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextDocumentFragment>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace app {
@@ -98,7 +101,10 @@ ResultView describeResult(const RowInput& in) {
     const engine::LineResult& r = in.result;
     switch (r.status) {
     case engine::LineStatus::Empty: break;
-    case engine::LineStatus::Value: describeValue(in, texts, view); break;
+    case engine::LineStatus::Value:
+        // A slider line's slider row says its value.
+        if (!in.slider) describeValue(in, texts, view);
+        break;
     case engine::LineStatus::Symbolic:
         view.main = ResultView::Main::Math;
         view.math = r.constant ? r.text + " + C" : r.text;
@@ -170,7 +176,44 @@ ResultView describeResult(const RowInput& in) {
         addDefineButtons(view, r.undefinedNames, texts);
         break;
     }
+    if (rowKind(in.line) == RowKind::Math) {
+        if (const std::optional<CorrectionHint> hint = correctionHint(in.line.source, r)) {
+            switch (hint->kind) {
+            case CorrectionHint::Kind::DidYouMean:
+                view.fix = ResultButton{ResultButton::Kind::Fix, hint->fixed,
+                                        texts.fill("didYouMean", {{"text", hint->fixed}})};
+                break;
+            case CorrectionHint::Kind::EndsEarly: view.hint = texts.text("endsEarlyHint"); break;
+            case CorrectionHint::Kind::Percent: view.hint = texts.text("percentHint"); break;
+            }
+        }
+    }
     return view;
+}
+
+std::string resultText(const ResultView& view) {
+    std::vector<std::string> parts;
+    auto plain = [](const std::string& markup) {
+        return QTextDocumentFragment::fromHtml(QString::fromStdString(markup)).toPlainText().toStdString();
+    };
+    switch (view.main) {
+    case ResultView::Main::None:
+    case ResultView::Main::Pending: break;
+    case ResultView::Main::Math: parts.push_back(view.math); break;
+    case ResultView::Main::Text: parts.push_back(plain(view.markup)); break;
+    case ResultView::Main::Grid: parts.push_back(view.accessible); break;
+    }
+    if (!view.error.empty()) parts.push_back(view.error);
+    if (!view.note.empty()) parts.push_back(plain(view.note));
+    if (view.fix) parts.push_back(view.fix->label);
+    if (!view.hint.empty()) parts.push_back(view.hint);
+    std::string out;
+    for (const auto& part : parts) {
+        if (part.empty()) continue;
+        if (!out.empty()) out += ". ";
+        out += part;
+    }
+    return out;
 }
 
 namespace {
@@ -232,12 +275,13 @@ ResultArea::ResultArea(QWidget* parent) : QWidget(parent) {
     hide();
 }
 
-void ResultArea::setView(const ResultView& view, const QColor& errorColour) {
-    if (m_built && view == m_view && errorColour == m_errorColour) return;
+bool ResultArea::setView(const ResultView& view, const QColor& errorColour) {
+    if (m_built && view == m_view && errorColour == m_errorColour) return false;
     m_view = view;
     m_errorColour = errorColour;
     m_built = true;
     rebuild();
+    return true;
 }
 
 void ResultArea::rebuild() {
@@ -326,6 +370,31 @@ void ResultArea::rebuild() {
         }
         row->addStretch(1);
         box->addLayout(row);
+    }
+    if (m_view.fix) {
+        // A link that puts the corrected line in place of the typed one.
+        auto* fix = new QToolButton(this);
+        fix->setText(QString::fromStdString(m_view.fix->label));
+        fix->setAccessibleName(fix->text());
+        fix->setAutoRaise(true);
+        fix->setCursor(Qt::PointingHandCursor);
+        fix->setObjectName(QStringLiteral("resultFix"));
+        fix->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        QFont f = fix->font();
+        f.setUnderline(true);
+        fix->setFont(f);
+        // Flush with the error text above it, coloured as a link.
+        fix->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; border: none; color: palette(link); }"));
+        const ResultButton b = *m_view.fix;
+        connect(fix, &QToolButton::clicked, this, [this, b] { emit buttonPressed(b); });
+        box->addWidget(fix, 0, Qt::AlignLeft);
+    }
+    if (!m_view.hint.empty()) {
+        auto* hint = new QLabel(QString::fromStdString(m_view.hint), this);
+        hint->setWordWrap(true);
+        hint->setForegroundRole(QPalette::PlaceholderText);
+        hint->setObjectName(QStringLiteral("resultHint"));
+        box->addWidget(hint);
     }
 }
 

@@ -8,11 +8,13 @@
 #include "app/text/catalogue.h"
 #include "engine/display/number_form.h"
 #include "engine/program/line_result.h"
+#include "graph/sliders/slider.h"
 
 #include <QColor>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -33,6 +35,14 @@ struct RowInput {
     std::string language = "en";
     const Catalogue* texts = nullptr;
     QColor errorColour;
+    // A slider line whose result is a value: its slider row stands in for the result.
+    std::optional<graph::Slider> slider;
+    bool playing = false;      // the slider is playing (the owner runs the clock)
+    bool drawsPoint = false;   // the style menu leaves out the line settings
+    bool fillable = false;     // inequalities and polygons offer a fill
+    int slot = 0;              // the colour slot in use (chip shown pressed)
+    bool dark = false;         // dark theme (custom colours are lightened)
+    bool pointerOnly = false;  // the keypad asks fields not to open a system keyboard
 };
 
 enum class RowKind { Math, Table, Note, Folder };
@@ -53,6 +63,19 @@ public:
     virtual void rowNoteEdited(const std::string& id, const std::string& note) = 0;
     virtual void rowFolderChanged(const std::string& id, const Folder& folder) = 0;
     virtual void rowTableEdited(const std::string& id, const Table& table) = 0;
+    virtual void rowFit(const std::string& id, FitModel model) = 0;
+    // Slider: a new value from the range control (stops playback), play or
+    // pause, and the person's range settings (nothing: back to the defaults).
+    virtual void rowSlide(const std::string& id, const std::string& name, double value) = 0;
+    virtual void rowPlay(const std::string& id, bool play) = 0;
+    virtual void rowSliderSettings(const std::string& id, std::optional<SliderSettings> settings) = 0;
+    // The style menu: the new look (nothing: no style left), and the recent
+    // custom colours, newest first.
+    virtual void rowSetLook(const std::string& id, std::optional<Look> look) = 0;
+    virtual std::vector<std::string> recentColours() const = 0;
+    virtual void rememberColour(const std::string& hex) = 0;
+    // A line number dropped on this row: move the line at `from` to `to`.
+    virtual void rowDropLine(int from, int to) = 0;
 };
 
 } // namespace app

@@ -6,11 +6,22 @@
 #include "app/qt/side/lines_tab.h"
 #include "app/qt/side/lines_toolbar.h"
 #include "app/qt/side/names_tab.h"
+#include "input/qt/keypad_widget.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace app {
+
+namespace {
+
+input::KeypadWidget::TextLookup keypadTexts(const Catalogue& main) {
+    return [&main](const std::string& key, const std::string& sub) {
+        return sub.empty() ? main.text(key) : main.sub(key, sub);
+    };
+}
+
+} // namespace
 
 SidePanel::SidePanel(ExpressionList& list, engine::LineProgram& program, std::vector<HistoryEntry>& history,
                      QWidget* parent)
@@ -61,6 +72,8 @@ void SidePanel::setTexts(const Texts& texts) {
     m_tabs->setTabText(SideTab::History, QString::fromStdString(main.text("history")));
     // Shapes inside results are described in the language of the catalogue in use.
     m_language = texts.main == &catalogue(CatalogueId::Main, Language::Ko) ? "ko" : "en";
+    m_main = &main;
+    if (m_keypad) m_keypad->setTexts(keypadTexts(main));
     m_lines->setTexts(main, m_language);
     m_names->setTexts(main);
     m_historyTab->setTexts(main);
@@ -78,11 +91,29 @@ void SidePanel::setAlgebraReady(bool ready) {
 
 void SidePanel::setTab(SideTab tab) { showTab(tab, false); }
 
+void SidePanel::setStore(SettingsStore* store) { m_lines->setStore(store); }
+
+void SidePanel::setKeypadShown(bool shown, input::KeypadTab tab) {
+    m_keypadShown = shown;
+    if (shown && !m_keypad) {
+        m_keypad = new input::KeypadWidget(this);
+        m_keypad->setTab(tab);
+        if (m_main) m_keypad->setTexts(keypadTexts(*m_main));
+        static_cast<QVBoxLayout*>(layout())->addWidget(m_keypad);
+        connect(m_keypad, &input::KeypadWidget::keyPressed, this,
+                [this](const input::KeyAction& action) { m_lines->keypadKey(action); });
+        connect(m_keypad, &input::KeypadWidget::tabChanged, this, &SidePanel::keypadTabChanged);
+    }
+    // Docked under the lines: the other tabs have no field to type into.
+    if (m_keypad) m_keypad->setVisible(shown && m_tab == SideTab::Lines);
+}
+
 void SidePanel::showTab(SideTab tab, bool announce) {
     const bool changed = tab != m_tab;
     m_tab = tab;
     m_tabs->setCurrent(tab);
     m_stack->setCurrentIndex(static_cast<int>(tab));
+    if (m_keypad) m_keypad->setVisible(m_keypadShown && tab == SideTab::Lines);
     if (changed && announce) emit tabChanged(tab);
 }
 

@@ -4,16 +4,22 @@
 #pragma once
 
 #include "app/list/expression_list.h"
+#include "app/state/settings_store.h"
 #include "app/qt/side/side_tab_bar.h"
 #include "app/text/catalogue.h"
 #include "engine/display/number_form.h"
 #include "engine/eval/engine_settings.h"
+#include "input/keypad/keypad_keys.h"
 
 #include <QWidget>
 
 #include <vector>
 
 class QStackedWidget;
+
+namespace input {
+class KeypadWidget;
+}
 
 namespace app {
 
@@ -34,6 +40,10 @@ public:
     // of the first-time loading note.
     void setAlgebraReady(bool ready);
     void setTab(SideTab tab);
+    void setStore(SettingsStore* store); // recent colours of the style menu
+    // The keypad docked under the lines (made on first use), opened on `tab`.
+    void setKeypadShown(bool shown, input::KeypadTab tab = input::KeypadTab::Num);
+    input::KeypadWidget* keypad() const { return m_keypad; }
     SideTab tab() const { return m_tab; }
     // The list, the program's results or the history changed: bring the view in step
     // and carry out the list's focus request.
@@ -50,6 +60,7 @@ signals:
     void numberFormChosen(engine::NumberForm form);
     void historyChanged(); // an entry added or the history cleared
     void tabChanged(app::SideTab tab);
+    void keypadTabChanged(input::KeypadTab tab);
 
 private:
     void showTab(SideTab tab, bool announce);
@@ -65,6 +76,9 @@ private:
     LinesTab* m_lines = nullptr;
     NamesTab* m_names = nullptr;
     HistoryTab* m_historyTab = nullptr;
+    input::KeypadWidget* m_keypad = nullptr;
+    bool m_keypadShown = false;
+    const Catalogue* m_main = nullptr;
 };
 
 } // namespace app

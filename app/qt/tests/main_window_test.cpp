@@ -4,6 +4,7 @@
 #include "app/qt/side/side_panel.h"
 #include "app/qt/tests/widget_app.h"
 #include "app/qt/window/app_palette.h"
+#include "app/qt/graph/graph_panel.h"
 #include "app/qt/window/main_window.h"
 #include "app/qt/window/notice_bar.h"
 #include "app/qt/window/settings_dialog.h"
@@ -254,7 +255,7 @@ TEST_F(MainWindowTest, CtrlZInAPlainTextBoxLeavesTheListAlone) {
 TEST_F(MainWindowTest, LayoutStacksThePanelUnderThePlaneWhenNarrow) {
     auto window = makeWindow();
     SidePanel* side = window->sidePanel();
-    graph::GraphView* plane = window->graphView();
+    QWidget* plane = window->graphPanel(); // the plane and what lies over it
     QApplication::processEvents();
     EXPECT_EQ(side->width(), 416);
     EXPECT_LT(side->x(), plane->x());

@@ -9,10 +9,12 @@
 #include "app/qt/side/names_tab.h"
 #include "app/qt/side/side_panel.h"
 #include "app/qt/tests/widget_app.h"
+#include "input/qt/math_field.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -61,9 +63,9 @@ protected:
     LineRow* row(int index) {
         return dynamic_cast<LineRow*>(lines().row(list->lines().at(static_cast<std::size_t>(index)).id));
     }
-    QLineEdit* edit(int index) {
+    input::MathField* edit(int index) {
         LineRow* r = row(index);
-        return r ? r->edit() : nullptr;
+        return r ? r->field() : nullptr;
     }
     std::vector<std::string> sources() const {
         std::vector<std::string> out;
@@ -82,23 +84,25 @@ TEST_F(SidePanelTest, TypingChangesTheProgramAndShowsTheResultWithoutLosingTheCa
     open();
     LineRow* first = row(0);
     ASSERT_NE(first, nullptr);
-    first->edit()->setFocus();
-    QTest::keyClicks(first->edit(), "2+3");
+    first->field()->setFocus();
+    QTest::keyClicks(first->field(), "2+3");
 
-    EXPECT_EQ(sources(), std::vector<std::string>{"2+3"});
-    EXPECT_EQ(program.source(list->lines()[0].id), "2+3");
+    EXPECT_EQ(sources(), std::vector<std::string>{"2 + 3"});
+    EXPECT_EQ(program.source(list->lines()[0].id), "2 + 3");
     EXPECT_EQ(row(0), first) << "the row is updated in place, not rebuilt";
-    EXPECT_TRUE(first->edit()->hasFocus());
-    EXPECT_EQ(first->edit()->cursorPosition(), 3);
+    EXPECT_TRUE(first->field()->hasFocus());
+    EXPECT_TRUE(first->field()->caretAtEnd());
     EXPECT_TRUE(first->result()->isVisibleTo(first));
     EXPECT_EQ(first->result()->view().markup, "5");
 
     // A caret in the middle stays where it is while the result changes.
-    first->edit()->setCursorPosition(1);
-    QTest::keyClicks(first->edit(), "0");
-    EXPECT_EQ(sources(), std::vector<std::string>{"20+3"});
-    EXPECT_EQ(first->edit()->cursorPosition(), 2);
+    QTest::keyClick(first->field(), Qt::Key_Left);
+    QTest::keyClick(first->field(), Qt::Key_Left);
+    QTest::keyClicks(first->field(), "0");
+    EXPECT_EQ(sources(), std::vector<std::string>{"20 + 3"});
     EXPECT_EQ(first->result()->view().markup, "23");
+    QTest::keyClicks(first->field(), "1");
+    EXPECT_EQ(sources(), std::vector<std::string>{"201 + 3"});
 }
 
 TEST_F(SidePanelTest, EnterOnTheLastRowAddsARowAndFocusesIt) {
@@ -121,12 +125,13 @@ TEST_F(SidePanelTest, RowKeysMoveFocusDeleteAndReorderThroughTheList) {
 
     QTest::keyClick(edit(1), Qt::Key_Up);
     EXPECT_TRUE(edit(0)->hasFocus());
-    EXPECT_EQ(edit(0)->cursorPosition(), 1) << "moving up puts the caret at the end";
+    EXPECT_TRUE(edit(0)->caretAtEnd()) << "moving up puts the caret at the end";
 
     QTest::keyClick(edit(0), Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(sources(), (std::vector<std::string>{"b", "a"}));
     EXPECT_TRUE(edit(1)->hasFocus()) << "the moved line keeps the focus";
     EXPECT_EQ(edit(1)->text(), "a");
+    EXPECT_EQ(edit(0)->text(), "b");
     EXPECT_EQ(row(0)->numberLabel()->text(), "1");
     EXPECT_EQ(row(1)->numberLabel()->text(), "2");
 }
@@ -239,7 +244,7 @@ TEST_F(SidePanelTest, EnterKeepsAHistoryEntryAndChoosingItAppendsItsSource) {
     QTest::keyClicks(edit(0), "2+3");
     QTest::keyClick(edit(0), Qt::Key_Return);
     ASSERT_EQ(history.size(), 1u);
-    EXPECT_EQ(history[0].source, "2+3");
+    EXPECT_EQ(history[0].source, "2 + 3");
     EXPECT_EQ(changed.count(), 1);
 
     // Enter on a line whose result is not a value keeps nothing.
@@ -251,10 +256,10 @@ TEST_F(SidePanelTest, EnterKeepsAHistoryEntryAndChoosingItAppendsItsSource) {
     panel->setTab(SideTab::History);
     HistoryTab* tab = panel->historyTab();
     ASSERT_EQ(tab->entries().size(), 1u);
-    EXPECT_EQ(tab->entries()[0]->accessibleName(), "Insert 2+3 as a new line");
+    EXPECT_EQ(tab->entries()[0]->accessibleName(), "Insert 2 + 3 as a new line");
     QTest::mouseClick(tab->entries()[0], Qt::LeftButton);
     EXPECT_EQ(panel->tab(), SideTab::Lines);
-    EXPECT_EQ(sources(), (std::vector<std::string>{"2+3", "x = ", "2+3"}));
+    EXPECT_EQ(sources(), (std::vector<std::string>{"2 + 3", "x =", "2 + 3"}));
     EXPECT_TRUE(edit(2)->hasFocus());
 
     QTest::mouseClick(tab->clearButton(), Qt::LeftButton);

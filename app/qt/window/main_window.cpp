@@ -1,6 +1,7 @@
 #include "app/qt/window/main_window.h"
 
 #include "app/list/line_look.h"
+#include "app/qt/side/lines_tab.h"
 #include "app/qt/side/side_panel.h"
 #include "app/qt/window/app_palette.h"
 #include "app/qt/window/notice_bar.h"
@@ -10,7 +11,12 @@
 #include "app/qt/window/top_bar.h"
 #include "app/qt/window/window_shortcuts.h"
 #include "cas/core/symbolic_resolver.h"
+#include "app/qt/graph/graph_panel.h"
+#include "engine/display/exact_form.h"
 #include "graph/qt/graph_view.h"
+#include "graph/sliders/slider.h"
+#include "graph/style/colour.h"
+#include "graph/viewport/viewport.h"
 #include "graph/scene/scene_options.h"
 
 #include <QApplication>
@@ -118,9 +124,10 @@ MainWindow::~MainWindow() {
     // The views hold references to the list and the program: they go first.
     m_answers.reset();
     delete m_side;
-    delete m_graph;
+    delete m_graphPanel;
     m_side = nullptr;
     m_graph = nullptr;
+    m_graphPanel = nullptr;
 }
 
 void MainWindow::buildWorkspace() {
@@ -138,14 +145,36 @@ void MainWindow::buildWorkspace() {
 
     m_side = new SidePanel(*m_list, *m_program, m_state.history, m_workspace);
     m_side->setTexts(m_texts);
+    m_side->setStore(&m_store);
     m_side->setCalculation(m_state.settings, m_form);
     connect(m_side, &SidePanel::angleChosen, this, &MainWindow::setAngle);
     connect(m_side, &SidePanel::numberSystemChosen, this, &MainWindow::setComplex);
     connect(m_side, &SidePanel::numberFormChosen, this, &MainWindow::setNumberForm);
     connect(m_side, &SidePanel::historyChanged, this, &MainWindow::saveState);
+    connect(m_side, &SidePanel::keypadTabChanged, this, [this](input::KeypadTab tab) {
+        m_store.set(kKeypadTabKey, input::keypadTabName(tab)); // failures are ignored
+    });
+    applyKeypad();
 
-    m_graph = new graph::GraphView(*m_program, m_workspace);
-    m_graph->setDark(m_dark);
+    m_figure = readFigureSettings(m_store.get(kFigureKey).value_or(std::string()));
+    m_graphPanel = new GraphPanel(*m_program, m_workspace);
+    m_graph = m_graphPanel->view();
+    m_graphPanel->setTexts(*m_texts.main);
+    m_graphPanel->setDark(m_dark);
+    m_graphPanel->setFigure(m_figure);
+    m_graphPanel->setLineNumber([this](const std::string& id) { return m_list ? m_list->indexOf(id) + 1 : 0; });
+    m_graph->setSourceLookup([this](const std::string& id) -> std::optional<std::string> {
+        const LineRecord* line = m_list ? m_list->line(id) : nullptr;
+        if (!line) return std::nullopt;
+        return line->source;
+    });
+    m_graph->setActionHandler([this](const graph::GestureAction& action) { graphAction(action); });
+    connect(m_graphPanel, &GraphPanel::figureChanged, this, &MainWindow::setFigure);
+    connect(m_graphPanel, &GraphPanel::addPointRequested, this,
+            [this](double x, double y) { m_list->addPoint(x, y, numberWriter()); });
+    connect(m_graphPanel, &GraphPanel::insertLineRequested, this,
+            [this](const QString& line) { m_list->append(line.toStdString()); });
+    connect(m_graph, &graph::GraphView::selectionChanged, this, &MainWindow::updateGraphPanel);
     updateGraphOptions();
 
     if (m_options.resolver)
@@ -154,9 +183,10 @@ void MainWindow::buildWorkspace() {
     m_layout.reset();
     applyLayout();
     m_side->refresh();
-    m_graph->refresh();
+    updateGraphPanel();
+    m_graphPanel->refresh();
     m_side->show();
-    m_graph->show();
+    m_graphPanel->show();
     m_side->setFocus(); // the lines take the keys first, not the top bar's first button
     if (m_splash) m_splash->windowReady();
     emit ready();
@@ -179,7 +209,106 @@ void MainWindow::refreshViews() {
     if (!m_side) return;
     m_side->refresh();
     updateGraphOptions();
-    m_graph->refresh();
+    updateGraphPanel();
+    m_graphPanel->refresh();
+}
+
+engine::NumberWriter MainWindow::numberWriter() const {
+    return [form = m_form](double v) { return engine::formNumber(v, form); };
+}
+
+void MainWindow::graphAction(const graph::GestureAction& action) {
+    if (!m_list) return;
+    std::visit(
+        [this](const auto& a) {
+            using T = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<T, graph::AddSeed>) {
+                m_list->addSeed(a.id, a.x, a.y, numberWriter());
+            } else if constexpr (std::is_same_v<T, graph::AddPoint>) {
+                m_list->addPoint(a.x, a.y, numberWriter());
+            } else if constexpr (std::is_same_v<T, graph::MovePoint>) {
+                // A refused drag ("A is a const…") is said once, not on every move.
+                const auto refusal = m_list->movePoint(a.name, a.x, a.y, numberWriter());
+                if (refusal && *refusal != m_lastRefusal) showNotice(Notice{*refusal, {}, {}});
+                m_lastRefusal = refusal.value_or(std::string());
+            } else if constexpr (std::is_same_v<T, graph::SetSource>) {
+                m_list->setText(a.id, a.text);
+            } else if constexpr (std::is_same_v<T, graph::InsertLine>) {
+                m_list->append(a.text);
+            } else if constexpr (std::is_same_v<T, graph::DeleteLine>) {
+                const int index = m_list->indexOf(a.id);
+                if (index >= 0) m_list->remove(index);
+            }
+        },
+        action);
+}
+
+void MainWindow::updateGraphPanel() {
+    if (!m_graphPanel || !m_list) return;
+    const engine::Graphables& all = m_program->graphables();
+    const std::set<std::string> hidden = hiddenFromGraph(m_list->lines());
+    std::vector<QString> labels;
+    QString complexLabel;
+    bool onlyComplex = true;
+    const auto selected = m_graph->selected();
+    for (const engine::Graphable& g : all) {
+        if (hidden.count(g.id)) continue;
+        const LineRecord* line = m_list->line(g.id);
+        if (const auto* p = g.as<engine::PointGraph>()) {
+            labels.push_back(q(g.label.empty() ? std::string() : g.label + " ") + QStringLiteral("(") +
+                             q(graph::formatCoord(p->x)) + QStringLiteral(", ") + q(graph::formatCoord(p->y)) +
+                             QStringLiteral(")"));
+        } else if (line) {
+            labels.push_back(q(line->source));
+        }
+        const bool complex = g.kind() == engine::GraphableKind::Complex;
+        if (!complex && g.kind() != engine::GraphableKind::Surface) onlyComplex = false;
+        if (complex && line && (selected == g.id || complexLabel.isEmpty())) complexLabel = q(line->source);
+    }
+    // A complex function colours the plane when it is selected, or when it
+    // is all there is to draw.
+    const bool complexShown = !complexLabel.isEmpty() && (onlyComplex || (selected && [&] {
+        for (const auto& g : all)
+            if (g.id == *selected) return g.kind() == engine::GraphableKind::Complex;
+        return false;
+    }()));
+    m_graphPanel->setGraphLabels(labels);
+    m_graphPanel->setComplexLabel(complexShown ? complexLabel : QString());
+
+    std::vector<QString> sliders;
+    for (const LineRecord& line : m_list->lines())
+        if (m_program->has(line.id) && m_program->result(line.id).status == engine::LineStatus::Value)
+            if (auto slider = graph::sliderOf(line.source)) sliders.push_back(q(slider->name));
+    m_graphPanel->setSliders(sliders);
+
+    std::optional<LineInfo> info;
+    if (selected)
+        for (const engine::Graphable& g : all) {
+            if (g.id != *selected) continue;
+            const LineRecord* line = m_list->line(g.id);
+            LineInfo li;
+            li.id = g.id;
+            li.label = line ? q(line->source) : QString();
+            const graph::LineStyle style = line && line->look ? lineStyleOf(*line->look) : graph::LineStyle{};
+            const int slot = m_list->colourSlot(g.id).value_or(0);
+            if (auto c = graph::parseColour(graph::swatchColor(style, slot, m_dark))) li.colour = QColor(c->r, c->g, c->b);
+            const auto* curve = g.as<engine::CurveGraph>();
+            li.kind = curve && curve->dir == engine::CurveDir::Y ? LineInfoKind::ExplicitCurve
+                      : g.kind() == engine::GraphableKind::Field ? LineInfoKind::Field
+                                                                 : LineInfoKind::Other;
+            info = li;
+            break;
+        }
+    m_graphPanel->setLineInfo(info);
+}
+
+void MainWindow::setFigure(const FigureRecord& figure) {
+    const std::string before = writeFigureSettings(m_figure);
+    m_figure = figure;
+    const std::string after = writeFigureSettings(m_figure);
+    if (after != before) m_store.set(kFigureKey, after); // failures are ignored
+    updateGraphOptions();
+    if (m_graphPanel) m_graphPanel->setFigure(m_figure);
 }
 
 void MainWindow::updateGraphOptions() {
@@ -196,6 +325,7 @@ void MainWindow::updateGraphOptions() {
     auto hidden = std::make_shared<const std::set<std::string>>(hiddenFromGraph(list->lines()));
     options.hidden = [hidden](const std::string& id) { return hidden->count(id) > 0; };
     options.coord = graph::coordinateFormatter(m_form);
+    applyFigure(m_figure, options);
     m_graph->setOptions(std::move(options));
 }
 
@@ -231,6 +361,14 @@ void MainWindow::setKeypad(bool on) {
     saveState();
     m_topBar->setKeypad(on);
     if (m_settings) m_settings->setValues(m_state);
+    applyKeypad();
+}
+
+void MainWindow::applyKeypad() {
+    if (!m_side) return;
+    const auto stored = m_store.get(kKeypadTabKey);
+    m_side->setKeypadShown(m_state.keypad, input::keypadTabFromStored(stored.value_or(std::string())));
+    m_side->linesTab()->setPointerOnly(m_state.keypad && m_options.defaults.touchFirst);
 }
 
 void MainWindow::setAngle(engine::AngleUnit unit) {
@@ -299,7 +437,8 @@ void MainWindow::applyTheme() {
     m_topBar->setDark(m_dark);
     if (m_graph) {
         updateGraphOptions(); // custom colours are lightened in the dark theme
-        m_graph->setDark(m_dark);
+        m_graphPanel->setDark(m_dark);
+        updateGraphPanel();
     }
     if (m_settings) m_settings->setDark(m_dark);
     if (m_splash)
@@ -314,6 +453,7 @@ void MainWindow::applyTexts() {
     m_noticeBar->setTexts(m_texts);
     if (m_list) m_list->setTexts(m_texts.main);
     if (m_side) m_side->setTexts(m_texts);
+    if (m_graphPanel) m_graphPanel->setTexts(*m_texts.main);
     if (m_settings) m_settings->setTexts(m_texts);
 }
 
@@ -326,26 +466,26 @@ void MainWindow::applyLayout() {
     if (!m_side) return;
     if (turned) {
         m_workspaceLayout->removeWidget(m_side);
-        m_workspaceLayout->removeWidget(m_graph);
+        m_workspaceLayout->removeWidget(m_graphPanel);
         if (layout.twoColumns) {
             m_workspaceLayout->setDirection(QBoxLayout::LeftToRight);
             m_workspaceLayout->addWidget(m_side);
-            m_workspaceLayout->addWidget(m_graph, 1);
+            m_workspaceLayout->addWidget(m_graphPanel, 1);
         } else {
             m_workspaceLayout->setDirection(QBoxLayout::TopToBottom);
-            m_workspaceLayout->addWidget(m_graph);
+            m_workspaceLayout->addWidget(m_graphPanel);
             m_workspaceLayout->addWidget(m_side, 1);
         }
     }
     if (layout.twoColumns) {
         m_side->setMinimumWidth(layout.panelWidth);
         m_side->setMaximumWidth(layout.panelWidth);
-        m_graph->setMinimumHeight(0);
-        m_graph->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_graphPanel->setMinimumHeight(0);
+        m_graphPanel->setMaximumHeight(QWIDGETSIZE_MAX);
     } else {
         m_side->setMinimumWidth(0);
         m_side->setMaximumWidth(QWIDGETSIZE_MAX);
-        m_graph->setFixedHeight(layout.stageHeight);
+        m_graphPanel->setFixedHeight(layout.stageHeight);
     }
 }
 

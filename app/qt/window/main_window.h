@@ -6,12 +6,14 @@
 
 #include "app/list/expression_list.h"
 #include "app/shell/window_rules.h"
+#include "app/state/figure_record.h"
 #include "app/state/settings_store.h"
 #include "app/state/state_record.h"
 #include "app/state/state_writer.h"
 #include "app/text/catalogue.h"
 #include "engine/display/number_form.h"
 #include "engine/program/line_program.h"
+#include "graph/interaction/graph_gestures.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -34,6 +36,7 @@ class GraphView;
 
 namespace app {
 
+class GraphPanel;
 class NoticeBar;
 class SettingsDialog;
 class SidePanel;
@@ -81,6 +84,9 @@ public:
     SettingsDialog* settingsDialog(); // made on first use
     SidePanel* sidePanel() const { return m_side; }
     graph::GraphView* graphView() const { return m_graph; }
+    GraphPanel* graphPanel() const { return m_graphPanel; }
+    const FigureRecord& figure() const { return m_figure; }
+    void setFigure(const FigureRecord& figure);
     ExpressionList* list() const { return m_list.get(); }
     engine::LineProgram* program() const { return m_program.get(); }
 
@@ -102,6 +108,10 @@ private:
     void answersArrived();
     void refreshViews();
     void updateGraphOptions();
+    void applyKeypad();
+    void graphAction(const graph::GestureAction& action);
+    void updateGraphPanel(); // what the panel shows about the lines
+    engine::NumberWriter numberWriter() const;
     void saveState();
     void chooseTool(Tool tool);
 
@@ -127,7 +137,10 @@ private:
     QWidget* m_workspace;
     QBoxLayout* m_workspaceLayout;
     SidePanel* m_side = nullptr;
-    graph::GraphView* m_graph = nullptr;
+    graph::GraphView* m_graph = nullptr; // inside the graph panel
+    GraphPanel* m_graphPanel = nullptr;
+    FigureRecord m_figure;
+    std::string m_lastRefusal; // a drag the program refused: said once
     SettingsDialog* m_settings = nullptr;
     SplashScreen* m_splash = nullptr;
     WindowShortcuts* m_shortcuts;

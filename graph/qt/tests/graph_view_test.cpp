@@ -1,6 +1,9 @@
 // The live graph on the offscreen platform: a line's curve shows where the
-// viewport puts it and follows edits, the wheel zooms about the pointer and
-// a drag pans, all through real widget events.
+// viewport puts it and follows edits; wheel, drag, keys and touch move the
+// view, clicks select, named points are dragged through the worksheet, and
+// the selection, zoom box and pen are drawn over the plane; all through real
+// widget events. A pan shows the last frame moved until the next one, drawn
+// off the GUI thread, arrives.
 #include "graph/qt/graph_view.h"
 
 #include "graph/style/colour.h"
@@ -8,12 +11,21 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointingDevice>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <variant>
+#include <vector>
 
 namespace graph {
 namespace {
@@ -27,6 +39,30 @@ void ensureWidgets() {
     new QApplication(argc, argv); // lives for the whole test program
 }
 
+// Holds every thread of the global pool, so a frame handed to it waits
+// until the gate opens: the test decides what happens while it is in flight.
+class PoolGate {
+public:
+    PoolGate() : m_threads(QThreadPool::globalInstance()->maxThreadCount()) {
+        for (int i = 0; i < m_threads; ++i)
+            QThreadPool::globalInstance()->start([this] {
+                m_started.release();
+                m_open.acquire();
+            });
+        m_started.acquire(m_threads);
+    }
+    ~PoolGate() { open(); }
+    void open() {
+        m_open.release(m_threads);
+        m_threads = 0;
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+private:
+    int m_threads;
+    QSemaphore m_started, m_open;
+};
+
 class GraphViewTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureWidgets(); }
@@ -37,6 +73,14 @@ protected:
     }
 
     QImage picture() { return m_view.grab().toImage(); }
+
+    // What the window shows now, as its own paint would draw it.
+    static QImage shown(GraphView& view) {
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        view.paintShown(painter);
+        return image;
+    }
 
     static bool near(const QColor& got, const std::string& css, int tolerance = 6) {
         auto want = parseColour(css);
@@ -58,9 +102,34 @@ protected:
         QApplication::sendEvent(&m_view, &event);
     }
 
-    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, m_view.mapToGlobal(at), button, held, Qt::NoModifier);
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QMouseEvent event(type, at, m_view.mapToGlobal(at), button, held, modifiers);
         QApplication::sendEvent(&m_view, &event);
+    }
+
+    // A press, moves in steps of a few pixels, and a release.
+    void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool release = true) {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
+        const int steps = 8;
+        for (int i = 1; i <= steps; ++i)
+            mouse(QEvent::MouseMove, from + (to - from) * (double(i) / steps), Qt::NoButton, Qt::LeftButton, modifiers);
+        if (release) mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
+    }
+
+    void click(QPointF at) {
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+
+    void hover(QPointF at) { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+
+    QPointF screenOf(double x, double y) {
+        return {toScreenX(m_view.viewport(), x), toScreenY(m_view.viewport(), y)};
+    }
+
+    void save(const QImage& image, const char* name) {
+        image.save(QStringLiteral(GRAPH_QT_TEST_OUT "/%1.png").arg(QLatin1String(name)));
     }
 
     engine::LineProgram m_program;
@@ -145,6 +214,292 @@ TEST_F(GraphViewTest, ResizeKeepsTheCentreAndResetRestoresTheDefault) {
     EXPECT_EQ(m_view.viewport().cx, 0);
     EXPECT_EQ(m_view.viewport().scale, 40);
     EXPECT_EQ(m_view.viewport().height, 100);
+}
+
+TEST_F(GraphViewTest, ClickOnACurveSelectsItAndShowsItsPointsOfInterest) {
+    m_program.set("L1", "y = x^2 - 4");
+    m_view.resize(400, 400);
+    m_view.refresh();
+    QSignalSpy selection(&m_view, &GraphView::selectionChanged);
+    QSignalSpy interest(&m_view, &GraphView::interestChanged);
+    click(screenOf(2.5, 2.25));
+    ASSERT_EQ(selection.count(), 1);
+    ASSERT_EQ(m_view.selected(), std::optional<std::string>("L1"));
+    EXPECT_GE(interest.count(), 1);
+
+    struct Want { double x, y; InterestKind kind; };
+    const Want wanted[] = {{-2, 0, InterestKind::XIntercept}, {0, -4, InterestKind::Min},
+                           {0, -4, InterestKind::YIntercept}, {2, 0, InterestKind::XIntercept}};
+    const auto& found = m_view.pointsOfInterest();
+    for (const auto& w : wanted) {
+        SCOPED_TRACE(interestKindText(w.kind));
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const PointOfInterest& p) {
+            return p.kind == w.kind && p.x == w.x && p.y == w.y;
+        }));
+    }
+
+    // Rings: paper inside, the curve colour on the ring, over the axis.
+    QImage image = picture();
+    QPointF ring = screenOf(2, 0);
+    EXPECT_TRUE(near(image.pixelColor(ring.toPoint()), screenColours(m_mode).paper));
+    EXPECT_TRUE(near(image.pixelColor(QPoint(int(ring.x()), int(ring.y() - 5))), screenColours(m_mode).curves[0], 40));
+
+    // Hovering over the curve traces it; within 9 px of a ring it is the hovered point.
+    hover(screenOf(1, 0) + QPointF(0, 30));
+    ASSERT_TRUE(m_view.tracePoint().has_value());
+    EXPECT_NEAR(m_view.tracePoint()->y, -3, 0.05);
+    hover(screenOf(2, 0) + QPointF(3, 4));
+    ASSERT_TRUE(m_view.hoveredInterest().has_value());
+    EXPECT_EQ(found[*m_view.hoveredInterest()].x, 2);
+    save(picture(), "selected_curve");
+
+    // A click on empty paper selects nothing again.
+    click(screenOf(-4, 4));
+    EXPECT_EQ(selection.count(), 2);
+    EXPECT_FALSE(m_view.selected().has_value());
+    EXPECT_TRUE(m_view.pointsOfInterest().empty());
+}
+
+TEST_F(GraphViewTest, PointsOfInterestWaitForTheViewToSettle) {
+    m_program.set("L1", "y = x^2 - 4");
+    m_view.resize(400, 400);
+    m_view.refresh();
+    m_view.setSelected("L1");
+    QSignalSpy interest(&m_view, &GraphView::interestChanged);
+    drag({200, 200}, {300, 200}); // 2.5 units to the right: x = 2 leaves the view
+    EXPECT_EQ(interest.count(), 0); // a pan step does not search again
+    EXPECT_TRUE(interest.wait(1000));
+    EXPECT_EQ(interest.count(), 1);
+    for (const auto& p : m_view.pointsOfInterest()) EXPECT_LT(p.x, 2.5);
+}
+
+TEST_F(GraphViewTest, DraggingANamedPointAsksToMoveIt) {
+    m_program.set("L1", "P = (1, 2)");
+    m_view.refresh();
+    std::vector<MovePoint> moves;
+    m_view.setActionHandler([&](const GestureAction& action) {
+        if (auto move = std::get_if<MovePoint>(&action)) moves.push_back(*move);
+    });
+    const Viewport before = m_view.viewport();
+    drag(screenOf(1, 2), screenOf(2, 1));
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back().name, "P");
+    EXPECT_DOUBLE_EQ(moves.back().x, 2);
+    EXPECT_DOUBLE_EQ(moves.back().y, 1);
+    EXPECT_EQ(m_view.viewport().cx, before.cx); // the plane did not pan
+    EXPECT_EQ(m_view.viewport().cy, before.cy);
+}
+
+TEST_F(GraphViewTest, KeysPanZoomAndChooseTools) {
+    m_view.setFocus();
+    QSignalSpy tools(&m_view, &GraphView::toolChanged);
+    QTest::keyClick(&m_view, Qt::Key_Left);
+    EXPECT_NEAR(m_view.viewport().cx, -1, 1e-12); // 40 px at 40 px per unit
+    QTest::keyClick(&m_view, Qt::Key_Up);
+    EXPECT_NEAR(m_view.viewport().cy, 1, 1e-12);
+    QTest::keyClick(&m_view, Qt::Key_Plus);
+    EXPECT_NEAR(m_view.viewport().scale, 50, 1e-9);
+    QTest::keyClick(&m_view, Qt::Key_0);
+    EXPECT_EQ(m_view.viewport().cx, 0);
+    EXPECT_EQ(m_view.viewport().scale, 40);
+    QTest::keyClick(&m_view, Qt::Key_D);
+    EXPECT_EQ(m_view.tool(), GraphTool::Point);
+    EXPECT_EQ(tools.count(), 1);
+    QTest::keyClick(&m_view, Qt::Key_Escape);
+    EXPECT_EQ(m_view.tool(), GraphTool::Select);
+}
+
+TEST_F(GraphViewTest, PinchZoomsAboutTheMidpoint) {
+    static QPointingDevice* device = QTest::createTouchDevice();
+    const WorldPoint middle = toWorld(m_view.viewport(), 100, 80);
+    QTest::touchEvent(&m_view, device).press(0, QPoint(80, 80)).press(1, QPoint(120, 80));
+    QTest::touchEvent(&m_view, device).move(0, QPoint(70, 80)).move(1, QPoint(130, 80));
+    QTest::touchEvent(&m_view, device).move(0, QPoint(60, 80)).move(1, QPoint(140, 80));
+    QTest::touchEvent(&m_view, device).release(0, QPoint(60, 80)).release(1, QPoint(140, 80));
+    // From 40 px apart to 80 px: twice the scale, the midpoint kept.
+    EXPECT_NEAR(m_view.viewport().scale, 80, 1e-6);
+    const WorldPoint after = toWorld(m_view.viewport(), 100, 80);
+    // Each finger's move zooms about the midpoint of that moment, so the
+    // middle drifts by a pixel or two.
+    EXPECT_NEAR(after.x, middle.x, 0.05);
+    EXPECT_NEAR(after.y, middle.y, 0.05);
+}
+
+TEST_F(GraphViewTest, ZoomBoxIsDrawnWhileDraggedAndFitsOnRelease) {
+    m_view.setBoxZoomArmed(true);
+    QSignalSpy armed(&m_view, &GraphView::boxZoomChanged);
+    // Corners away from the grid lines (every 20 px from the centre).
+    drag({43, 43}, {123, 103}, Qt::NoModifier, false);
+    QImage image = picture();
+    save(image, "zoom_box");
+    EXPECT_FALSE(near(image.pixelColor(43, 70), screenColours(m_mode).paper, 40)); // the box's left edge
+    mouse(QEvent::MouseButtonRelease, {123, 103}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_GT(m_view.viewport().scale, 40);
+    ASSERT_EQ(armed.count(), 1);
+    EXPECT_FALSE(armed.at(0).at(0).toBool());
+    EXPECT_FALSE(m_view.boxZoomArmed());
+}
+
+TEST_F(GraphViewTest, PenAnchorsAndTheirPathAreDrawnAndFinishedIntoALine) {
+    m_view.resize(300, 240);
+    std::vector<std::string> inserted;
+    m_view.setActionHandler([&](const GestureAction& action) {
+        if (auto line = std::get_if<InsertLine>(&action)) inserted.push_back(line->text);
+    });
+    m_view.setTool(GraphTool::Pen);
+    click(screenOf(-2, -1));
+    drag(screenOf(0, 1), screenOf(1, 1.5)); // an anchor with a handle
+    click(screenOf(2, -1));
+    hover(screenOf(3, 1));
+    QImage image = picture();
+    save(image, "pen");
+    EXPECT_FALSE(near(image.pixelColor(screenOf(2, -1).toPoint()), screenColours(m_mode).paper, 20));
+    m_view.finishPen();
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_EQ(inserted[0].rfind("bezier((-2, -1)", 0), 0u) << inserted[0];
+}
+
+TEST_F(GraphViewTest, SelectedShapeShowsKnobsAndAKnobDragRewritesItsLine) {
+    const std::string source = "polygon((0, 0), (2, 0), (1, 1.5))";
+    m_program.set("L1", source);
+    m_view.resize(300, 240);
+    m_view.refresh();
+    std::vector<SetSource> rewrites;
+    m_view.setSourceLookup([&](const std::string& id) -> std::optional<std::string> {
+        if (id == "L1") return source;
+        return std::nullopt;
+    });
+    m_view.setActionHandler([&](const GestureAction& action) {
+        if (auto set = std::get_if<SetSource>(&action)) rewrites.push_back(*set);
+    });
+    m_view.setSelected("L1");
+    QImage image = picture();
+    save(image, "shape_knobs");
+    // A knob is a ring filled with paper, over the polygon's corner.
+    EXPECT_TRUE(near(image.pixelColor(screenOf(2, 0).toPoint()), screenColours(m_mode).paper, 12));
+    EXPECT_FALSE(near(image.pixelColor(screenOf(2, 0).toPoint() + QPoint(5, 0)), screenColours(m_mode).paper, 40));
+
+    drag(screenOf(2, 0), screenOf(3, -1));
+    ASSERT_FALSE(rewrites.empty());
+    EXPECT_EQ(rewrites.back().id, "L1");
+    EXPECT_EQ(rewrites.back().text, "polygon((0, 0), (3, -1), (1, 1.5))");
+}
+
+TEST_F(GraphViewTest, DragPanShowsTheMovedFrameAtOnceAndTheExactFrameWhenItIsDrawn) {
+    m_program.set("L1", "y = 1");
+    m_view.refresh();
+    const QColor axis = picture().pixelColor(100, 10); // the y axis runs the whole height
+    ASSERT_FALSE(near(axis, screenColours(m_mode).paper, 20));
+    QSignalSpy ready(&m_view, &GraphView::frameReady);
+
+    mouse(QEvent::MouseButtonPress, {100, 80}, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {100, 120}, Qt::NoButton, Qt::LeftButton); // 40 px down, still held
+    ASSERT_NEAR(m_view.viewport().cy, 1, 1e-12);
+    EXPECT_FALSE(m_view.isFrameExact());
+    QImage moved = shown(m_view);
+    save(moved, "pan_moved_frame");
+    EXPECT_TRUE(near(moved.pixelColor(150, 80), screenColours(m_mode).curves[0])); // y = 1 came down 40 px
+    for (int x = 0; x < 200; x += 7) { // the strip the old frame does not reach is bare paper
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(near(moved.pixelColor(x, 10), screenColours(m_mode).paper));
+    }
+
+    ASSERT_TRUE(ready.wait(5000));
+    EXPECT_TRUE(m_view.isFrameExact());
+    QImage exact = shown(m_view);
+    EXPECT_TRUE(near(exact.pixelColor(150, 80), screenColours(m_mode).curves[0]));
+    EXPECT_EQ(exact.pixelColor(100, 10), axis); // the axis reaches the top again
+    EXPECT_EQ(exact, picture());
+    mouse(QEvent::MouseButtonRelease, {100, 120}, Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(GraphViewTest, WheelAndKeysKeepTheFrameUntilTheNextOneArrives) {
+    m_program.set("L1", "y = 1");
+    m_view.refresh();
+    picture();
+    QSignalSpy ready(&m_view, &GraphView::frameReady);
+    // Zoomed in about the pointer: the curve's point under it stays put in
+    // the scaled frame as it will in the exact one.
+    const QPointF at = screenOf(1, 1);
+    wheel(at, 120);
+    EXPECT_FALSE(m_view.isFrameExact());
+    EXPECT_TRUE(near(shown(m_view).pixelColor(at.toPoint()), screenColours(m_mode).curves[0]));
+    ASSERT_TRUE(ready.wait(5000));
+    EXPECT_TRUE(m_view.isFrameExact());
+
+    m_view.setFocus();
+    QTest::keyClick(&m_view, Qt::Key_Down);
+    EXPECT_FALSE(m_view.isFrameExact());
+    ASSERT_TRUE(ready.wait(5000));
+    EXPECT_TRUE(m_view.isFrameExact());
+    EXPECT_EQ(shown(m_view), picture());
+}
+
+TEST_F(GraphViewTest, GrabDuringAndAfterAPanIsTheExactFrame) {
+    m_program.set("L1", "y = x^2/4 - 1");
+    m_program.set("L2", "x^2 + y^2 < 4");
+    m_view.refresh();
+    m_view.setSelected("L1");
+    picture();
+    auto fresh = [&] {
+        GraphView other(m_program);
+        other.resize(m_view.size());
+        other.setOptions(m_view.options());
+        other.setSelected("L1");
+        other.setViewport(m_view.viewport());
+        other.settleNow();
+        return other.grab().toImage();
+    };
+    drag({100, 80}, {130, 95}, Qt::NoModifier, false); // still held: frames run behind
+    shown(m_view);
+    EXPECT_EQ(picture(), fresh());
+    mouse(QEvent::MouseButtonRelease, {130, 95}, Qt::LeftButton, Qt::NoButton);
+    m_view.settleNow(); // rings searched again for the new view
+    EXPECT_EQ(picture(), fresh());
+}
+
+TEST_F(GraphViewTest, EditWhileAFrameIsInFlightShowsTheNewContent) {
+    m_program.set("L1", "y = 1");
+    m_view.refresh();
+    picture();
+    QSignalSpy ready(&m_view, &GraphView::frameReady);
+    {
+        PoolGate gate;
+        wheel({100, 80}, -120); // zoom out: a frame is asked of the held pool
+        shown(m_view);
+        QCoreApplication::processEvents();
+        m_program.set("L1", "y = -1");
+        m_view.refresh();
+        QImage edited = shown(m_view); // drawn here, the pool being busy
+        EXPECT_TRUE(m_view.isFrameExact());
+        EXPECT_TRUE(curveAt(edited, -1));
+        EXPECT_FALSE(curveAt(edited, 1));
+    } // the old frame is drawn now and must be dropped
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ready.count(), 0);
+    QImage image = shown(m_view);
+    EXPECT_TRUE(curveAt(image, -1));
+    EXPECT_FALSE(curveAt(image, 1));
+}
+
+TEST_F(GraphViewTest, DestroyingTheViewWithAFrameInFlightIsSafe) {
+    m_program.set("L1", "y = sin(x)");
+    auto view = std::make_unique<GraphView>(m_program);
+    view->resize(200, 160);
+    view->show();
+    view->grab();
+    {
+        PoolGate gate;
+        view->zoomBy(1.25);
+        shown(*view);
+        QCoreApplication::processEvents(); // the frame is handed to the pool
+        view.reset();
+    } // it is drawn after the view is gone and handed back to nobody
+    QTest::qWait(20);
+    QCoreApplication::processEvents();
+    SUCCEED();
 }
 
 } // namespace

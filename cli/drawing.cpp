@@ -1,0 +1,28 @@
+// loadDrawing: the same slots and coordinate texts as the graph panel.
+#include "cli/drawing.h"
+
+#include "graph/style/series_slots.h"
+
+#include <iostream>
+
+namespace cli {
+
+std::optional<Drawing> loadDrawing(const GraphOptions& options) {
+    Drawing d;
+    try {
+        d.session = std::make_unique<ProgramSession>(options.engine);
+    } catch (const std::exception& e) {
+        std::cerr << "mathloom-cli: " << e.what() << "\n";
+        return std::nullopt;
+    }
+    if (!d.session->readFile(options.file)) return std::nullopt;
+    d.session->settle();
+    d.scene = options.scene;
+    auto slots = std::make_shared<graph::SeriesSlots>();
+    for (const auto& g : d.graphables()) slots->seriesOf(g.id);
+    d.scene.series = [slots](const std::string& id) { return slots->seriesOf(id); };
+    d.scene.coord = graph::coordinateFormatter(options.engine.form);
+    return d;
+}
+
+} // namespace cli
