@@ -1,8 +1,10 @@
-// Panning and zooming the live graph: one step is a new viewport, the scene
-// rebuilt for it and the frame painted, on a 1280 × 820 plane with eight
-// curves, an implicit inequality and ten points. Run once more with
-// QT_SCALE_FACTOR=2 for a device pixel ratio of 2; "worst_ms" is the slowest
-// step of the run, which must stay within one 60 Hz frame too.
+// Panning and zooming the live graph on a 1280 × 820 plane with eight
+// curves, an implicit inequality and ten points: the full step (viewport,
+// scene, exact frame) and the step as a gesture runs it (the last frame
+// moved on the GUI thread while the next is drawn on the pool); and a slider
+// playing on a 50-line worksheet. Run once more with QT_SCALE_FACTOR=2 for a
+// device pixel ratio of 2; "median_ms" and "worst_ms" are per step, which
+// must stay within one 60 Hz frame.
 #include "engine/program/line_program.h"
 #include "graph/qt/graph_view.h"
 #include "graph/qt/scene_painter.h"
@@ -11,16 +13,20 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -46,10 +52,39 @@ std::vector<std::string> worksheet() {
     return lines;
 }
 
+// Fifty lines played by the slider a: curves, a shaded region, a
+// parametric curve and points built on it, with definitions and plain
+// calculations around them as a class worksheet has.
+std::vector<std::string> sliderWorksheet() {
+    std::vector<std::string> lines = {"a = 1"};
+    for (int k = -3; k <= 3; ++k) lines.push_back("y = a sin(x) + " + std::to_string(k));
+    for (int k = 0; k < 4; ++k) lines.push_back("y = a x^2 - " + std::to_string(k + 1));
+    lines.insert(lines.end(), {
+        "y = x^3/10 + a", "y = a/x", "y = a cos(x + 1)", "y < a sin(x) - 4",
+        "(a cos(t), 2 sin(t))", "f(x) = a x + 1", "g(x) = f(x)^2 / 10", "y = g(x)",
+        "A = (a, 1)", "B = (-a, 2)", "C = (a, a^2)", "D = (0, a)",
+    });
+    for (int i = 0; lines.size() < 40; ++i) lines.push_back("b_" + std::to_string(i) + " = a * " + std::to_string(i + 2));
+    for (int i = 0; lines.size() < 50; ++i) lines.push_back(std::to_string(i + 3) + " * 7 - 2");
+    return lines;
+}
+
+// Thread CPU time of the calling thread (the GUI thread here).
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 struct Plane {
-    Plane() {
+    explicit Plane(const std::vector<std::string>& lines = worksheet()) {
         ensureWidgets();
-        auto lines = worksheet();
         for (size_t i = 0; i < lines.size(); ++i) program.set("L" + std::to_string(i + 1), lines[i]);
         view = std::make_unique<graph::GraphView>(program);
         view->resize(1280, 820);
@@ -61,6 +96,7 @@ struct Plane {
         image = QImage(view->size() * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         paint();
+        if (!qEnvironmentVariableIsEmpty("SHOT")) image.save(qEnvironmentVariable("SHOT"));
     }
     void paint() {
         QPainter painter(&image);
@@ -71,18 +107,64 @@ struct Plane {
     QImage image;
 };
 
-// Times each step by hand as well, for the slowest one.
+// Times each step by hand as well, for the median and the slowest one.
 template <class Step> void runSteps(benchmark::State& state, Plane& plane, Step step) {
-    double worst = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         step();
         plane.paint();
         benchmark::DoNotOptimize(plane.image.constBits());
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    state.counters["worst_ms"] = worst;
+    state.counters["median_ms"] = median(times);
+    state.counters["worst_ms"] = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
     state.counters["dpr"] = plane.view->devicePixelRatioF();
+}
+
+// A gesture as the window runs it, one step per 60 Hz frame: the input
+// event, the events due (frames handed back by the pool, the next one
+// started) and the paint of what the screen shows. Counted is the GUI
+// thread's own time per step ("gui_ms" its CPU time, "median_ms" and
+// "worst_ms" wall time); the pool draws meanwhile. "exact_per_s" is how many
+// exact frames reached the screen per second.
+template <class Step> void runLiveSteps(benchmark::State& state, Plane& plane, Step step) {
+    int ready = 0;
+    auto counting = QObject::connect(plane.view.get(), &graph::GraphView::frameReady, [&ready] { ++ready; });
+    std::vector<double> wall, cpu;
+    const auto period = std::chrono::microseconds(16667);
+    const auto begin = std::chrono::steady_clock::now();
+    auto next = begin;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadMs();
+        step();
+        QCoreApplication::processEvents();
+        {
+            QPainter painter(&plane.image);
+            plane.view->paintShown(painter);
+        }
+        benchmark::DoNotOptimize(plane.image.constBits());
+        cpu.push_back(threadMs() - cpuStart);
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(wall.back() / 1e3);
+        next += period;
+        std::this_thread::sleep_until(next);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    state.counters["gui_ms"] = median(cpu);
+    state.counters["median_ms"] = median(wall);
+    state.counters["worst_ms"] = wall.empty() ? 0 : *std::max_element(wall.begin(), wall.end());
+    QObject::disconnect(counting);
+    state.counters["exact_per_s"] = seconds > 0 ? ready / seconds : 0;
+    state.counters["dpr"] = plane.view->devicePixelRatioF();
+}
+
+void sendMouse(graph::GraphView& view, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, view.mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&view, &event);
 }
 
 // A drag of a few pixels per frame, back and forth so the view stays near
@@ -111,6 +193,59 @@ void BM_ZoomStep(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ZoomStep)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A drag pan: the pointer moves a few pixels per frame, back and forth.
+void BM_PanStepLive(benchmark::State& state) {
+    Plane plane;
+    QPointF at(640, 410);
+    sendMouse(*plane.view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    int n = 0;
+    runLiveSteps(state, plane, [&] {
+        const double dx = (n++ / 40) % 2 ? -7 : 7;
+        at += QPointF(dx, dx * 0.6);
+        sendMouse(*plane.view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    });
+    sendMouse(*plane.view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+BENCHMARK(BM_PanStepLive)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A touchpad pinch or wheel: 3% per frame about the pointer, in and out.
+void BM_ZoomStepLive(benchmark::State& state) {
+    Plane plane;
+    const QPointF at(700, 380);
+    int n = 0;
+    runLiveSteps(state, plane, [&] {
+        const int pixels = (n++ / 30) % 2 ? -20 : 20;
+        QWheelEvent event(at, plane.view->mapToGlobal(at), QPoint(0, pixels), QPoint(0, pixels), Qt::NoButton,
+                          Qt::NoModifier, Qt::ScrollUpdate, false);
+        QApplication::sendEvent(plane.view.get(), &event);
+    });
+}
+BENCHMARK(BM_ZoomStepLive)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A slider playing: its value set (the line rewritten and the program
+// recomputed), the scene rebuilt and the exact frame painted, every frame.
+// "program_ms" and "scene_ms" are the medians of the first two stages.
+void BM_SliderPlayback(benchmark::State& state) {
+    Plane plane(sliderWorksheet());
+    int n = 0;
+    std::vector<double> program, scene;
+    runSteps(state, plane, [&] {
+        const int phase = n++ % 80;
+        auto start = std::chrono::steady_clock::now();
+        plane.program.setValue("a", 1 + 0.05 * (phase < 40 ? phase : 80 - phase));
+        plane.program.graphables();
+        auto built = std::chrono::steady_clock::now();
+        plane.view->refresh();
+        plane.view->scene();
+        program.push_back(std::chrono::duration<double, std::milli>(built - start).count());
+        scene.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - built).count());
+    });
+    state.counters["program_ms"] = median(program);
+    state.counters["scene_ms"] = median(scene);
+    state.counters["curves"] = static_cast<double>(plane.view->scene().curves.size());
+}
+BENCHMARK(BM_SliderPlayback)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The stages of a step, to see where the time goes.
 void BM_SceneOnly(benchmark::State& state) {

@@ -579,8 +579,10 @@ void GraphView::queueRender() {
 void GraphView::startRender() {
     m_renderQueued = false;
     if (m_rendering || !frameFitsWidget() || sameView(m_frameView, m_view)) return;
+    // Fills painted on this thread are split over the same pool and waited
+    // for, so a frame may only take a thread when another one stays free.
     QThreadPool* pool = QThreadPool::globalInstance();
-    if (pool->maxThreadCount() <= 0) {
+    if (pool->maxThreadCount() < 2) {
         frame();
         update();
         return;

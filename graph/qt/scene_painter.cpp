@@ -309,8 +309,9 @@ void drawImage(QPainter& painter, const ColourImage& image) {
 // not its length: a curve (or one long straight piece) across the plane is
 // many times dearer than the same ink stroked in short runs. Runs overlap
 // at their shared points under round caps, which is invisible for opaque
-// solid pens only.
-constexpr double kRunExtent = 24; // pixels
+// solid pens only. Below about 64 px the set-up and caps of each run cost
+// more than the area saved.
+constexpr double kRunExtent = 64; // pixels
 
 void strokeInRuns(QPainter& painter, const Polyline& line, const QPen& pen) {
     const std::size_t n = line.size() / 2;
@@ -333,9 +334,13 @@ void strokeInRuns(QPainter& painter, const Polyline& line, const QPen& pen) {
     for (std::size_t i = 1; i < n; ++i) {
         const QPointF from = run.back();
         const QPointF to(line[2 * i], line[2 * i + 1]);
-        // A long piece is cut into equal parts no longer than a run.
-        const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
-        const int parts = std::max(1, static_cast<int>(std::ceil(length / kRunExtent)));
+        // A long piece is cut into equal parts no longer than a run; most
+        // pieces are a pixel or two and need no square root.
+        const double dx = to.x() - from.x(), dy = to.y() - from.y();
+        const double squared = dx * dx + dy * dy;
+        const int parts = squared <= kRunExtent * kRunExtent
+                              ? 1
+                              : static_cast<int>(std::ceil(std::sqrt(squared) / kRunExtent));
         for (int k = 1; k <= parts; ++k) {
             const QPointF p = from + (to - from) * (static_cast<double>(k) / parts);
             const double l = std::min(left, p.x()), r = std::max(right, p.x());
@@ -367,7 +372,7 @@ void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, c
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double deviceScale = std::max(1.0, ratio * std::sqrt(std::abs(t.determinant())));
     const double tolerance = 0.25 / deviceScale;
-    QPen pen(*colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(*colour, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
     auto pattern = dashPattern(curve, style, width);
     if (pattern.empty() && colour->alpha() == 255) {
         for (const auto& line : curve.lines)

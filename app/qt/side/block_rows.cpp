@@ -139,6 +139,7 @@ FolderRow::FolderRow(RowOwner& owner, std::string id, QWidget* parent) : RowWidg
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     m_fold = new QToolButton(this);
+    m_fold->setObjectName(QStringLiteral("IconButton")); // no text padding around the glyph
     m_fold->setAutoRaise(true);
     m_fold->setFixedSize(28, 28);
     m_title = new QLineEdit(this);
@@ -150,6 +151,7 @@ FolderRow::FolderRow(RowOwner& owner, std::string id, QWidget* parent) : RowWidg
     m_count = new QLabel(this);
     m_count->setForegroundRole(QPalette::PlaceholderText);
     m_hide = new QToolButton(this);
+    m_hide->setObjectName(QStringLiteral("IconButton"));
     m_hide->setAutoRaise(true);
     m_hide->setFixedSize(28, 28);
     line->addWidget(m_fold);

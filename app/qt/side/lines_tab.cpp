@@ -8,6 +8,7 @@
 #include "app/qt/side/line_row.h"
 #include "app/qt/side/lines_toolbar.h"
 #include "app/qt/side/row_stack.h"
+#include "app/qt/side/slider_player.h"
 #include "app/qt/side/style_menu.h"
 #include "app/list/style_edit.h"
 #include "input/qt/keypad_widget.h"
@@ -116,6 +117,13 @@ LinesTab::LinesTab(ExpressionList& list, engine::LineProgram& program, std::vect
     m_scroll->setWidget(content);
     column->addWidget(m_scroll, 1);
 
+    m_player = new SliderPlayer([this](const std::string& id) { return sliderRange(id); }, this);
+    connect(m_player, &SliderPlayer::valueDue, this, [this](const QString& id, const QString& name, double value) {
+        // A refusal (the name was renamed or made const meanwhile) ends playback.
+        if (m_list.slide(id.toStdString(), name.toStdString(), value, {})) m_player->stop(id.toStdString());
+    });
+    connect(m_player, &SliderPlayer::frameDone, this, [this] { refresh(); });
+    connect(m_player, &SliderPlayer::stopped, this, [this] { refresh(); });
     connect(m_toolbar, &LinesToolbar::newLineChosen, this, [this] {
         m_list.insertAfter(static_cast<int>(m_list.lines().size()) - 1);
         refresh();
@@ -276,7 +284,7 @@ RowInput LinesTab::inputFor(const RowContext& context, std::size_t k) const {
     in.errorColour = context.error;
     if (in.result.status == engine::LineStatus::Value && !line.table && !line.note && !line.folder) {
         in.slider = graph::sliderOf(line.source);
-        if (in.slider) in.playing = m_playing.count(line.id) > 0;
+        if (in.slider) in.playing = m_player->isPlaying(line.id);
     }
     in.pointerOnly = m_pointerOnly;
     return in;
@@ -398,9 +406,31 @@ void LinesTab::rowFit(const std::string& id, FitModel model) {
     refresh();
 }
 
-void LinesTab::rowSlide(const std::string&, const std::string&, double) {}
+void LinesTab::rowSlide(const std::string& id, const std::string& name, double value) {
+    // The program writes the number as typed numbers are written.
+    m_list.slide(id, name, value, {});
+    refresh();
+}
 
-void LinesTab::rowPlay(const std::string&, bool) {}
+void LinesTab::rowPlay(const std::string& id, bool play) {
+    if (play) {
+        const LineRecord* line = m_list.line(id);
+        const auto slider = line ? graph::sliderOf(line->source) : std::nullopt;
+        if (slider) m_player->play(id, slider->name, slider->value);
+    } else {
+        m_player->stop(id);
+    }
+    refresh();
+}
+
+std::optional<graph::SliderRange> LinesTab::sliderRange(const std::string& id) const {
+    const LineRecord* line = m_list.line(id);
+    if (!line || !m_program.has(id) || m_program.result(id).status != engine::LineStatus::Value) return std::nullopt;
+    const auto slider = graph::sliderOf(line->source);
+    if (!slider) return std::nullopt; // no longer a slider: playback stops
+    const SliderSettings chosen = line->slider.value_or(SliderSettings{});
+    return graph::effectiveRange(*slider, {chosen.min, chosen.max, chosen.step, chosen.speed});
+}
 
 void LinesTab::rowSliderSettings(const std::string& id, std::optional<SliderSettings> settings) {
     m_list.setSlider(id, std::move(settings));

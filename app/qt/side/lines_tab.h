@@ -9,6 +9,7 @@
 #include "app/qt/side/style_menu.h"
 #include "engine/display/number_form.h"
 #include "engine/eval/engine_settings.h"
+#include "graph/sliders/slider.h"
 #include "input/keypad/keypad_keys.h"
 
 #include <QPointer>
@@ -28,6 +29,7 @@ namespace app {
 
 class LinesToolbar;
 class RowStack;
+class SliderPlayer;
 class RowWidget;
 
 class LinesTab : public QWidget, private RowOwner {
@@ -49,6 +51,7 @@ public:
     // Where recent custom colours are kept (none: not kept).
     void setStore(SettingsStore* store) { m_store = store; }
     StyleMenu* styleMenu() const { return m_styleMenu; }
+    SliderPlayer* sliderPlayer() const { return m_player; }
 
     LinesToolbar* toolbar() const { return m_toolbar; }
     QScrollArea* scrollArea() const { return m_scroll; }
@@ -115,12 +118,13 @@ private:
     LinesToolbar* m_toolbar = nullptr;
     QScrollArea* m_scroll = nullptr;
     void openStyleMenu(RowWidget* row);
+    std::optional<graph::SliderRange> sliderRange(const std::string& id) const;
 
     RowStack* m_stack = nullptr;
     SettingsStore* m_store = nullptr;
     QPointer<StyleMenu> m_styleMenu;
     std::string m_styleMenuLine;
-    std::set<std::string> m_playing; // slider lines playing
+    SliderPlayer* m_player = nullptr; // sliders playing
     bool m_pointerOnly = false;
     QLabel* m_hint = nullptr;
     QWidget* m_try = nullptr;

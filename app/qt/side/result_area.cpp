@@ -167,8 +167,10 @@ ResultView describeResult(const RowInput& in) {
                         : in.hiddenFromGraph ? escaped(texts.text("hiddenLine"))
                                              : escaped(texts.text("graphed"));
         } else {
-            view.note = escaped(texts.fill("defineToGraph", {{"names", joined(r.unknowns)}}));
-            addDefineButtons(view, r.unknowns, texts);
+            // x and y are the plane's own: only the other unknowns need defining.
+            const std::vector<std::string>& names = r.undefinedNames.empty() ? r.unknowns : r.undefinedNames;
+            view.note = escaped(texts.fill("defineToGraph", {{"names", joined(names)}}));
+            addDefineButtons(view, names, texts);
         }
         break;
     case engine::LineStatus::Error:

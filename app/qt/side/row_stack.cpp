@@ -164,12 +164,18 @@ void RowStack::syncWindow() {
 RowWidget* RowStack::reveal(const std::string& id) {
     const std::size_t i = indexOf(id);
     if (i >= m_entries.size()) return nullptr;
-    layoutRows();
-    const QWidget* content = m_scroll.widget();
-    const int offset = content ? mapTo(content, QPoint(0, 0)).y() : 0;
-    if (content && content->layout()) content->layout()->activate();
-    m_scroll.ensureVisible(0, offset + m_tops[i] + m_heights[i] / 2, 0, m_heights[i] / 2 + 24);
-    syncWindow();
+    QWidget* content = m_scroll.widget();
+    // Rows above may be estimates that turn out taller once made, moving the
+    // target down: scroll, make what is now in view, and look again.
+    for (int pass = 0; pass < 4; ++pass) {
+        layoutRows();
+        if (content && content->layout()) content->layout()->activate();
+        const int offset = content ? mapTo(content, QPoint(0, 0)).y() : 0;
+        const int top = m_tops[i], height = m_heights[i];
+        m_scroll.ensureVisible(0, offset + top + height / 2, 0, height / 2 + 24);
+        syncWindow();
+        if (m_tops[i] == top && m_heights[i] == height) break;
+    }
     RowWidget* r = row(id);
     if (!r) { // the scroll area could not move (not shown): make it anyway
         r = ensureRow(i);

@@ -144,6 +144,7 @@ RowWidget::RowWidget(RowOwner& owner, std::string id, QWidget* parent)
     row->addLayout(m_body, 1);
 
     m_delete = new QToolButton(this);
+    m_delete->setObjectName(QStringLiteral("IconButton"));
     m_delete->setText(QStringLiteral("×")); // text-ok: a glyph; the button is named by deleteLine
     m_delete->setAutoRaise(true);
     m_delete->setFixedSize(28, 28);

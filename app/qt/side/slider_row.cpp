@@ -155,6 +155,7 @@ SliderRow::SliderRow(RowOwner& owner, std::string id, QWidget* parent)
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     m_play = new QToolButton(this);
+    m_play->setObjectName(QStringLiteral("IconButton")); // no text padding around the glyph
     m_play->setAutoRaise(true);
     m_play->setFixedSize(28, 28);
     m_play->setIconSize(QSize(16, 16));
@@ -173,6 +174,7 @@ SliderRow::SliderRow(RowOwner& owner, std::string id, QWidget* parent)
     m_slider->setFocusPolicy(Qt::StrongFocus);
     m_slider->setMinimumWidth(80);
     m_settingsButton = new QToolButton(this);
+    m_settingsButton->setObjectName(QStringLiteral("IconButton"));
     m_settingsButton->setAutoRaise(true);
     m_settingsButton->setCheckable(true);
     m_settingsButton->setFixedSize(28, 28);
@@ -187,7 +189,7 @@ SliderRow::SliderRow(RowOwner& owner, std::string id, QWidget* parent)
 
     m_panel = new QWidget(this);
     auto* grid = new QGridLayout(m_panel);
-    grid->setContentsMargins(34, 0, 34, 4);
+    grid->setContentsMargins(34, 0, 0, 4);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     for (std::size_t i = 0; i < m_fields.size(); ++i) {

@@ -293,6 +293,7 @@ TEST(LineRowView, ResultAreaFollowsTheLinesStatus) {
     };
     const std::vector<Case> cases = {
         {"2k + 1", {}, false, true, {"Define k"}},
+        {"y = k x", {}, false, true, {"Define k"}}, // not x or y: they belong to the plane
         {"let a = 2", {}, true, false},           // the slider row stands in
         {"const a = 2", {}, false, true},
         {"P = (1, 2)", {}, false, false},  // a point literal already says its value

@@ -8,6 +8,9 @@
 #include "app/qt/side/lines_toolbar.h"
 #include "app/qt/side/names_tab.h"
 #include "app/qt/side/side_panel.h"
+#include "app/qt/side/slider_player.h"
+#include "app/qt/side/style_menu.h"
+#include "input/qt/keypad_widget.h"
 #include "app/qt/tests/widget_app.h"
 #include "input/qt/math_field.h"
 
@@ -365,6 +368,112 @@ TEST_F(SidePanelTest, RendersEveryKindOfResult) {
     panel->setTab(SideTab::Definitions);
     QTest::qWait(20);
     panel->grab().save(QStringLiteral(APP_QT_TEST_OUT "/side_panel_names.png"));
+}
+
+
+// A long worksheet makes rows only around what is in view; focusing a line
+// far below makes its row, scrolls to it and gives it the caret.
+TEST_F(SidePanelTest, LongWorksheetsMakeRowsOnlyNearTheView) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300; ++i) texts.push_back(std::to_string(i) + " + 1");
+    open(texts);
+    QApplication::processEvents();
+    const std::size_t made = lines().rows().size();
+    EXPECT_GT(made, 5u);
+    EXPECT_LT(made, 60u);
+    EXPECT_EQ(lines().row(list->lines()[250].id), nullptr);
+
+    lines().focusLine(list->lines()[250].id);
+    QApplication::processEvents();
+    ASSERT_NE(edit(250), nullptr);
+    EXPECT_TRUE(edit(250)->hasFocus());
+    EXPECT_FALSE(edit(250)->visibleRegion().isEmpty()); // scrolled into view
+    QTest::keyClicks(edit(250), "0");
+    EXPECT_EQ(list->lines()[250].source, "250 + 10");
+    EXPECT_LT(lines().rows().size(), 80u);
+
+    // Scrolling back to the top makes the first rows again.
+    lines().scrollArea()->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    EXPECT_NE(lines().row(list->lines()[0].id), nullptr);
+    EXPECT_TRUE(edit(250)->hasFocus()); // the row with the caret stays
+}
+
+// Keypad keys go to the field that had the focus last: typed text, TeX with
+// its placeholder, Enter as on a line, Backspace on an empty line deletes it.
+TEST_F(SidePanelTest, KeypadKeysReachTheLastFocusedLine) {
+    open({"", "x"});
+    panel->setKeypadShown(true, input::KeypadTab::Num);
+    ASSERT_NE(panel->keypad(), nullptr);
+    EXPECT_TRUE(panel->keypad()->isVisible());
+    edit(0)->setFocus();
+    QApplication::processEvents();
+    using K = input::KeyAction::Kind;
+    lines().keypadKey({K::Type, "7"});
+    lines().keypadKey({K::Type, "+"});
+    lines().keypadKey({K::Tex, "\\sqrt{#?}"});
+    lines().keypadKey({K::Type, "4"});
+    EXPECT_EQ(program.result(list->lines()[0].id).text, "9");
+    EXPECT_TRUE(edit(0)->hasFocus());
+
+    lines().keypadKey({K::Action, "enter"}); // a line with content: a new line after it
+    ASSERT_EQ(list->lines().size(), 3u);
+    EXPECT_EQ(list->lines()[2].source, "x");
+    EXPECT_TRUE(edit(1)->hasFocus());
+    lines().keypadKey({K::Action, "backspace"}); // on the new empty line: deletes it
+    EXPECT_EQ(list->lines().size(), 2u);
+
+    panel->setTab(SideTab::History); // docked under the lines only
+    EXPECT_FALSE(panel->keypad()->isVisible());
+}
+
+// A playing slider moves its line's value each frame and stops on pause.
+TEST_F(SidePanelTest, PlayingASliderMovesItsValue) {
+    open({"let a = 2", "y = a x"});
+    LineRow* slider = row(0);
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(slider->input().slider.has_value());
+    auto button = [&](const char* name) {
+        for (auto* b : row(0)->findChildren<QAbstractButton*>())
+            if (b->accessibleName() == QString::fromUtf8(name) && b->isVisible()) return b;
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+    ASSERT_NE(button("Play a"), nullptr);
+    QTest::mouseClick(button("Play a"), Qt::LeftButton);
+    EXPECT_TRUE(lines().sliderPlayer()->isPlaying(list->lines()[0].id));
+    lines().sliderPlayer()->frame(100); // 20 × 100 / 6000 ≈ 0.33 across −10…10
+    EXPECT_NE(list->lines()[0].source, "let a = 2");
+    EXPECT_EQ(program.source(list->lines()[0].id), list->lines()[0].source);
+    EXPECT_TRUE(row(0)->input().playing);
+    ASSERT_NE(button("Pause a"), nullptr);
+    QTest::mouseClick(button("Pause a"), Qt::LeftButton);
+    EXPECT_FALSE(lines().sliderPlayer()->isPlaying(list->lines()[0].id));
+
+    // Editing the line into something else stops playback by itself.
+    QTest::mouseClick(button("Play a"), Qt::LeftButton);
+    list->setText(list->lines()[0].id, "let a = 2 + 1");
+    lines().sliderPlayer()->frame(16);
+    EXPECT_FALSE(lines().sliderPlayer()->isPlaying(list->lines()[0].id));
+}
+
+// The swatch opens the style menu for its line; a chip there restyles the
+// line and the menu follows an undo.
+TEST_F(SidePanelTest, SwatchOpensTheStyleMenuOfItsLine) {
+    open({"y = x"});
+    LineRow* curve = row(0);
+    ASSERT_TRUE(curve->swatch()->isVisible());
+    QTest::mouseClick(curve->swatch(), Qt::LeftButton);
+    StyleMenu* menu = lines().styleMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    QAbstractButton* chip = nullptr;
+    for (auto* b : menu->findChildren<QAbstractButton*>())
+        if (b->accessibleName() == QStringLiteral("Colour 3")) chip = b;
+    ASSERT_NE(chip, nullptr);
+    QTest::mouseClick(chip, Qt::LeftButton);
+    ASSERT_TRUE(list->lines()[0].look.has_value());
+    EXPECT_EQ(list->lines()[0].look->color, std::optional<std::string>("c3"));
+    menu->close();
 }
 
 } // namespace

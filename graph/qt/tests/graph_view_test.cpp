@@ -13,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointingDevice>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -39,29 +38,15 @@ void ensureWidgets() {
     new QApplication(argc, argv); // lives for the whole test program
 }
 
-// Holds every thread of the global pool, so a frame handed to it waits
-// until the gate opens: the test decides what happens while it is in flight.
-class PoolGate {
-public:
-    PoolGate() : m_threads(QThreadPool::globalInstance()->maxThreadCount()) {
-        for (int i = 0; i < m_threads; ++i)
-            QThreadPool::globalInstance()->start([this] {
-                m_started.release();
-                m_open.acquire();
-            });
-        m_started.acquire(m_threads);
-    }
-    ~PoolGate() { open(); }
-    void open() {
-        m_open.release(m_threads);
-        m_threads = 0;
-        QThreadPool::globalInstance()->waitForDone();
-    }
+// Runs the view's queued call that hands a frame to the pool, and nothing
+// else: the frame is then in flight until its answer is delivered.
+void startQueuedFrame(GraphView& view) { QCoreApplication::sendPostedEvents(&view, QEvent::MetaCall); }
 
-private:
-    int m_threads;
-    QSemaphore m_started, m_open;
-};
+// Lets every frame on the pool finish and delivers what they hand back.
+void finishFrames() {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
 
 class GraphViewTest : public ::testing::Test {
 protected:
@@ -73,6 +58,11 @@ protected:
     }
 
     QImage picture() { return m_view.grab().toImage(); }
+
+    // Pixels alike, whatever the formats the images came in.
+    static bool samePixels(const QImage& a, const QImage& b) {
+        return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+    }
 
     // What the window shows now, as its own paint would draw it.
     static QImage shown(GraphView& view) {
@@ -409,8 +399,8 @@ TEST_F(GraphViewTest, DragPanShowsTheMovedFrameAtOnceAndTheExactFrameWhenItIsDra
     EXPECT_TRUE(m_view.isFrameExact());
     QImage exact = shown(m_view);
     EXPECT_TRUE(near(exact.pixelColor(150, 80), screenColours(m_mode).curves[0]));
-    EXPECT_EQ(exact.pixelColor(100, 10), axis); // the axis reaches the top again
-    EXPECT_EQ(exact, picture());
+    EXPECT_EQ(exact.pixelColor(100, 10).rgb(), axis.rgb()); // the axis reaches the top again
+    EXPECT_TRUE(samePixels(exact, picture()));
     mouse(QEvent::MouseButtonRelease, {100, 120}, Qt::LeftButton, Qt::NoButton);
 }
 
@@ -433,7 +423,7 @@ TEST_F(GraphViewTest, WheelAndKeysKeepTheFrameUntilTheNextOneArrives) {
     EXPECT_FALSE(m_view.isFrameExact());
     ASSERT_TRUE(ready.wait(5000));
     EXPECT_TRUE(m_view.isFrameExact());
-    EXPECT_EQ(shown(m_view), picture());
+    EXPECT_TRUE(samePixels(shown(m_view), picture()));
 }
 
 TEST_F(GraphViewTest, GrabDuringAndAfterAPanIsTheExactFrame) {
@@ -451,54 +441,57 @@ TEST_F(GraphViewTest, GrabDuringAndAfterAPanIsTheExactFrame) {
         other.settleNow();
         return other.grab().toImage();
     };
+    // The pointer leaves before each grab, or its trace point would be drawn too.
+    QEvent leave(QEvent::Leave);
     drag({100, 80}, {130, 95}, Qt::NoModifier, false); // still held: frames run behind
     shown(m_view);
-    EXPECT_EQ(picture(), fresh());
+    QApplication::sendEvent(&m_view, &leave);
+    EXPECT_TRUE(samePixels(picture(), fresh()));
     mouse(QEvent::MouseButtonRelease, {130, 95}, Qt::LeftButton, Qt::NoButton);
     m_view.settleNow(); // rings searched again for the new view
-    EXPECT_EQ(picture(), fresh());
+    QApplication::sendEvent(&m_view, &leave);
+    EXPECT_TRUE(samePixels(picture(), fresh()));
 }
 
 TEST_F(GraphViewTest, EditWhileAFrameIsInFlightShowsTheNewContent) {
+    m_view.resize(800, 600); // a frame that takes a while to draw
     m_program.set("L1", "y = 1");
     m_view.refresh();
     picture();
     QSignalSpy ready(&m_view, &GraphView::frameReady);
-    {
-        PoolGate gate;
-        wheel({100, 80}, -120); // zoom out: a frame is asked of the held pool
-        shown(m_view);
-        QCoreApplication::processEvents();
-        m_program.set("L1", "y = -1");
-        m_view.refresh();
-        QImage edited = shown(m_view); // drawn here, the pool being busy
-        EXPECT_TRUE(m_view.isFrameExact());
-        EXPECT_TRUE(curveAt(edited, -1));
-        EXPECT_FALSE(curveAt(edited, 1));
-    } // the old frame is drawn now and must be dropped
-    QTest::qWait(50);
-    QCoreApplication::processEvents();
+    wheel({400, 300}, -120);
+    shown(m_view);
+    startQueuedFrame(m_view);
+    m_program.set("L1", "y = -1");
+    m_view.refresh();
+    QImage edited = shown(m_view); // the edit is drawn at once, here
+    EXPECT_TRUE(m_view.isFrameExact());
+    EXPECT_TRUE(curveAt(edited, -1));
+    EXPECT_FALSE(curveAt(edited, 1));
+    finishFrames(); // the frame of the old line arrives and is dropped
     EXPECT_EQ(ready.count(), 0);
     QImage image = shown(m_view);
     EXPECT_TRUE(curveAt(image, -1));
     EXPECT_FALSE(curveAt(image, 1));
+    EXPECT_TRUE(samePixels(image, picture()));
 }
 
 TEST_F(GraphViewTest, DestroyingTheViewWithAFrameInFlightIsSafe) {
     m_program.set("L1", "y = sin(x)");
-    auto view = std::make_unique<GraphView>(m_program);
-    view->resize(200, 160);
-    view->show();
-    view->grab();
-    {
-        PoolGate gate;
+    m_program.set("L2", "x^2 + y^2 < 9 + sin(3x) sin(3y)");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto view = std::make_unique<GraphView>(m_program);
+        view->resize(800, 600);
+        view->show();
+        view->grab();
         view->zoomBy(1.25);
         shown(*view);
-        QCoreApplication::processEvents(); // the frame is handed to the pool
+        startQueuedFrame(*view);
+        if (round == 1) QThreadPool::globalInstance()->waitForDone(); // answered but not delivered
         view.reset();
-    } // it is drawn after the view is gone and handed back to nobody
-    QTest::qWait(20);
-    QCoreApplication::processEvents();
+        finishFrames(); // drawn after the view is gone, handed back to nobody
+    }
     SUCCEED();
 }
 
