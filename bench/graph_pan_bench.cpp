@@ -96,7 +96,6 @@ struct Plane {
         image = QImage(view->size() * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         paint();
-        if (!qEnvironmentVariableIsEmpty("SHOT")) image.save(qEnvironmentVariable("SHOT"));
     }
     void paint() {
         QPainter painter(&image);

@@ -372,7 +372,7 @@ void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, c
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double deviceScale = std::max(1.0, ratio * std::sqrt(std::abs(t.determinant())));
     const double tolerance = 0.25 / deviceScale;
-    QPen pen(*colour, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    QPen pen(*colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     auto pattern = dashPattern(curve, style, width);
     if (pattern.empty() && colour->alpha() == 255) {
         for (const auto& line : curve.lines)

@@ -5,6 +5,10 @@
 #include "app/qt/tests/widget_app.h"
 #include "app/qt/window/app_palette.h"
 #include "app/qt/graph/graph_panel.h"
+#include "app/qt/graph/zoom_bar.h"
+#include "app/qt/side/line_row.h"
+#include "app/qt/side/lines_tab.h"
+#include "graph/qt/graph_view.h"
 #include "app/qt/window/main_window.h"
 #include "app/qt/window/notice_bar.h"
 #include "app/qt/window/settings_dialog.h"
@@ -307,6 +311,71 @@ TEST_F(MainWindowTest, SplashBuildsTheWorkspaceAfterItsFirstPaintAndLeavesAtOnce
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isReady(); }, 3000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.findChild<SplashScreen*>() == nullptr; }, 3000));
     EXPECT_LT(sinceStart.elapsed(), 950); // did not wait for the minimum time
+}
+
+// The plane in the window as a person uses it: a named point dragged on the
+// grid rewrites its line, a box drawn with the zoom toggle zooms to it, and
+// a playing slider moves its line and the curve that uses it. Pictures of
+// each step are written beside the test program.
+TEST_F(MainWindowTest, PlaneDragsAPointZoomsToABoxAndPlaysASlider) {
+    store.set(kStateKey, R"json({"lines":[{"id":"p1","source":"let P = (1, 2)"},{"id":"c1","source":"y = x^2 - 4"},
+                                          {"id":"s1","source":"let a = 1"},{"id":"c2","source":"y = a x"}]})json");
+    auto window = makeWindow();
+    window->resize(1280, 820);
+    QApplication::processEvents();
+    graph::GraphView* plane = window->graphView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto at = [&](double x, double y) {
+        const graph::Viewport& v = plane->viewport();
+        return QPoint(static_cast<int>(std::lround(graph::toScreenX(v, x))),
+                      static_cast<int>(std::lround(graph::toScreenY(v, y))));
+    };
+    auto shot = [&](const char* name) {
+        window->grab().save(QStringLiteral(APP_QT_TEST_OUT "/") + QString::fromUtf8(name) + QStringLiteral(".png"));
+    };
+    shot("plane_start");
+
+    // Drag P from (1, 2) by about (+1, −1): it snaps to half units (the minor step at 40 px).
+    const QPoint from = at(1, 2), to = at(2.1, 0.9);
+    QTest::mousePress(plane, Qt::LeftButton, {}, from);
+    for (int k = 1; k <= 5; ++k) QTest::mouseMove(plane, from + (to - from) * k / 5);
+    QTest::mouseRelease(plane, Qt::LeftButton, {}, to);
+    EXPECT_EQ(window->list()->line("p1")->source, "let P = (2, 1)");
+    EXPECT_EQ(window->program()->source("p1"), "let P = (2, 1)");
+    shot("plane_dragged");
+
+    // Zoom to the box from (−2, 2) to (2, −2).
+    const double scaleBefore = plane->viewport().scale;
+    QTest::mouseClick(window->graphPanel()->zoomBar()->boxButton(), Qt::LeftButton);
+    EXPECT_TRUE(plane->boxZoomArmed());
+    const QPoint corner = at(-2, 2), other = at(2, -2);
+    QTest::mousePress(plane, Qt::LeftButton, {}, corner);
+    for (int k = 1; k <= 5; ++k) QTest::mouseMove(plane, corner + (other - corner) * k / 5);
+    QTest::mouseRelease(plane, Qt::LeftButton, {}, other);
+    EXPECT_FALSE(plane->boxZoomArmed());
+    EXPECT_GT(plane->viewport().scale, scaleBefore * 1.5);
+    EXPECT_NEAR(plane->viewport().cx, 0, 0.05);
+    shot("plane_zoomed");
+
+    // Play the slider for a moment, then pause it.
+    auto* slider = dynamic_cast<LineRow*>(window->sidePanel()->linesTab()->row("s1"));
+    ASSERT_NE(slider, nullptr);
+    auto button = [&](const char* name) -> QAbstractButton* {
+        for (auto* b : slider->findChildren<QAbstractButton*>())
+            if (b->accessibleName() == QString::fromUtf8(name)) return b;
+        return nullptr;
+    };
+    ASSERT_NE(button("Play a"), nullptr);
+    QTest::mouseClick(button("Play a"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window->list()->line("s1")->source != "let a = 1", 3000);
+    QTest::qWait(300);
+    shot("plane_playing");
+    ASSERT_NE(button("Pause a"), nullptr);
+    QTest::mouseClick(button("Pause a"), Qt::LeftButton);
+    const std::string paused = window->list()->line("s1")->source;
+    QTest::qWait(200);
+    EXPECT_EQ(window->list()->line("s1")->source, paused);
+    EXPECT_EQ(window->program()->source("s1"), paused);
 }
 
 #ifdef MATHLOOM_EXECUTABLE
