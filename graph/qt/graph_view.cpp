@@ -234,8 +234,18 @@ void GraphView::zoomBy(double factor) {
 }
 
 bool GraphView::canFit() const {
+    // Whether anything fitGraph reads is shown; cheap enough for every step of a pan.
     updateShown();
-    return fitGraph(m_shown, m_view).has_value();
+    for (const engine::Graphable& g : m_shown)
+        switch (g.kind()) {
+        case engine::GraphableKind::Curve:
+        case engine::GraphableKind::Parametric:
+        case engine::GraphableKind::Polar:
+        case engine::GraphableKind::Point:
+        case engine::GraphableKind::Scatter: return true;
+        default: break;
+        }
+    return false;
 }
 
 void GraphView::fitToGraph() {
@@ -642,6 +652,8 @@ void GraphView::paintMovedFrame(QPainter& painter) {
         painter.fillRect(rect(), paper);
         painter.restore();
     }
+    // Blended although the frame is opaque: a Source copy measured slower
+    // at a pixel ratio of 2 while the pool draws the next frame.
     if (k == 1)
         painter.drawImage(corner, m_frame);
     else

@@ -110,7 +110,6 @@ GraphPanel::GraphPanel(const engine::LineProgram& program, QWidget* parent)
 
     connect(m_view, &graph::GraphView::viewportChanged, this, [this] {
         updateCrossings();
-        m_zoom->setFitEnabled(m_view->canFit());
         if (m_settings->isOpen()) m_settings->setVisibleRange(graph::visibleRange(m_view->viewport()));
         if (isExam()) {
             // Labels move with the view; the buttons come back where they belong once it rests.

@@ -29,12 +29,6 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-QLabel* rowLabel(QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QStringLiteral("RowLabel"));
-    return l;
-}
-
 const char* const kFieldKeys[4] = {"xmin", "xmax", "ymin", "ymax"};
 
 } // namespace
@@ -58,18 +52,16 @@ std::optional<double> rangeFieldValue(const QString& text) {
 }
 
 GraphSettingsDialog::GraphSettingsDialog(QWidget* parent)
-    : QWidget(parent), m_box(new QFrame(this)), m_title(new QLabel(m_box)), m_gridLabel(rowLabel(m_box)),
-      m_grid(new SegmentedControl({"cartesian", "polar", "none"}, m_box)), m_numbersLabel(rowLabel(m_box)),
-      m_numbers(new SegmentedControl({"decimal", "pi"}, m_box)), m_pointLabels(new QCheckBox(m_box)),
-      m_rangeLabel(rowLabel(m_box)), m_apply(new QPushButton(m_box)), m_note(new QLabel(m_box)) {
-    m_box->setObjectName(QStringLiteral("SettingsBox"));
-    m_box->setAttribute(Qt::WA_StyledBackground);
+    : OverlayDialog(parent, 0.18, 0.45, 16), m_title(new QLabel(box())), m_gridLabel(dialogRowLabel(box())),
+      m_grid(new SegmentedControl({"cartesian", "polar", "none"}, box())), m_numbersLabel(dialogRowLabel(box())),
+      m_numbers(new SegmentedControl({"decimal", "pi"}, box())), m_pointLabels(new QCheckBox(box())),
+      m_rangeLabel(dialogRowLabel(box())), m_apply(new QPushButton(box())), m_note(new QLabel(box())) {
     m_title->setObjectName(QStringLiteral("DialogTitle"));
     m_note->setObjectName(QStringLiteral("Note"));
     m_note->setWordWrap(true);
     m_apply->setObjectName(QStringLiteral("Primary"));
 
-    auto* column = new QVBoxLayout(m_box);
+    auto* column = new QVBoxLayout(box());
     column->setContentsMargins(20, 16, 20, 18);
     column->setSpacing(12);
     column->addWidget(m_title);
@@ -87,8 +79,8 @@ GraphSettingsDialog::GraphSettingsDialog(QWidget* parent)
     fields->setHorizontalSpacing(10);
     fields->setVerticalSpacing(8);
     for (int i = 0; i < 4; ++i) {
-        m_fieldLabels[i] = new QLabel(m_box);
-        m_fields[i] = new QLineEdit(m_box);
+        m_fieldLabels[i] = new QLabel(box());
+        m_fields[i] = new QLineEdit(box());
         m_fields[i]->setFixedWidth(110);
         m_fieldLabels[i]->setBuddy(m_fields[i]);
         const int row = i / 2, col = (i % 2) * 2;
@@ -104,7 +96,7 @@ GraphSettingsDialog::GraphSettingsDialog(QWidget* parent)
     column->addLayout(fields);
     column->addWidget(m_apply, 0, Qt::AlignLeft);
     column->addWidget(m_note);
-    m_box->setFixedWidth(420);
+    box()->setFixedWidth(420);
 
     connect(m_grid, &SegmentedControl::chosen, this, [this](const QString& v) {
         FigureRecord next = m_figure;
@@ -129,9 +121,7 @@ GraphSettingsDialog::GraphSettingsDialog(QWidget* parent)
         m_typed = false; // show the window as it came out
         emit rangeChosen(*range);
     });
-    parent->installEventFilter(this); // cover the panel as it resizes
     updateApply();
-    hide();
 }
 
 void GraphSettingsDialog::setTexts(const Catalogue& texts) {
@@ -154,7 +144,7 @@ void GraphSettingsDialog::setTexts(const Catalogue& texts) {
 }
 
 void GraphSettingsDialog::setDark(bool dark) {
-    m_dark = dark;
+    setDimmedDark(dark);
     for (auto* choice : {m_grid, m_numbers})
         choice->setHighlight(tokenQColor(Token::Paper, dark), tokenQColor(Token::Rule, dark));
     update();
@@ -194,55 +184,9 @@ std::optional<graph::Range> GraphSettingsDialog::typedRange() const {
 void GraphSettingsDialog::updateApply() { m_apply->setEnabled(typedRange().has_value()); }
 
 void GraphSettingsDialog::open() {
-    m_returnFocus = QApplication::focusWidget();
     m_typed = false;
-    setGeometry(parentWidget()->rect());
-    raise();
-    show();
-    place();
+    cover();
     if (auto* first = m_grid->button(m_grid->value())) first->setFocus(Qt::PopupFocusReason);
-}
-
-void GraphSettingsDialog::close() {
-    if (!isVisible()) return;
-    hide();
-    if (m_returnFocus && m_returnFocus->isVisible()) m_returnFocus->setFocus();
-    m_returnFocus = nullptr;
-    emit closed();
-}
-
-void GraphSettingsDialog::place() {
-    m_box->adjustSize();
-    m_box->move(std::max(8, (width() - m_box->width()) / 2), std::max(16, (height() - m_box->height()) / 3));
-}
-
-void GraphSettingsDialog::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    QColor scrim = tokenQColor(Token::Ink, false);
-    scrim.setAlphaF(m_dark ? 0.45f : 0.18f);
-    p.fillRect(rect(), scrim);
-}
-
-void GraphSettingsDialog::mousePressEvent(QMouseEvent* event) {
-    if (!m_box->geometry().contains(event->position().toPoint())) close();
-    event->accept();
-}
-
-void GraphSettingsDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-bool GraphSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
-        setGeometry(parentWidget()->rect());
-        place();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace app

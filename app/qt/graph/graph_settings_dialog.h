@@ -8,7 +8,7 @@
 #include "graph/viewport/viewport.h"
 
 #include <QString>
-#include <QWidget>
+#include "app/qt/common/overlay_dialog.h"
 
 #include <array>
 #include <optional>
@@ -28,7 +28,7 @@ QString rangeFieldText(double value);
 // A number typed in a window field ("−" counts as a minus), or nothing.
 std::optional<double> rangeFieldValue(const QString& text);
 
-class GraphSettingsDialog : public QWidget {
+class GraphSettingsDialog : public OverlayDialog {
     Q_OBJECT
 public:
     explicit GraphSettingsDialog(QWidget* parent);
@@ -40,10 +40,7 @@ public:
     void setVisibleRange(const graph::Range& range);
 
     void open();
-    void close();
-    bool isOpen() const { return isVisible(); }
 
-    QFrame* box() const { return m_box; }
     SegmentedControl* gridChoice() const { return m_grid; }
     SegmentedControl* numbersChoice() const { return m_numbers; }
     QCheckBox* pointLabelsBox() const { return m_pointLabels; }
@@ -54,24 +51,14 @@ public:
 signals:
     void figureChanged(const app::FigureRecord& figure);
     void rangeChosen(const graph::Range& range);
-    void closed();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::optional<graph::Range> typedRange() const;
     void updateApply();
     void change(FigureRecord figure);
-    void place();
 
     FigureRecord m_figure;
     bool m_typed = false; // the person typed in a window field since it opened
-    bool m_dark = false;
-    QFrame* m_box;
     QLabel* m_title;
     QLabel* m_gridLabel;
     SegmentedControl* m_grid;
@@ -83,7 +70,6 @@ private:
     std::array<QLineEdit*, 4> m_fields{};
     QPushButton* m_apply;
     QLabel* m_note;
-    QWidget* m_returnFocus = nullptr;
 };
 
 } // namespace app

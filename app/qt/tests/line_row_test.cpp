@@ -5,6 +5,7 @@
 #include "app/qt/side/line_row.h"
 #include "app/qt/side/lines_tab.h"
 #include "app/qt/side/slider_row.h"
+#include "app/qt/tests/recording_owner.h"
 #include "app/qt/tests/widget_app.h"
 #include "input/qt/math_field.h"
 
@@ -31,48 +32,10 @@
 namespace app {
 namespace {
 
-class CountingIds final : public IdSource {
-public:
-    std::string newId() override { return "id" + std::to_string(m_next++); }
+using testing::CountingIds;
+using testing::RecordingOwner;
+using testing::records;
 
-private:
-    int m_next = 0;
-};
-
-std::vector<LineRecord> records(const std::vector<std::string>& texts) {
-    std::vector<LineRecord> out;
-    for (const auto& text : texts) out.push_back(LineRecord{{}, text, {}, {}, {}, {}, {}});
-    return out;
-}
-
-// An owner that only writes down what rows tell it.
-class RecordingOwner final : public RowOwner {
-public:
-    std::vector<std::string> edits;
-    std::vector<std::pair<int, int>> drops;
-    int enters = 0;
-
-    void rowTextEdited(const std::string&, const std::string& text) override { edits.push_back(text); }
-    void rowEnter(const std::string&) override { ++enters; }
-    void rowBackspaceOnEmpty(const std::string&) override {}
-    void rowMoveOut(const std::string&, Direction) override {}
-    void rowMoveLine(const std::string&, int) override {}
-    void rowFocused(const std::string&) override {}
-    void rowDelete(const std::string&) override {}
-    void rowDefine(const std::string&, const std::string&) override {}
-    void rowSwitchOperation(const std::string&, const std::string&) override {}
-    void rowNoteEdited(const std::string&, const std::string&) override {}
-    void rowFolderChanged(const std::string&, const Folder&) override {}
-    void rowTableEdited(const std::string&, const Table&) override {}
-    void rowFit(const std::string&, FitModel) override {}
-    void rowSlide(const std::string&, const std::string&, double) override {}
-    void rowPlay(const std::string&, bool) override {}
-    void rowSliderSettings(const std::string&, std::optional<SliderSettings>) override {}
-    void rowSetLook(const std::string&, std::optional<Look>) override {}
-    std::vector<std::string> recentColours() const override { return {}; }
-    void rememberColour(const std::string&) override {}
-    void rowDropLine(int from, int to) override { drops.emplace_back(from, to); }
-};
 
 // The result of `source` as the last line of a program holding `before` too.
 engine::LineResult resultOf(const std::string& source, const std::vector<std::string>& before = {}) {

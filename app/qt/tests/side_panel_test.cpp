@@ -11,6 +11,7 @@
 #include "app/qt/side/slider_player.h"
 #include "app/qt/side/style_menu.h"
 #include "input/qt/keypad_widget.h"
+#include "app/qt/tests/recording_owner.h"
 #include "app/qt/tests/widget_app.h"
 #include "input/qt/math_field.h"
 
@@ -34,19 +35,8 @@
 namespace app {
 namespace {
 
-class CountingIds final : public IdSource {
-public:
-    std::string newId() override { return "id" + std::to_string(m_next++); }
-
-private:
-    int m_next = 0;
-};
-
-std::vector<LineRecord> records(const std::vector<std::string>& texts) {
-    std::vector<LineRecord> out;
-    for (const auto& text : texts) out.push_back(LineRecord{{}, text, {}, {}, {}, {}, {}});
-    return out;
-}
+using testing::CountingIds;
+using testing::records;
 
 // A panel over a real list and program, shown and active so that focus is real.
 class SidePanelTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "app/qt/side/block_rows.h"
 #include "app/qt/side/slider_player.h"
 #include "app/qt/side/slider_row.h"
+#include "app/qt/tests/recording_owner.h"
 #include "app/qt/tests/widget_app.h"
 
 #include <QApplication>
@@ -25,47 +26,9 @@
 namespace app {
 namespace {
 
-struct Slide {
-    std::string id, name;
-    double value;
-};
+using testing::RecordingOwner;
 
-class FakeOwner final : public RowOwner {
-public:
-    void rowTextEdited(const std::string&, const std::string&) override {}
-    void rowEnter(const std::string& id) override { enters.push_back(id); }
-    void rowBackspaceOnEmpty(const std::string&) override {}
-    void rowMoveOut(const std::string&, Direction) override {}
-    void rowMoveLine(const std::string&, int) override {}
-    void rowFocused(const std::string&) override {}
-    void rowDelete(const std::string&) override {}
-    void rowDefine(const std::string&, const std::string&) override {}
-    void rowSwitchOperation(const std::string&, const std::string&) override {}
-    void rowNoteEdited(const std::string&, const std::string&) override {}
-    void rowFolderChanged(const std::string&, const Folder&) override {}
-    void rowTableEdited(const std::string&, const Table& table) override { tables.push_back(table); }
-    void rowFit(const std::string& id, FitModel model) override { fits.emplace_back(id, model); }
-    void rowSlide(const std::string& id, const std::string& name, double value) override {
-        slides.push_back({id, name, value});
-    }
-    void rowPlay(const std::string& id, bool play) override { plays.emplace_back(id, play); }
-    void rowSliderSettings(const std::string& id, std::optional<SliderSettings> settings) override {
-        settingsIds.push_back(id);
-        settings_.push_back(settings);
-    }
-    void rowSetLook(const std::string&, std::optional<Look>) override {}
-    std::vector<std::string> recentColours() const override { return {}; }
-    void rememberColour(const std::string&) override {}
-    void rowDropLine(int, int) override {}
 
-    std::vector<std::string> enters;
-    std::vector<Table> tables;
-    std::vector<std::pair<std::string, FitModel>> fits;
-    std::vector<Slide> slides;
-    std::vector<std::pair<std::string, bool>> plays;
-    std::vector<std::string> settingsIds;
-    std::vector<std::optional<SliderSettings>> settings_;
-};
 
 const Catalogue& english() { return *textsFor(Language::En).main; }
 
@@ -94,7 +57,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(row.get()));
     }
 
-    FakeOwner owner;
+    RecordingOwner owner;
     std::unique_ptr<SliderRow> row;
 };
 
@@ -174,16 +137,16 @@ TEST_F(SliderRowTest, SettingsApplyWhenAFieldIsLeftAndResetClearsThem) {
         QTest::keyClick(box, Qt::Key_Return);
     };
     type(SliderRow::Field::Min, QStringLiteral("5"));
-    ASSERT_EQ(owner.settings_.size(), 1u);
-    EXPECT_EQ(owner.settings_[0], (SliderSettings{5.0, {}, {}, {}}));
+    ASSERT_EQ(owner.settings.size(), 1u);
+    EXPECT_EQ(owner.settings[0], (SliderSettings{5.0, {}, {}, {}}));
 
     // The list stores it and redraws; the next field keeps the first.
     row->setInput(sliderInput("a = 1", SliderSettings{5.0, {}, {}, {}}));
     EXPECT_EQ(row->minLabel()->text(), QStringLiteral("5"));
     EXPECT_EQ(row->maxLabel()->text(), QStringLiteral("10"));
     type(SliderRow::Field::Max, QStringLiteral("5"));
-    ASSERT_EQ(owner.settings_.size(), 2u);
-    EXPECT_EQ(owner.settings_[1], (SliderSettings{5.0, 5.0, {}, {}}));
+    ASSERT_EQ(owner.settings.size(), 2u);
+    EXPECT_EQ(owner.settings[1], (SliderSettings{5.0, 5.0, {}, {}}));
     row->setInput(sliderInput("a = 1", SliderSettings{5.0, 5.0, {}, {}}));
     EXPECT_EQ(row->maxLabel()->text(), QStringLiteral("6")); // max ≤ min: min + 1
 
@@ -197,12 +160,12 @@ TEST_F(SliderRowTest, SettingsApplyWhenAFieldIsLeftAndResetClearsThem) {
         QTest::keyClicks(box, QStringLiteral("2.5"));
         QTest::keyClick(box, Qt::Key_Return);
     }
-    ASSERT_EQ(owner.settings_.size(), 3u);
-    EXPECT_EQ(owner.settings_[2], (SliderSettings{-2.5, 5.0, {}, {}}));
+    ASSERT_EQ(owner.settings.size(), 3u);
+    EXPECT_EQ(owner.settings[2], (SliderSettings{-2.5, 5.0, {}, {}}));
 
     QTest::mouseClick(row->resetButton(), Qt::LeftButton);
-    ASSERT_EQ(owner.settings_.size(), 4u);
-    EXPECT_EQ(owner.settings_[3], std::nullopt);
+    ASSERT_EQ(owner.settings.size(), 4u);
+    EXPECT_EQ(owner.settings[3], std::nullopt);
     EXPECT_FALSE(row->settingsOpen());
 }
 
@@ -215,14 +178,14 @@ TEST_F(SliderRowTest, FieldsLeftUnchangedOrNonsenseStoreNothing) {
     speed->selectAll();
     QTest::keyClicks(speed, QStringLiteral("abc"));
     row->field(SliderRow::Field::Step)->setFocus(); // leaving it
-    EXPECT_TRUE(owner.settings_.empty());
+    EXPECT_TRUE(owner.settings.empty());
     EXPECT_EQ(speed->text(), QStringLiteral("1"));
 
     speed->setFocus();
     QTest::keyClick(speed, Qt::Key_Up); // speed moves in quarters
     QTest::keyClick(speed, Qt::Key_Return);
-    ASSERT_EQ(owner.settings_.size(), 1u);
-    EXPECT_EQ(owner.settings_[0], (SliderSettings{{}, {}, {}, 1.25}));
+    ASSERT_EQ(owner.settings.size(), 1u);
+    EXPECT_EQ(owner.settings[0], (SliderSettings{{}, {}, {}, 1.25}));
 }
 
 TEST_F(SliderRowTest, ALineThatIsNoLongerASliderHidesTheRow) {
@@ -322,7 +285,7 @@ protected:
         row = std::make_unique<TableRow>(owner, "t1");
         row->resize(380, 240);
     }
-    FakeOwner owner;
+    RecordingOwner owner;
     std::unique_ptr<TableRow> row;
 };
 

@@ -1,6 +1,7 @@
 // The line style menu driven by clicks and keys: every change reaches the
 // row's owner at once, built on the menu's previous change.
 #include "app/qt/side/style_menu.h"
+#include "app/qt/tests/recording_owner.h"
 #include "app/qt/tests/widget_app.h"
 
 #include <QApplication>
@@ -22,37 +23,8 @@
 namespace app {
 namespace {
 
-// Records what the menu asks of the list; everything else is not the menu's business.
-class RecordingOwner final : public RowOwner {
-public:
-    void rowTextEdited(const std::string&, const std::string&) override {}
-    void rowEnter(const std::string&) override {}
-    void rowBackspaceOnEmpty(const std::string&) override {}
-    void rowMoveOut(const std::string&, Direction) override {}
-    void rowMoveLine(const std::string&, int) override {}
-    void rowFocused(const std::string&) override {}
-    void rowDelete(const std::string&) override {}
-    void rowDefine(const std::string&, const std::string&) override {}
-    void rowSwitchOperation(const std::string&, const std::string&) override {}
-    void rowNoteEdited(const std::string&, const std::string&) override {}
-    void rowFolderChanged(const std::string&, const Folder&) override {}
-    void rowTableEdited(const std::string&, const Table&) override {}
-    void rowFit(const std::string&, FitModel) override {}
-    void rowSlide(const std::string&, const std::string&, double) override {}
-    void rowPlay(const std::string&, bool) override {}
-    void rowSliderSettings(const std::string&, std::optional<SliderSettings>) override {}
-    void rowSetLook(const std::string& id, std::optional<Look> look) override {
-        ids.push_back(id);
-        looks.push_back(std::move(look));
-    }
-    std::vector<std::string> recentColours() const override { return recent; }
-    void rememberColour(const std::string& hex) override { recent.insert(recent.begin(), hex); }
-    void rowDropLine(int, int) override {}
+using testing::RecordingOwner;
 
-    std::vector<std::string> ids;
-    std::vector<std::optional<Look>> looks;
-    std::vector<std::string> recent;
-};
 
 class StyleMenuTest : public ::testing::Test {
 protected:
@@ -99,7 +71,7 @@ TEST_F(StyleMenuTest, ChipStoresItsPaletteReferenceAndTheChipInUseClearsIt) {
     EXPECT_TRUE(chip(1)->isChecked());
     QTest::mouseClick(chip(3), Qt::LeftButton);
     ASSERT_EQ(owner.looks.size(), 1u);
-    EXPECT_EQ(owner.ids.front(), "line1");
+    EXPECT_EQ(owner.lookIds.front(), "line1");
     ASSERT_TRUE(owner.looks.back().has_value());
     EXPECT_EQ(owner.looks.back()->color, "c3");
     EXPECT_TRUE(chip(3)->isChecked());

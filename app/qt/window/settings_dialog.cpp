@@ -23,29 +23,22 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-QLabel* rowLabel(QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QStringLiteral("RowLabel"));
-    return l;
-}
-
 } // namespace
 
 SettingsDialog::SettingsDialog(QWidget* window)
-    : QWidget(window), m_box(new QFrame(this)), m_title(new QLabel(m_box)), m_close(new QPushButton(m_box)),
-      m_angleLabel(rowLabel(m_box)), m_numbersLabel(rowLabel(m_box)), m_themeLabel(rowLabel(m_box)),
-      m_languageLabel(rowLabel(m_box)), m_angle(new SegmentedControl({"rad", "deg"}, m_box)),
-      m_numbers(new SegmentedControl({"real", "complex"}, m_box)),
-      m_theme(new SegmentedControl({"system", "light", "dark"}, m_box)),
-      m_language(new SegmentedControl({"en", "ko"}, m_box)), m_keypad(new QCheckBox(m_box)), m_note(new QLabel(m_box)) {
-    m_box->setObjectName(QStringLiteral("SettingsBox"));
-    m_box->setAttribute(Qt::WA_StyledBackground);
+    : OverlayDialog(window, 0.32, 0.55, 24), m_title(new QLabel(box())), m_close(new QPushButton(box())),
+      m_angleLabel(dialogRowLabel(box())), m_numbersLabel(dialogRowLabel(box())), m_themeLabel(dialogRowLabel(box())),
+      m_languageLabel(dialogRowLabel(box())), m_angle(new SegmentedControl({"rad", "deg"}, box())),
+      m_numbers(new SegmentedControl({"real", "complex"}, box())),
+      m_theme(new SegmentedControl({"system", "light", "dark"}, box())),
+      m_language(new SegmentedControl({"en", "ko"}, box())), m_keypad(new QCheckBox(box())),
+      m_note(new QLabel(box())) {
     m_title->setObjectName(QStringLiteral("DialogTitle"));
     m_note->setObjectName(QStringLiteral("Note"));
     m_note->setWordWrap(true);
     m_close->setObjectName(QStringLiteral("Outline"));
 
-    auto* column = new QVBoxLayout(m_box);
+    auto* column = new QVBoxLayout(box());
     column->setContentsMargins(22, 18, 22, 20);
     column->setSpacing(14);
     auto* head = new QHBoxLayout;
@@ -65,7 +58,7 @@ SettingsDialog::SettingsDialog(QWidget* window)
     column->addLayout(grid);
     column->addWidget(m_keypad);
     column->addWidget(m_note);
-    m_box->setFixedWidth(460);
+    box()->setFixedWidth(460);
 
     connect(m_close, &QPushButton::clicked, this, &SettingsDialog::close);
     connect(m_angle, &SegmentedControl::chosen, this, [this](const QString& v) {
@@ -80,8 +73,6 @@ SettingsDialog::SettingsDialog(QWidget* window)
         if (auto lang = languageFromText(v.toStdString())) emit languageChosen(*lang);
     });
     connect(m_keypad, &QCheckBox::toggled, this, &SettingsDialog::keypadChosen);
-    window->installEventFilter(this); // follow the window's size
-    hide();
 }
 
 void SettingsDialog::setTexts(const Texts& texts) {
@@ -115,71 +106,15 @@ void SettingsDialog::setValues(const StateRecord& state) {
 }
 
 void SettingsDialog::setDark(bool dark) {
-    m_dark = dark;
+    setDimmedDark(dark);
     for (auto* choice : {m_angle, m_numbers, m_theme, m_language})
         choice->setHighlight(tokenQColor(Token::Paper, dark), tokenQColor(Token::Rule, dark));
-    update();
 }
 
 void SettingsDialog::open() {
-    m_returnFocus = QApplication::focusWidget();
-    setGeometry(parentWidget()->rect());
-    raise();
-    show();
-    m_box->adjustSize();
-    m_box->move((width() - m_box->width()) / 2, std::max(24, (height() - m_box->height()) / 3));
+    cover();
     if (auto* first = m_angle->button(m_angle->value())) first->setFocus(Qt::PopupFocusReason);
     else m_close->setFocus();
-}
-
-void SettingsDialog::close() {
-    if (!isVisible()) return;
-    hide();
-    if (m_returnFocus && m_returnFocus->isVisible()) m_returnFocus->setFocus();
-    m_returnFocus = nullptr;
-    emit closed();
-}
-
-void SettingsDialog::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    QColor scrim = tokenQColor(Token::Ink, false);
-    scrim.setAlphaF(m_dark ? 0.55f : 0.32f);
-    p.fillRect(rect(), scrim);
-}
-
-void SettingsDialog::mousePressEvent(QMouseEvent* event) {
-    if (!m_box->geometry().contains(event->position().toPoint())) close();
-    event->accept();
-}
-
-void SettingsDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
-        setGeometry(parentWidget()->rect());
-        m_box->move((width() - m_box->width()) / 2, std::max(24, (height() - m_box->height()) / 3));
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-bool SettingsDialog::focusNextPrevChild(bool next) {
-    // Tab stays inside the box while it is open, as in any modal dialog.
-    const bool moved = QWidget::focusNextPrevChild(next);
-    QWidget* now = QApplication::focusWidget();
-    if (!now || !m_box->isAncestorOf(now)) {
-        QList<QWidget*> chain;
-        for (QWidget* w : m_box->findChildren<QWidget*>())
-            if (w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(m_box)) chain.append(w);
-        if (!chain.isEmpty()) (next ? chain.first() : chain.last())->setFocus(Qt::TabFocusReason);
-    }
-    return moved;
 }
 
 } // namespace app

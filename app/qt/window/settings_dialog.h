@@ -6,7 +6,7 @@
 #include "app/text/catalogue.h"
 #include "engine/eval/engine_settings.h"
 
-#include <QWidget>
+#include "app/qt/common/overlay_dialog.h"
 
 class QCheckBox;
 class QFrame;
@@ -17,7 +17,7 @@ namespace app {
 
 class SegmentedControl;
 
-class SettingsDialog : public QWidget {
+class SettingsDialog : public OverlayDialog {
     Q_OBJECT
 public:
     explicit SettingsDialog(QWidget* window);
@@ -26,9 +26,7 @@ public:
     void setValues(const StateRecord& state);
     void setDark(bool dark);
 
-    void open();  // covers the window and takes the focus
-    void close(); // gives the focus back to where it was
-    bool isOpen() const { return isVisible(); }
+    void open(); // covers the window and takes the focus
 
     SegmentedControl* angleChoice() const { return m_angle; }
     SegmentedControl* numberChoice() const { return m_numbers; }
@@ -36,7 +34,6 @@ public:
     SegmentedControl* languageChoice() const { return m_language; }
     QCheckBox* keypadBox() const { return m_keypad; }
     QPushButton* closeButton() const { return m_close; }
-    QFrame* box() const { return m_box; }
 
 signals:
     void angleChosen(engine::AngleUnit unit);
@@ -44,17 +41,8 @@ signals:
     void themeChosen(app::Theme theme);
     void languageChosen(app::Language lang);
     void keypadChosen(bool on);
-    void closed();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
-    QFrame* m_box;
     QLabel* m_title;
     QPushButton* m_close;
     QLabel* m_angleLabel;
@@ -67,8 +55,6 @@ private:
     SegmentedControl* m_language;
     QCheckBox* m_keypad;
     QLabel* m_note;
-    QWidget* m_returnFocus = nullptr;
-    bool m_dark = false;
 };
 
 } // namespace app

@@ -414,7 +414,9 @@ TEST_F(GraphViewTest, WheelAndKeysKeepTheFrameUntilTheNextOneArrives) {
     const QPointF at = screenOf(1, 1);
     wheel(at, 120);
     EXPECT_FALSE(m_view.isFrameExact());
-    EXPECT_TRUE(near(shown(m_view).pixelColor(at.toPoint()), screenColours(m_mode).curves[0]));
+    const QImage zoomed = shown(m_view);
+    save(zoomed, "zoom_moved_frame");
+    EXPECT_TRUE(near(zoomed.pixelColor(at.toPoint()), screenColours(m_mode).curves[0]));
     ASSERT_TRUE(ready.wait(5000));
     EXPECT_TRUE(m_view.isFrameExact());
 
