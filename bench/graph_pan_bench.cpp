@@ -42,9 +42,9 @@ void ensureWidgets() {
 
 std::vector<std::string> worksheet() {
     std::vector<std::string> lines = {
-        "y = x^2/4 - 2",     "y = 2 sin(x)",    "y = cos(2x) + 1", "y = x^3/20 - x",
-        "y = 3 exp(-x^2)",   "y = 1/x",         "y = tan(x)",      "y = sqrt(abs(x)) - 3",
-        "x^2 + y^2 < 9 + sin(3x) sin(3y)",
+        "y = x^2/4 - 2",  "y = 2 sin(x)",         "y = cos(2x) + 1",
+        "y = x^3/20 - x", "y = 3 exp(-x^2)",      "y = 1/x",
+        "y = tan(x)",     "y = sqrt(abs(x)) - 3", "x^2 + y^2 < 9 + sin(3x) sin(3y)",
     };
     for (int i = 0; i < 10; ++i)
         lines.push_back("P_" + std::to_string(i) + " = (" + std::to_string(i - 5) + ", " +
@@ -57,15 +57,28 @@ std::vector<std::string> worksheet() {
 // calculations around them as a class worksheet has.
 std::vector<std::string> sliderWorksheet() {
     std::vector<std::string> lines = {"a = 1"};
-    for (int k = -3; k <= 3; ++k) lines.push_back("y = a sin(x) + " + std::to_string(k));
-    for (int k = 0; k < 4; ++k) lines.push_back("y = a x^2 - " + std::to_string(k + 1));
+    for (int k = -3; k <= 3; ++k)
+        lines.push_back("y = a sin(x) + " + std::to_string(k));
+    for (int k = 0; k < 4; ++k)
+        lines.push_back("y = a x^2 - " + std::to_string(k + 1));
     lines.insert(lines.end(), {
-        "y = x^3/10 + a", "y = a/x", "y = a cos(x + 1)", "y < a sin(x) - 4",
-        "(a cos(t), 2 sin(t))", "f(x) = a x + 1", "g(x) = f(x)^2 / 10", "y = g(x)",
-        "A = (a, 1)", "B = (-a, 2)", "C = (a, a^2)", "D = (0, a)",
-    });
-    for (int i = 0; lines.size() < 40; ++i) lines.push_back("b_" + std::to_string(i) + " = a * " + std::to_string(i + 2));
-    for (int i = 0; lines.size() < 50; ++i) lines.push_back(std::to_string(i + 3) + " * 7 - 2");
+                                  "y = x^3/10 + a",
+                                  "y = a/x",
+                                  "y = a cos(x + 1)",
+                                  "y < a sin(x) - 4",
+                                  "(a cos(t), 2 sin(t))",
+                                  "f(x) = a x + 1",
+                                  "g(x) = f(x)^2 / 10",
+                                  "y = g(x)",
+                                  "A = (a, 1)",
+                                  "B = (-a, 2)",
+                                  "C = (a, a^2)",
+                                  "D = (0, a)",
+                              });
+    for (int i = 0; lines.size() < 40; ++i)
+        lines.push_back("b_" + std::to_string(i) + " = a * " + std::to_string(i + 2));
+    for (int i = 0; lines.size() < 50; ++i)
+        lines.push_back(std::to_string(i + 3) + " * 7 - 2");
     return lines;
 }
 
@@ -85,7 +98,8 @@ double median(std::vector<double> v) {
 struct Plane {
     explicit Plane(const std::vector<std::string>& lines = worksheet()) {
         ensureWidgets();
-        for (size_t i = 0; i < lines.size(); ++i) program.set("L" + std::to_string(i + 1), lines[i]);
+        for (size_t i = 0; i < lines.size(); ++i)
+            program.set("L" + std::to_string(i + 1), lines[i]);
         view = std::make_unique<graph::GraphView>(program);
         view->resize(1280, 820);
         graph::SceneOptions options;
@@ -114,7 +128,8 @@ template <class Step> void runSteps(benchmark::State& state, Plane& plane, Step 
         step();
         plane.paint();
         benchmark::DoNotOptimize(plane.image.constBits());
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["median_ms"] = median(times);
     state.counters["worst_ms"] = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
@@ -145,7 +160,8 @@ template <class Step> void runLiveSteps(benchmark::State& state, Plane& plane, S
         }
         benchmark::DoNotOptimize(plane.image.constBits());
         cpu.push_back(threadMs() - cpuStart);
-        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        wall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         state.SetIterationTime(wall.back() / 1e3);
         next += period;
         std::this_thread::sleep_until(next);
@@ -161,7 +177,8 @@ template <class Step> void runLiveSteps(benchmark::State& state, Plane& plane, S
     state.counters["dpr"] = plane.view->devicePixelRatioF();
 }
 
-void sendMouse(graph::GraphView& view, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+void sendMouse(graph::GraphView& view, QEvent::Type type, QPointF at, Qt::MouseButton button,
+               Qt::MouseButtons held) {
     QMouseEvent event(type, at, view.mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(&view, &event);
 }
@@ -177,9 +194,13 @@ void panStep(benchmark::State& state, bool selected) {
         plane.view->setViewport(graph::panBy(plane.view->viewport(), dx, dx * 0.6));
     });
 }
-void BM_PanStep(benchmark::State& state) { panStep(state, false); }
+void BM_PanStep(benchmark::State& state) {
+    panStep(state, false);
+}
 BENCHMARK(BM_PanStep)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
-void BM_PanStepWithSelection(benchmark::State& state) { panStep(state, true); }
+void BM_PanStepWithSelection(benchmark::State& state) {
+    panStep(state, true);
+}
 BENCHMARK(BM_PanStepWithSelection)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A pinch or wheel: 3% per frame, in and out.
@@ -238,7 +259,8 @@ void BM_SliderPlayback(benchmark::State& state) {
         plane.view->refresh();
         plane.view->scene();
         program.push_back(std::chrono::duration<double, std::milli>(built - start).count());
-        scene.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - built).count());
+        scene.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - built).count());
     });
     state.counters["program_ms"] = median(program);
     state.counters["scene_ms"] = median(scene);
@@ -279,8 +301,12 @@ void BM_PaintPart(benchmark::State& state) {
         part.gridMinor = full.gridMinor;
         part.gridMajor = full.gridMajor;
         break;
-    case 1: part.fills = full.fills; break;
-    case 2: part.curves = full.curves; break;
+    case 1:
+        part.fills = full.fills;
+        break;
+    case 2:
+        part.curves = full.curves;
+        break;
     default:
         part.axes = full.axes;
         part.ticks = full.ticks;
@@ -306,7 +332,11 @@ void BM_PaintPart(benchmark::State& state) {
         benchmark::DoNotOptimize(plane.image.constBits());
     }
 }
-BENCHMARK(BM_PaintPart)->DenseRange(0, 3)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPart)
+    ->DenseRange(0, 3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Points of interest and crossings of a selected curve, searched when the
 // view settles after a gesture.
@@ -319,7 +349,8 @@ void BM_InterestWhenSettled(benchmark::State& state) {
         plane.view->scene();
         auto start = std::chrono::steady_clock::now();
         plane.view->settleNow();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(plane.view->pointsOfInterest().size());
     }
 }

@@ -16,16 +16,21 @@ constexpr Command kCommands[] = {
      "build the graph of the lines and print what each line draws and the scene as JSON",
      "      --sample-step PX       pixels between samples of curves (default 1)\n", runScene},
     {"export", "export [options] [FILE] --format svg|png|pdf|tikz --out OUT",
-     "write the graph of the lines as an SVG, PNG (3x), vector PDF or TikZ figure (OUT - for standard output)", "",
-     runExport},
+     "write the graph of the lines as an SVG, PNG (3x), vector PDF or TikZ figure (OUT - for standard "
+     "output)",
+     "", runExport},
     {"poi", "poi [options] [FILE] --line ID",
-     "print the intercepts, extrema and intersections of the curve on line ID in view (JSON Lines)", "", runPoi},
+     "print the intercepts, extrema and intersections of the curve on line ID in view (JSON Lines)", "",
+     runPoi},
     {"crossings", "crossings [options] [FILE] [--selected ID]",
      "print where drawn curves and shapes cross in view (JSON Lines)", "", runCrossings},
     {"gesture", "gesture [options] [FILE] --events EVENTS [--tool T] [--select ID] [--box]",
-     "replay pointer and key events on the graph: print each action (JSON Lines), then the view and the lines",
-     "      --events EVENTS        separated by ';' or '|': down|move|up|hover|dblclick X Y [shift] [touch] [id=N],\n"
-     "                             wheel LINES X Y (positive zooms in), key NAME (ArrowLeft, +, Escape, Enter,\n"
+     "replay pointer and key events on the graph: print each action (JSON Lines), then the view and the "
+     "lines",
+     "      --events EVENTS        separated by ';' or '|': down|move|up|hover|dblclick X Y [shift] [touch] "
+     "[id=N],\n"
+     "                             wheel LINES X Y (positive zooms in), key NAME (ArrowLeft, +, Escape, "
+     "Enter,\n"
      "                             Delete, v, d, p...), tool select|point|pen, finish (the pen), leave\n"
      "      --tool select|point|pen  the tool at the start (default select)\n"
      "      --select ID            the line selected at the start\n"
@@ -61,7 +66,9 @@ constexpr Command kCommands[] = {
 
 } // namespace
 
-std::span<const Command> commands() { return kCommands; }
+std::span<const Command> commands() {
+    return kCommands;
+}
 
 std::string usageText() {
     std::string out = "Mathloom 0.1.0 command line\n\nUsage:\n";

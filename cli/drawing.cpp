@@ -19,7 +19,8 @@ std::optional<Drawing> loadDrawing(const GraphOptions& options) {
     d.session->settle();
     d.scene = options.scene;
     auto slots = std::make_shared<graph::SeriesSlots>();
-    for (const auto& g : d.graphables()) slots->seriesOf(g.id);
+    for (const auto& g : d.graphables())
+        slots->seriesOf(g.id);
     d.scene.series = [slots](const std::string& id) { return slots->seriesOf(id); };
     d.scene.coord = graph::coordinateFormatter(options.engine.form);
     return d;

@@ -33,24 +33,30 @@ std::vector<std::string> splitOn(const std::string& text, char sep) {
     std::vector<std::string> parts;
     std::string part;
     std::istringstream in(text);
-    while (std::getline(in, part, sep)) parts.push_back(part);
+    while (std::getline(in, part, sep))
+        parts.push_back(part);
     return parts;
 }
 
 std::optional<Event> parseEvent(const std::string& text, std::string& error) {
     std::istringstream in(text);
     std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::string w; in >> w;)
+        words.push_back(w);
     if (words.empty()) return std::nullopt;
     Event e;
     e.kind = words[0];
     std::vector<double> numbers;
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& w = words[i];
-        if (w == "shift") e.shift = true;
-        else if (w == "touch") e.touch = true;
-        else if (w.rfind("id=", 0) == 0) e.id = std::atoi(w.c_str() + 3);
-        else if (e.kind == "key" || e.kind == "tool") e.word = w;
+        if (w == "shift")
+            e.shift = true;
+        else if (w == "touch")
+            e.touch = true;
+        else if (w.rfind("id=", 0) == 0)
+            e.id = std::atoi(w.c_str() + 3);
+        else if (e.kind == "key" || e.kind == "tool")
+            e.word = w;
         else {
             try {
                 std::size_t used = 0;
@@ -62,8 +68,8 @@ std::optional<Event> parseEvent(const std::string& text, std::string& error) {
             }
         }
     }
-    const bool pointer = e.kind == "down" || e.kind == "move" || e.kind == "up" || e.kind == "hover" ||
-                         e.kind == "dblclick";
+    const bool pointer =
+        e.kind == "down" || e.kind == "move" || e.kind == "up" || e.kind == "hover" || e.kind == "dblclick";
     if (pointer && numbers.size() == 2) {
         e.x = numbers[0];
         e.y = numbers[1];
@@ -73,7 +79,8 @@ std::optional<Event> parseEvent(const std::string& text, std::string& error) {
         e.y = numbers[2];
     } else if (!((e.kind == "key" || e.kind == "tool") && !e.word.empty()) && e.kind != "leave" &&
                e.kind != "finish") {
-        error = "the event \"" + text + "\" is not one of: down|move|up|hover|dblclick X Y [shift] [touch] [id=N], "
+        error = "the event \"" + text +
+                "\" is not one of: down|move|up|hover|dblclick X Y [shift] [touch] [id=N], "
                 "wheel LINES X Y, key NAME, tool select|point|pen, finish, leave";
         return std::nullopt;
     }
@@ -155,11 +162,14 @@ int runGesture(const Args& args) {
         return program.source(id);
     };
     graph::Scene scene;
-    const engine::NumberWriter write = [form = options->engine.form](double v) { return engine::formNumber(v, form); };
+    const engine::NumberWriter write = [form = options->engine.form](double v) {
+        return engine::formNumber(v, form);
+    };
     int added = 0;
     auto freshId = [&] {
         std::string id;
-        do id = "G" + std::to_string(++added);
+        do
+            id = "G" + std::to_string(++added);
         while (program.has(id));
         return id;
     };
@@ -172,8 +182,9 @@ int runGesture(const Args& args) {
         scene = graph::buildScene(program.graphables(), ctx.view, drawing->scene);
         ctx.scene = &scene;
         ctx.graphables = &program.graphables();
-        ctx.interest = ctx.selected ? graph::findPointsOfInterest(program.graphables(), ctx.view, *ctx.selected)
-                                    : std::vector<graph::PointOfInterest>{};
+        ctx.interest = ctx.selected
+                           ? graph::findPointsOfInterest(program.graphables(), ctx.view, *ctx.selected)
+                           : std::vector<graph::PointOfInterest>{};
         ctx.snapInterest.clear();
         if (gestures.tool() == graph::GraphTool::Point) {
             int curves = 0;
@@ -184,10 +195,11 @@ int runGesture(const Args& args) {
                 ctx.snapInterest.insert(ctx.snapInterest.end(), found.begin(), found.end());
             }
         }
-        const bool crossingsShown =
-            gestures.tool() != graph::GraphTool::Pen && (ctx.selected || gestures.tool() == graph::GraphTool::Point);
-        ctx.crossings = crossingsShown ? graph::findCrossings(scene, program.graphables(), ctx.view, ctx.selected)
-                                       : std::vector<graph::Crossing>{};
+        const bool crossingsShown = gestures.tool() != graph::GraphTool::Pen &&
+                                    (ctx.selected || gestures.tool() == graph::GraphTool::Point);
+        ctx.crossings = crossingsShown
+                            ? graph::findCrossings(scene, program.graphables(), ctx.view, ctx.selected)
+                            : std::vector<graph::Crossing>{};
     };
     rebuild();
     if (auto t = extraOption(*options, "--tool")) {
@@ -204,9 +216,12 @@ int runGesture(const Args& args) {
             std::visit(
                 [&](const auto& a) {
                     using T = std::decay_t<decltype(a)>;
-                    if constexpr (std::is_same_v<T, graph::ViewChange>) ctx.view = a.view;
-                    else if constexpr (std::is_same_v<T, graph::SelectLine>) ctx.selected = a.id;
-                    else if constexpr (std::is_same_v<T, graph::BoxZoomChange>) ctx.boxZoomArmed = a.armed;
+                    if constexpr (std::is_same_v<T, graph::ViewChange>)
+                        ctx.view = a.view;
+                    else if constexpr (std::is_same_v<T, graph::SelectLine>)
+                        ctx.selected = a.id;
+                    else if constexpr (std::is_same_v<T, graph::BoxZoomChange>)
+                        ctx.boxZoomArmed = a.armed;
                     else if constexpr (std::is_same_v<T, graph::MovePoint>) {
                         try {
                             program.movePoint(a.name, a.x, a.y, write);
@@ -226,7 +241,8 @@ int runGesture(const Args& args) {
                         const std::string text = program.source(a.id);
                         const auto close = text.find_last_not_of(' ');
                         if (close != std::string::npos && text[close] == ')')
-                            program.set(a.id, text.substr(0, close) + ", (" + write(a.x) + ", " + write(a.y) + "))");
+                            program.set(a.id, text.substr(0, close) + ", (" + write(a.x) + ", " + write(a.y) +
+                                                  "))");
                     }
                 },
                 action);
@@ -239,14 +255,22 @@ int runGesture(const Args& args) {
 
     for (const Event& e : events) {
         graph::PointerInput p{e.id, e.x, e.y, e.shift, e.touch, true};
-        if (e.kind == "down") carryOut(gestures.press(p, ctx));
-        else if (e.kind == "move") carryOut(gestures.move(p, ctx));
-        else if (e.kind == "up") carryOut(gestures.release(p, ctx));
-        else if (e.kind == "dblclick") carryOut(gestures.doubleClick(p, ctx));
-        else if (e.kind == "hover") gestures.hover(p);
-        else if (e.kind == "leave") gestures.leave();
-        else if (e.kind == "finish") carryOut(gestures.finishPen(ctx));
-        else if (e.kind == "wheel") carryOut(gestures.wheel(graph::WheelInput{e.amount * 40, 0, 3}, e.x, e.y, ctx));
+        if (e.kind == "down")
+            carryOut(gestures.press(p, ctx));
+        else if (e.kind == "move")
+            carryOut(gestures.move(p, ctx));
+        else if (e.kind == "up")
+            carryOut(gestures.release(p, ctx));
+        else if (e.kind == "dblclick")
+            carryOut(gestures.doubleClick(p, ctx));
+        else if (e.kind == "hover")
+            gestures.hover(p);
+        else if (e.kind == "leave")
+            gestures.leave();
+        else if (e.kind == "finish")
+            carryOut(gestures.finishPen(ctx));
+        else if (e.kind == "wheel")
+            carryOut(gestures.wheel(graph::WheelInput{e.amount * 40, 0, 3}, e.x, e.y, ctx));
         else if (e.kind == "tool") {
             auto tool = toolNamed(e.word);
             if (!tool) return usageError("tool takes select, point or pen");
@@ -262,7 +286,8 @@ int runGesture(const Args& args) {
     end["selected"] = ctx.selected ? nlohmann::ordered_json(*ctx.selected) : nlohmann::ordered_json(nullptr);
     if (auto t = gestures.trace(ctx)) end["trace"] = {{"x", t->x}, {"y", t->y}};
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-    for (const auto& id : program.ids()) lines.push_back({{"id", id}, {"source", program.source(id)}});
+    for (const auto& id : program.ids())
+        lines.push_back({{"id", id}, {"source", program.source(id)}});
     end["lines"] = lines;
     std::cout << dumpLine(end) << "\n";
     return 0;

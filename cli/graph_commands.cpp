@@ -106,7 +106,7 @@ int runExport(const Args& args) {
         }
         return writeOutput(*png, *out);
     }
-    std::string bytes = *format == "svg" ? graph::sceneToSvg(scene, theme)
+    std::string bytes = *format == "svg"   ? graph::sceneToSvg(scene, theme)
                         : *format == "pdf" ? graph::vectorPdf(scene, theme)
                                            : graph::tikz(scene, theme);
     return writeOutput(bytes, *out);
@@ -122,7 +122,8 @@ int runPoi(const Args& args) {
     if (!drawing) return 1;
     if (!drawing->session->program().has(*line)) return usageError("there is no line " + *line);
     for (const auto& p : graph::findPointsOfInterest(drawing->graphables(), options->view, *line)) {
-        nlohmann::ordered_json j{{"x", p.x}, {"y", p.y}, {"kind", graph::interestKindText(p.kind)}, {"ids", p.ids}};
+        nlohmann::ordered_json j{
+            {"x", p.x}, {"y", p.y}, {"kind", graph::interestKindText(p.kind)}, {"ids", p.ids}};
         std::cout << dumpLine(j) << "\n";
     }
     return 0;

@@ -17,24 +17,31 @@ namespace {
 
 std::u32string codePoints(std::string_view text) {
     std::u32string out;
-    for (const engine::CodePoint& cp : engine::decodeUtf8(text)) out += cp.value;
+    for (const engine::CodePoint& cp : engine::decodeUtf8(text))
+        out += cp.value;
     return out;
 }
 
 std::string utf8(std::u32string_view text) {
     std::string out;
-    for (char32_t c : text) out += engine::encodeUtf8(c);
+    for (char32_t c : text)
+        out += engine::encodeUtf8(c);
     return out;
 }
 
-char32_t asciiLower(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+char32_t asciiLower(char32_t c) {
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
 
 std::u32string lowered(std::u32string text) {
-    for (char32_t& c : text) c = asciiLower(c);
+    for (char32_t& c : text)
+        c = asciiLower(c);
     return text;
 }
 
-bool isAsciiDigit(char32_t c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char32_t c) {
+    return c >= '0' && c <= '9';
+}
 
 bool isLowerGreek(char32_t c) {
     return (c >= U'\u03B1' && c <= U'\u03C9') || c == U'\u03D1' || c == U'\u03D5' || c == U'\u03D6' ||
@@ -84,10 +91,14 @@ std::size_t editDistance(std::u32string_view a, std::u32string_view b) {
 }
 
 // The characters that carry a name on once it has started (as the tokenizer reads them).
-bool continuesName(char32_t c) { return engine::isUnicodeLetter(c) || engine::isUnicodeNumber(c) || c == '_'; }
+bool continuesName(char32_t c) {
+    return engine::isUnicodeLetter(c) || engine::isUnicodeNumber(c) || c == '_';
+}
 
 // π and τ begin a token of their own even though they are letters.
-bool startsName(char32_t c) { return engine::isUnicodeLetter(c) && c != U'\u03C0' && c != U'\u03C4'; }
+bool startsName(char32_t c) {
+    return engine::isUnicodeLetter(c) && c != U'\u03C0' && c != U'\u03C4';
+}
 
 // The text with the first name equal to `name` replaced, or nothing when the
 // name does not occur as a whole name.
@@ -99,13 +110,15 @@ std::optional<std::string> replaceFirstName(const std::string& text, const std::
         const char32_t c = cps[i];
         if (startsName(c)) {
             std::size_t end = i + 1;
-            while (end < cps.size() && continuesName(cps[end])) ++end;
+            while (end < cps.size() && continuesName(cps[end]))
+                ++end;
             if (std::u32string_view(cps).substr(i, end - i) == name)
                 return utf8(std::u32string_view(cps).substr(0, i)) + utf8(replacement) +
                        utf8(std::u32string_view(cps).substr(end));
             i = end;
         } else if (isAsciiDigit(c) || c == '.') {
-            while (i < cps.size() && (isAsciiDigit(cps[i]) || cps[i] == '.')) ++i;
+            while (i < cps.size() && (isAsciiDigit(cps[i]) || cps[i] == '.'))
+                ++i;
         } else {
             ++i;
         }
@@ -145,7 +158,8 @@ std::optional<std::u32string> nearName(const std::u32string& name) {
 }
 
 bool isBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+    return std::all_of(text.begin(), text.end(),
+                       [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
 std::string asciiLowered(std::string text) {

@@ -50,8 +50,8 @@ TEST(CorrectionHint, OffersTheFixedLineOrAHintForCommonSlips) {
         {"sinx", didYouMean("sin(x)")},
         {"log10", didYouMean("log(10)")},
         {"2sinx + 1", didYouMean("2sin(x) + 1")},
-        {"sinhx", didYouMean("sinh(x)")},    // the longest function name wins over sin
-        {"cosθ", didYouMean("cos(θ)")},       // a lower-case Greek letter is one letter
+        {"sinhx", didYouMean("sinh(x)")}, // the longest function name wins over sin
+        {"cosθ", didYouMean("cos(θ)")},   // a lower-case Greek letter is one letter
         {"Sin(x)", didYouMean("sin(x)")},
         {"sqr(4)", didYouMean("sqrt(4)")},
         {"flor(2.5)", didYouMean("floor(2.5)")},
@@ -59,9 +59,9 @@ TEST(CorrectionHint, OffersTheFixedLineOrAHintForCommonSlips) {
         {"(1 + 2", std::nullopt},
         {"2 +", endsEarly},
         {"5 % 2", percent},
-        {"abcdefgh", std::nullopt}, // nothing close enough
-        {"qq", std::nullopt},       // too short to guess at
-        {"k + 1", std::nullopt},    // a one-letter name only gets the Define button
+        {"abcdefgh", std::nullopt},   // nothing close enough
+        {"qq", std::nullopt},         // too short to guess at
+        {"k + 1", std::nullopt},      // a one-letter name only gets the Define button
         {"sinxy", didYouMean("sin")}, // two letters after sin are no call; sin is the nearest spelling
         {"1 + 1", std::nullopt},
     };

@@ -23,8 +23,9 @@ CatalogueTable mainEn() {
         {"languageName", nested({{"en", "English"}, {"ko", "한국어"}})},
         {"keypad", "Keypad"},
         {"sheet", "Expression list"},
-        {"storeRecovered", "Your saved work could not be read, so Mathloom started fresh. The old file was kept "
-                           "beside the new one."},
+        {"storeRecovered",
+         "Your saved work could not be read, so Mathloom started fresh. The old file was kept "
+         "beside the new one."},
 
         // Line rows
         {"placeholder", "Type math, or let f(x) = …"},
@@ -33,7 +34,8 @@ CatalogueTable mainEn() {
         {"deleteLine", "Delete line {n}"},
         {"newLine", "New line"},
         {"updateReady", "A new version is ready."},
-        {"shareNeedsWeb", "Links need the web version of this app. Save the graph as a file to send it instead."},
+        {"shareNeedsWeb",
+         "Links need the web version of this app. Save the graph as a file to send it instead."},
         {"shareAsFile", "Save as a file"},
         {"updateNow", "Reload to update"},
         {"addMore", "Add"},
@@ -57,8 +59,10 @@ CatalogueTable mainEn() {
         {"tableLabel", "Table of points, line {n}"},
         {"tableCell", "{column}, row {r}"},
         {"fitLabel", "Fit"},
-        {"fitModel",
-         nested({{"linreg", "Linear"}, {"quadreg", "Quadratic"}, {"expreg", "Exponential"}, {"logreg", "Logarithmic"}})},
+        {"fitModel", nested({{"linreg", "Linear"},
+                             {"quadreg", "Quadratic"},
+                             {"expreg", "Exponential"},
+                             {"logreg", "Logarithmic"}})},
 
         // Graph settings and tools
         {"graphSettings", "Graph settings"},
@@ -78,10 +82,12 @@ CatalogueTable mainEn() {
         {"graphTools", "Graph tools"},
         {"graphOptions", "Graph options"},
         {"toolName", nested({{"select", "Select"}, {"point", "Point"}, {"pen", "Pen"}})},
-        {"pointToolHint", "Click to drop a point. Near a curve it lands on the curve; near a crossing or a special "
-                          "point, on it. Shift places it freely."},
-        {"penHint", "Pen: click for a corner, drag for a curve. Click the first point to close; Enter or Esc to "
-                    "finish."},
+        {"pointToolHint",
+         "Click to drop a point. Near a curve it lands on the curve; near a crossing or a special "
+         "point, on it. Shift places it freely."},
+        {"penHint",
+         "Pen: click for a corner, drag for a curve. Click the first point to close; Enter or Esc to "
+         "finish."},
         {"penDone", "Finish the curve"},
 
         // Pictures
@@ -92,7 +98,8 @@ CatalogueTable mainEn() {
         {"pictureHeight", "Height"},
         {"pictureOpacity", "Opacity"},
         {"pictureDelete", "Delete image"},
-        {"pictureHint", "Drag to move, a corner to resize (Shift keeps proportions), the top handle to turn."},
+        {"pictureHint",
+         "Drag to move, a corner to resize (Shift keeps proportions), the top handle to turn."},
         {"pictureChange", "Change image"},
         {"pictureAngle", "Angle"},
         {"pictureUntitled", "Image"},
@@ -150,8 +157,9 @@ CatalogueTable mainEn() {
         {"graphOf", "Graph of {labels}"},
         {"graphEmptyLabel", "Empty graph"},
         {"graphEmpty", "Nothing to graph yet. Lines with x and y, functions and points show up here."},
-        {"graphHelp", "Drag to move, scroll or pinch to zoom. Drag a point given as let A = (x, y) to move it; hold "
-                      "Shift for finer steps. With the graph focused: arrow keys move, + and − zoom, 0 resets."},
+        {"graphHelp",
+         "Drag to move, scroll or pinch to zoom. Drag a point given as let A = (x, y) to move it; hold "
+         "Shift for finer steps. With the graph focused: arrow keys move, + and − zoom, 0 resets."},
         {"graphed", "Shown on the graph"},
         {"hiddenLine", "Hidden from the graph"},
         {"notGraphed", "Not graphed: {issue}"},
@@ -160,10 +168,12 @@ CatalogueTable mainEn() {
         {"styleLine", "Colour and style of line {n}"},
         {"play", "Play {name}"},
         {"pause", "Pause {name}"},
-        {"fieldCurve", "A field on the graph. Select it, then click the graph to draw the solution through that "
-                       "point."},
-        {"fieldHint", "Click the graph to draw a solution curve through that point. It is added to the line as a "
-                      "point."},
+        {"fieldCurve",
+         "A field on the graph. Select it, then click the graph to draw the solution through that "
+         "point."},
+        {"fieldHint",
+         "Click the graph to draw a solution curve through that point. It is added to the line as a "
+         "point."},
         {"animation", "Animation"},
         {"animateWhich", "Slider to animate"},
         {"making", "Making… {percent}%"},
@@ -183,12 +193,15 @@ CatalogueTable mainEn() {
         {"loading3d", "Loading the 3D view…"},
         {"graph3dOf", "3D graph of {labels}"},
         {"no3d", "This computer can’t show 3D graphics (OpenGL is off or unavailable)."},
-        {"empty3d", "Nothing to show in 3D yet. Surfaces z = f(x, y), functions of two variables and functions of z "
-                    "appear here."},
-        {"help3d", "Drag to turn, scroll or pinch to zoom, right-drag to move. With the view focused: arrow keys "
-                   "turn and tilt, 0 resets. x and y run from −5 to 5; very high parts are left out."},
-        {"domainLegend", "Colours show {label}: the hue is its angle (red is positive, cyan negative), dark means "
-                         "near 0 and light means large. Zeros and poles are where all colours meet."},
+        {"empty3d",
+         "Nothing to show in 3D yet. Surfaces z = f(x, y), functions of two variables and functions of z "
+         "appear here."},
+        {"help3d",
+         "Drag to turn, scroll or pinch to zoom, right-drag to move. With the view focused: arrow keys "
+         "turn and tilt, 0 resets. x and y run from −5 to 5; very high parts are left out."},
+        {"domainLegend",
+         "Colours show {label}: the hue is its angle (red is positive, cyan negative), dark means "
+         "near 0 and light means large. Zeros and poles are where all colours meet."},
 
         // Descriptions of what a line draws
         {"fitNote", "R² = {r2}"},
@@ -234,13 +247,15 @@ CatalogueTable mainEn() {
         {"switchLanguage", "한국어"},
         {"switchLanguageLabel", "Switch to Korean"},
         {"keypadToggle", "Show keypad"},
-        {"mathHint", "Type ^ for a power, _ for a subscript, / for a fraction. LaTeX names work without the "
-                     "backslash: alpha, neq, approx, in, to, RR, int, sum, lim, sqrt. Short ones (in, to, le) turn "
-                     "into symbols when the word ends. For a piecewise function type cases (Tab moves between "
-                     "boxes, Enter adds a row), or write {x < 0: -x, x^2}."},
+        {"mathHint",
+         "Type ^ for a power, _ for a subscript, / for a fraction. LaTeX names work without the "
+         "backslash: alpha, neq, approx, in, to, RR, int, sum, lim, sqrt. Short ones (in, to, le) turn "
+         "into symbols when the word ends. For a piecewise function type cases (Tab moves between "
+         "boxes, Enter adds a row), or write {x < 0: -x, x^2}."},
         {"moreExport", "More ways to export"},
         {"practice", "Add to worksheet"},
-        {"noDefinitions", "Nothing defined yet. Start a line with let or const to name a value or a function."},
+        {"noDefinitions",
+         "Nothing defined yet. Start a line with let or const to name a value or a function."},
         {"noHistory", "Press Enter on a line and its result is kept here."},
         {"clearHistory", "Clear history"},
         {"insert", "Insert {source} as a new line"},
@@ -275,7 +290,8 @@ CatalogueTable mainEn() {
 
         // Corrections under a line, steps
         {"didYouMean", "Did you mean {text}?"},
-        {"endsEarlyHint", "This line stops before it is finished: something is missing after the last sign or bracket."},
+        {"endsEarlyHint",
+         "This line stops before it is finished: something is missing after the last sign or bracket."},
         {"percentHint", "For a remainder write mod(a, b); for a percentage, divide by 100."},
         {"showSteps", "Show steps"},
         {"hideSteps", "Hide steps"},

@@ -24,8 +24,9 @@ CatalogueTable mainKo() {
         {"languageName", nested({{"en", "English"}, {"ko", "한국어"}})},
         {"keypad", "키패드"},
         {"sheet", "식 목록"},
-        {"storeRecovered", "저장된 작업을 읽을 수 없어서 Mathloom을 새로 시작했어요. 이전 파일은 새 파일 옆에 그대로 "
-                           "남겨 두었어요."},
+        {"storeRecovered",
+         "저장된 작업을 읽을 수 없어서 Mathloom을 새로 시작했어요. 이전 파일은 새 파일 옆에 그대로 "
+         "남겨 두었어요."},
 
         // Line rows
         {"placeholder", "수식을 입력하거나 let f(x) = … 처럼 정의해 보세요"},
@@ -58,7 +59,8 @@ CatalogueTable mainKo() {
         {"tableLabel", "점의 좌표 표, {n}번 줄"},
         {"tableCell", "{column}, {r}행"},
         {"fitLabel", "추세선"},
-        {"fitModel", nested({{"linreg", "일차"}, {"quadreg", "이차"}, {"expreg", "지수"}, {"logreg", "로그"}})},
+        {"fitModel",
+         nested({{"linreg", "일차"}, {"quadreg", "이차"}, {"expreg", "지수"}, {"logreg", "로그"}})},
 
         // Graph settings and tools
         {"graphSettings", "그래프 설정"},
@@ -78,9 +80,11 @@ CatalogueTable mainKo() {
         {"graphTools", "그래프 도구"},
         {"graphOptions", "그래프 옵션"},
         {"toolName", nested({{"select", "선택"}, {"point", "점"}, {"pen", "펜"}})},
-        {"pointToolHint", "클릭하면 점을 찍어요. 곡선 가까이에서는 곡선 위에, 교점이나 특별한 점 가까이에서는 그 점에 "
-                          "놓여요. Shift를 누르면 마음대로 놓을 수 있어요."},
-        {"penHint", "펜: 클릭하면 꺾인 점, 끌면 곡선이 돼요. 첫 점을 클릭하면 닫히고, Enter나 Esc를 누르면 끝나요."},
+        {"pointToolHint",
+         "클릭하면 점을 찍어요. 곡선 가까이에서는 곡선 위에, 교점이나 특별한 점 가까이에서는 그 점에 "
+         "놓여요. Shift를 누르면 마음대로 놓을 수 있어요."},
+        {"penHint",
+         "펜: 클릭하면 꺾인 점, 끌면 곡선이 돼요. 첫 점을 클릭하면 닫히고, Enter나 Esc를 누르면 끝나요."},
         {"penDone", "곡선 완성"},
 
         // Pictures
@@ -91,7 +95,8 @@ CatalogueTable mainKo() {
         {"pictureHeight", "높이"},
         {"pictureOpacity", "불투명도"},
         {"pictureDelete", "이미지 삭제"},
-        {"pictureHint", "끌어서 옮기고, 모서리를 끌어 크기를 바꾸고(Shift: 비율 유지), 위쪽 손잡이로 돌려요."},
+        {"pictureHint",
+         "끌어서 옮기고, 모서리를 끌어 크기를 바꾸고(Shift: 비율 유지), 위쪽 손잡이로 돌려요."},
         {"pictureChange", "이미지 바꾸기"},
         {"pictureAngle", "각도"},
         {"pictureUntitled", "이미지"},
@@ -149,9 +154,10 @@ CatalogueTable mainKo() {
         {"graphOf", "{labels}의 그래프"},
         {"graphEmptyLabel", "빈 그래프"},
         {"graphEmpty", "아직 그릴 것이 없어요. x와 y가 있는 식, 함수, 점을 입력하면 여기에 그려져요."},
-        {"graphHelp", "끌어서 옮기고, 스크롤하거나 두 손가락으로 확대·축소해요. let A = (x, y)로 정한 점은 끌어서 "
-                      "옮길 수 있고, Shift를 누르면 더 잘게 움직여요. 그래프를 선택한 상태에서는 화살표 키로 "
-                      "이동하고, + 와 − 로 확대·축소하고, 0으로 처음 보기로 돌아가요."},
+        {"graphHelp",
+         "끌어서 옮기고, 스크롤하거나 두 손가락으로 확대·축소해요. let A = (x, y)로 정한 점은 끌어서 "
+         "옮길 수 있고, Shift를 누르면 더 잘게 움직여요. 그래프를 선택한 상태에서는 화살표 키로 "
+         "이동하고, + 와 − 로 확대·축소하고, 0으로 처음 보기로 돌아가요."},
         {"graphed", "그래프에 표시됨"},
         {"hiddenLine", "그래프에서 숨김"},
         {"notGraphed", "그래프로 그리지 못함: {issue}"},
@@ -160,8 +166,9 @@ CatalogueTable mainKo() {
         {"styleLine", "{n}번 줄의 색과 선 모양"},
         {"play", "{name} 재생"},
         {"pause", "{name} 일시 정지"},
-        {"fieldCurve", "그래프 위의 방향장이에요. 이 줄을 선택한 다음 그래프를 클릭하면 그 점을 지나는 해곡선이 "
-                       "그려져요."},
+        {"fieldCurve",
+         "그래프 위의 방향장이에요. 이 줄을 선택한 다음 그래프를 클릭하면 그 점을 지나는 해곡선이 "
+         "그려져요."},
         {"fieldHint", "그래프를 클릭하면 그 점을 지나는 해곡선이 그려져요. 클릭한 점은 이 줄에 추가돼요."},
         {"animation", "애니메이션"},
         {"animateWhich", "움직일 슬라이더"},
@@ -184,11 +191,13 @@ CatalogueTable mainKo() {
         {"no3d", "이 컴퓨터에서는 3D 그래픽을 보여 줄 수 없어요 (OpenGL이 꺼져 있거나 쓸 수 없어요)."},
         {"empty3d", "아직 3D로 보여 줄 것이 없어요. 곡면 z = f(x, y), 두 변수 함수, z에 대한 함수가 여기에 "
                     "나타나요."},
-        {"help3d", "끌어서 돌리고, 스크롤하거나 두 손가락으로 확대·축소하고, 오른쪽 버튼으로 끌어서 옮겨요. 화면을 "
-                   "선택한 상태에서는 화살표 키로 돌리거나 기울이고, 0으로 처음 보기로 돌아가요. x와 y는 −5부터 "
-                   "5까지이고, 너무 높은 부분은 그리지 않아요."},
-        {"domainLegend", "색으로 {label}의 값을 나타내요. 색상은 편각을 뜻하고(빨강은 양수, 청록은 음수), 어두울수록 "
-                         "0에 가깝고 밝을수록 커요. 모든 색이 모이는 곳이 영점과 극이에요."},
+        {"help3d",
+         "끌어서 돌리고, 스크롤하거나 두 손가락으로 확대·축소하고, 오른쪽 버튼으로 끌어서 옮겨요. 화면을 "
+         "선택한 상태에서는 화살표 키로 돌리거나 기울이고, 0으로 처음 보기로 돌아가요. x와 y는 −5부터 "
+         "5까지이고, 너무 높은 부분은 그리지 않아요."},
+        {"domainLegend",
+         "색으로 {label}의 값을 나타내요. 색상은 편각을 뜻하고(빨강은 양수, 청록은 음수), 어두울수록 "
+         "0에 가깝고 밝을수록 커요. 모든 색이 모이는 곳이 영점과 극이에요."},
 
         // Descriptions of what a line draws
         {"fitNote", "R² = {r2}"},
@@ -216,7 +225,8 @@ CatalogueTable mainKo() {
                             {"min", "극소점"},
                             {"intersection", "교점"}})},
         {"poiWith", "({n}번 줄과)"},
-        {"poiNone", "보이는 범위에 절편, 극점, 교점이 없어요. 그래프를 옮기거나 확대·축소해서 더 찾아보세요."},
+        {"poiNone",
+         "보이는 범위에 절편, 극점, 교점이 없어요. 그래프를 옮기거나 확대·축소해서 더 찾아보세요."},
         {"poiOnlyExplicit", "특별한 점은 y = f(x) 꼴로 쓴 곡선에서만 찾아요."},
         {"pinPoint", "{point} 계속 보이기"},
         {"define", "{name} 정의하기"},
@@ -234,13 +244,15 @@ CatalogueTable mainKo() {
         {"switchLanguage", "English"},
         {"switchLanguageLabel", "영어로 바꾸기"},
         {"keypadToggle", "키패드 보이기"},
-        {"mathHint", "거듭제곱은 ^, 아래 첨자는 _, 분수는 / 를 입력하세요. LaTeX 이름은 백슬래시 없이 써도 돼요: "
-                     "alpha, neq, approx, in, to, RR, int, sum, lim, sqrt. 짧은 이름(in, to, le)은 단어를 다 쓰면 "
-                     "기호로 바뀌어요. 구간마다 식이 다른 함수는 cases를 입력하거나(Tab으로 칸 이동, Enter로 행 "
-                     "추가) {x < 0: -x, x^2}처럼 쓰세요."},
+        {"mathHint",
+         "거듭제곱은 ^, 아래 첨자는 _, 분수는 / 를 입력하세요. LaTeX 이름은 백슬래시 없이 써도 돼요: "
+         "alpha, neq, approx, in, to, RR, int, sum, lim, sqrt. 짧은 이름(in, to, le)은 단어를 다 쓰면 "
+         "기호로 바뀌어요. 구간마다 식이 다른 함수는 cases를 입력하거나(Tab으로 칸 이동, Enter로 행 "
+         "추가) {x < 0: -x, x^2}처럼 쓰세요."},
         {"moreExport", "다른 방법으로 내보내기"},
         {"practice", "학습지에 추가"},
-        {"noDefinitions", "아직 정의한 것이 없어요. 줄을 let이나 const로 시작하면 값이나 함수에 이름을 붙일 수 있어요."},
+        {"noDefinitions",
+         "아직 정의한 것이 없어요. 줄을 let이나 const로 시작하면 값이나 함수에 이름을 붙일 수 있어요."},
         {"noHistory", "줄에서 Enter를 누르면 그 결과가 여기에 남아요."},
         {"clearHistory", "기록 지우기"},
         {"insert", "새 줄로 넣기: {source}"},
@@ -298,7 +310,8 @@ CatalogueTable mainKo() {
                               {"pick", "색 고르기"}})},
 
         // Graph window fields and the image option
-        {"rangeField", nested({{"xmin", "x 최솟값"}, {"xmax", "x 최댓값"}, {"ymin", "y 최솟값"}, {"ymax", "y 최댓값"}})},
+        {"rangeField",
+         nested({{"xmin", "x 최솟값"}, {"xmax", "x 최댓값"}, {"ymin", "y 최솟값"}, {"ymax", "y 최댓값"}})},
         {"infoHide", "세부 정보 숨기기"},
         {"infoShow", "세부 정보 보기"},
         {"imageOption", "그림"},

@@ -27,9 +27,9 @@ enum class GraphTool { Select, Point, Pen };
 // Hit radii in pixels: curves and crossings, named points, the pen's first anchor.
 inline constexpr double kHitMouse = 10, kHitTouch = 20;
 inline constexpr double kGrabMouse = 10, kGrabTouch = 22;
-inline constexpr double kPinRadius = 9;   // a point of interest is pinned or tipped within this
-inline constexpr double kBoxMinimum = 8;  // a zoom box must be wider and higher than this
-inline constexpr double kKeyPan = 40;     // arrow keys pan this many pixels
+inline constexpr double kPinRadius = 9;  // a point of interest is pinned or tipped within this
+inline constexpr double kBoxMinimum = 8; // a zoom box must be wider and higher than this
+inline constexpr double kKeyPan = 40;    // arrow keys pan this many pixels
 
 struct PointerInput {
     int id = 0;          // several touches carry distinct ids
@@ -64,20 +64,48 @@ struct GestureContext {
 
 // ---- actions ---------------------------------------------------------------
 
-struct ViewChange { Viewport view; };
-struct SelectLine { std::optional<std::string> id; };           // also clears the guide selection
-struct PinInterest { std::optional<std::size_t> index; };       // into GestureContext::interest
-struct AddSeed { std::string id; double x = 0, y = 0; };        // a field's solution through (x, y)
-struct AddPoint { double x = 0, y = 0; };                       // point tool
-struct MovePoint { std::string name; double x = 0, y = 0; };    // 12 significant digits
-struct SetSource { std::string id; std::string text; };         // a shape drag rewrote the line
-struct InsertLine { std::string text; };                        // the pen's bezier(...)
-struct DeleteLine { std::string id; };
-struct ToolChange { GraphTool tool; };
-struct BoxZoomChange { bool armed = false; };
-struct ClickedEmpty { double x = 0, y = 0; };                   // nothing hit (pictures look here)
-using GestureAction = std::variant<ViewChange, SelectLine, PinInterest, AddSeed, AddPoint, MovePoint, SetSource,
-                                   InsertLine, DeleteLine, ToolChange, BoxZoomChange, ClickedEmpty>;
+struct ViewChange {
+    Viewport view;
+};
+struct SelectLine {
+    std::optional<std::string> id;
+}; // also clears the guide selection
+struct PinInterest {
+    std::optional<std::size_t> index;
+}; // into GestureContext::interest
+struct AddSeed {
+    std::string id;
+    double x = 0, y = 0;
+}; // a field's solution through (x, y)
+struct AddPoint {
+    double x = 0, y = 0;
+}; // point tool
+struct MovePoint {
+    std::string name;
+    double x = 0, y = 0;
+}; // 12 significant digits
+struct SetSource {
+    std::string id;
+    std::string text;
+}; // a shape drag rewrote the line
+struct InsertLine {
+    std::string text;
+}; // the pen's bezier(...)
+struct DeleteLine {
+    std::string id;
+};
+struct ToolChange {
+    GraphTool tool;
+};
+struct BoxZoomChange {
+    bool armed = false;
+};
+struct ClickedEmpty {
+    double x = 0, y = 0;
+}; // nothing hit (pictures look here)
+using GestureAction =
+    std::variant<ViewChange, SelectLine, PinInterest, AddSeed, AddPoint, MovePoint, SetSource, InsertLine,
+                 DeleteLine, ToolChange, BoxZoomChange, ClickedEmpty>;
 using GestureActions = std::vector<GestureAction>;
 
 enum class GraphCursor { Default, Move, Crosshair, Grabbing };

@@ -14,14 +14,17 @@ std::string twoDecimals(double v) {
     if (ec != std::errc{}) return "0";
     std::string s(buf, end);
     if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
+        while (s.back() == '0')
+            s.pop_back();
         if (s.back() == '.') s.pop_back();
     }
     if (s == "-0") s = "0";
     return s;
 }
 
-WorldPoint outOf(const PenAnchor& a) { return a.out.value_or(WorldPoint{}); }
+WorldPoint outOf(const PenAnchor& a) {
+    return a.out.value_or(WorldPoint{});
+}
 
 } // namespace
 
@@ -35,7 +38,8 @@ std::vector<WorldPoint> penBezierPoints(const std::vector<PenAnchor>& anchors, b
         points.push_back({b.at.x - bo.x, b.at.y - bo.y});
         points.push_back(b.at);
     };
-    for (std::size_t i = 0; i + 1 < anchors.size(); ++i) addPair(anchors[i], anchors[i + 1]);
+    for (std::size_t i = 0; i + 1 < anchors.size(); ++i)
+        addPair(anchors[i], anchors[i + 1]);
     if (closed && anchors.size() >= 2) addPair(anchors.back(), anchors.front());
     return points;
 }

@@ -37,10 +37,10 @@ std::vector<std::string> namesUsed(std::string_view source);
 
 struct ShapeKnob {
     WorldPoint at;
-    double radius = 5.5;                   // 4 for bezier control points
-    std::optional<std::size_t> literal;    // which literal it sets
-    std::optional<std::string> name;       // or which named point it moves
-    std::optional<WorldPoint> armTo;       // control points: the anchor their arm runs to
+    double radius = 5.5;                // 4 for bezier control points
+    std::optional<std::size_t> literal; // which literal it sets
+    std::optional<std::string> name;    // or which named point it moves
+    std::optional<WorldPoint> armTo;    // control points: the anchor their arm runs to
 };
 // Knobs of a shape line: one per literal and per used named draggable point
 // (positions of the points from `graphables`); bezier calls with at least 4

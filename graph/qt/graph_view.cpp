@@ -34,7 +34,9 @@ namespace graph {
 
 namespace {
 
-ThemeMode modeOf(bool dark) { return dark ? ThemeMode::Dark : ThemeMode::Light; }
+ThemeMode modeOf(bool dark) {
+    return dark ? ThemeMode::Dark : ThemeMode::Light;
+}
 
 QColor qColour(const Colour& c) {
     QColor q(c.r, c.g, c.b);
@@ -52,7 +54,9 @@ QColor paperColour(bool dark) {
     return qColour(screenColours(modeOf(dark)).paper).value_or(QColor(Qt::white));
 }
 
-QColor accentColour(bool dark) { return qColour(tokenColour(Token::Accent, dark)); }
+QColor accentColour(bool dark) {
+    return qColour(tokenColour(Token::Accent, dark));
+}
 
 bool sameView(const Viewport& a, const Viewport& b) {
     return a.cx == b.cx && a.cy == b.cy && a.scale == b.scale && a.width == b.width && a.height == b.height;
@@ -60,8 +64,9 @@ bool sameView(const Viewport& a, const Viewport& b) {
 
 // Rings are drawn where the points are; nothing else of them is in the frame.
 bool sameRings(const std::vector<PointOfInterest>& a, const std::vector<PointOfInterest>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const PointOfInterest& p, const PointOfInterest& q) { return p.x == q.x && p.y == q.y; });
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const PointOfInterest& p, const PointOfInterest& q) { return p.x == q.x && p.y == q.y; });
 }
 
 bool isExplicit(const engine::Graphable& g) {
@@ -72,23 +77,39 @@ bool isExplicit(const engine::Graphable& g) {
 // The names the gesture machine knows keys by; empty for every other key.
 std::string keyName(const QKeyEvent& event) {
     switch (event.key()) {
-    case Qt::Key_Left: return "ArrowLeft";
-    case Qt::Key_Right: return "ArrowRight";
-    case Qt::Key_Up: return "ArrowUp";
-    case Qt::Key_Down: return "ArrowDown";
-    case Qt::Key_Plus: return "+";
-    case Qt::Key_Equal: return "=";
-    case Qt::Key_Minus: return "-";
-    case Qt::Key_0: return "0";
-    case Qt::Key_V: return "v";
-    case Qt::Key_D: return "d";
-    case Qt::Key_P: return "p";
-    case Qt::Key_Escape: return "Escape";
+    case Qt::Key_Left:
+        return "ArrowLeft";
+    case Qt::Key_Right:
+        return "ArrowRight";
+    case Qt::Key_Up:
+        return "ArrowUp";
+    case Qt::Key_Down:
+        return "ArrowDown";
+    case Qt::Key_Plus:
+        return "+";
+    case Qt::Key_Equal:
+        return "=";
+    case Qt::Key_Minus:
+        return "-";
+    case Qt::Key_0:
+        return "0";
+    case Qt::Key_V:
+        return "v";
+    case Qt::Key_D:
+        return "d";
+    case Qt::Key_P:
+        return "p";
+    case Qt::Key_Escape:
+        return "Escape";
     case Qt::Key_Return:
-    case Qt::Key_Enter: return "Enter";
-    case Qt::Key_Delete: return "Delete";
-    case Qt::Key_Backspace: return "Backspace";
-    default: return {};
+    case Qt::Key_Enter:
+        return "Enter";
+    case Qt::Key_Delete:
+        return "Delete";
+    case Qt::Key_Backspace:
+        return "Backspace";
+    default:
+        return {};
     }
 }
 
@@ -97,7 +118,8 @@ PointerInput pointerOf(const QMouseEvent& event) {
     p.x = event.position().x();
     p.y = event.position().y();
     p.shift = event.modifiers() & Qt::ShiftModifier;
-    p.primary = event.button() == Qt::LeftButton || (event.button() == Qt::NoButton && (event.buttons() & Qt::LeftButton));
+    p.primary = event.button() == Qt::LeftButton ||
+                (event.button() == Qt::NoButton && (event.buttons() & Qt::LeftButton));
     return p;
 }
 
@@ -161,7 +183,8 @@ void GraphView::FrameJob::draw() {
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(QPen(*ringColour, 2.5));
         painter.setBrush(paper);
-        for (const QPointF& at : rings) painter.drawEllipse(at, 5, 5);
+        for (const QPointF& at : rings)
+            painter.drawEllipse(at, 5, 5);
     }
 }
 
@@ -225,7 +248,9 @@ void GraphView::setViewport(const Viewport& view) {
     applyView(sized);
 }
 
-void GraphView::resetView() { setViewport(Viewport{}); }
+void GraphView::resetView() {
+    setViewport(Viewport{});
+}
 
 void GraphView::zoomBy(double factor) {
     if (!(factor > 0)) return;
@@ -242,8 +267,10 @@ bool GraphView::canFit() const {
         case engine::GraphableKind::Parametric:
         case engine::GraphableKind::Polar:
         case engine::GraphableKind::Point:
-        case engine::GraphableKind::Scatter: return true;
-        default: break;
+        case engine::GraphableKind::Scatter:
+            return true;
+        default:
+            break;
         }
     return false;
 }
@@ -273,8 +300,9 @@ void GraphView::setSelected(std::optional<std::string> id) {
 void GraphView::setTool(GraphTool tool) {
     if (tool == m_gestures.tool()) return;
     GestureActions actions = m_gestures.setTool(tool, context(false));
-    const bool announced = std::any_of(actions.begin(), actions.end(),
-                                       [](const GestureAction& a) { return std::holds_alternative<ToolChange>(a); });
+    const bool announced = std::any_of(actions.begin(), actions.end(), [](const GestureAction& a) {
+        return std::holds_alternative<ToolChange>(a);
+    });
     perform(actions);
     if (!announced) {
         updateKnobs();
@@ -301,7 +329,9 @@ void GraphView::setSourceLookup(std::function<std::optional<std::string>(const s
     update();
 }
 
-void GraphView::setActionHandler(std::function<void(const GestureAction&)> handler) { m_actions = std::move(handler); }
+void GraphView::setActionHandler(std::function<void(const GestureAction&)> handler) {
+    m_actions = std::move(handler);
+}
 
 void GraphView::setPinned(std::optional<std::size_t> index) {
     if (index && *index >= m_context.interest.size()) index.reset();
@@ -506,7 +536,9 @@ bool GraphView::frameFitsWidget() const {
     return !m_frame.isNull() && m_frame.size() == size() * ratio && m_frame.devicePixelRatio() == ratio;
 }
 
-bool GraphView::isFrameExact() const { return frameFitsWidget() && sameView(m_frameView, m_view); }
+bool GraphView::isFrameExact() const {
+    return frameFitsWidget() && sameView(m_frameView, m_view);
+}
 
 std::shared_ptr<GraphView::FrameJob> GraphView::makeJob() {
     const Scene& drawn = scene();
@@ -583,7 +615,8 @@ void GraphView::queueRender() {
     if (m_rendering || m_renderQueued) return;
     m_renderQueued = true;
     // After this paint has reached the screen: the scene build waits for it.
-    QMetaObject::invokeMethod(this, [this] { startRender(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { startRender(); }, Qt::QueuedConnection);
 }
 
 void GraphView::startRender() {
@@ -603,7 +636,8 @@ void GraphView::startRender() {
         job->draw();
         std::lock_guard lock(handOff->mutex);
         if (GraphView* view = handOff->view)
-            QMetaObject::invokeMethod(view, [view, job] { view->renderFinished(job); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                view, [view, job] { view->renderFinished(job); }, Qt::QueuedConnection);
     });
 }
 
@@ -642,9 +676,10 @@ void GraphView::paintMovedFrame(QPainter& painter) {
         painter.fillRect(rect(), paper);
         return;
     }
-    const QRect inner(QPoint(static_cast<int>(std::ceil(target.left())), static_cast<int>(std::ceil(target.top()))),
-                      QPoint(static_cast<int>(std::floor(target.right())) - 1,
-                             static_cast<int>(std::floor(target.bottom())) - 1));
+    const QRect inner(
+        QPoint(static_cast<int>(std::ceil(target.left())), static_cast<int>(std::ceil(target.top()))),
+        QPoint(static_cast<int>(std::floor(target.right())) - 1,
+               static_cast<int>(std::floor(target.bottom())) - 1));
     const QRegion uncovered = QRegion(rect()).subtracted(QRegion(inner));
     if (!uncovered.isEmpty()) {
         painter.save();
@@ -687,7 +722,8 @@ void GraphView::paintOverlays(QPainter& painter) {
             if (knob.armTo) painter.drawLine(at(knob.at), at(*knob.armTo));
         painter.setPen(QPen(accent, 2));
         painter.setBrush(paper);
-        for (const auto& knob : m_knobs) painter.drawEllipse(at(knob.at), knob.radius, knob.radius);
+        for (const auto& knob : m_knobs)
+            painter.drawEllipse(at(knob.at), knob.radius, knob.radius);
     }
 
     if (screen && m_scene)
@@ -730,7 +766,9 @@ void GraphView::paintOverlays(QPainter& painter) {
         }
         painter.setPen(QPen(accent, 1));
         for (const auto& a : anchors)
-            if (a.out) painter.drawLine(at({a.at.x - a.out->x, a.at.y - a.out->y}), at({a.at.x + a.out->x, a.at.y + a.out->y}));
+            if (a.out)
+                painter.drawLine(at({a.at.x - a.out->x, a.at.y - a.out->y}),
+                                 at({a.at.x + a.out->x, a.at.y + a.out->y}));
         painter.setPen(QPen(accent, 1.5));
         painter.setBrush(paper);
         for (const auto& a : anchors)
@@ -786,9 +824,15 @@ void GraphView::afterPointerEvent(const std::optional<ScreenPoint>& hoverBefore)
     case GraphCursor::Default:
         setCursor(m_gestures.tool() == GraphTool::Select ? Qt::OpenHandCursor : Qt::ArrowCursor);
         break;
-    case GraphCursor::Move: setCursor(Qt::SizeAllCursor); break;
-    case GraphCursor::Crosshair: setCursor(Qt::CrossCursor); break;
-    case GraphCursor::Grabbing: setCursor(Qt::ClosedHandCursor); break;
+    case GraphCursor::Move:
+        setCursor(Qt::SizeAllCursor);
+        break;
+    case GraphCursor::Crosshair:
+        setCursor(Qt::CrossCursor);
+        break;
+    case GraphCursor::Grabbing:
+        setCursor(Qt::ClosedHandCursor);
+        break;
     }
     auto hover = m_gestures.hoverPoint();
     const bool moved = hover.has_value() != hoverBefore.has_value() ||
@@ -884,7 +928,8 @@ bool GraphView::event(QEvent* event) {
         update();
         event->accept();
         return true;
-    default: return QWidget::event(event);
+    default:
+        return QWidget::event(event);
     }
 }
 
@@ -899,10 +944,17 @@ void GraphView::touchEvent(QTouchEvent* event) {
         p.touch = true;
         p.primary = true;
         switch (point.state()) {
-        case QEventPoint::Pressed: perform(m_gestures.press(p, context(true))); break;
-        case QEventPoint::Updated: perform(m_gestures.move(p, context(false))); break;
-        case QEventPoint::Released: perform(m_gestures.release(p, context(true))); break;
-        default: break;
+        case QEventPoint::Pressed:
+            perform(m_gestures.press(p, context(true)));
+            break;
+        case QEventPoint::Updated:
+            perform(m_gestures.move(p, context(false)));
+            break;
+        case QEventPoint::Released:
+            perform(m_gestures.release(p, context(true)));
+            break;
+        default:
+            break;
         }
     }
     afterPointerEvent(before);

@@ -70,6 +70,7 @@ public:
     void setBoxZoomArmed(bool armed);
     bool boxZoomArmed() const { return m_context.boxZoomArmed; }
     void finishPen();
+    std::size_t penAnchorCount() const { return m_gestures.penAnchors().size(); }
 
     // The worksheet side: a line's text by id (shape drags) and the actions
     // the plane asks of it (points, seeds, rewritten and new lines…).
@@ -175,9 +176,9 @@ private:
     // drawn off this thread share it.
     std::shared_ptr<const Scene> m_scene;
     bool m_sceneCurrent = false;
-    QImage m_frame;      // the scene drawn; null after any change but a gesture step
+    QImage m_frame;       // the scene drawn; null after any change but a gesture step
     Viewport m_frameView; // the view m_frame was drawn for
-    QImage m_base;       // paper and grid of the last frame
+    QImage m_base;        // paper and grid of the last frame
     bool m_baseDark = false;
     Segments m_baseMinor, m_baseMajor;
     // Frames drawn off this thread: a change of content bumps the generation

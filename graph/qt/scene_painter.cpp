@@ -13,13 +13,13 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
-#include <QPaintDevice>
+#include <QStringList>
 #include <QTransform>
 #include <QVarLengthArray>
-#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +39,9 @@ std::optional<QColor> qColour(const std::string& text) {
     return q;
 }
 
-QString qText(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString qText(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 void addSegments(QPainterPath& path, const Segments& segs) {
     for (std::size_t i = 0; i + 3 < segs.size(); i += 4) {
@@ -51,7 +53,8 @@ void addSegments(QPainterPath& path, const Segments& segs) {
 void addPolyline(QPainterPath& path, const Polyline& line, bool closed) {
     if (line.size() < 2) return;
     path.moveTo(line[0], line[1]);
-    for (std::size_t i = 2; i + 1 < line.size(); i += 2) path.lineTo(line[i], line[i + 1]);
+    for (std::size_t i = 2; i + 1 < line.size(); i += 2)
+        path.lineTo(line[i], line[i + 1]);
     if (closed) path.closeSubpath();
 }
 
@@ -203,9 +206,12 @@ struct LabelPainter {
     // Offset from the label's y to the alphabetic baseline of its font.
     static double baselineShift(Baseline baseline, const QFontMetricsF& metrics) {
         switch (baseline) {
-        case Baseline::Top: return metrics.ascent();
-        case Baseline::Middle: return (metrics.ascent() - metrics.descent()) / 2;
-        case Baseline::Bottom: return 0;
+        case Baseline::Top:
+            return metrics.ascent();
+        case Baseline::Middle:
+            return (metrics.ascent() - metrics.descent()) / 2;
+        case Baseline::Bottom:
+            return 0;
         }
         return 0;
     }
@@ -220,10 +226,12 @@ struct LabelPainter {
         QFont big = fontFromList(theme.mathFont, S), small = fontFromList(theme.mathFont, s);
         QFontMetricsF bigMetrics(big), smallMetrics(small);
         QString numerator = qText(parts.numerator), denominator = qText(parts.denominator);
-        double w = std::max(smallMetrics.horizontalAdvance(numerator), smallMetrics.horizontalAdvance(denominator)) + 4;
+        double w =
+            std::max(smallMetrics.horizontalAdvance(numerator), smallMetrics.horizontalAdvance(denominator)) +
+            4;
         double g = parts.sign.empty() ? 0 : bigMetrics.horizontalAdvance(qText(parts.sign)) + 1;
         double W = g + w, H = 2 * s + 4;
-        double y0 = label.baseline == Baseline::Top ? label.y + H / 2
+        double y0 = label.baseline == Baseline::Top      ? label.y + H / 2
                     : label.baseline == Baseline::Bottom ? label.y - H / 2
                                                          : label.y;
         double x0 = label.x + anchorShift(label.anchor, W);
@@ -232,7 +240,7 @@ struct LabelPainter {
         double cx = x0 + g + w / 2;
         path.add(QPointF(cx - smallMetrics.horizontalAdvance(numerator) / 2, y0 - 3), small, numerator);
         path.add(QPointF(cx - smallMetrics.horizontalAdvance(denominator) / 2, y0 + 2 + 0.78 * s), small,
-                     denominator);
+                 denominator);
         paint(path, label, colour);
         painter.fillRect(QRectF(x0 + g, y0 - 0.5, w, 1), colour);
     }
@@ -296,7 +304,8 @@ struct LabelPainter {
 
 void drawImage(QPainter& painter, const ColourImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
-        image.data.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+        image.data.size() <
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
         return;
     QImage cells(image.data.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888);
     painter.save();
@@ -386,7 +395,8 @@ void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, c
     addSegments(path, curve.segs);
     // Qt measures dashes in pen widths.
     QList<qreal> dashes;
-    for (double v : pattern) dashes.push_back(v / width);
+    for (double v : pattern)
+        dashes.push_back(v / width);
     if (!dashes.empty()) pen.setDashPattern(dashes);
     painter.strokePath(path, pen);
 }
@@ -424,11 +434,13 @@ void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme)
         if (!colour) continue;
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
-        for (const auto& poly : fill.polys) addPolyline(path, poly, true);
+        for (const auto& poly : fill.polys)
+            addPolyline(path, poly, true);
         for (std::size_t i = 0; i + 3 < fill.rects.size(); i += 4)
             path.addRect(QRectF(fill.rects[i], fill.rects[i + 1], fill.rects[i + 2], fill.rects[i + 3]));
         if (path.isEmpty()) continue;
-        colour->setAlphaF(static_cast<float>(static_cast<double>(colour->alphaF()) * std::clamp(fillOpacity(fill, theme), 0.0, 1.0)));
+        colour->setAlphaF(static_cast<float>(static_cast<double>(colour->alphaF()) *
+                                             std::clamp(fillOpacity(fill, theme), 0.0, 1.0)));
         painter.fillPath(path, *colour);
     }
 
@@ -460,7 +472,8 @@ void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme)
         painter.strokePath(path, pen);
     }
 
-    for (const auto& curve : scene.curves) drawCurve(painter, curve, style, theme);
+    for (const auto& curve : scene.curves)
+        drawCurve(painter, curve, style, theme);
 
     for (const auto& point : scene.points) {
         auto colour = qColour(pointColour(point, style, theme));
@@ -479,7 +492,8 @@ void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme)
     }
 
     LabelPainter labels{painter, scene, theme};
-    for (const auto& label : scene.labels) labels.draw(label);
+    for (const auto& label : scene.labels)
+        labels.draw(label);
 
     painter.restore();
 }

@@ -54,7 +54,7 @@ public:
     double position() const { return m_position; }
 
 private:
-    double m_position;  // carried unrounded, so small steps still add up
+    double m_position; // carried unrounded, so small steps still add up
     int m_direction = 1;
 };
 

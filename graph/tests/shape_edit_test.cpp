@@ -56,9 +56,16 @@ TEST(ShapeEdit, UnicodeMinusLiteralSpansAllItsBytes) {
 
 TEST(ShapeEdit, MovedNumbersAreIntegersOrFourDecimals) {
     const std::pair<double, const char*> rows[] = {
-        {2, "2"},           {2.0000000001, "2"}, {-2.9999999999, "-3"}, {0.1 + 0.2, "0.3"},
-        {1.23456, "1.2346"}, {1.10000, "1.1"},   {-0.00001, "0"},       {-0.0, "0"},
-        {-1.5, "-1.5"},     {1e6 + 0.25, "1000000.25"},
+        {2, "2"},
+        {2.0000000001, "2"},
+        {-2.9999999999, "-3"},
+        {0.1 + 0.2, "0.3"},
+        {1.23456, "1.2346"},
+        {1.10000, "1.1"},
+        {-0.00001, "0"},
+        {-0.0, "0"},
+        {-1.5, "-1.5"},
+        {1e6 + 0.25, "1000000.25"},
     };
     for (const auto& [v, text] : rows) {
         SCOPED_TRACE(text);
@@ -141,7 +148,8 @@ TEST(ShapeEdit, BezierControlPointsGetSmallKnobsWithArms) {
         EXPECT_FALSE(k.armTo);
     }
     // Literals outside a bezier call are plain corners.
-    for (const auto& k : shapeKnobs("polygon((0, 0), (1, 1), (2, 1), (3, 0))", {})) EXPECT_FALSE(k.armTo);
+    for (const auto& k : shapeKnobs("polygon((0, 0), (1, 1), (2, 1), (3, 0))", {}))
+        EXPECT_FALSE(k.armTo);
 }
 
 TEST(ShapeEdit, DraggableShapeNeedsALiteralOrAMovablePoint) {

@@ -17,16 +17,12 @@ TEST(Slider, LinesThatSetANameToANumberAreSliders) {
         double value, min, max;
     };
     const Row rows[] = {
-        {"let a = 3/4", "a", 0.75, -10, 10},
-        {"a = 12.5", "a", 12.5, -10, 13},
-        {"b=-2.5", "b", -2.5, -10, 10},
-        {"  let   k_1 =  -30 ", "k_1", -30, -30, 10},
+        {"let a = 3/4", "a", 0.75, -10, 10},  {"a = 12.5", "a", 12.5, -10, 13},
+        {"b=-2.5", "b", -2.5, -10, 10},       {"  let   k_1 =  -30 ", "k_1", -30, -30, 10},
         {"c = \u22122", "c", -2, -10, 10}, // the minus sign the engine also reads
-        {"t = -11.5", "t", -11.5, -12, 10},
-        {"\u03B8 = 1", "\u03B8", 1, -10, 10},
+        {"t = -11.5", "t", -11.5, -12, 10},   {"\u03B8 = 1", "\u03B8", 1, -10, 10},
         {"letter = 4", "letter", 4, -10, 10}, // a name that starts like the keyword
-        {"a = 7/2", "a", 3.5, -10, 10},
-        {"a = -0", "a", 0, -10, 10},
+        {"a = 7/2", "a", 3.5, -10, 10},       {"a = -0", "a", 0, -10, 10},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.source);
@@ -41,9 +37,9 @@ TEST(Slider, LinesThatSetANameToANumberAreSliders) {
 
 TEST(Slider, OtherLinesAreNotSliders) {
     const char* sources[] = {
-        "const a = 2", "a = 2 + 1", "a = 1 2", "a = 3/-4", "a = 1/0", "a = x", "a = .5", "a = 2e3",
-        "f(x) = 2",    "2 = a",     "a = ",    "a",        "",        "1a = 2", "a = 2 // note",
-        "let = 2",     "a == 2",    "a = 2/",  "leta = ", "a = (2)",
+        "const a = 2",   "a = 2 + 1", "a = 1 2", "a = 3/-4", "a = 1/0", "a = x",   "a = .5",
+        "a = 2e3",       "f(x) = 2",  "2 = a",   "a = ",     "a",       "",        "1a = 2",
+        "a = 2 // note", "let = 2",   "a == 2",  "a = 2/",   "leta = ", "a = (2)",
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);
@@ -141,7 +137,8 @@ TEST(SliderPlayback, BouncesAtBothEnds) {
     SliderPlayback fast(9.95);
     const SliderRange quick{-10, 10, 0.1, 20}; // 6.67 a frame
     double lowest = 10;
-    for (int i = 0; i < 5; ++i) lowest = std::min(lowest, fast.advance(quick, 100));
+    for (int i = 0; i < 5; ++i)
+        lowest = std::min(lowest, fast.advance(quick, 100));
     EXPECT_EQ(lowest, -10);
     EXPECT_EQ(fast.direction(), 1);
 }

@@ -22,7 +22,7 @@ struct KeyAction {
 };
 
 struct KeypadKey {
-    std::string label;         // what the button shows; empty: the accessible text
+    std::string label; // what the button shows; empty: the accessible text
     KeyAction action;
     std::string kind;          // "", "fn", "op", "edit" or "enter": the button's style
     std::string accessibleKey; // text catalogue key of the key's spoken name, may be empty

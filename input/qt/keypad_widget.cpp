@@ -31,12 +31,14 @@ constexpr int kMargin = 4;
 
 // The strip's height for keys of the given height.
 int heightFor(int keyHeight) {
-    return 2 * kMargin + kTabHeight + kSpacing + kRows * keyHeight + (kRows - 1) * kSpacing + kSpacing + kKeyHeight + 2;
+    return 2 * kMargin + kTabHeight + kSpacing + kRows * keyHeight + (kRows - 1) * kSpacing + kSpacing +
+           kKeyHeight + 2;
 }
 
 QColor blend(const QColor& under, const QColor& over, double amount) {
     auto mix = [amount](int a, int b) { return static_cast<int>(a * (1 - amount) + b * amount + 0.5); };
-    return QColor(mix(under.red(), over.red()), mix(under.green(), over.green()), mix(under.blue(), over.blue()));
+    return QColor(mix(under.red(), over.red()), mix(under.green(), over.green()),
+                  mix(under.blue(), over.blue()));
 }
 
 // The largest font up to `preferred` pixels (down to `smallest`) in which
@@ -78,8 +80,10 @@ protected:
             labelColour = pal.color(QPalette::HighlightedText);
             edge = accent;
         }
-        if (isDown()) fill = blend(fill, ink, 0.16);
-        else if (underMouse()) fill = blend(fill, ink, 0.06);
+        if (isDown())
+            fill = blend(fill, ink, 0.16);
+        else if (underMouse())
+            fill = blend(fill, ink, 0.06);
         if (!isEnabled()) labelColour = pal.color(QPalette::Disabled, QPalette::Text);
 
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -122,8 +126,10 @@ protected:
         const QColor accent = pal.color(QPalette::Highlight);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         QColor fill = Qt::transparent;
-        if (isChecked()) fill = blend(pal.color(QPalette::Base), accent, 0.14);
-        else if (underMouse() || isDown()) fill = pal.color(QPalette::Midlight);
+        if (isChecked())
+            fill = blend(pal.color(QPalette::Base), accent, 0.14);
+        else if (underMouse() || isDown())
+            fill = pal.color(QPalette::Midlight);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawRoundedRect(box, 6, 6);
@@ -181,9 +187,11 @@ KeypadWidget::KeypadWidget(QWidget* parent) : QWidget(parent) {
             auto* button = new KeyButton(keys[i], page);
             grid->addWidget(button, static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns);
             m_keyButtons.emplace_back(button, &keys[i]);
-            connect(button, &QAbstractButton::clicked, this, [this, key = &keys[i]] { emit keyPressed(key->action); });
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, key = &keys[i]] { emit keyPressed(key->action); });
         }
-        for (int c = 0; c < kColumns; ++c) grid->setColumnStretch(c, 1);
+        for (int c = 0; c < kColumns; ++c)
+            grid->setColumnStretch(c, 1);
         for (int r = 0; r < kRows; ++r) {
             grid->setRowStretch(r, 1);
             grid->setRowMinimumHeight(r, kMinKeyHeight);
@@ -217,15 +225,17 @@ void KeypadWidget::setTexts(TextLookup lookup) {
 QString KeypadWidget::spokenText(const KeypadKey& key) const {
     if (!m_lookup || key.accessibleKey.empty()) return {};
     QString text = QString::fromStdString(m_lookup(key.accessibleKey, {}));
-    if (!key.accessibleArg.empty()) text.replace(QStringLiteral("{n}"), QString::fromStdString(key.accessibleArg));
+    if (!key.accessibleArg.empty())
+        text.replace(QStringLiteral("{n}"), QString::fromStdString(key.accessibleArg));
     return text;
 }
 
 void KeypadWidget::applyTexts() {
     if (m_lookup) setAccessibleName(QString::fromStdString(m_lookup("keypad", {})));
     for (std::size_t i = 0; i < m_tabButtons.size(); ++i) {
-        const QString name = m_lookup ? QString::fromStdString(m_lookup("keypadTab", keypadTabName(kKeypadTabs[i])))
-                                      : QString();
+        const QString name =
+            m_lookup ? QString::fromStdString(m_lookup("keypadTab", keypadTabName(kKeypadTabs[i])))
+                     : QString();
         m_tabButtons[i]->setAccessibleName(name);
         m_tabButtons[i]->setToolTip(name);
     }
@@ -235,7 +245,8 @@ void KeypadWidget::applyTexts() {
             button->setAccessibleName(spoken.isEmpty() ? button->text() : spoken);
             button->setToolTip(spoken);
             if (key->label.empty())
-                button->setText(spoken.isEmpty() ? QStringLiteral("↵") : spoken); // text-ok: a symbol until the texts arrive
+                button->setText(spoken.isEmpty() ? QStringLiteral("↵")
+                                                 : spoken); // text-ok: a symbol until the texts arrive
         }
     }
 }
@@ -264,9 +275,13 @@ bool KeypadWidget::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QSize KeypadWidget::sizeHint() const { return {360, heightFor(kKeyHeight)}; }
+QSize KeypadWidget::sizeHint() const {
+    return {360, heightFor(kKeyHeight)};
+}
 
-QSize KeypadWidget::minimumSizeHint() const { return {300, heightFor(kMinKeyHeight)}; }
+QSize KeypadWidget::minimumSizeHint() const {
+    return {300, heightFor(kMinKeyHeight)};
+}
 
 void KeypadWidget::paintEvent(QPaintEvent*) {
     // A docked strip: the window's ground with a rule along the top edge.
@@ -279,13 +294,21 @@ void applyKeyAction(MathField& field, const KeyAction& action) {
     if (action.kind == KeyAction::Kind::Action && action.text == "enter") return;
     if (!field.hasFocus()) field.setFocus(Qt::OtherFocusReason);
     switch (action.kind) {
-    case KeyAction::Kind::Type: field.typeText(action.text); return;
-    case KeyAction::Kind::Tex: field.insertTex(placeholderTex(action.text)); return;
+    case KeyAction::Kind::Type:
+        field.typeText(action.text);
+        return;
+    case KeyAction::Kind::Tex:
+        field.insertTex(placeholderTex(action.text));
+        return;
     case KeyAction::Kind::Action:
-        if (action.text == "left") field.moveLeft();
-        else if (action.text == "right") field.moveRight();
-        else if (action.text == "backspace") field.deleteBackward();
-        else if (action.text == "row") field.addRowAfter();
+        if (action.text == "left")
+            field.moveLeft();
+        else if (action.text == "right")
+            field.moveRight();
+        else if (action.text == "backspace")
+            field.deleteBackward();
+        else if (action.text == "row")
+            field.addRowAfter();
         return;
     }
 }

@@ -31,7 +31,7 @@ namespace input {
 
 namespace {
 
-constexpr int kPadding = 4;       // between the frame and the math, in pixels
+constexpr int kPadding = 4;         // between the frame and the math, in pixels
 constexpr double kMinAscent = 0.95; // the empty field is as tall as a line of text, in ems
 constexpr double kMinDescent = 0.4;
 const char* const kTexMimeType = "application/x-latex";
@@ -62,7 +62,8 @@ public:
     explicit MathFieldAccessible(MathField* field) : QAccessibleWidget(field, QAccessible::EditableText) {}
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return QString::fromStdString(static_cast<const MathField*>(widget())->text());
+        if (t == QAccessible::Value)
+            return QString::fromStdString(static_cast<const MathField*>(widget())->text());
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
@@ -74,7 +75,8 @@ public:
 };
 
 QAccessibleInterface* accessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String(MathField::staticMetaObject.className()) && object && object->isWidgetType())
+    if (className == QLatin1String(MathField::staticMetaObject.className()) && object &&
+        object->isWidgetType())
         return new MathFieldAccessible(static_cast<MathField*>(object));
     return nullptr;
 }
@@ -110,9 +112,13 @@ MathField::~MathField() = default;
 
 // ---- value ----
 
-void MathField::setText(const std::string& text) { setTex(engine::textToTex(text)); }
+void MathField::setText(const std::string& text) {
+    setTex(engine::textToTex(text));
+}
 
-std::string MathField::text() const { return calculatorText(m_model.tex()); }
+std::string MathField::text() const {
+    return calculatorText(m_model.tex());
+}
 
 void MathField::setTex(const std::string& tex) {
     m_model.setTex(tex);
@@ -126,7 +132,8 @@ void MathField::setPlaceholderTex(const std::string& tex) {
     m_placeholderTex = tex;
     engine::LayoutOptions options;
     options.fallback = &measurer();
-    m_placeholderBox = tex.empty() ? nullptr : std::make_shared<const engine::MathBox>(engine::typesetTex(tex, options));
+    m_placeholderBox =
+        tex.empty() ? nullptr : std::make_shared<const engine::MathBox>(engine::typesetTex(tex, options));
     m_placeholderPainter = m_placeholderBox ? engine::FormulaPainter(*m_placeholderBox, m_pixelsPerEm)
                                             : engine::FormulaPainter();
     updateGeometry();
@@ -269,9 +276,9 @@ bool MathField::event(QEvent* e) {
         const auto mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
         const bool editing = k == QKeySequence::Copy || k == QKeySequence::Cut || k == QKeySequence::Paste ||
                              k == QKeySequence::SelectAll;
-        static constexpr int kEditingKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down,
-                                               Qt::Key_Home, Qt::Key_End, Qt::Key_Backspace, Qt::Key_Delete,
-                                               Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab, Qt::Key_Backtab};
+        static constexpr int kEditingKeys[] = {
+            Qt::Key_Left,      Qt::Key_Right,  Qt::Key_Up,     Qt::Key_Down,  Qt::Key_Home, Qt::Key_End,
+            Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab,  Qt::Key_Backtab};
         const bool types = !k->text().isEmpty() && k->text().at(0).isPrint();
         const bool plain = mods == Qt::NoModifier &&
                            (types || std::find(std::begin(kEditingKeys), std::end(kEditingKeys), k->key()) !=
@@ -285,7 +292,8 @@ bool MathField::event(QEvent* e) {
             // Tab moves through a cases block; elsewhere it moves the focus on.
             k->accept();
             keyPressEvent(k);
-            if (!k->isAccepted()) focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+            if (!k->isAccepted())
+                focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
             return true;
         }
     }
@@ -296,8 +304,10 @@ void MathField::keyPressEvent(QKeyEvent* e) {
     const bool consumed = handleKey(e);
     e->setAccepted(consumed);
     // A word shortcut may have been replaced even by a key left to the owner.
-    if (m_router.wordPending()) m_wordTimer.start();
-    else m_wordTimer.stop();
+    if (m_router.wordPending())
+        m_wordTimer.start();
+    else
+        m_wordTimer.stop();
     refresh();
 }
 
@@ -312,7 +322,8 @@ bool MathField::handleKey(QKeyEvent* e) {
     const int key = e->key();
     // The list keeps the only undo history, and saving is the window's.
     if (e == QKeySequence::Undo || e == QKeySequence::Redo || e == QKeySequence::Save) return false;
-    if ((mods & Qt::ControlModifier) && (key == Qt::Key_Z || key == Qt::Key_Y || key == Qt::Key_S)) return false;
+    if ((mods & Qt::ControlModifier) && (key == Qt::Key_Z || key == Qt::Key_Y || key == Qt::Key_S))
+        return false;
     if (mods == Qt::AltModifier && (key == Qt::Key_Up || key == Qt::Key_Down)) {
         emit moveLine(key == Qt::Key_Up ? -1 : 1);
         return true;
@@ -325,10 +336,14 @@ bool MathField::handleKey(QKeyEvent* e) {
     const bool shift = mods & Qt::ShiftModifier;
     const bool command = mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     switch (key) {
-    case Qt::Key_Left: return routeKey(shift ? "S-Left" : "Left");
-    case Qt::Key_Right: return routeKey(shift ? "S-Right" : "Right");
-    case Qt::Key_Up: return !command && routeKey("Up");
-    case Qt::Key_Down: return !command && routeKey("Down");
+    case Qt::Key_Left:
+        return routeKey(shift ? "S-Left" : "Left");
+    case Qt::Key_Right:
+        return routeKey(shift ? "S-Right" : "Right");
+    case Qt::Key_Up:
+        return !command && routeKey("Up");
+    case Qt::Key_Down:
+        return !command && routeKey("Down");
     case Qt::Key_Home:
     case Qt::Key_End:
         if (shift) {
@@ -336,16 +351,25 @@ bool MathField::handleKey(QKeyEvent* e) {
             return true;
         }
         return routeKey(key == Qt::Key_Home ? "Home" : "End");
-    case Qt::Key_Backspace: return routeKey("Backspace");
-    case Qt::Key_Delete: return routeKey("Delete");
-    case Qt::Key_Escape: return routeKey("Escape");
-    case Qt::Key_Tab: return !command && routeKey(shift ? "S-Tab" : "Tab");
-    case Qt::Key_Backtab: return !command && routeKey("S-Tab");
+    case Qt::Key_Backspace:
+        return routeKey("Backspace");
+    case Qt::Key_Delete:
+        return routeKey("Delete");
+    case Qt::Key_Escape:
+        return routeKey("Escape");
+    case Qt::Key_Tab:
+        return !command && routeKey(shift ? "S-Tab" : "Tab");
+    case Qt::Key_Backtab:
+        return !command && routeKey("S-Tab");
     case Qt::Key_Return:
-    case Qt::Key_Enter: return !shift && !command && routeKey("Enter");
-    case Qt::Key_PageUp: return routeKey("PageUp");
-    case Qt::Key_PageDown: return routeKey("PageDown");
-    default: break;
+    case Qt::Key_Enter:
+        return !shift && !command && routeKey("Enter");
+    case Qt::Key_PageUp:
+        return routeKey("PageUp");
+    case Qt::Key_PageDown:
+        return routeKey("PageDown");
+    default:
+        break;
     }
     // Typed characters; Ctrl+Alt is AltGr on some keyboards and types.
     const bool altGr = (mods & Qt::ControlModifier) && (mods & Qt::AltModifier);
@@ -390,15 +414,22 @@ void MathField::inputMethodEvent(QInputMethodEvent* e) {
 
 QVariant MathField::inputMethodQuery(Qt::InputMethodQuery query) const {
     switch (query) {
-    case Qt::ImEnabled: return true;
-    case Qt::ImCursorRectangle: return caretRect();
-    case Qt::ImFont: return pendingFont();
-    case Qt::ImHints: return static_cast<int>(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+        return caretRect();
+    case Qt::ImFont:
+        return pendingFont();
+    case Qt::ImHints:
+        return static_cast<int>(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     case Qt::ImCursorPosition:
-    case Qt::ImAnchorPosition: return 0;
+    case Qt::ImAnchorPosition:
+        return 0;
     case Qt::ImSurroundingText:
-    case Qt::ImCurrentSelection: return QString();
-    default: return QWidget::inputMethodQuery(query);
+    case Qt::ImCurrentSelection:
+        return QString();
+    default:
+        return QWidget::inputMethodQuery(query);
     }
 }
 
@@ -546,7 +577,9 @@ QSize MathField::sizeHint() const {
             static_cast<int>(std::ceil((ascent + descent) * m_pixelsPerEm)) + 2 * kPadding};
 }
 
-QSize MathField::minimumSizeHint() const { return {static_cast<int>(4 * m_pixelsPerEm), sizeHint().height()}; }
+QSize MathField::minimumSizeHint() const {
+    return {static_cast<int>(4 * m_pixelsPerEm), sizeHint().height()};
+}
 
 QPointF MathField::origin() const {
     const double ascent = std::max(kMinAscent, m_box ? m_box->height : 0) * m_pixelsPerEm;
@@ -559,14 +592,17 @@ QPointF MathField::origin() const {
 QRectF MathField::caretRect() const {
     const std::optional<CaretPlace> c = m_geometry.caret(m_model.caret());
     const QPointF o = origin();
-    if (!c) return QRectF(o.x(), o.y() - kMinAscent * m_pixelsPerEm, 1.5, (kMinAscent + kMinDescent) * m_pixelsPerEm);
+    if (!c)
+        return QRectF(o.x(), o.y() - kMinAscent * m_pixelsPerEm, 1.5,
+                      (kMinAscent + kMinDescent) * m_pixelsPerEm);
     double x = o.x() + c->x * m_pixelsPerEm;
     const QString pending = pendingText();
     if (!pending.isEmpty()) x += c->size * QFontMetricsF(pendingFont()).horizontalAdvance(pending) + 2;
     const double top = o.y() + (c->y - c->ascent) * m_pixelsPerEm;
     // Whole pixels: a crisp stroke, two pixels wide at reading sizes.
     const double width = std::max(1.0, std::round(m_pixelsPerEm / 12));
-    return QRectF(std::round(x - width / 2), std::round(top), width, std::round((c->ascent + c->descent) * m_pixelsPerEm));
+    return QRectF(std::round(x - width / 2), std::round(top), width,
+                  std::round((c->ascent + c->descent) * m_pixelsPerEm));
 }
 
 void MathField::ensureCaretVisible() {
@@ -609,7 +645,8 @@ void MathField::paintEvent(QPaintEvent*) {
     const QPointF o = origin();
     const double px = m_pixelsPerEm;
     auto toPixels = [&](const EmRect& r) {
-        return QRectF(o.x() + r.left * px, o.y() + r.top * px, (r.right - r.left) * px, (r.bottom - r.top) * px);
+        return QRectF(o.x() + r.left * px, o.y() + r.top * px, (r.right - r.left) * px,
+                      (r.bottom - r.top) * px);
     };
 
     p.save();
@@ -624,7 +661,8 @@ void MathField::paintEvent(QPaintEvent*) {
         const Branch* b = &m_model.root();
         for (const PathStep& s : selection.path)
             b = &(*b)[static_cast<std::size_t>(s.atom)].branches[static_cast<std::size_t>(s.branch)];
-        if (selection.to - selection.from == 1 && isPlaceholder((*b)[static_cast<std::size_t>(selection.from)])) {
+        if (selection.to - selection.from == 1 &&
+            isPlaceholder((*b)[static_cast<std::size_t>(selection.from)])) {
             selectedHole = FieldPosition{selection.path, selection.from};
         } else if (auto r = m_geometry.span(selection.path, selection.from, selection.to)) {
             band = toPixels(*r);
@@ -670,7 +708,8 @@ void MathField::paintEvent(QPaintEvent*) {
         const double baseline = c ? o.y() + c->y * px : o.y();
         const double x = c ? o.x() + c->x * px : o.x();
         p.drawText(QPointF(x + 1, baseline), pending);
-        if (!m_preedit.isEmpty()) p.drawLine(QPointF(x + 1, baseline + 2), QPointF(caret.left(), baseline + 2));
+        if (!m_preedit.isEmpty())
+            p.drawLine(QPointF(x + 1, baseline + 2), QPointF(caret.left(), baseline + 2));
     }
     if (hasFocus() && m_caretOn && !m_model.hasSelection()) {
         p.setRenderHint(QPainter::Antialiasing, false);

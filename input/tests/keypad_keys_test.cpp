@@ -23,20 +23,26 @@ const KeypadKey* findKey(KeypadTab tab, std::string_view label) {
 
 int countOf(std::string_view haystack, std::string_view needle) {
     int n = 0;
-    for (std::size_t at = haystack.find(needle); at != std::string_view::npos; at = haystack.find(needle, at + 1)) ++n;
+    for (std::size_t at = haystack.find(needle); at != std::string_view::npos;
+         at = haystack.find(needle, at + 1))
+        ++n;
     return n;
 }
 
 void collect(const Branch& branch, std::vector<const Atom*>& out) {
     for (const Atom& atom : branch) {
         out.push_back(&atom);
-        for (const Branch& inner : atom.branches) collect(inner, out);
+        for (const Branch& inner : atom.branches)
+            collect(inner, out);
     }
 }
 
 TEST(KeypadKeys, TabsHoldTheirKeysInOrder) {
-    const std::pair<KeypadTab, std::size_t> counts[] = {
-        {KeypadTab::Num, 36}, {KeypadTab::Abc, 30}, {KeypadTab::Func, 30}, {KeypadTab::Calc, 24}, {KeypadTab::Sym, 30}};
+    const std::pair<KeypadTab, std::size_t> counts[] = {{KeypadTab::Num, 36},
+                                                        {KeypadTab::Abc, 30},
+                                                        {KeypadTab::Func, 30},
+                                                        {KeypadTab::Calc, 24},
+                                                        {KeypadTab::Sym, 30}};
     for (auto [tab, n] : counts) {
         SCOPED_TRACE(keypadTabName(tab));
         EXPECT_EQ(keypadKeys(tab).size(), n);
@@ -81,9 +87,18 @@ TEST(KeypadKeys, KeysSendTheirActions) {
         {KeypadTab::Abc, "ε", {K::Tex, "\\epsilon"}, "", "", ""},
         {KeypadTab::Func, "sin⁻¹", {K::Tex, "\\operatorname{arcsin}\\left(#?\\right)"}, "fn", "", ""},
         {KeypadTab::Func, "n!", {K::Type, "!"}, "op", "", ""},
-        {KeypadTab::Calc, "[2×2]", {K::Tex, "\\begin{pmatrix}#? & #?\\\\#? & #?\\end{pmatrix}"}, "fn", "keyMatrix", "2"},
-        {KeypadTab::Calc, "[3×3]", {K::Tex, "\\begin{pmatrix}#? & #? & #?\\\\#? & #? & #?\\\\#? & #? & #?\\end{pmatrix}"},
-         "fn", "keyMatrix", "3"},
+        {KeypadTab::Calc,
+         "[2×2]",
+         {K::Tex, "\\begin{pmatrix}#? & #?\\\\#? & #?\\end{pmatrix}"},
+         "fn",
+         "keyMatrix",
+         "2"},
+        {KeypadTab::Calc,
+         "[3×3]",
+         {K::Tex, "\\begin{pmatrix}#? & #? & #?\\\\#? & #? & #?\\\\#? & #? & #?\\end{pmatrix}"},
+         "fn",
+         "keyMatrix",
+         "3"},
         {KeypadTab::Calc, "+ ⋯", {K::Action, "row"}, "op", "keyAddRow", ""},
         {KeypadTab::Calc, "Aᵀ", {K::Tex, "\\operatorname{transpose}\\left(#?\\right)"}, "fn", "", ""},
         {KeypadTab::Calc, "≤", {K::Tex, "\\le"}, "op", "", ""},
@@ -103,7 +118,8 @@ TEST(KeypadKeys, KeysSendTheirActions) {
 }
 
 TEST(KeypadKeys, StoredTabIsReadBackAndAnythingElseOpensNumbers) {
-    for (KeypadTab tab : kKeypadTabs) EXPECT_EQ(keypadTabFromStored(keypadTabName(tab)), tab);
+    for (KeypadTab tab : kKeypadTabs)
+        EXPECT_EQ(keypadTabFromStored(keypadTabName(tab)), tab);
     EXPECT_EQ(keypadTabFromStored("calc"), KeypadTab::Calc);
     for (const char* stored : {"xyz", "", "Calc", "calc ", "123"}) {
         SCOPED_TRACE(stored);
@@ -135,7 +151,8 @@ TEST(KeypadKeys, EveryTexKeyInsertsCleanly) {
             for (const Atom* atom : atoms) {
                 if (isPlaceholder(*atom)) ++holes;
                 if (atom->kind != AtomKind::Symbol) continue;
-                for (const char* stray : {"}", "]", "#", "?", "&", "\\right", "\\end", "\\\\", "\\placeholder"})
+                for (const char* stray :
+                     {"}", "]", "#", "?", "&", "\\right", "\\end", "\\\\", "\\placeholder"})
                     EXPECT_NE(atom->name, stray);
             }
             const int expected = countOf(key.action.text, "#?");

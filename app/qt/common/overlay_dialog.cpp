@@ -39,7 +39,8 @@ void OverlayDialog::cover() {
 
 void OverlayDialog::placeBox() {
     m_box->adjustSize();
-    m_box->move(std::max(8, (width() - m_box->width()) / 2), std::max(m_top, (height() - m_box->height()) / 3));
+    m_box->move(std::max(8, (width() - m_box->width()) / 2),
+                std::max(m_top, (height() - m_box->height()) / 3));
 }
 
 void OverlayDialog::close() {

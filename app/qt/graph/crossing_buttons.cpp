@@ -12,9 +12,11 @@ namespace {
 constexpr int kSize = 14;
 }
 
-CrossingButtons::CrossingButtons(QWidget* host) : QObject(host), m_host(host) {}
+CrossingButtons::CrossingButtons(QWidget* host) : QObject(host), m_host(host) {
+}
 
-void CrossingButtons::update(const std::vector<graph::Crossing>& crossings, const graph::Viewport& view, bool show) {
+void CrossingButtons::update(const std::vector<graph::Crossing>& crossings, const graph::Viewport& view,
+                             bool show) {
     m_crossings = show ? crossings : std::vector<graph::Crossing>{};
     if (m_crossings.size() > graph::kMaxCrossings) m_crossings.resize(graph::kMaxCrossings);
     while (m_buttons.size() < m_crossings.size()) {
@@ -37,8 +39,8 @@ void CrossingButtons::update(const std::vector<graph::Crossing>& crossings, cons
         }
         const graph::Crossing& c = m_crossings[i];
         const double px = graph::toScreenX(view, c.x), py = graph::toScreenY(view, c.y);
-        b->setGeometry(static_cast<int>(std::lround(px)) - kSize / 2, static_cast<int>(std::lround(py)) - kSize / 2,
-                       kSize, kSize);
+        b->setGeometry(static_cast<int>(std::lround(px)) - kSize / 2,
+                       static_cast<int>(std::lround(py)) - kSize / 2, kSize, kSize);
         if (m_texts) {
             const std::string point = graph::readoutText({c.x, c.y});
             b->setAccessibleName(QString::fromStdString(m_texts->fill("markCrossing", {{"point", point}})));

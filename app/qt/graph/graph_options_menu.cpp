@@ -15,13 +15,18 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QString styleValue(FigureStyleChoice style) {
     switch (style) {
-    case FigureStyleChoice::Screen: return QStringLiteral("screen");
-    case FigureStyleChoice::ThreeD: return QStringLiteral("3d");
-    case FigureStyleChoice::Exam: return QStringLiteral("exam");
+    case FigureStyleChoice::Screen:
+        return QStringLiteral("screen");
+    case FigureStyleChoice::ThreeD:
+        return QStringLiteral("3d");
+    case FigureStyleChoice::Exam:
+        return QStringLiteral("exam");
     }
     return QStringLiteral("screen");
 }
@@ -29,9 +34,10 @@ QString styleValue(FigureStyleChoice style) {
 } // namespace
 
 GraphOptionsMenu::GraphOptionsMenu(QWidget* parent)
-    : QFrame(parent), m_styleLabel(new QLabel(this)), m_style(new SegmentedControl({"screen", "3d", "exam"}, this)),
-      m_axes(new QCheckBox(this)), m_image(new QPushButton(this)), m_settings(new QPushButton(this)),
-      m_axisNumbers(new QCheckBox(this)), m_curveLabels(new QCheckBox(this)), m_hidden(new QPushButton(this)) {
+    : QFrame(parent), m_styleLabel(new QLabel(this)),
+      m_style(new SegmentedControl({"screen", "3d", "exam"}, this)), m_axes(new QCheckBox(this)),
+      m_image(new QPushButton(this)), m_settings(new QPushButton(this)), m_axisNumbers(new QCheckBox(this)),
+      m_curveLabels(new QCheckBox(this)), m_hidden(new QPushButton(this)) {
     setObjectName(QStringLiteral("GraphCard"));
     setAttribute(Qt::WA_StyledBackground);
     auto* column = new QVBoxLayout(this);
@@ -46,7 +52,8 @@ GraphOptionsMenu::GraphOptionsMenu(QWidget* parent)
     column->addWidget(m_hidden, 0, Qt::AlignLeft);
     column->addWidget(m_settings, 0, Qt::AlignLeft);
     column->addWidget(m_image, 0, Qt::AlignLeft);
-    for (auto* b : {m_image, m_settings, m_hidden}) b->setObjectName(QStringLiteral("Outline"));
+    for (auto* b : {m_image, m_settings, m_hidden})
+        b->setObjectName(QStringLiteral("Outline"));
     // Pictures under the graph and the 3D view come with their own tools later.
     m_image->setEnabled(false);
     if (auto* threeD = m_style->button(QStringLiteral("3d"))) threeD->setEnabled(false);

@@ -26,26 +26,22 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 constexpr int kMargin = 12;
 constexpr int kReadoutRoom = 30;
-
-// The pen's anchors so far, once the view tells them (until then the
-// "Finish the curve" button stays away and Enter finishes instead).
-template <class View> std::size_t penAnchorCount(const View& view) {
-    if constexpr (requires { view.penAnchorCount(); }) return view.penAnchorCount();
-    else return 0;
-}
 
 } // namespace
 
 GraphPanel::GraphPanel(const engine::LineProgram& program, QWidget* parent)
     : QWidget(parent), m_view(new graph::GraphView(program, this)), m_tools(new ToolBar(this)),
-      m_zoom(new ZoomBar(this)), m_optionsFrame(new QFrame(this)), m_optionsButton(new QToolButton(m_optionsFrame)),
-      m_options(new GraphOptionsMenu(this)), m_info(new InfoPanel(this)), m_empty(new EmptyGraphCard(this)),
-      m_readout(new QLabel(this)), m_tip(new QLabel(this)), m_crossings(new CrossingButtons(this)),
-      m_guides(new GuideButtons(this)), m_settings(new GraphSettingsDialog(this)), m_settle(new QTimer(this)) {
+      m_zoom(new ZoomBar(this)), m_optionsFrame(new QFrame(this)),
+      m_optionsButton(new QToolButton(m_optionsFrame)), m_options(new GraphOptionsMenu(this)),
+      m_info(new InfoPanel(this)), m_empty(new EmptyGraphCard(this)), m_readout(new QLabel(this)),
+      m_tip(new QLabel(this)), m_crossings(new CrossingButtons(this)), m_guides(new GuideButtons(this)),
+      m_settings(new GraphSettingsDialog(this)), m_settle(new QTimer(this)) {
     m_optionsFrame->setObjectName(QStringLiteral("ZoomBar"));
     m_optionsFrame->setAttribute(Qt::WA_StyledBackground);
     auto* optionsRow = new QHBoxLayout(m_optionsFrame);
@@ -113,7 +109,8 @@ GraphPanel::GraphPanel(const engine::LineProgram& program, QWidget* parent)
         if (m_settings->isOpen()) m_settings->setVisibleRange(graph::visibleRange(m_view->viewport()));
         if (isExam()) {
             // Labels move with the view; the buttons come back where they belong once it rests.
-            for (auto* b : m_guides->buttons()) b->hide();
+            for (auto* b : m_guides->buttons())
+                b->hide();
             m_guides->menu()->hide();
             m_settle->start();
         }
@@ -146,9 +143,13 @@ GraphPanel::GraphPanel(const engine::LineProgram& program, QWidget* parent)
     updateVisibility();
 }
 
-QString GraphPanel::animatedSlider() const { return m_info->animatedSlider(); }
+QString GraphPanel::animatedSlider() const {
+    return m_info->animatedSlider();
+}
 
-bool GraphPanel::isExam() const { return m_figure.style == FigureStyleChoice::Exam; }
+bool GraphPanel::isExam() const {
+    return m_figure.style == FigureStyleChoice::Exam;
+}
 
 void GraphPanel::setTexts(const Catalogue& texts) {
     m_texts = &texts;
@@ -297,15 +298,19 @@ void GraphPanel::updateInterest() {
     placeOverlays();
 }
 
-void GraphPanel::updateCrossings() { m_crossings->update(m_view->crossings(), m_view->viewport(), true); }
+void GraphPanel::updateCrossings() {
+    m_crossings->update(m_view->crossings(), m_view->viewport(), true);
+}
 
 void GraphPanel::updateGuides() {
-    if (isExam()) m_guides->setLabels(m_view->scene().labels, true);
-    else m_guides->setLabels({}, false);
+    if (isExam())
+        m_guides->setLabels(m_view->scene().labels, true);
+    else
+        m_guides->setLabels({}, false);
 }
 
 void GraphPanel::updatePen() {
-    m_tools->setCanFinish(m_view->tool() == graph::GraphTool::Pen && penAnchorCount(*m_view) >= 2);
+    m_tools->setCanFinish(m_view->tool() == graph::GraphTool::Pen && m_view->penAnchorCount() >= 2);
     placeOverlays();
 }
 
@@ -327,7 +332,8 @@ void GraphPanel::updateAccessibleTexts() {
         name = q(m_texts->text("graphEmptyLabel"));
     } else {
         QStringList parts;
-        for (const QString& label : m_labels) parts << label;
+        for (const QString& label : m_labels)
+            parts << label;
         name = q(m_texts->fill("graphOf", {{"labels", parts.join(QStringLiteral("; ")).toStdString()}}));
     }
     m_view->setAccessibleTexts(name, q(m_texts->text("graphHelp")));
@@ -343,7 +349,8 @@ void GraphPanel::placeOverlays() {
     m_zoom->move(w - kMargin - m_zoom->width(), kMargin + m_optionsFrame->height() + 8);
     if (m_options->isVisible()) {
         m_options->adjustSize();
-        m_options->move(std::max(kMargin, w - kMargin - m_optionsFrame->width() - 8 - m_options->width()), kMargin);
+        m_options->move(std::max(kMargin, w - kMargin - m_optionsFrame->width() - 8 - m_options->width()),
+                        kMargin);
         m_options->raise();
     }
     m_readout->move(kMargin, h - kMargin - m_readout->height());
@@ -383,7 +390,9 @@ bool GraphPanel::eventFilter(QObject* watched, QEvent* event) {
         if (m_options->isVisible()) toggleOptions();
         m_guides->select(std::nullopt);
         break;
-    case QEvent::MouseButtonRelease: updatePen(); break;
+    case QEvent::MouseButtonRelease:
+        updatePen();
+        break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (m_guides->selected()) {
@@ -401,8 +410,11 @@ bool GraphPanel::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Escape && m_options->isVisible()) toggleOptions();
         break;
     }
-    case QEvent::KeyRelease: updatePen(); break;
-    default: break;
+    case QEvent::KeyRelease:
+        updatePen();
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

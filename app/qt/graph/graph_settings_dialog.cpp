@@ -27,7 +27,9 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 const char* const kFieldKeys[4] = {"xmin", "xmax", "ymin", "ymax"};
 
@@ -53,9 +55,10 @@ std::optional<double> rangeFieldValue(const QString& text) {
 
 GraphSettingsDialog::GraphSettingsDialog(QWidget* parent)
     : OverlayDialog(parent, 0.18, 0.45, 16), m_title(new QLabel(box())), m_gridLabel(dialogRowLabel(box())),
-      m_grid(new SegmentedControl({"cartesian", "polar", "none"}, box())), m_numbersLabel(dialogRowLabel(box())),
-      m_numbers(new SegmentedControl({"decimal", "pi"}, box())), m_pointLabels(new QCheckBox(box())),
-      m_rangeLabel(dialogRowLabel(box())), m_apply(new QPushButton(box())), m_note(new QLabel(box())) {
+      m_grid(new SegmentedControl({"cartesian", "polar", "none"}, box())),
+      m_numbersLabel(dialogRowLabel(box())), m_numbers(new SegmentedControl({"decimal", "pi"}, box())),
+      m_pointLabels(new QCheckBox(box())), m_rangeLabel(dialogRowLabel(box())),
+      m_apply(new QPushButton(box())), m_note(new QLabel(box())) {
     m_title->setObjectName(QStringLiteral("DialogTitle"));
     m_note->setObjectName(QStringLiteral("Note"));
     m_note->setWordWrap(true);
@@ -100,7 +103,7 @@ GraphSettingsDialog::GraphSettingsDialog(QWidget* parent)
 
     connect(m_grid, &SegmentedControl::chosen, this, [this](const QString& v) {
         FigureRecord next = m_figure;
-        next.grid = v == QLatin1String("polar") ? graph::GridKind::Polar
+        next.grid = v == QLatin1String("polar")  ? graph::GridKind::Polar
                     : v == QLatin1String("none") ? graph::GridKind::None
                                                  : graph::GridKind::Cartesian;
         change(next);
@@ -152,9 +155,9 @@ void GraphSettingsDialog::setDark(bool dark) {
 
 void GraphSettingsDialog::setFigure(const FigureRecord& figure) {
     m_figure = figure;
-    m_grid->setValue(figure.grid == graph::GridKind::Polar ? QStringLiteral("polar")
+    m_grid->setValue(figure.grid == graph::GridKind::Polar  ? QStringLiteral("polar")
                      : figure.grid == graph::GridKind::None ? QStringLiteral("none")
-                                                             : QStringLiteral("cartesian"));
+                                                            : QStringLiteral("cartesian"));
     m_numbers->setValue(figure.piTicks ? QStringLiteral("pi") : QStringLiteral("decimal"));
     const QSignalBlocker quiet(m_pointLabels);
     m_pointLabels->setChecked(figure.pointLabels);
@@ -163,7 +166,8 @@ void GraphSettingsDialog::setFigure(const FigureRecord& figure) {
 void GraphSettingsDialog::setVisibleRange(const graph::Range& range) {
     if (m_typed) return;
     const double values[4] = {range.xmin, range.xmax, range.ymin, range.ymax};
-    for (int i = 0; i < 4; ++i) m_fields[i]->setText(rangeFieldText(values[i]));
+    for (int i = 0; i < 4; ++i)
+        m_fields[i]->setText(rangeFieldText(values[i]));
     updateApply();
 }
 
@@ -181,7 +185,9 @@ std::optional<graph::Range> GraphSettingsDialog::typedRange() const {
     return graph::Range{*v[0], *v[1], *v[2], *v[3]};
 }
 
-void GraphSettingsDialog::updateApply() { m_apply->setEnabled(typedRange().has_value()); }
+void GraphSettingsDialog::updateApply() {
+    m_apply->setEnabled(typedRange().has_value());
+}
 
 void GraphSettingsDialog::open() {
     m_typed = false;

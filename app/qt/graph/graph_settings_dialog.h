@@ -7,8 +7,8 @@
 #include "app/text/catalogue.h"
 #include "graph/viewport/viewport.h"
 
-#include <QString>
 #include "app/qt/common/overlay_dialog.h"
+#include <QString>
 
 #include <array>
 #include <optional>

@@ -19,7 +19,9 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 constexpr int kWidth = 330;
 
@@ -43,9 +45,9 @@ QString interestKindLabel(const Catalogue& texts, const graph::PointOfInterest& 
 }
 
 InfoPanel::InfoPanel(QWidget* parent)
-    : QFrame(parent), m_swatch(new QLabel(this)), m_title(new QLabel(this)), m_collapse(new QToolButton(this)),
-      m_body(new QWidget(this)), m_fieldHint(wrapped(m_body)), m_interestScroll(new QScrollArea(m_body)),
-      m_interestList(new QWidget),
+    : QFrame(parent), m_swatch(new QLabel(this)), m_title(new QLabel(this)),
+      m_collapse(new QToolButton(this)), m_body(new QWidget(this)), m_fieldHint(wrapped(m_body)),
+      m_interestScroll(new QScrollArea(m_body)), m_interestList(new QWidget),
       m_interestRows(new QVBoxLayout(m_interestList)), m_interestNote(wrapped(m_body, "Muted")),
       m_legend(wrapped(m_body)), m_animation(new QWidget(m_body)), m_animationTitle(new QLabel(m_animation)),
       m_chooserLabel(new QLabel(m_animation)), m_chooser(new QComboBox(m_animation)),
@@ -136,7 +138,8 @@ void InfoPanel::setLine(std::optional<LineInfo> line) {
     updateParts();
 }
 
-void InfoPanel::setInterest(const std::vector<graph::PointOfInterest>& points, std::optional<std::size_t> pinned) {
+void InfoPanel::setInterest(const std::vector<graph::PointOfInterest>& points,
+                            std::optional<std::size_t> pinned) {
     m_points = points;
     m_pinned = pinned;
     rebuildInterest();
@@ -157,7 +160,8 @@ void InfoPanel::setSliders(const std::vector<QString>& names) {
     {
         const QSignalBlocker quiet(m_chooser);
         m_chooser->clear();
-        for (const QString& name : names) m_chooser->addItem(name);
+        for (const QString& name : names)
+            m_chooser->addItem(name);
         m_chooser->setCurrentText(m_animated);
     }
     m_sliderName->setText(m_animated);
@@ -165,7 +169,9 @@ void InfoPanel::setSliders(const std::vector<QString>& names) {
     updateParts();
 }
 
-bool InfoPanel::hasContent() const { return m_line || !m_complex.isEmpty() || !m_sliders.empty(); }
+bool InfoPanel::hasContent() const {
+    return m_line || !m_complex.isEmpty() || !m_sliders.empty();
+}
 
 void InfoPanel::setCollapsed(bool collapsed) {
     if (collapsed == m_collapsed) return;
@@ -186,7 +192,8 @@ void InfoPanel::rebuildInterest() {
         w->hide();
         w->deleteLater();
     }
-    while (m_interestRows->count()) delete m_interestRows->takeAt(0);
+    while (m_interestRows->count())
+        delete m_interestRows->takeAt(0);
     m_entries.clear();
     m_marks.clear();
     if (!m_texts || !m_line || m_line->kind != LineInfoKind::ExplicitCurve) return;
@@ -219,7 +226,8 @@ void InfoPanel::rebuildInterest() {
         connect(entry, &QPushButton::clicked, this, [this, i] {
             emit pinRequested(m_pinned == i ? std::nullopt : std::optional<std::size_t>(i));
         });
-        connect(mark, &QToolButton::clicked, this, [this, x = point.x, y = point.y] { emit markRequested(x, y); });
+        connect(mark, &QToolButton::clicked, this,
+                [this, x = point.x, y = point.y] { emit markRequested(x, y); });
         m_entries.push_back(entry);
         m_marks.push_back(mark);
     }
@@ -244,7 +252,8 @@ void InfoPanel::updateParts() {
     if (list) {
         // The list takes what the card leaves, never less than three rows.
         const int rows = m_interestRows->sizeHint().height();
-        const int room = std::max(90, m_available - 90 - (m_sliders.empty() ? 0 : 70) - (m_complex.isEmpty() ? 0 : 90));
+        const int room =
+            std::max(90, m_available - 90 - (m_sliders.empty() ? 0 : 70) - (m_complex.isEmpty() ? 0 : 90));
         m_interestScroll->setFixedHeight(std::min(rows, room));
     }
     if (m_texts) {

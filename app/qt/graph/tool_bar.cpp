@@ -11,13 +11,18 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QString toolValue(graph::GraphTool tool) {
     switch (tool) {
-    case graph::GraphTool::Select: return QStringLiteral("select");
-    case graph::GraphTool::Point: return QStringLiteral("point");
-    case graph::GraphTool::Pen: return QStringLiteral("pen");
+    case graph::GraphTool::Select:
+        return QStringLiteral("select");
+    case graph::GraphTool::Point:
+        return QStringLiteral("point");
+    case graph::GraphTool::Pen:
+        return QStringLiteral("pen");
     }
     return QStringLiteral("select");
 }
@@ -25,8 +30,8 @@ QString toolValue(graph::GraphTool tool) {
 } // namespace
 
 ToolBar::ToolBar(QWidget* parent)
-    : QWidget(parent), m_switch(new SegmentedControl({"select", "point", "pen"}, this)), m_hint(new QLabel(this)),
-      m_finish(new QPushButton(this)) {
+    : QWidget(parent), m_switch(new SegmentedControl({"select", "point", "pen"}, this)),
+      m_hint(new QLabel(this)), m_finish(new QPushButton(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);

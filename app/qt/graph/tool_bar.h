@@ -24,7 +24,7 @@ public:
     void setDark(bool dark);
     void setTool(graph::GraphTool tool); // no signal
     void setExam(bool exam);
-    void setCanFinish(bool canFinish);   // the pen has two anchors or more
+    void setCanFinish(bool canFinish); // the pen has two anchors or more
 
     SegmentedControl* toolSwitch() const { return m_switch; }
     QLabel* hint() const { return m_hint; }

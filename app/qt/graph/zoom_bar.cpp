@@ -19,7 +19,9 @@ QToolButton* iconButton(QWidget* parent) {
     return b;
 }
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 } // namespace
 
@@ -31,7 +33,8 @@ ZoomBar::ZoomBar(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(3, 3, 3, 3);
     column->setSpacing(2);
-    for (auto* b : {m_in, m_out, m_reset, m_box, m_fit}) column->addWidget(b);
+    for (auto* b : {m_in, m_out, m_reset, m_box, m_fit})
+        column->addWidget(b);
     m_box->setCheckable(true);
     connect(m_in, &QToolButton::clicked, this, &ZoomBar::zoomIn);
     connect(m_out, &QToolButton::clicked, this, &ZoomBar::zoomOut);
@@ -42,8 +45,11 @@ ZoomBar::ZoomBar(QWidget* parent)
 }
 
 void ZoomBar::setTexts(const Catalogue& texts) {
-    const std::pair<QToolButton*, const char*> named[] = {
-        {m_in, "zoomIn"}, {m_out, "zoomOut"}, {m_reset, "resetView"}, {m_box, "zoomBox"}, {m_fit, "fitCurves"}};
+    const std::pair<QToolButton*, const char*> named[] = {{m_in, "zoomIn"},
+                                                          {m_out, "zoomOut"},
+                                                          {m_reset, "resetView"},
+                                                          {m_box, "zoomBox"},
+                                                          {m_fit, "fitCurves"}};
     for (auto [button, key] : named) {
         button->setAccessibleName(q(texts.text(key)));
         button->setToolTip(button->accessibleName());
@@ -67,6 +73,8 @@ void ZoomBar::setBoxArmed(bool armed) {
     m_box->setChecked(armed);
 }
 
-void ZoomBar::setFitEnabled(bool enabled) { m_fit->setEnabled(enabled); }
+void ZoomBar::setFitEnabled(bool enabled) {
+    m_fit->setEnabled(enabled);
+}
 
 } // namespace app

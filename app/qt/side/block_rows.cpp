@@ -19,7 +19,9 @@ namespace app {
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 void setLabel(QWidget* w, const QString& label) {
     if (w->accessibleName() == label) return;
@@ -28,14 +30,18 @@ void setLabel(QWidget* w, const QString& label) {
 }
 
 constexpr std::array<FitModel, 4> kFitModels = {FitModel::Linreg, FitModel::Quadreg, FitModel::Expreg,
-                                                 FitModel::Logreg};
+                                                FitModel::Logreg};
 
 const char* fitKey(FitModel model) {
     switch (model) {
-    case FitModel::Linreg: return "linreg";
-    case FitModel::Quadreg: return "quadreg";
-    case FitModel::Expreg: return "expreg";
-    case FitModel::Logreg: return "logreg";
+    case FitModel::Linreg:
+        return "linreg";
+    case FitModel::Quadreg:
+        return "quadreg";
+    case FitModel::Expreg:
+        return "expreg";
+    case FitModel::Logreg:
+        return "logreg";
     }
     return "linreg";
 }
@@ -48,10 +54,13 @@ int completePoints(const Table& table) {
     const std::string text = tablePointsText(table);
     if (text.empty()) return 0;
     const auto end = text.find(']');
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), ','));
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), ','));
 }
 
-int pointsNeeded(FitModel model) { return model == FitModel::Quadreg ? 3 : 2; }
+int pointsNeeded(FitModel model) {
+    return model == FitModel::Quadreg ? 3 : 2;
+}
 
 // ---- note ------------------------------------------------------------------
 
@@ -135,7 +144,8 @@ void NoteRow::takeFocus(const FocusRequest& request) {
 
 // ---- folder ----------------------------------------------------------------
 
-FolderRow::FolderRow(RowOwner& owner, std::string id, QWidget* parent) : RowWidget(owner, std::move(id), parent) {
+FolderRow::FolderRow(RowOwner& owner, std::string id, QWidget* parent)
+    : RowWidget(owner, std::move(id), parent) {
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     m_fold = new QToolButton(this);
@@ -195,19 +205,23 @@ void FolderRow::updateBody(const RowInput& input) {
 
 void FolderRow::takeFocus(const FocusRequest& request) {
     m_title->setFocus(Qt::OtherFocusReason);
-    m_title->setCursorPosition(request.caret == CaretAt::Start ? 0 : static_cast<int>(m_title->text().size()));
+    m_title->setCursorPosition(request.caret == CaretAt::Start ? 0
+                                                               : static_cast<int>(m_title->text().size()));
 }
 
 // ---- table -----------------------------------------------------------------
 
-TableRow::TableRow(RowOwner& owner, std::string id, QWidget* parent) : RowWidget(owner, std::move(id), parent) {
+TableRow::TableRow(RowOwner& owner, std::string id, QWidget* parent)
+    : RowWidget(owner, std::move(id), parent) {
     auto* grid = new QWidget(this);
     m_grid = new QGridLayout(grid);
     m_grid->setContentsMargins(0, 2, 0, 2);
     m_grid->setHorizontalSpacing(4);
     m_grid->setVerticalSpacing(2);
     for (int c = 0; c < 2; ++c) {
-        auto* head = new QLabel(c == 0 ? QStringLiteral("x") : QStringLiteral("y"), grid); // text-ok: the columns are the variables x and y
+        const QString name =
+            c == 0 ? QStringLiteral("x") : QStringLiteral("y"); // text-ok: the variables x and y
+        auto* head = new QLabel(name, grid);
         head->setAlignment(Qt::AlignCenter);
         QFont f = head->font();
         f.setItalic(true);
@@ -231,7 +245,8 @@ TableRow::TableRow(RowOwner& owner, std::string id, QWidget* parent) : RowWidget
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setCursor(Qt::PointingHandCursor);
         button->setEnabled(false);
-        connect(button, &QToolButton::clicked, this, [this, model] { this->owner().rowFit(this->id(), model); });
+        connect(button, &QToolButton::clicked, this,
+                [this, model] { this->owner().rowFit(this->id(), model); });
         const auto slot = static_cast<std::size_t>(model);
         m_fits[slot] = button;
         fitGrid->addWidget(button, static_cast<int>(slot / 2), 1 + static_cast<int>(slot % 2));
@@ -277,11 +292,12 @@ void TableRow::updateBody(const RowInput& input) {
             if (edit->text() != text) edit->setText(text);
             if (m_texts)
                 setLabel(edit, qs(m_texts->fill("tableCell", {{"column", c == 0 ? "x" : "y"},
-                                                               {"r", std::to_string(r + 1)}})));
+                                                              {"r", std::to_string(r + 1)}})));
         }
     }
     const int points = completePoints(m_table);
-    for (FitModel model : kFitModels) fitButton(model)->setEnabled(points >= pointsNeeded(model));
+    for (FitModel model : kFitModels)
+        fitButton(model)->setEnabled(points >= pointsNeeded(model));
     if (!m_texts) return;
     setAccessibleName(qs(m_texts->fill("tableLabel", {{"n", std::to_string(input.index + 1)}})));
     const QString fit = qs(m_texts->text("fitLabel"));
@@ -350,8 +366,10 @@ bool TableRow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TableRow::takeFocus(const FocusRequest& request) {
-    if (request.part == FocusRequest::Part::FirstTableCell || request.caret == CaretAt::Start) focusCell(0, 0);
-    else focusCell(static_cast<int>(m_cells.size()) - 1, 0);
+    if (request.part == FocusRequest::Part::FirstTableCell || request.caret == CaretAt::Start)
+        focusCell(0, 0);
+    else
+        focusCell(static_cast<int>(m_cells.size()) - 1, 0);
 }
 
 } // namespace app

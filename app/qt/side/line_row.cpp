@@ -45,8 +45,12 @@ bool LineRow::eventFilter(QObject* watched, QEvent* event) {
 
 void LineRow::resultButtonPressed(const ResultButton& button) {
     switch (button.kind) {
-    case ResultButton::Kind::Define: owner().rowDefine(id(), button.arg); break;
-    case ResultButton::Kind::Switch: owner().rowSwitchOperation(id(), button.arg); break;
+    case ResultButton::Kind::Define:
+        owner().rowDefine(id(), button.arg);
+        break;
+    case ResultButton::Kind::Switch:
+        owner().rowSwitchOperation(id(), button.arg);
+        break;
     case ResultButton::Kind::Fix:
         // The list takes the corrected line; the redraw writes it into the
         // field as an outside change. Typing goes on at its end.
@@ -71,7 +75,8 @@ void LineRow::updateBody(const RowInput& input) {
             m_field->setAccessibleName(QString::fromStdString(label));
         }
         // Only the first line invites typing; laying the placeholder out costs, so only on change.
-        const std::string placeholder = input.index == 0 ? input.texts->text("placeholderTex") : std::string();
+        const std::string placeholder =
+            input.index == 0 ? input.texts->text("placeholderTex") : std::string();
         if (placeholder != m_placeholder) {
             m_placeholder = placeholder;
             m_field->setPlaceholderTex(placeholder);
@@ -109,8 +114,10 @@ void LineRow::updateSlider(const RowInput& input) {
 
 void LineRow::takeFocus(const FocusRequest& request) {
     m_field->setFocus(Qt::OtherFocusReason);
-    if (request.caret == CaretAt::Start) m_field->toStart();
-    else m_field->toEnd();
+    if (request.caret == CaretAt::Start)
+        m_field->toStart();
+    else
+        m_field->toEnd();
 }
 
 } // namespace app

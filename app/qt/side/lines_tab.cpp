@@ -4,18 +4,18 @@
 #include "app/qt/side/lines_tab.h"
 
 #include "app/list/line_look.h"
+#include "app/list/style_edit.h"
 #include "app/qt/side/block_rows.h"
 #include "app/qt/side/line_row.h"
 #include "app/qt/side/lines_toolbar.h"
 #include "app/qt/side/row_stack.h"
 #include "app/qt/side/slider_player.h"
 #include "app/qt/side/style_menu.h"
-#include "app/list/style_edit.h"
-#include "input/qt/keypad_widget.h"
-#include "input/qt/math_field.h"
+#include "graph/sliders/slider.h"
 #include "graph/style/colour.h"
 #include "graph/style/line_style.h"
-#include "graph/sliders/slider.h"
+#include "input/qt/keypad_widget.h"
+#include "input/qt/math_field.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -41,7 +41,9 @@ QColor qColour(const std::string& text, const QColor& fallback) {
     return fallback;
 }
 
-bool isDark(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
+bool isDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128;
+}
 
 // Inequalities (a curve or region whose relation is not =) and polygons take a fill.
 bool isFillable(const engine::Graphable& g) {
@@ -77,7 +79,8 @@ LinesTab::LinesTab(ExpressionList& list, engine::LineProgram& program, std::vect
     contentLayout->setSpacing(0);
 
     m_stack = new RowStack(
-        *m_scroll, [this](RowKind kind, const std::string& id, QWidget* host) { return makeRow(kind, id, host); },
+        *m_scroll,
+        [this](RowKind kind, const std::string& id, QWidget* host) { return makeRow(kind, id, host); },
         content);
     contentLayout->addWidget(m_stack);
 
@@ -118,10 +121,12 @@ LinesTab::LinesTab(ExpressionList& list, engine::LineProgram& program, std::vect
     column->addWidget(m_scroll, 1);
 
     m_player = new SliderPlayer([this](const std::string& id) { return sliderRange(id); }, this);
-    connect(m_player, &SliderPlayer::valueDue, this, [this](const QString& id, const QString& name, double value) {
-        // A refusal (the name was renamed or made const meanwhile) ends playback.
-        if (m_list.slide(id.toStdString(), name.toStdString(), value, {})) m_player->stop(id.toStdString());
-    });
+    connect(m_player, &SliderPlayer::valueDue, this,
+            [this](const QString& id, const QString& name, double value) {
+                // A refusal (the name was renamed or made const meanwhile) ends playback.
+                if (m_list.slide(id.toStdString(), name.toStdString(), value, {}))
+                    m_player->stop(id.toStdString());
+            });
     connect(m_player, &SliderPlayer::frameDone, this, [this] { refresh(); });
     connect(m_player, &SliderPlayer::stopped, this, [this] { refresh(); });
     connect(m_toolbar, &LinesToolbar::newLineChosen, this, [this] {
@@ -166,19 +171,33 @@ void LinesTab::setCalculation(const engine::EngineSettings& settings, engine::Nu
     m_form = form;
 }
 
-void LinesTab::setAlgebraReady(bool ready) { m_algebraReady = ready; }
+void LinesTab::setAlgebraReady(bool ready) {
+    m_algebraReady = ready;
+}
 
-RowWidget* LinesTab::row(const std::string& id) const { return m_stack->row(id); }
+RowWidget* LinesTab::row(const std::string& id) const {
+    return m_stack->row(id);
+}
 
-std::vector<RowWidget*> LinesTab::rows() const { return m_stack->visibleRows(); }
+std::vector<RowWidget*> LinesTab::rows() const {
+    return m_stack->visibleRows();
+}
 
 RowWidget* LinesTab::makeRow(RowKind kind, const std::string& id, QWidget* parent) {
     RowWidget* row = nullptr;
     switch (kind) {
-    case RowKind::Math: row = new LineRow(*this, id, parent); break;
-    case RowKind::Table: row = new TableRow(*this, id, parent); break;
-    case RowKind::Note: row = new NoteRow(*this, id, parent); break;
-    case RowKind::Folder: row = new FolderRow(*this, id, parent); break;
+    case RowKind::Math:
+        row = new LineRow(*this, id, parent);
+        break;
+    case RowKind::Table:
+        row = new TableRow(*this, id, parent);
+        break;
+    case RowKind::Note:
+        row = new NoteRow(*this, id, parent);
+        break;
+    case RowKind::Folder:
+        row = new FolderRow(*this, id, parent);
+        break;
     }
     if (row) connect(row, &RowWidget::styleRequested, this, [this, row] { openStyleMenu(row); });
     return row;
@@ -187,7 +206,8 @@ RowWidget* LinesTab::makeRow(RowKind kind, const std::string& id, QWidget* paren
 QColor LinesTab::errorColour() const {
     const QVariant chosen = window() ? window()->property("errorColor") : QVariant();
     if (chosen.isValid() && chosen.value<QColor>().isValid()) return chosen.value<QColor>();
-    const graph::Colour c = isDark(palette()) ? graph::fromOklch({0.74, 0.14, 27}) : graph::fromOklch({0.52, 0.19, 27});
+    const graph::Colour c =
+        isDark(palette()) ? graph::fromOklch({0.74, 0.14, 27}) : graph::fromOklch({0.52, 0.19, 27});
     return QColor(c.r, c.g, c.b);
 }
 
@@ -217,8 +237,10 @@ void LinesTab::refresh() {
     {
         std::string folder;
         for (const auto& line : lines) {
-            if (line.folder) folder = line.id;
-            else if (!folder.empty()) ++folderCounts[folder];
+            if (line.folder)
+                folder = line.id;
+            else if (!folder.empty())
+                ++folderCounts[folder];
         }
     }
 
@@ -227,14 +249,18 @@ void LinesTab::refresh() {
     bool firstPending = true;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const LineRecord& line = lines[i];
-        if (line.folder) folder = &*line.folder;
-        else if (folder && folder->collapsed) continue;
+        if (line.folder)
+            folder = &*line.folder;
+        else if (folder && folder->collapsed)
+            continue;
         RowContext::Line extra;
         extra.index = static_cast<int>(i);
         extra.hidden = (line.look && line.look->hidden) || (folder && !line.folder && folder->hidden);
         if (m_program.has(line.id) && m_program.result(line.id).status == engine::LineStatus::Pending) {
-            if (m_algebraReady) extra.pendingNote = m_texts ? m_texts->text("pending") : "pending";
-            else if (firstPending) extra.pendingNote = m_texts ? m_texts->text("loadingEngine") : "loadingEngine";
+            if (m_algebraReady)
+                extra.pendingNote = m_texts ? m_texts->text("pending") : "pending";
+            else if (firstPending)
+                extra.pendingNote = m_texts ? m_texts->text("loadingEngine") : "loadingEngine";
             firstPending = false;
         }
         if (line.folder) extra.folderCount = folderCounts[line.id];
@@ -247,8 +273,10 @@ void LinesTab::refresh() {
     m_try->setVisible(oneEmptyLine);
     if (m_styleMenu) {
         // An open style menu follows its line (an undo, a change it made).
-        if (RowWidget* styled = row(m_styleMenuLine)) m_styleMenu->setInput(styled->input());
-        else m_styleMenu->close();
+        if (RowWidget* styled = row(m_styleMenuLine))
+            m_styleMenu->setInput(styled->input());
+        else
+            m_styleMenu->close();
     }
     carryOutFocusRequest();
 }
@@ -316,8 +344,8 @@ void LinesTab::keypadKey(const input::KeyAction& action) {
     }
     auto* row = dynamic_cast<LineRow*>(m_stack->reveal(target));
     if (!row || !row->field()) return;
-    if (action.kind == input::KeyAction::Kind::Action && action.text == "backspace" && row->field()->text().empty() &&
-        m_list.lines().size() > 1) {
+    if (action.kind == input::KeyAction::Kind::Action && action.text == "backspace" &&
+        row->field()->text().empty() && m_list.lines().size() > 1) {
         m_list.remove(index);
         refresh();
         return;
@@ -369,7 +397,9 @@ void LinesTab::rowMoveLine(const std::string& id, int delta) {
     refresh();
 }
 
-void LinesTab::rowFocused(const std::string& id) { m_list.setLastFocused(id); }
+void LinesTab::rowFocused(const std::string& id) {
+    m_list.setLastFocused(id);
+}
 
 void LinesTab::rowDelete(const std::string& id) {
     m_list.remove(m_list.indexOf(id));
@@ -425,7 +455,8 @@ void LinesTab::rowPlay(const std::string& id, bool play) {
 
 std::optional<graph::SliderRange> LinesTab::sliderRange(const std::string& id) const {
     const LineRecord* line = m_list.line(id);
-    if (!line || !m_program.has(id) || m_program.result(id).status != engine::LineStatus::Value) return std::nullopt;
+    if (!line || !m_program.has(id) || m_program.result(id).status != engine::LineStatus::Value)
+        return std::nullopt;
     const auto slider = graph::sliderOf(line->source);
     if (!slider) return std::nullopt; // no longer a slider: playback stops
     const SliderSettings chosen = line->slider.value_or(SliderSettings{});

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/list/expression_list.h"
-#include "app/state/settings_store.h"
 #include "app/qt/side/row_input.h"
 #include "app/qt/side/style_menu.h"
+#include "app/state/settings_store.h"
 #include "engine/display/number_form.h"
 #include "engine/eval/engine_settings.h"
 #include "graph/sliders/slider.h"

@@ -39,7 +39,8 @@ bool isOneCharacter(const std::string& name) {
 void addDefineButtons(ResultView& view, const std::vector<std::string>& names, const Catalogue& texts) {
     for (const auto& name : names)
         if (isOneCharacter(name))
-            view.buttons.push_back({ResultButton::Kind::Define, name, texts.fill("define", {{"name", name}})});
+            view.buttons.push_back(
+                {ResultButton::Kind::Define, name, texts.fill("define", {{"name", name}})});
 }
 
 std::string issueNote(const std::string& issue, const Catalogue& texts) {
@@ -62,7 +63,8 @@ void describeValue(const RowInput& in, const Catalogue& texts, ResultView& view)
     }
     const engine::ValuePresentation p = engine::presentValue(r, in.line.source, in.form, in.language);
     switch (p.kind) {
-    case engine::PresentationKind::Hidden: return;
+    case engine::PresentationKind::Hidden:
+        return;
     case engine::PresentationKind::Text:
         view.main = ResultView::Main::Text;
         view.markup = p.text.html();
@@ -75,14 +77,16 @@ void describeValue(const RowInput& in, const Catalogue& texts, ResultView& view)
         view.main = ResultView::Main::Grid;
         for (const auto& row : p.grid) {
             std::vector<std::string> cells;
-            for (const auto& cell : row) cells.push_back(cell.html());
+            for (const auto& cell : row)
+                cells.push_back(cell.html());
             view.grid.push_back(std::move(cells));
         }
         view.accessible = p.accessible;
         break;
     }
     if (!p.note.empty())
-        view.note = p.note.plain() == "found numerically" ? escaped(texts.text("numericNote")) : p.note.html();
+        view.note =
+            p.note.plain() == "found numerically" ? escaped(texts.text("numericNote")) : p.note.html();
 }
 
 } // namespace
@@ -100,7 +104,8 @@ ResultView describeResult(const RowInput& in) {
     const Catalogue& texts = in.texts ? *in.texts : none;
     const engine::LineResult& r = in.result;
     switch (r.status) {
-    case engine::LineStatus::Empty: break;
+    case engine::LineStatus::Empty:
+        break;
     case engine::LineStatus::Value:
         // A slider line's slider row says its value.
         if (!in.slider) describeValue(in, texts, view);
@@ -108,8 +113,10 @@ ResultView describeResult(const RowInput& in) {
     case engine::LineStatus::Symbolic:
         view.main = ResultView::Main::Math;
         view.math = r.constant ? r.text + " + C" : r.text;
-        if (r.op == "factor") view.buttons.push_back({ResultButton::Kind::Switch, "expand", texts.text("toExpand")});
-        if (r.op == "expand") view.buttons.push_back({ResultButton::Kind::Switch, "factor", texts.text("toFactor")});
+        if (r.op == "factor")
+            view.buttons.push_back({ResultButton::Kind::Switch, "expand", texts.text("toExpand")});
+        if (r.op == "expand")
+            view.buttons.push_back({ResultButton::Kind::Switch, "factor", texts.text("toFactor")});
         break;
     case engine::LineStatus::Solved: {
         const std::string special = r.special.value_or("");
@@ -126,7 +133,8 @@ ResultView describeResult(const RowInput& in) {
         std::vector<std::string> notes;
         if (r.periodic) notes.push_back(escaped(texts.text("periodicNote")));
         if (r.numeric) notes.push_back(escaped(texts.text("numericNote")));
-        for (const auto& n : notes) view.note += (view.note.empty() ? "" : "; ") + n;
+        for (const auto& n : notes)
+            view.note += (view.note.empty() ? "" : "; ") + n;
         break;
     }
     case engine::LineStatus::Pending:
@@ -135,8 +143,8 @@ ResultView describeResult(const RowInput& in) {
         break;
     case engine::LineStatus::Function: {
         const std::string params = joined(r.params);
-        const std::string of = r.params.empty() ? texts.text("functionPlain")
-                                                : texts.fill("functionOf", {{"params", params}});
+        const std::string of =
+            r.params.empty() ? texts.text("functionPlain") : texts.fill("functionOf", {{"params", params}});
         if (r.formula) {
             view.main = ResultView::Main::Math;
             view.math = r.name + "(" + params + ") = " + *r.formula;
@@ -154,16 +162,20 @@ ResultView describeResult(const RowInput& in) {
         view.markup = escaped(texts.text(r.holds ? "yes" : "no"));
         break;
     case engine::LineStatus::Curve:
-        if (in.graphIssue) view.note = issueNote(*in.graphIssue, texts);
-        else if (r.curve == "field") view.note = escaped(texts.text("fieldCurve"));
-        else if (r.curve == "surface") view.note = escaped(texts.text("surfaceCurve"));
-        else if (r.curve == "polar") view.note = escaped(texts.fill("polarCurve", {{"range", in.rangeText}}));
+        if (in.graphIssue)
+            view.note = issueNote(*in.graphIssue, texts);
+        else if (r.curve == "field")
+            view.note = escaped(texts.text("fieldCurve"));
+        else if (r.curve == "surface")
+            view.note = escaped(texts.text("surfaceCurve"));
+        else if (r.curve == "polar")
+            view.note = escaped(texts.fill("polarCurve", {{"range", in.rangeText}}));
         else if (r.curve == "parametric")
             view.note = escaped(texts.fill("parametricCurve", {{"range", in.rangeText}}));
         break;
     case engine::LineStatus::Equation:
         if (r.graphable) {
-            view.note = in.graphIssue      ? issueNote(*in.graphIssue, texts)
+            view.note = in.graphIssue        ? issueNote(*in.graphIssue, texts)
                         : in.hiddenFromGraph ? escaped(texts.text("hiddenLine"))
                                              : escaped(texts.text("graphed"));
         } else {
@@ -185,8 +197,12 @@ ResultView describeResult(const RowInput& in) {
                 view.fix = ResultButton{ResultButton::Kind::Fix, hint->fixed,
                                         texts.fill("didYouMean", {{"text", hint->fixed}})};
                 break;
-            case CorrectionHint::Kind::EndsEarly: view.hint = texts.text("endsEarlyHint"); break;
-            case CorrectionHint::Kind::Percent: view.hint = texts.text("percentHint"); break;
+            case CorrectionHint::Kind::EndsEarly:
+                view.hint = texts.text("endsEarlyHint");
+                break;
+            case CorrectionHint::Kind::Percent:
+                view.hint = texts.text("percentHint");
+                break;
             }
         }
     }
@@ -200,10 +216,17 @@ std::string resultText(const ResultView& view) {
     };
     switch (view.main) {
     case ResultView::Main::None:
-    case ResultView::Main::Pending: break;
-    case ResultView::Main::Math: parts.push_back(view.math); break;
-    case ResultView::Main::Text: parts.push_back(plain(view.markup)); break;
-    case ResultView::Main::Grid: parts.push_back(view.accessible); break;
+    case ResultView::Main::Pending:
+        break;
+    case ResultView::Main::Math:
+        parts.push_back(view.math);
+        break;
+    case ResultView::Main::Text:
+        parts.push_back(plain(view.markup));
+        break;
+    case ResultView::Main::Grid:
+        parts.push_back(view.accessible);
+        break;
     }
     if (!view.error.empty()) parts.push_back(view.error);
     if (!view.note.empty()) parts.push_back(plain(view.note));
@@ -308,7 +331,8 @@ void ResultArea::rebuild() {
     if (!m_view.shown()) return;
 
     switch (m_view.main) {
-    case ResultView::Main::None: break;
+    case ResultView::Main::None:
+        break;
     case ResultView::Main::Math: {
         auto* math = new engine::MathLabel(this);
         // Display style: a result's fractions are read, not squeezed into a text line.
@@ -342,7 +366,9 @@ void ResultArea::rebuild() {
         box->addWidget(grid, 0, Qt::AlignLeft);
         break;
     }
-    case ResultView::Main::Pending: box->addWidget(new PendingBar(this)); break;
+    case ResultView::Main::Pending:
+        box->addWidget(new PendingBar(this));
+        break;
     }
     if (!m_view.error.empty()) {
         auto* error = new QLabel(QString::fromStdString(m_view.error), this);
@@ -386,7 +412,8 @@ void ResultArea::rebuild() {
         f.setUnderline(true);
         fix->setFont(f);
         // Flush with the error text above it, coloured as a link.
-        fix->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; border: none; color: palette(link); }"));
+        fix->setStyleSheet(
+            QStringLiteral("QToolButton { padding: 0px; border: none; color: palette(link); }"));
         const ResultButton b = *m_view.fix;
         connect(fix, &QToolButton::clicked, this, [this, b] { emit buttonPressed(b); });
         box->addWidget(fix, 0, Qt::AlignLeft);

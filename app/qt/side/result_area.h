@@ -35,7 +35,8 @@ struct ResultView {
     std::string hint;                // plain text, in the muted colour
 
     bool shown() const {
-        return main != Main::None || !note.empty() || !error.empty() || !buttons.empty() || fix || !hint.empty();
+        return main != Main::None || !note.empty() || !error.empty() || !buttons.empty() || fix ||
+               !hint.empty();
     }
     friend bool operator==(const ResultView&, const ResultView&) = default;
 };

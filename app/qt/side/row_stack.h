@@ -66,9 +66,9 @@ private:
     RowFactory m_factory;
     InputSource m_inputs;
     std::vector<Entry> m_entries;
-    std::vector<int> m_heights;             // per entry
-    std::vector<int> m_tops;                // per entry
-    std::map<std::string, int> m_known;     // measured heights by id, kept while the line lives
+    std::vector<int> m_heights;         // per entry
+    std::vector<int> m_tops;            // per entry
+    std::map<std::string, int> m_known; // measured heights by id, kept while the line lives
     std::map<std::string, RowWidget*> m_rows;
     std::vector<RowWidget*> m_inWindow;
     bool m_syncing = false;

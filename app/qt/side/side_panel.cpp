@@ -89,9 +89,13 @@ void SidePanel::setAlgebraReady(bool ready) {
     refresh();
 }
 
-void SidePanel::setTab(SideTab tab) { showTab(tab, false); }
+void SidePanel::setTab(SideTab tab) {
+    showTab(tab, false);
+}
 
-void SidePanel::setStore(SettingsStore* store) { m_lines->setStore(store); }
+void SidePanel::setStore(SettingsStore* store) {
+    m_lines->setStore(store);
+}
 
 void SidePanel::setKeypadShown(bool shown, input::KeypadTab tab) {
     m_keypadShown = shown;

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "app/list/expression_list.h"
-#include "app/state/settings_store.h"
 #include "app/qt/side/side_tab_bar.h"
+#include "app/state/settings_store.h"
 #include "app/text/catalogue.h"
 #include "engine/display/number_form.h"
 #include "engine/eval/engine_settings.h"

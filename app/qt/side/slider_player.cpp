@@ -9,7 +9,8 @@ namespace {
 constexpr int kFrameMs = 16;
 }
 
-SliderPlayer::SliderPlayer(RangeSource ranges, QObject* parent) : QObject(parent), m_ranges(std::move(ranges)) {
+SliderPlayer::SliderPlayer(RangeSource ranges, QObject* parent)
+    : QObject(parent), m_ranges(std::move(ranges)) {
     m_timer.setInterval(kFrameMs);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
@@ -32,7 +33,8 @@ void SliderPlayer::stopAll() {
 
 std::vector<std::string> SliderPlayer::playing() const {
     std::vector<std::string> ids;
-    for (const auto& entry : m_playing) ids.push_back(entry.first);
+    for (const auto& entry : m_playing)
+        ids.push_back(entry.first);
     return ids;
 }
 
@@ -67,7 +69,8 @@ void SliderPlayer::frame(double dtMs) {
         emit valueDue(QString::fromStdString(id), name, value);
     }
     if (m_playing.empty()) m_timer.stop();
-    for (const std::string& id : ended) emit stopped(QString::fromStdString(id));
+    for (const std::string& id : ended)
+        emit stopped(QString::fromStdString(id));
     emit frameDone();
 }
 

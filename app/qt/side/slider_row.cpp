@@ -24,7 +24,9 @@ namespace app {
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // Numbers as the person would write them: at most six decimals, no trailing zeros.
 QString numberText(double value) {
@@ -109,7 +111,9 @@ SliderNumberBox::SliderNumberBox(QWidget* parent) : QDoubleSpinBox(parent) {
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 }
 
-QString SliderNumberBox::textFromValue(double value) const { return numberText(value); }
+QString SliderNumberBox::textFromValue(double value) const {
+    return numberText(value);
+}
 
 double SliderNumberBox::valueFromText(const QString& text) const {
     QString plain = text.trimmed();
@@ -129,11 +133,14 @@ QValidator::State SliderNumberBox::validate(QString& text, int&) const {
     return partialNumber().match(plain).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
 }
 
-void SliderNumberBox::fixup(QString& text) const { text.replace(QChar(0x2212), QLatin1Char('-')); }
+void SliderNumberBox::fixup(QString& text) const {
+    text.replace(QChar(0x2212), QLatin1Char('-'));
+}
 
 QSize SliderNumberBox::sizeHint() const {
     QSize hint = QDoubleSpinBox::sizeHint();
-    const int compact = fontMetrics().horizontalAdvance(QStringLiteral("-0000.00")) + 34; // text-ok: a width sample
+    const int compact =
+        fontMetrics().horizontalAdvance(QStringLiteral("-0000.00")) + 34; // text-ok: a width sample
     hint.setWidth(std::min(hint.width(), compact));
     return hint;
 }
@@ -235,7 +242,9 @@ SliderRow::SliderRow(RowOwner& owner, std::string id, QWidget* parent)
     paintIcons();
 }
 
-bool SliderRow::settingsOpen() const { return !m_panel->isHidden(); }
+bool SliderRow::settingsOpen() const {
+    return !m_panel->isHidden();
+}
 
 void SliderRow::setInput(const RowInput& input) {
     if (!input.slider) {
@@ -247,8 +256,8 @@ void SliderRow::setInput(const RowInput& input) {
     m_name = input.slider->name;
     m_value = input.slider->value;
     m_choice = input.line.slider.value_or(SliderSettings{});
-    m_range = graph::effectiveRange(*input.slider,
-                                    graph::SliderChoice{m_choice.min, m_choice.max, m_choice.step, m_choice.speed});
+    m_range = graph::effectiveRange(
+        *input.slider, graph::SliderChoice{m_choice.min, m_choice.max, m_choice.step, m_choice.speed});
     m_playing = input.playing;
     m_texts = input.texts;
     if (iconChange) paintIcons();
@@ -314,10 +323,18 @@ void SliderRow::fieldDone(Field which) {
     shown = value;
     SliderSettings next = m_choice;
     switch (which) {
-    case Field::Min: next.min = value; break;
-    case Field::Max: next.max = value; break;
-    case Field::Step: next.step = value; break;
-    case Field::Speed: next.speed = value; break;
+    case Field::Min:
+        next.min = value;
+        break;
+    case Field::Max:
+        next.max = value;
+        break;
+    case Field::Step:
+        next.step = value;
+        break;
+    case Field::Speed:
+        next.speed = value;
+        break;
     }
     m_owner.rowSliderSettings(m_id, next);
 }

@@ -162,19 +162,22 @@ TEST_F(GraphPanelTest, WindowFieldsShowTheViewAndApplyOnlyAValidRange) {
         bool valid;
     };
     const Case cases[] = {
-        {"0", "100", "0", "10", true},   {"−2", "2", "−1", "1", true}, {"5", "5", "0", "1", false},
-        {"0", "1", "3", "-3", false},    {"0", "1", "", "1", false},   {"a", "1", "0", "1", false},
+        {"0", "100", "0", "10", true}, {"−2", "2", "−1", "1", true}, {"5", "5", "0", "1", false},
+        {"0", "1", "3", "-3", false},  {"0", "1", "", "1", false},   {"a", "1", "0", "1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.xmin) + " " + c.xmax + " " + c.ymin + " " + c.ymax);
         const char* texts[] = {c.xmin, c.xmax, c.ymin, c.ymax};
-        for (int i = 0; i < 4; ++i) typeInto(fields[i], QString::fromUtf8(texts[i]));
+        for (int i = 0; i < 4; ++i)
+            typeInto(fields[i], QString::fromUtf8(texts[i]));
         EXPECT_EQ(dialog->applyButton()->isEnabled(), c.valid);
         if (!c.valid) continue;
         dialog->applyButton()->click();
         const graph::Range shown = graph::visibleRange(m_panel->view()->viewport());
-        const double xmin = *rangeFieldValue(QString::fromUtf8(c.xmin)), xmax = *rangeFieldValue(QString::fromUtf8(c.xmax));
-        const double ymin = *rangeFieldValue(QString::fromUtf8(c.ymin)), ymax = *rangeFieldValue(QString::fromUtf8(c.ymax));
+        const double xmin = *rangeFieldValue(QString::fromUtf8(c.xmin)),
+                     xmax = *rangeFieldValue(QString::fromUtf8(c.xmax));
+        const double ymin = *rangeFieldValue(QString::fromUtf8(c.ymin)),
+                     ymax = *rangeFieldValue(QString::fromUtf8(c.ymax));
         // The whole range shows, and one axis fits it exactly.
         EXPECT_LE(shown.xmin, xmin + 1e-9);
         EXPECT_GE(shown.xmax, xmax - 1e-9);
@@ -359,7 +362,8 @@ TEST_F(GraphPanelTest, DetailsListPointsOfInterestToPinAndMark) {
     setLines({{"L1", "y = x^2 - 4"}, {"L2", "y = 5"}});
     graph::GraphView* view = m_panel->view();
     view->setSelected(std::string("L1"));
-    m_panel->setLineInfo(LineInfo{"L1", QStringLiteral("y = x^2 - 4"), QColor(200, 60, 50), LineInfoKind::ExplicitCurve});
+    m_panel->setLineInfo(
+        LineInfo{"L1", QStringLiteral("y = x^2 - 4"), QColor(200, 60, 50), LineInfoKind::ExplicitCurve});
     view->settleNow();
     QApplication::processEvents();
     InfoPanel* info = m_panel->infoPanel();
@@ -367,8 +371,10 @@ TEST_F(GraphPanelTest, DetailsListPointsOfInterestToPinAndMark) {
     const auto& entries = info->interestEntries();
     ASSERT_FALSE(entries.empty());
     QStringList texts;
-    for (auto* e : entries) texts << e->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Local minimum  (0, -4)"))) << texts.join(QLatin1Char('|')).toStdString();
+    for (auto* e : entries)
+        texts << e->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Local minimum  (0, -4)")))
+        << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.filter(QStringLiteral("Intersection with line 2")).size() == 2)
         << texts.join(QLatin1Char('|')).toStdString();
 

@@ -36,7 +36,6 @@ using testing::CountingIds;
 using testing::RecordingOwner;
 using testing::records;
 
-
 // The result of `source` as the last line of a program holding `before` too.
 engine::LineResult resultOf(const std::string& source, const std::vector<std::string>& before = {}) {
     engine::LineProgram program;
@@ -80,7 +79,8 @@ protected:
     }
     std::vector<std::string> sources() const {
         std::vector<std::string> out;
-        for (const auto& line : list->lines()) out.push_back(line.source);
+        for (const auto& line : list->lines())
+            out.push_back(line.source);
         return out;
     }
 
@@ -106,9 +106,10 @@ TEST_F(LineRowTest, TypingInTheFieldSetsTheLineAndShowsItsResult) {
 
     QTest::keyClicks(field, "+");
     EXPECT_TRUE(field->isInvalid()) << "a line that ends early is an error";
-    EXPECT_EQ(field->accessibleDescription().toStdString(),
-              "Expression ends too early. This line stops before it is finished: something is missing after the "
-              "last sign or bracket.");
+    EXPECT_EQ(
+        field->accessibleDescription().toStdString(),
+        "Expression ends too early. This line stops before it is finished: something is missing after the "
+        "last sign or bracket.");
 }
 
 TEST_F(LineRowTest, UndoRewritesTheFieldWithoutReportingAnEdit) {
@@ -156,7 +157,8 @@ TEST_F(LineRowTest, PlainHintsForLinesThatEndEarlyOrUsePercent) {
     EXPECT_EQ(row(0)->result()->view().hint, "");
     EXPECT_EQ(row(1)->result()->view().hint,
               "This line stops before it is finished: something is missing after the last sign or bracket.");
-    EXPECT_EQ(row(2)->result()->view().hint, "For a remainder write mod(a, b); for a percentage, divide by 100.");
+    EXPECT_EQ(row(2)->result()->view().hint,
+              "For a remainder write mod(a, b); for a percentage, divide by 100.");
     auto* hint = row(2)->result()->findChild<QLabel*>("resultHint");
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->isVisibleTo(row(2)));
@@ -204,12 +206,13 @@ TEST(LineRowDrop, TargetPositionFollowsTheHalfAndTheSource) {
         std::optional<std::pair<int, int>> move;
     };
     const std::vector<Case> cases = {
-        {0, 2, true, std::pair{0, 2}},  {0, 2, false, std::pair{0, 1}}, {3, 1, false, std::pair{3, 1}},
-        {3, 1, true, std::pair{3, 2}},  {1, 1, true, std::nullopt},     {1, 0, true, std::nullopt},
-        {0, 1, false, std::nullopt},    {2, 0, false, std::pair{2, 0}},
+        {0, 2, true, std::pair{0, 2}}, {0, 2, false, std::pair{0, 1}}, {3, 1, false, std::pair{3, 1}},
+        {3, 1, true, std::pair{3, 2}}, {1, 1, true, std::nullopt},     {1, 0, true, std::nullopt},
+        {0, 1, false, std::nullopt},   {2, 0, false, std::pair{2, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.from) + " on " + std::to_string(c.onRow) + (c.lowerHalf ? " below" : " above"));
+        SCOPED_TRACE(std::to_string(c.from) + " on " + std::to_string(c.onRow) +
+                     (c.lowerHalf ? " below" : " above"));
         RecordingOwner owner;
         LineRow row(owner, "r");
         row.setInput(inputFor(c.onRow, "1", resultOf("1")));
@@ -257,7 +260,7 @@ TEST(LineRowView, ResultAreaFollowsTheLinesStatus) {
     const std::vector<Case> cases = {
         {"2k + 1", {}, false, true, {"Define k"}},
         {"y = k x", {}, false, true, {"Define k"}}, // not x or y: they belong to the plane
-        {"let a = 2", {}, true, false},           // the slider row stands in
+        {"let a = 2", {}, true, false},             // the slider row stands in
         {"const a = 2", {}, false, true},
         {"P = (1, 2)", {}, false, false},  // a point literal already says its value
         {"P = (0.5, 2)", {}, false, true}, // ... unless the exact form differs
@@ -390,4 +393,3 @@ TEST(LineRowView, RendersRowsInLightAndDarkThemes) {
 
 } // namespace
 } // namespace app
-

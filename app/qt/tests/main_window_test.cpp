@@ -1,19 +1,18 @@
 // The main window on the offscreen platform: start-up from empty and from a
 // stored state, theme and language, notices, settings, shortcuts through the
 // list, the layout by size, and nothing lost on close or on a kill.
-#include "app/qt/side/side_panel.h"
-#include "app/qt/tests/widget_app.h"
-#include "app/qt/window/app_palette.h"
+#include "app/qt/common/segmented_control.h"
 #include "app/qt/graph/graph_panel.h"
 #include "app/qt/graph/zoom_bar.h"
 #include "app/qt/side/line_row.h"
 #include "app/qt/side/lines_tab.h"
-#include "graph/qt/graph_view.h"
+#include "app/qt/side/side_panel.h"
+#include "app/qt/tests/widget_app.h"
+#include "app/qt/window/app_palette.h"
 #include "app/qt/window/main_window.h"
 #include "app/qt/window/notice_bar.h"
 #include "app/qt/window/settings_dialog.h"
 #include "app/qt/window/splash_screen.h"
-#include "app/qt/common/segmented_control.h"
 #include "app/qt/window/top_bar.h"
 #include "graph/qt/graph_view.h"
 
@@ -35,7 +34,9 @@ using namespace app;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -98,7 +99,8 @@ TEST_F(MainWindowTest, StartsFromEmptyWithOneBlankLineAndTheSystemLanguage) {
 }
 
 TEST_F(MainWindowTest, StartsFromStoredLinesWithTheStoredThemeApplied) {
-    store.set(kStateKey, R"({"lines":[{"id":"aaaa1111","source":"let a = 2"},{"id":"bbbb2222","source":"y = a x"}],
+    store.set(kStateKey,
+              R"({"lines":[{"id":"aaaa1111","source":"let a = 2"},{"id":"bbbb2222","source":"y = a x"}],
                             "theme":"dark","lang":"ko","settings":{"angle":"deg"}})");
     store.set(kNumberFormKey, "\"decimal\"");
     auto window = makeWindow();
@@ -318,7 +320,8 @@ TEST_F(MainWindowTest, SplashBuildsTheWorkspaceAfterItsFirstPaintAndLeavesAtOnce
 // a playing slider moves its line and the curve that uses it. Pictures of
 // each step are written beside the test program.
 TEST_F(MainWindowTest, PlaneDragsAPointZoomsToABoxAndPlaysASlider) {
-    store.set(kStateKey, R"json({"lines":[{"id":"p1","source":"let P = (1, 2)"},{"id":"c1","source":"y = x^2 - 4"},
+    store.set(kStateKey,
+              R"json({"lines":[{"id":"p1","source":"let P = (1, 2)"},{"id":"c1","source":"y = x^2 - 4"},
                                           {"id":"s1","source":"let a = 1"},{"id":"c2","source":"y = a x"}]})json");
     auto window = makeWindow();
     window->resize(1280, 820);
@@ -331,14 +334,16 @@ TEST_F(MainWindowTest, PlaneDragsAPointZoomsToABoxAndPlaysASlider) {
                       static_cast<int>(std::lround(graph::toScreenY(v, y))));
     };
     auto shot = [&](const char* name) {
-        window->grab().save(QStringLiteral(APP_QT_TEST_OUT "/") + QString::fromUtf8(name) + QStringLiteral(".png"));
+        window->grab().save(QStringLiteral(APP_QT_TEST_OUT "/") + QString::fromUtf8(name) +
+                            QStringLiteral(".png"));
     };
     shot("plane_start");
 
     // Drag P from (1, 2) by about (+1, −1): it snaps to half units (the minor step at 40 px).
     const QPoint from = at(1, 2), to = at(2.1, 0.9);
     QTest::mousePress(plane, Qt::LeftButton, {}, from);
-    for (int k = 1; k <= 5; ++k) QTest::mouseMove(plane, from + (to - from) * k / 5);
+    for (int k = 1; k <= 5; ++k)
+        QTest::mouseMove(plane, from + (to - from) * k / 5);
     QTest::mouseRelease(plane, Qt::LeftButton, {}, to);
     EXPECT_EQ(window->list()->line("p1")->source, "let P = (2, 1)");
     EXPECT_EQ(window->program()->source("p1"), "let P = (2, 1)");
@@ -350,7 +355,8 @@ TEST_F(MainWindowTest, PlaneDragsAPointZoomsToABoxAndPlaysASlider) {
     EXPECT_TRUE(plane->boxZoomArmed());
     const QPoint corner = at(-2, 2), other = at(2, -2);
     QTest::mousePress(plane, Qt::LeftButton, {}, corner);
-    for (int k = 1; k <= 5; ++k) QTest::mouseMove(plane, corner + (other - corner) * k / 5);
+    for (int k = 1; k <= 5; ++k)
+        QTest::mouseMove(plane, corner + (other - corner) * k / 5);
     QTest::mouseRelease(plane, Qt::LeftButton, {}, other);
     EXPECT_FALSE(plane->boxZoomArmed());
     EXPECT_GT(plane->viewport().scale, scaleBefore * 1.5);
@@ -387,7 +393,8 @@ TEST_F(MainWindowTest, KilledDuringABurstOfEditsTheStoreHoldsTheEarlierOnes) {
     env.insert(QStringLiteral("MATHLOOM_REDUCED_MOTION"), QStringLiteral("1"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(MATHLOOM_EXECUTABLE),
-                  {QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--self-test-edits"), QStringLiteral("2000")});
+                  {QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--self-test-edits"),
+                   QStringLiteral("2000")});
     ASSERT_TRUE(process.waitForStarted(10000));
     // Kill it in the middle: well after the first writes, long before the end.
     int made = 0;

@@ -22,7 +22,8 @@ private:
 
 inline std::vector<LineRecord> records(const std::vector<std::string>& texts) {
     std::vector<LineRecord> out;
-    for (const auto& text : texts) out.push_back(LineRecord{{}, text, {}, {}, {}, {}, {}});
+    for (const auto& text : texts)
+        out.push_back(LineRecord{{}, text, {}, {}, {}, {}, {}});
     return out;
 }
 

@@ -10,9 +10,9 @@
 #include "app/qt/side/side_panel.h"
 #include "app/qt/side/slider_player.h"
 #include "app/qt/side/style_menu.h"
-#include "input/qt/keypad_widget.h"
 #include "app/qt/tests/recording_owner.h"
 #include "app/qt/tests/widget_app.h"
+#include "input/qt/keypad_widget.h"
 #include "input/qt/math_field.h"
 
 #include <QAbstractButton>
@@ -62,7 +62,8 @@ protected:
     }
     std::vector<std::string> sources() const {
         std::vector<std::string> out;
-        for (const auto& line : list->lines()) out.push_back(line.source);
+        for (const auto& line : list->lines())
+            out.push_back(line.source);
         return out;
     }
 
@@ -277,9 +278,12 @@ TEST_F(SidePanelTest, SwitchingTheLanguageRelabelsThePanel) {
 }
 
 TEST_F(SidePanelTest, ExampleButtonsAppendTheirTextAndShowOnlyOnAnEmptyList) {
-    const std::vector<std::string> examples = {
-        "let f(x) = x^3 - 6x^2 + 11x - 6", "f'(x)", "factor(f(x))", "x^2 - 5x + 6 = 0", "integrate(x^2, x, 0, 1)",
-        "det([[1, 2], [3, 4]])"};
+    const std::vector<std::string> examples = {"let f(x) = x^3 - 6x^2 + 11x - 6",
+                                               "f'(x)",
+                                               "factor(f(x))",
+                                               "x^2 - 5x + 6 = 0",
+                                               "integrate(x^2, x, 0, 1)",
+                                               "det([[1, 2], [3, 4]])"};
     for (std::size_t i = 0; i < examples.size(); ++i) {
         SCOPED_TRACE(examples[i]);
         open();
@@ -344,12 +348,13 @@ TEST_F(SidePanelTest, FoldingAFolderHidesItsLinesFromTheList) {
 // Not a check of pixels: it renders one row of each kind of result so that
 // the picture can be looked at (written next to the test program).
 TEST_F(SidePanelTest, RendersEveryKindOfResult) {
-    open({"let a = 2", "a^2 + 1/3", "sin(x)", "x^2 + y^2 = 4", "2 > 1", "(1, 2)", "sqr(4)", "[[1, 2], [3, 4]]",
-          "(cos(t), sin(t))", "factor(x^2 - 1)"});
+    open({"let a = 2", "a^2 + 1/3", "sin(x)", "x^2 + y^2 = 4", "2 > 1", "(1, 2)", "sqr(4)",
+          "[[1, 2], [3, 4]]", "(cos(t), sin(t))", "factor(x^2 - 1)"});
     list->newNote();
     list->setNote(list->lines().back().id, "A note between lines");
     panel->refresh();
-    for (RowWidget* r : lines().rows()) EXPECT_GT(r->height(), 0);
+    for (RowWidget* r : lines().rows())
+        EXPECT_GT(r->height(), 0);
     QTest::qWait(20);
     lines().scrollArea()->verticalScrollBar()->setValue(0);
     const QImage image = panel->grab().toImage();
@@ -360,12 +365,12 @@ TEST_F(SidePanelTest, RendersEveryKindOfResult) {
     panel->grab().save(QStringLiteral(APP_QT_TEST_OUT "/side_panel_names.png"));
 }
 
-
 // A long worksheet makes rows only around what is in view; focusing a line
 // far below makes its row, scrolls to it and gives it the caret.
 TEST_F(SidePanelTest, LongWorksheetsMakeRowsOnlyNearTheView) {
     std::vector<std::string> texts;
-    for (int i = 0; i < 300; ++i) texts.push_back(std::to_string(i) + " + 1");
+    for (int i = 0; i < 300; ++i)
+        texts.push_back(std::to_string(i) + " + 1");
     open(texts);
     QApplication::processEvents();
     const std::size_t made = lines().rows().size();

@@ -28,11 +28,12 @@ namespace {
 
 using testing::RecordingOwner;
 
+const Catalogue& english() {
+    return *textsFor(Language::En).main;
+}
 
-
-const Catalogue& english() { return *textsFor(Language::En).main; }
-
-RowInput sliderInput(const std::string& source, std::optional<SliderSettings> settings = {}, bool playing = false) {
+RowInput sliderInput(const std::string& source, std::optional<SliderSettings> settings = {},
+                     bool playing = false) {
     RowInput in;
     in.line.id = "s1";
     in.line.source = source;
@@ -199,15 +200,14 @@ TEST_F(SliderRowTest, ALineThatIsNoLongerASliderHidesTheRow) {
 TEST(SliderPlayer, AdvancesPlayingSlidersAndBouncesAtTheEnds) {
     testing::ensureApplication();
     std::optional<graph::SliderRange> range = graph::SliderRange{0, 1, 0.1, 1};
-    SliderPlayer player([&](const std::string& id) {
-        return id == "s1" ? range : std::optional<graph::SliderRange>{};
-    });
+    SliderPlayer player(
+        [&](const std::string& id) { return id == "s1" ? range : std::optional<graph::SliderRange>{}; });
     QSignalSpy values(&player, &SliderPlayer::valueDue);
     QSignalSpy frames(&player, &SliderPlayer::frameDone);
     player.play("s1", "a", 0.5);
     EXPECT_TRUE(player.isPlaying("s1"));
 
-    player.frame(60); // 1 × 1 × 60/6000 = 0.01: rounded to the step, still 0.5
+    player.frame(60);   // 1 × 1 × 60/6000 = 0.01: rounded to the step, still 0.5
     player.frame(3000); // capped at 100 ms: 0.51 + 0.0167 → 0.5
     ASSERT_EQ(values.count(), 2);
     EXPECT_EQ(values[0][0].toString(), QStringLiteral("s1"));
@@ -307,7 +307,8 @@ TEST_F(TableRowTest, FitButtonsNeedEnoughCompletePoints) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         row->setInput(tableInput(r.table));
-        for (int m = 0; m < 4; ++m) EXPECT_EQ(row->fitButton(models[m])->isEnabled(), r.enabled[m]) << m;
+        for (int m = 0; m < 4; ++m)
+            EXPECT_EQ(row->fitButton(models[m])->isEnabled(), r.enabled[m]) << m;
     }
     row->setInput(tableInput(rows[2].table));
     EXPECT_EQ(row->fitButton(FitModel::Linreg)->text(), QStringLiteral("Linear"));

@@ -25,7 +25,6 @@ namespace {
 
 using testing::RecordingOwner;
 
-
 class StyleMenuTest : public ::testing::Test {
 protected:
     void SetUp() override { testing::ensureApplication(); }

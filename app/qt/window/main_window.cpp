@@ -1,6 +1,7 @@
 #include "app/qt/window/main_window.h"
 
 #include "app/list/line_look.h"
+#include "app/qt/graph/graph_panel.h"
 #include "app/qt/side/lines_tab.h"
 #include "app/qt/side/side_panel.h"
 #include "app/qt/window/app_palette.h"
@@ -11,13 +12,12 @@
 #include "app/qt/window/top_bar.h"
 #include "app/qt/window/window_shortcuts.h"
 #include "cas/core/symbolic_resolver.h"
-#include "app/qt/graph/graph_panel.h"
 #include "engine/display/exact_form.h"
 #include "graph/qt/graph_view.h"
+#include "graph/scene/scene_options.h"
 #include "graph/sliders/slider.h"
 #include "graph/style/colour.h"
 #include "graph/viewport/viewport.h"
-#include "graph/scene/scene_options.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -32,7 +32,9 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 } // namespace
 
@@ -104,7 +106,8 @@ MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions op
     applyTexts();
 
     if (m_options.sinceStart) {
-        m_splash = new SplashScreen(this, *m_options.sinceStart, m_options.reducedMotion, q(m_texts.main->text("appName")));
+        m_splash = new SplashScreen(this, *m_options.sinceStart, m_options.reducedMotion,
+                                    q(m_texts.main->text("appName")));
         applyTheme();
         connect(m_splash, &SplashScreen::firstPainted, this, [this] {
             emit firstPainted();
@@ -162,7 +165,8 @@ void MainWindow::buildWorkspace() {
     m_graphPanel->setTexts(*m_texts.main);
     m_graphPanel->setDark(m_dark);
     m_graphPanel->setFigure(m_figure);
-    m_graphPanel->setLineNumber([this](const std::string& id) { return m_list ? m_list->indexOf(id) + 1 : 0; });
+    m_graphPanel->setLineNumber(
+        [this](const std::string& id) { return m_list ? m_list->indexOf(id) + 1 : 0; });
     m_graph->setSourceLookup([this](const std::string& id) -> std::optional<std::string> {
         const LineRecord* line = m_list ? m_list->line(id) : nullptr;
         if (!line) return std::nullopt;
@@ -178,7 +182,8 @@ void MainWindow::buildWorkspace() {
     updateGraphOptions();
 
     if (m_options.resolver)
-        m_answers = std::make_unique<cas::Subscription>(m_options.resolver->onAnswer([this] { answersArrived(); }));
+        m_answers =
+            std::make_unique<cas::Subscription>(m_options.resolver->onAnswer([this] { answersArrived(); }));
 
     m_layout.reset();
     applyLayout();
@@ -256,8 +261,8 @@ void MainWindow::updateGraphPanel() {
         const LineRecord* line = m_list->line(g.id);
         if (const auto* p = g.as<engine::PointGraph>()) {
             labels.push_back(q(g.label.empty() ? std::string() : g.label + " ") + QStringLiteral("(") +
-                             q(graph::formatCoord(p->x)) + QStringLiteral(", ") + q(graph::formatCoord(p->y)) +
-                             QStringLiteral(")"));
+                             q(graph::formatCoord(p->x)) + QStringLiteral(", ") +
+                             q(graph::formatCoord(p->y)) + QStringLiteral(")"));
         } else if (line) {
             labels.push_back(q(line->source));
         }
@@ -267,11 +272,13 @@ void MainWindow::updateGraphPanel() {
     }
     // A complex function colours the plane when it is selected, or when it
     // is all there is to draw.
-    const bool complexShown = !complexLabel.isEmpty() && (onlyComplex || (selected && [&] {
-        for (const auto& g : all)
-            if (g.id == *selected) return g.kind() == engine::GraphableKind::Complex;
-        return false;
-    }()));
+    const bool complexShown =
+        !complexLabel.isEmpty() && (onlyComplex || (selected && [&] {
+                                        for (const auto& g : all)
+                                            if (g.id == *selected)
+                                                return g.kind() == engine::GraphableKind::Complex;
+                                        return false;
+                                    }()));
     m_graphPanel->setGraphLabels(labels);
     m_graphPanel->setComplexLabel(complexShown ? complexLabel : QString());
 
@@ -291,7 +298,8 @@ void MainWindow::updateGraphPanel() {
             li.label = line ? q(line->source) : QString();
             const graph::LineStyle style = line && line->look ? lineStyleOf(*line->look) : graph::LineStyle{};
             const int slot = m_list->colourSlot(g.id).value_or(0);
-            if (auto c = graph::parseColour(graph::swatchColor(style, slot, m_dark))) li.colour = QColor(c->r, c->g, c->b);
+            if (auto c = graph::parseColour(graph::swatchColor(style, slot, m_dark)))
+                li.colour = QColor(c->r, c->g, c->b);
             const auto* curve = g.as<engine::CurveGraph>();
             li.kind = curve && curve->dir == engine::CurveDir::Y ? LineInfoKind::ExplicitCurve
                       : g.kind() == engine::GraphableKind::Field ? LineInfoKind::Field
@@ -329,9 +337,13 @@ void MainWindow::updateGraphOptions() {
     m_graph->setOptions(std::move(options));
 }
 
-void MainWindow::saveState() { m_writer.schedule(kStateKey, writeStateRecord(m_state)); }
+void MainWindow::saveState() {
+    m_writer.schedule(kStateKey, writeStateRecord(m_state));
+}
 
-void MainWindow::flushState() { m_writer.flush(); }
+void MainWindow::flushState() {
+    m_writer.flush();
+}
 
 void MainWindow::chooseTool(Tool tool) {
     m_tool = tool;
@@ -407,7 +419,9 @@ void MainWindow::setNumberForm(engine::NumberForm form) {
     }
 }
 
-void MainWindow::showNotice(const Notice& notice) { m_noticeBar->showNotice(notice); }
+void MainWindow::showNotice(const Notice& notice) {
+    m_noticeBar->showNotice(notice);
+}
 
 void MainWindow::offerRestore(std::vector<LineRecord> kept, const QString& message) {
     m_restoreLines = std::move(kept);
@@ -429,7 +443,9 @@ SettingsDialog* MainWindow::settingsDialog() {
     return m_settings;
 }
 
-void MainWindow::openSettings() { settingsDialog()->open(); }
+void MainWindow::openSettings() {
+    settingsDialog()->open();
+}
 
 void MainWindow::applyTheme() {
     m_dark = isDarkTheme(m_state.theme, m_themeWatcher->systemPrefersDark());

@@ -46,8 +46,8 @@ class TopBar;
 class WindowShortcuts;
 
 struct MainWindowOptions {
-    StateDefaults defaults;                     // the system's language and pointer
-    cas::SymbolicResolver* resolver = nullptr;  // symbolic answers; none leaves such lines pending
+    StateDefaults defaults;                    // the system's language and pointer
+    cas::SymbolicResolver* resolver = nullptr; // symbolic answers; none leaves such lines pending
     // With a clock from process start the splash shows, and the workspace is
     // built after its first paint.
     const QElapsedTimer* sinceStart = nullptr;

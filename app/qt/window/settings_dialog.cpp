@@ -1,7 +1,7 @@
 #include "app/qt/window/settings_dialog.h"
 
-#include "app/qt/window/app_palette.h"
 #include "app/qt/common/segmented_control.h"
+#include "app/qt/window/app_palette.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,14 +21,17 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 } // namespace
 
 SettingsDialog::SettingsDialog(QWidget* window)
     : OverlayDialog(window, 0.32, 0.55, 24), m_title(new QLabel(box())), m_close(new QPushButton(box())),
-      m_angleLabel(dialogRowLabel(box())), m_numbersLabel(dialogRowLabel(box())), m_themeLabel(dialogRowLabel(box())),
-      m_languageLabel(dialogRowLabel(box())), m_angle(new SegmentedControl({"rad", "deg"}, box())),
+      m_angleLabel(dialogRowLabel(box())), m_numbersLabel(dialogRowLabel(box())),
+      m_themeLabel(dialogRowLabel(box())), m_languageLabel(dialogRowLabel(box())),
+      m_angle(new SegmentedControl({"rad", "deg"}, box())),
       m_numbers(new SegmentedControl({"real", "complex"}, box())),
       m_theme(new SegmentedControl({"system", "light", "dark"}, box())),
       m_language(new SegmentedControl({"en", "ko"}, box())), m_keypad(new QCheckBox(box())),
@@ -87,7 +90,8 @@ void SettingsDialog::setTexts(const Texts& texts) {
     m_theme->setLabels({q(texts.main->sub("themeName", "system")), q(texts.main->sub("themeName", "light")),
                         q(texts.main->sub("themeName", "dark"))});
     // Each language is named in itself, whichever language the interface is in.
-    m_language->setLabels({q(texts.main->sub("languageName", "en")), q(texts.main->sub("languageName", "ko"))});
+    m_language->setLabels(
+        {q(texts.main->sub("languageName", "en")), q(texts.main->sub("languageName", "ko"))});
     for (auto [label, choice] : {std::pair{m_angleLabel, m_angle}, std::pair{m_numbersLabel, m_numbers},
                                  std::pair{m_themeLabel, m_theme}, std::pair{m_languageLabel, m_language}})
         choice->setGroupName(label->text());
@@ -113,8 +117,10 @@ void SettingsDialog::setDark(bool dark) {
 
 void SettingsDialog::open() {
     cover();
-    if (auto* first = m_angle->button(m_angle->value())) first->setFocus(Qt::PopupFocusReason);
-    else m_close->setFocus();
+    if (auto* first = m_angle->button(m_angle->value()))
+        first->setFocus(Qt::PopupFocusReason);
+    else
+        m_close->setFocus();
 }
 
 } // namespace app

@@ -40,7 +40,9 @@ void ensureWidgets() {
 
 // Runs the view's queued call that hands a frame to the pool, and nothing
 // else: the frame is then in flight until its answer is delivered.
-void startQueuedFrame(GraphView& view) { QCoreApplication::sendPostedEvents(&view, QEvent::MetaCall); }
+void startQueuedFrame(GraphView& view) {
+    QCoreApplication::sendPostedEvents(&view, QEvent::MetaCall);
+}
 
 // Lets every frame on the pool finish and delivers what they hand back.
 void finishFrames() {
@@ -74,8 +76,8 @@ protected:
 
     static bool near(const QColor& got, const std::string& css, int tolerance = 6) {
         auto want = parseColour(css);
-        return want && std::abs(got.red() - want->r) <= tolerance && std::abs(got.green() - want->g) <= tolerance &&
-               std::abs(got.blue() - want->b) <= tolerance;
+        return want && std::abs(got.red() - want->r) <= tolerance &&
+               std::abs(got.green() - want->g) <= tolerance && std::abs(got.blue() - want->b) <= tolerance;
     }
 
     // The screen row of world y, and whether it shows the first curve colour.
@@ -87,8 +89,8 @@ protected:
     }
 
     void wheel(QPointF at, int angleY) {
-        QWheelEvent event(at, m_view.mapToGlobal(at), QPoint(), QPoint(0, angleY), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent event(at, m_view.mapToGlobal(at), QPoint(), QPoint(0, angleY), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&m_view, &event);
     }
 
@@ -99,11 +101,13 @@ protected:
     }
 
     // A press, moves in steps of a few pixels, and a release.
-    void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool release = true) {
+    void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+              bool release = true) {
         mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
         const int steps = 8;
         for (int i = 1; i <= steps; ++i)
-            mouse(QEvent::MouseMove, from + (to - from) * (double(i) / steps), Qt::NoButton, Qt::LeftButton, modifiers);
+            mouse(QEvent::MouseMove, from + (to - from) * (double(i) / steps), Qt::NoButton, Qt::LeftButton,
+                  modifiers);
         if (release) mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
     }
 
@@ -217,9 +221,14 @@ TEST_F(GraphViewTest, ClickOnACurveSelectsItAndShowsItsPointsOfInterest) {
     ASSERT_EQ(m_view.selected(), std::optional<std::string>("L1"));
     EXPECT_GE(interest.count(), 1);
 
-    struct Want { double x, y; InterestKind kind; };
-    const Want wanted[] = {{-2, 0, InterestKind::XIntercept}, {0, -4, InterestKind::Min},
-                           {0, -4, InterestKind::YIntercept}, {2, 0, InterestKind::XIntercept}};
+    struct Want {
+        double x, y;
+        InterestKind kind;
+    };
+    const Want wanted[] = {{-2, 0, InterestKind::XIntercept},
+                           {0, -4, InterestKind::Min},
+                           {0, -4, InterestKind::YIntercept},
+                           {2, 0, InterestKind::XIntercept}};
     const auto& found = m_view.pointsOfInterest();
     for (const auto& w : wanted) {
         SCOPED_TRACE(interestKindText(w.kind));
@@ -232,7 +241,8 @@ TEST_F(GraphViewTest, ClickOnACurveSelectsItAndShowsItsPointsOfInterest) {
     QImage image = picture();
     QPointF ring = screenOf(2, 0);
     EXPECT_TRUE(near(image.pixelColor(ring.toPoint()), screenColours(m_mode).paper));
-    EXPECT_TRUE(near(image.pixelColor(QPoint(int(ring.x()), int(ring.y() - 5))), screenColours(m_mode).curves[0], 40));
+    EXPECT_TRUE(near(image.pixelColor(QPoint(int(ring.x()), int(ring.y() - 5))),
+                     screenColours(m_mode).curves[0], 40));
 
     // Hovering over the curve traces it; within 9 px of a ring it is the hovered point.
     hover(screenOf(1, 0) + QPointF(0, 30));
@@ -256,11 +266,12 @@ TEST_F(GraphViewTest, PointsOfInterestWaitForTheViewToSettle) {
     m_view.refresh();
     m_view.setSelected("L1");
     QSignalSpy interest(&m_view, &GraphView::interestChanged);
-    drag({200, 200}, {300, 200}); // 2.5 units to the right: x = 2 leaves the view
+    drag({200, 200}, {300, 200});   // 2.5 units to the right: x = 2 leaves the view
     EXPECT_EQ(interest.count(), 0); // a pan step does not search again
     EXPECT_TRUE(interest.wait(1000));
     EXPECT_EQ(interest.count(), 1);
-    for (const auto& p : m_view.pointsOfInterest()) EXPECT_LT(p.x, 2.5);
+    for (const auto& p : m_view.pointsOfInterest())
+        EXPECT_LT(p.x, 2.5);
 }
 
 TEST_F(GraphViewTest, DraggingANamedPointAsksToMoveIt) {
@@ -367,7 +378,8 @@ TEST_F(GraphViewTest, SelectedShapeShowsKnobsAndAKnobDragRewritesItsLine) {
     save(image, "shape_knobs");
     // A knob is a ring filled with paper, over the polygon's corner.
     EXPECT_TRUE(near(image.pixelColor(screenOf(2, 0).toPoint()), screenColours(m_mode).paper, 12));
-    EXPECT_FALSE(near(image.pixelColor(screenOf(2, 0).toPoint() + QPoint(5, 0)), screenColours(m_mode).paper, 40));
+    EXPECT_FALSE(
+        near(image.pixelColor(screenOf(2, 0).toPoint() + QPoint(5, 0)), screenColours(m_mode).paper, 40));
 
     drag(screenOf(2, 0), screenOf(3, -1));
     ASSERT_FALSE(rewrites.empty());
