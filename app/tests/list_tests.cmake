@@ -1,2 +1,2 @@
 target_sources(app_tests PRIVATE correction_hint_test.cpp expression_list_test.cpp line_look_test.cpp style_edit_test.cpp)
-target_sources(app_tests PRIVATE figure_record_test.cpp)
+target_sources(app_tests PRIVATE figure_record_test.cpp slider_sweep_test.cpp)
