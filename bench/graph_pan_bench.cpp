@@ -268,6 +268,20 @@ void BM_SliderPlayback(benchmark::State& state) {
 }
 BENCHMARK(BM_SliderPlayback)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The same as the window plays it: the value set, the lines redrawn with the
+// last frame kept on screen while the pool draws the next one.
+void BM_SliderPlaybackLive(benchmark::State& state) {
+    Plane plane(sliderWorksheet());
+    plane.view->show();
+    int n = 0;
+    runLiveSteps(state, plane, [&] {
+        const int phase = n++ % 80;
+        plane.program.setValue("a", 1 + 0.05 * (phase < 40 ? phase : 80 - phase));
+        plane.view->refreshAnimated();
+    });
+}
+BENCHMARK(BM_SliderPlaybackLive)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The stages of a step, to see where the time goes.
 void BM_SceneOnly(benchmark::State& state) {
     Plane plane;

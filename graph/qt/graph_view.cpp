@@ -147,7 +147,8 @@ struct GraphView::FrameJob {
     std::optional<QColor> ringColour;
     std::vector<QPointF> rings; // its points of interest
     std::uint64_t generation = 0, sequence = 0;
-    QImage image; // the result
+    std::uint64_t content = 0; // which state of the lines it shows
+    QImage image;              // the result
 
     void draw();
 };
@@ -236,9 +237,26 @@ void GraphView::setDark(bool dark) {
 
 void GraphView::refresh() {
     m_shownCurrent = false;
+    ++m_content;
     invalidate();
     updateKnobs();
     recomputeInterest();
+}
+
+void GraphView::refreshAnimated() {
+    // A playing slider: the frame on screen stays until the one for the new
+    // lines is drawn off this thread (frames in flight are still newer than
+    // it, so they are kept: no new generation).
+    if (!frameFitsWidget()) {
+        refresh();
+        return;
+    }
+    m_shownCurrent = false;
+    m_sceneCurrent = false;
+    ++m_content;
+    updateKnobs();
+    recomputeInterest();
+    update();
 }
 
 void GraphView::setViewport(const Viewport& view) {
@@ -537,7 +555,7 @@ bool GraphView::frameFitsWidget() const {
 }
 
 bool GraphView::isFrameExact() const {
-    return frameFitsWidget() && sameView(m_frameView, m_view);
+    return frameFitsWidget() && sameView(m_frameView, m_view) && m_frameContent == m_content;
 }
 
 std::shared_ptr<GraphView::FrameJob> GraphView::makeJob() {
@@ -573,12 +591,14 @@ std::shared_ptr<GraphView::FrameJob> GraphView::makeJob() {
     }
     job->generation = m_generation;
     job->sequence = ++m_sequence;
+    job->content = m_content;
     return job;
 }
 
 void GraphView::adopt(const FrameJob& job) {
     m_frame = job.image;
     m_frameView = job.view;
+    m_frameContent = job.content;
     m_frameSequence = job.sequence;
     if (job.scene->image) {
         m_base = QImage();
@@ -621,7 +641,7 @@ void GraphView::queueRender() {
 
 void GraphView::startRender() {
     m_renderQueued = false;
-    if (m_rendering || !frameFitsWidget() || sameView(m_frameView, m_view)) return;
+    if (m_rendering || !frameFitsWidget() || isFrameExact()) return;
     // Fills painted on this thread are split over the same pool and waited
     // for, so a frame may only take a thread when another one stays free.
     QThreadPool* pool = QThreadPool::globalInstance();
@@ -652,12 +672,12 @@ void GraphView::renderFinished(const std::shared_ptr<FrameJob>& job) {
         update();
         emit frameReady();
     }
-    if (frameFitsWidget() && !sameView(m_frameView, m_view)) queueRender();
+    if (frameFitsWidget() && !isFrameExact()) queueRender();
 }
 
 // The view came to rest: its exact frame is on its way, or drawn now.
 void GraphView::settleFrame() {
-    if (m_rendering || !frameFitsWidget() || sameView(m_frameView, m_view) || !isVisible()) return;
+    if (m_rendering || !frameFitsWidget() || isFrameExact() || !isVisible()) return;
     frame();
     update();
 }
@@ -696,7 +716,7 @@ void GraphView::paintMovedFrame(QPainter& painter) {
 }
 
 void GraphView::paintShown(QPainter& painter) {
-    if (frameFitsWidget() && !sameView(m_frameView, m_view)) {
+    if (frameFitsWidget() && !isFrameExact()) {
         paintMovedFrame(painter);
         queueRender();
     } else {

@@ -48,6 +48,10 @@ public:
     bool isDark() const { return m_dark; }
     // The graphables changed (the program re-evaluated): rebuild and repaint.
     void refresh();
+    // The same while the lines change many times a second (a playing
+    // slider): the last frame stays on screen until the new one is drawn
+    // off this thread.
+    void refreshAnimated();
     // The viewport's size is always the widget's; only centre and scale are taken.
     const Viewport& viewport() const { return m_view; }
     void setViewport(const Viewport& view);
@@ -186,6 +190,7 @@ private:
     // view from replacing a newer frame.
     std::uint64_t m_generation = 0;
     std::uint64_t m_sequence = 0, m_frameSequence = 0;
+    std::uint64_t m_content = 0, m_frameContent = 0; // changes of the lines; the one m_frame shows
     bool m_rendering = false, m_renderQueued = false;
     std::shared_ptr<HandOff> m_handOff;
 };

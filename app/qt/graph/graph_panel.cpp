@@ -225,8 +225,11 @@ void GraphPanel::setGraphLabels(const std::vector<QString>& labels) {
     updateVisibility();
 }
 
-void GraphPanel::refresh() {
-    m_view->refresh();
+void GraphPanel::refresh(bool animated) {
+    if (animated)
+        m_view->refreshAnimated();
+    else
+        m_view->refresh();
     m_zoom->setFitEnabled(m_view->canFit());
     updateInterest();
     updateCrossings();

@@ -60,7 +60,8 @@ public:
     // coordinates): read out as the plane's name; none means an empty graph.
     void setGraphLabels(const std::vector<QString>& labels);
     // The program re-evaluated: redraw and place the buttons again.
-    void refresh();
+    // `animated`: one of many changes a second (a playing slider).
+    void refresh(bool animated = false);
 
     ToolBar* toolBar() const { return m_tools; }
     ZoomBar* zoomBar() const { return m_zoom; }

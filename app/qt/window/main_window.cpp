@@ -4,6 +4,7 @@
 #include "app/qt/graph/graph_panel.h"
 #include "app/qt/side/lines_tab.h"
 #include "app/qt/side/side_panel.h"
+#include "app/qt/side/slider_player.h"
 #include "app/qt/window/app_palette.h"
 #include "app/qt/window/notice_bar.h"
 #include "app/qt/window/settings_dialog.h"
@@ -215,7 +216,9 @@ void MainWindow::refreshViews() {
     m_side->refresh();
     updateGraphOptions();
     updateGraphPanel();
-    m_graphPanel->refresh();
+    // While a slider plays, frames come many times a second: the plane keeps
+    // its last frame on screen while the next is drawn.
+    m_graphPanel->refresh(!m_side->linesTab()->sliderPlayer()->playing().empty());
 }
 
 engine::NumberWriter MainWindow::numberWriter() const {

@@ -509,5 +509,34 @@ TEST_F(GraphViewTest, DestroyingTheViewWithAFrameInFlightIsSafe) {
     SUCCEED();
 }
 
+// A playing slider changes the lines many times a second: the last frame
+// stays on screen, the new lines arrive with the next frame drawn off the
+// GUI thread, and grab() always shows the new lines.
+TEST_F(GraphViewTest, AnimatedChangesKeepTheLastFrameUntilTheNewOneIsDrawn) {
+    m_program.set("L1", "y = 1");
+    m_view.refresh();
+    shown(m_view);
+    QSignalSpy ready(&m_view, &GraphView::frameReady);
+    m_program.set("L1", "y = -1");
+    m_view.refreshAnimated();
+    EXPECT_FALSE(m_view.isFrameExact());
+    QImage kept = shown(m_view); // the old line, at once
+    EXPECT_TRUE(curveAt(kept, 1));
+    EXPECT_FALSE(curveAt(kept, -1));
+    startQueuedFrame(m_view);
+    finishFrames();
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_TRUE(m_view.isFrameExact());
+    QImage arrived = shown(m_view);
+    EXPECT_TRUE(curveAt(arrived, -1));
+    EXPECT_FALSE(curveAt(arrived, 1));
+
+    m_program.set("L1", "y = 2");
+    m_view.refreshAnimated();
+    QImage grabbed = picture(); // grab() is exact however far the frames are
+    EXPECT_TRUE(curveAt(grabbed, 2));
+    EXPECT_FALSE(curveAt(grabbed, -1));
+}
+
 } // namespace
 } // namespace graph
