@@ -2,25 +2,11 @@
 // while staying finer than any grid step a person draws at.
 #include "graph/interaction/pen_path.h"
 
-#include <charconv>
+#include "graph/export/number_text.h"
 
 namespace graph {
 
 namespace {
-
-std::string twoDecimals(double v) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-    if (ec != std::errc{}) return "0";
-    std::string s(buf, end);
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0')
-            s.pop_back();
-        if (s.back() == '.') s.pop_back();
-    }
-    if (s == "-0") s = "0";
-    return s;
-}
 
 WorldPoint outOf(const PenAnchor& a) {
     return a.out.value_or(WorldPoint{});
@@ -51,7 +37,7 @@ std::optional<std::string> penBezierText(const std::vector<PenAnchor>& anchors, 
     for (const auto& p : penBezierPoints(anchors, closed)) {
         if (!first) text += ", ";
         first = false;
-        text += "(" + twoDecimals(p.x) + ", " + twoDecimals(p.y) + ")";
+        text += "(" + roundedText(p.x) + ", " + roundedText(p.y) + ")";
     }
     return text + ")";
 }

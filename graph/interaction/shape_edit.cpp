@@ -3,6 +3,8 @@
 // the capital names a shape borrows from point lines.
 #include "graph/interaction/shape_edit.h"
 
+#include "graph/export/number_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -90,20 +92,6 @@ std::optional<CoordinateLiteral> literalAt(std::string_view s, std::size_t begin
     skipSpaces(s, i);
     if (i >= s.size() || s[i] != ')') return std::nullopt;
     return CoordinateLiteral{begin, i + 1, *x, *y};
-}
-
-std::string fixed(double v, int decimals) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    if (ec != std::errc{}) return "0";
-    std::string s(buf, end);
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0')
-            s.pop_back();
-        if (s.back() == '.') s.pop_back();
-    }
-    if (s == "-0") s = "0";
-    return s;
 }
 
 std::string literalText(double x, double y) {
@@ -228,8 +216,8 @@ std::vector<CoordinateLiteral> coordinateLiterals(std::string_view source) {
 
 std::string movedNumber(double v) {
     double r = std::round(v);
-    if (std::fabs(v - r) <= 1e-9) return fixed(r, 0);
-    return fixed(v, 4);
+    if (std::fabs(v - r) <= 1e-9) return roundedText(r, 0);
+    return roundedText(v, 4);
 }
 
 std::string moveLiterals(std::string_view source, double dx, double dy) {

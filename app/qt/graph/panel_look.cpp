@@ -1,5 +1,7 @@
 #include "app/qt/graph/panel_look.h"
 
+#include "app/qt/common/drawn_icon.h"
+
 #include "app/qt/window/app_palette.h"
 
 #include <QPainter>
@@ -78,19 +80,7 @@ void paintIcon(QPainter& p, PanelIcon icon, const QColor& c) {
 } // namespace
 
 QIcon panelIcon(PanelIcon icon, const QColor& colour, int size) {
-    QIcon result;
-    for (int ratio : {1, 2}) {
-        QPixmap pixmap(size * ratio, size * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 18.0, size / 18.0);
-        paintIcon(p, icon, colour);
-        p.end();
-        result.addPixmap(pixmap);
-    }
-    return result;
+    return drawnIcon(size, 18, [&](QPainter& p) { paintIcon(p, icon, colour); });
 }
 
 QString panelStyleSheet(bool dark) {

@@ -3,6 +3,8 @@
 // line, and the handle is left alone while the person holds it.
 #include "app/qt/side/slider_row.h"
 
+#include "app/qt/common/drawn_icon.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -52,43 +54,38 @@ enum class Glyph { Play, Pause, Settings };
 
 // Drawn rather than taken from a font so that they look the same on every
 // platform and follow the palette in both themes.
-QIcon glyphIcon(Glyph glyph, const QColor& ink, qreal ratio) {
-    const int side = 16;
-    QPixmap pixmap(QSize(side, side) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink);
-    switch (glyph) {
-    case Glyph::Play: {
-        QPainterPath path;
-        path.moveTo(4.5, 2.5);
-        path.lineTo(13.5, 8);
-        path.lineTo(4.5, 13.5);
-        path.closeSubpath();
-        p.drawPath(path);
-        break;
-    }
-    case Glyph::Pause:
-        p.drawRoundedRect(QRectF(4, 3, 3, 10), 1, 1);
-        p.drawRoundedRect(QRectF(9, 3, 3, 10), 1, 1);
-        break;
-    case Glyph::Settings: {
-        // Three tracks with knobs: the usual picture of adjustable ranges.
-        const double knobs[] = {10.5, 5, 8.5};
-        for (int i = 0; i < 3; ++i) {
-            const double y = 3.5 + i * 4.5;
-            p.setPen(QPen(ink, 1.3, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(2, y), QPointF(14, y));
-            p.setPen(Qt::NoPen);
-            p.drawEllipse(QPointF(knobs[i], y), 2, 2);
+QIcon glyphIcon(Glyph glyph, const QColor& ink) {
+    return drawnIcon(16, 16, [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        switch (glyph) {
+        case Glyph::Play: {
+            QPainterPath path;
+            path.moveTo(4.5, 2.5);
+            path.lineTo(13.5, 8);
+            path.lineTo(4.5, 13.5);
+            path.closeSubpath();
+            p.drawPath(path);
+            break;
         }
-        break;
-    }
-    }
-    return QIcon(pixmap);
+        case Glyph::Pause:
+            p.drawRoundedRect(QRectF(4, 3, 3, 10), 1, 1);
+            p.drawRoundedRect(QRectF(9, 3, 3, 10), 1, 1);
+            break;
+        case Glyph::Settings: {
+            // Three tracks with knobs: the usual picture of adjustable ranges.
+            const double knobs[] = {10.5, 5, 8.5};
+            for (int i = 0; i < 3; ++i) {
+                const double y = 3.5 + i * 4.5;
+                p.setPen(QPen(ink, 1.3, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(QPointF(2, y), QPointF(14, y));
+                p.setPen(Qt::NoPen);
+                p.drawEllipse(QPointF(knobs[i], y), 2, 2);
+            }
+            break;
+        }
+        }
+    });
 }
 
 // Partial input the field lets the person keep typing through.
@@ -355,9 +352,8 @@ void SliderRow::changeEvent(QEvent* event) {
 
 void SliderRow::paintIcons() {
     const QColor ink = palette().color(QPalette::ButtonText);
-    const qreal ratio = devicePixelRatioF();
-    m_play->setIcon(glyphIcon(m_playing ? Glyph::Pause : Glyph::Play, ink, ratio));
-    m_settingsButton->setIcon(glyphIcon(Glyph::Settings, ink, ratio));
+    m_play->setIcon(glyphIcon(m_playing ? Glyph::Pause : Glyph::Play, ink));
+    m_settingsButton->setIcon(glyphIcon(Glyph::Settings, ink));
     if (m_texts) setLabel(m_play, qs(m_texts->fill(m_playing ? "pause" : "play", {{"name", m_name}})));
 }
 

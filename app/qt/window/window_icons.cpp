@@ -1,5 +1,7 @@
 #include "app/qt/window/window_icons.h"
 
+#include "app/qt/common/drawn_icon.h"
+
 #include <QPainterPath>
 #include <QPixmap>
 #include <QtMath>
@@ -18,7 +20,8 @@ QPainterPath markCurve() {
 
 } // namespace
 
-void paintBrandMark(QPainter& painter, const QRectF& box, const QColor& fill, const QColor& ink, double drawn) {
+void paintBrandMark(QPainter& painter, const QRectF& box, const QColor& fill, const QColor& ink,
+                    double drawn) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.topLeft());
@@ -43,9 +46,12 @@ void paintBrandMark(QPainter& painter, const QRectF& box, const QColor& fill, co
 
 WindowIcon themeIcon(Theme theme) {
     switch (theme) {
-    case Theme::Light: return WindowIcon::Sun;
-    case Theme::Dark: return WindowIcon::Crescent;
-    case Theme::System: return WindowIcon::HalfDisc;
+    case Theme::Light:
+        return WindowIcon::Sun;
+    case Theme::Dark:
+        return WindowIcon::Crescent;
+    case Theme::System:
+        return WindowIcon::HalfDisc;
     }
     return WindowIcon::HalfDisc;
 }
@@ -63,7 +69,8 @@ void paintIcon(QPainter& p, WindowIcon icon, const QColor& c) {
         p.drawEllipse(mid, 3.6, 3.6);
         for (int i = 0; i < 8; ++i) {
             const double a = i * M_PI / 4;
-            p.drawLine(mid + QPointF(std::cos(a), std::sin(a)) * 6.2, mid + QPointF(std::cos(a), std::sin(a)) * 8.2);
+            p.drawLine(mid + QPointF(std::cos(a), std::sin(a)) * 6.2,
+                       mid + QPointF(std::cos(a), std::sin(a)) * 8.2);
         }
         break;
     }
@@ -117,22 +124,12 @@ void paintIcon(QPainter& p, WindowIcon icon, const QColor& c) {
 } // namespace
 
 QIcon makeIcon(WindowIcon icon, const QColor& colour, int size) {
-    QIcon result;
-    for (qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap(QSize(size, size) * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 20.0, size / 20.0);
-        paintIcon(p, icon, colour);
-        p.end();
-        result.addPixmap(pixmap);
-    }
-    return result;
+    return drawnIcon(size, 20, [&](QPainter& p) { paintIcon(p, icon, colour); });
 }
 
-BrandMark::BrandMark(QWidget* parent) : QWidget(parent) { setFixedSize(24, 24); }
+BrandMark::BrandMark(QWidget* parent) : QWidget(parent) {
+    setFixedSize(24, 24);
+}
 
 void BrandMark::setColours(const QColor& fill, const QColor& ink) {
     m_fill = fill;
