@@ -19,8 +19,12 @@ using namespace engine;
 
 constexpr int kPoints = 1000;
 
-double f(double x) { return x * x - 1; }
-double g(double x) { return std::sin(x) + f(x) / 2; }
+double f(double x) {
+    return x * x - 1;
+}
+double g(double x) {
+    return std::sin(x) + f(x) / 2;
+}
 
 struct Formula {
     const char* text;
@@ -35,7 +39,9 @@ const Formula kFormulas[] = {
     {"tan(x)", [](double x) { return std::tan(x); }},
     {"floor(x) + x^2", [](double x) { return std::floor(x) + x * x; }},
     {"ln(x^2 + 1) - arctan(x)", [](double x) { return std::log(x * x + 1) - std::atan(x); }},
-    {"{x < -1: -x, x < 1: x^2, 2x - 1}", [](double x) { return x < -1 ? -x : x < 1 ? x * x : 2 * x - 1; }},
+    {"{x < -1: -x, x < 1: x^2, 2x - 1}", [](double x) { return x < -1  ? -x
+                                                               : x < 1 ? x * x
+                                                                       : 2 * x - 1; }},
     {"sin(x)*x^2 + 3x - 1", [](double x) { return std::sin(x) * x * x + 3 * x - 1; }},
     {"g(f(x)) - f(g(x))", [](double x) { return g(f(x)) - f(g(x)); }},
 };
@@ -79,7 +85,8 @@ CompileContext context() {
 const std::vector<double>& points() {
     static const std::vector<double> xs = [] {
         std::vector<double> v;
-        for (int j = 0; j < kPoints; ++j) v.push_back(-5 + 10.0 * j / (kPoints - 1));
+        for (int j = 0; j < kPoints; ++j)
+            v.push_back(-5 + 10.0 * j / (kPoints - 1));
         return v;
     }();
     return xs;
@@ -87,15 +94,16 @@ const std::vector<double>& points() {
 
 void perEvaluation(benchmark::State& state, int count) {
     state.counters["per_eval"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate |
-                                                                                benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Native(benchmark::State& state) {
     const Formula& formula = kFormulas[state.range(0)];
     state.SetLabel(formula.text);
     for (auto _ : state)
-        for (double x : points()) benchmark::DoNotOptimize(formula.native(x));
+        for (double x : points())
+            benchmark::DoNotOptimize(formula.native(x));
     perEvaluation(state, kPoints);
 }
 BENCHMARK(BM_Native)->DenseRange(0, kFormulaCount - 1);
@@ -105,7 +113,8 @@ void BM_Compiled(benchmark::State& state) {
     state.SetLabel(formula.text);
     CompiledFunction fn = compileReal(parseExpression(formula.text), context());
     for (auto _ : state)
-        for (double x : points()) benchmark::DoNotOptimize(fn(x));
+        for (double x : points())
+            benchmark::DoNotOptimize(fn(x));
     perEvaluation(state, kPoints);
 }
 BENCHMARK(BM_Compiled)->DenseRange(0, kFormulaCount - 1);
@@ -142,10 +151,12 @@ BENCHMARK(BM_Evaluate)->DenseRange(0, kFormulaCount - 1);
 
 void BM_CompileReal(benchmark::State& state) {
     std::vector<NodePtr> trees;
-    for (const auto& formula : kFormulas) trees.push_back(parseExpression(formula.text));
+    for (const auto& formula : kFormulas)
+        trees.push_back(parseExpression(formula.text));
     CompileContext c = context();
     for (auto _ : state)
-        for (const auto& tree : trees) benchmark::DoNotOptimize(compileReal(tree, c));
+        for (const auto& tree : trees)
+            benchmark::DoNotOptimize(compileReal(tree, c));
     state.SetItemsProcessed(state.iterations() * kFormulaCount);
 }
 BENCHMARK(BM_CompileReal);
@@ -158,9 +169,11 @@ void BM_CompiledComplex(benchmark::State& state) {
     CompiledComplexFunction fn = compileComplex(parseExpression(text), ComplexCompileContext{});
     std::vector<Complex> zs;
     for (int j = 0; j < 32; ++j)
-        for (int k = 0; k < 32; ++k) zs.emplace_back(-2 + 4.0 * j / 31, -2 + 4.0 * k / 31);
+        for (int k = 0; k < 32; ++k)
+            zs.emplace_back(-2 + 4.0 * j / 31, -2 + 4.0 * k / 31);
     for (auto _ : state)
-        for (Complex z : zs) benchmark::DoNotOptimize(fn(z));
+        for (Complex z : zs)
+            benchmark::DoNotOptimize(fn(z));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(zs.size()));
     perEvaluation(state, static_cast<int>(zs.size()));
 }
@@ -172,7 +185,8 @@ void BM_CompiledComplexSample(benchmark::State& state) {
     CompiledComplexFunction fn = compileComplex(parseExpression(text), ComplexCompileContext{});
     std::vector<Complex> zs;
     for (int j = 0; j < 32; ++j)
-        for (int k = 0; k < 32; ++k) zs.emplace_back(-2 + 4.0 * j / 31, -2 + 4.0 * k / 31);
+        for (int k = 0; k < 32; ++k)
+            zs.emplace_back(-2 + 4.0 * j / 31, -2 + 4.0 * k / 31);
     std::vector<Complex> out(zs.size());
     for (auto _ : state) {
         fn.sample(zs, out);

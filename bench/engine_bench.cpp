@@ -35,21 +35,23 @@ const std::vector<std::string> kLines = {
 };
 
 const std::vector<std::string> kExpressions = {
-    "sqrt(2)/2 + sin(pi/4)", "nCr(52, 5) / nPr(10, 3)", "det([[2, 1, 0], [1, 3, 1], [0, 1, 4]])",
+    "sqrt(2)/2 + sin(pi/4)", "nCr(52, 5) / nPr(10, 3)",         "det([[2, 1, 0], [1, 3, 1], [0, 1, 4]])",
     "seq(n^2, n, 1, 20)",    "(1 + 2)(3 - 4) / 5^2 - sin(30°)", "{3 < 0: -3, 3}",
     "max([3, 1, 4, 1, 5])",  "[[1, 2], [3, 4]]^-1 * [1, 1]",    "e^(2) - ln(7) + 3!",
 };
 
 void BM_Tokenize(benchmark::State& state) {
     for (auto _ : state)
-        for (const auto& line : kLines) benchmark::DoNotOptimize(tokenize(line));
+        for (const auto& line : kLines)
+            benchmark::DoNotOptimize(tokenize(line));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kLines.size()));
 }
 BENCHMARK(BM_Tokenize);
 
 void BM_ParseStatement(benchmark::State& state) {
     for (auto _ : state)
-        for (const auto& line : kLines) benchmark::DoNotOptimize(parseStatement(line));
+        for (const auto& line : kLines)
+            benchmark::DoNotOptimize(parseStatement(line));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kLines.size()));
 }
 BENCHMARK(BM_ParseStatement);
@@ -68,9 +70,11 @@ void BM_EvaluateParsed(benchmark::State& state) {
     EmptyEnvironment env;
     EngineSettings settings;
     std::vector<NodePtr> trees;
-    for (const auto& line : kExpressions) trees.push_back(parseExpression(line));
+    for (const auto& line : kExpressions)
+        trees.push_back(parseExpression(line));
     for (auto _ : state)
-        for (const auto& tree : trees) benchmark::DoNotOptimize(evaluate(tree, env, settings));
+        for (const auto& tree : trees)
+            benchmark::DoNotOptimize(evaluate(tree, env, settings));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(trees.size()));
 }
 BENCHMARK(BM_EvaluateParsed);

@@ -5,6 +5,7 @@
 // playing on a 50-line worksheet. Run once more with QT_SCALE_FACTOR=2 for a
 // device pixel ratio of 2; "median_ms" and "worst_ms" are per step, which
 // must stay within one 60 Hz frame.
+#include "bench/offscreen_app.h"
 #include "engine/program/line_program.h"
 #include "graph/qt/graph_view.h"
 #include "graph/qt/scene_painter.h"
@@ -30,15 +31,6 @@
 #include <vector>
 
 namespace {
-
-void ensureWidgets() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "graph_pan_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 std::vector<std::string> worksheet() {
     std::vector<std::string> lines = {
@@ -97,7 +89,7 @@ double median(std::vector<double> v) {
 
 struct Plane {
     explicit Plane(const std::vector<std::string>& lines = worksheet()) {
-        ensureWidgets();
+        ensureBenchApplication();
         for (size_t i = 0; i < lines.size(); ++i)
             program.set("L" + std::to_string(i + 1), lines[i]);
         view = std::make_unique<graph::GraphView>(program);

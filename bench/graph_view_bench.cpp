@@ -2,6 +2,7 @@
 // text changes, the program re-evaluates, and the view rebuilds its scene
 // and repaints into an image the size of the window's graph area. Also the
 // repaint alone (an expose) and the evaluation alone, to show the stages.
+#include "bench/offscreen_app.h"
 #include "engine/program/line_program.h"
 #include "graph/qt/graph_view.h"
 #include "graph/style/series_slots.h"
@@ -18,40 +19,51 @@
 
 namespace {
 
-void ensureWidgets() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "graph_view_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
 // Fifty lines of a typical class worksheet: parameters, functions built on
 // them, explicit curves, points, a parametric and a polar curve, a shaded
 // inequality and plain calculations.
 std::vector<std::string> worksheet() {
     std::vector<std::string> lines = {
-        "a = 1.5", "b = -2", "c = 0.5", "k = 3",
-        "f(x) = a x^2 + b x + c", "g(x) = sin(k x)", "h(x) = f(x) - g(x)",
-        "y = f(x)", "y = g(x)", "y = h(x)", "y = 1/x", "y = tan(x)", "y = sqrt(abs(x)) - 2",
-        "y = exp(-x^2) * 3", "y = ln(x)", "y = abs(x - 1) - 3", "y = x^3/10 - x",
-        "y = cos(x) + sin(2x)", "y = floor(x)", "y < sin(x)",
-        "(cos(3t), sin(2t))", "r = 1 + cos(θ)",
+        "a = 1.5",
+        "b = -2",
+        "c = 0.5",
+        "k = 3",
+        "f(x) = a x^2 + b x + c",
+        "g(x) = sin(k x)",
+        "h(x) = f(x) - g(x)",
+        "y = f(x)",
+        "y = g(x)",
+        "y = h(x)",
+        "y = 1/x",
+        "y = tan(x)",
+        "y = sqrt(abs(x)) - 2",
+        "y = exp(-x^2) * 3",
+        "y = ln(x)",
+        "y = abs(x - 1) - 3",
+        "y = x^3/10 - x",
+        "y = cos(x) + sin(2x)",
+        "y = floor(x)",
+        "y < sin(x)",
+        "(cos(3t), sin(2t))",
+        "r = 1 + cos(θ)",
         "x^2 + y^2 = 9",
     };
     for (int i = 0; i < 10; ++i)
-        lines.push_back("P_" + std::to_string(i) + " = (" + std::to_string(i - 5) + ", " + std::to_string((i % 4) - 2) + ")");
-    for (int i = 0; i < 10; ++i) lines.push_back("y = " + std::to_string(i + 1) + "/10 x + " + std::to_string(i % 3));
-    while (lines.size() < 50) lines.push_back("f(" + std::to_string(lines.size()) + ")");
+        lines.push_back("P_" + std::to_string(i) + " = (" + std::to_string(i - 5) + ", " +
+                        std::to_string((i % 4) - 2) + ")");
+    for (int i = 0; i < 10; ++i)
+        lines.push_back("y = " + std::to_string(i + 1) + "/10 x + " + std::to_string(i % 3));
+    while (lines.size() < 50)
+        lines.push_back("f(" + std::to_string(lines.size()) + ")");
     return lines;
 }
 
 struct Sheet {
     Sheet() {
-        ensureWidgets();
+        ensureBenchApplication();
         auto lines = worksheet();
-        for (size_t i = 0; i < lines.size(); ++i) program.set("L" + std::to_string(i + 1), lines[i]);
+        for (size_t i = 0; i < lines.size(); ++i)
+            program.set("L" + std::to_string(i + 1), lines[i]);
         view = std::make_unique<graph::GraphView>(program);
         view->resize(860, 760); // the graph area of a 1280 × 820 window
         graph::SceneOptions options;

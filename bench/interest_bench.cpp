@@ -33,9 +33,9 @@ engine::Graphable curve(const std::string& id, const std::string& formula) {
 }
 
 const std::vector<std::string> kFormulas = {
-    "x^2 - 4",          "sin(x)",          "x^3/10 - x",       "cos(2x) + 1",      "exp(x/3) - 2",
-    "1/x",              "tan(x)",          "sqrt(x + 5) - 1",  "2 - x/2",          "abs(x) - 3",
-    "sin(3x)/2 + 1",    "ln(abs(x)) - 1",  "x/4 + sin(x)",     "-x^2/8 + 3",
+    "x^2 - 4",       "sin(x)",         "x^3/10 - x",      "cos(2x) + 1", "exp(x/3) - 2",
+    "1/x",           "tan(x)",         "sqrt(x + 5) - 1", "2 - x/2",     "abs(x) - 3",
+    "sin(3x)/2 + 1", "ln(abs(x)) - 1", "x/4 + sin(x)",    "-x^2/8 + 3",
 };
 
 // One sample per pixel, as the graph draws an explicit curve.
@@ -62,7 +62,8 @@ graph::CurveRecord sampled(const engine::Graphable& g) {
 // row order as the scene builder emits them.
 graph::CurveRecord contour(const std::string& id, const engine::CompiledFunction& fn) {
     const double c = 4;
-    const int cols = static_cast<int>(std::ceil(kView.width / c)), rows = static_cast<int>(std::ceil(kView.height / c));
+    const int cols = static_cast<int>(std::ceil(kView.width / c)),
+              rows = static_cast<int>(std::ceil(kView.height / c));
     std::vector<double> v((cols + 1) * (rows + 1));
     for (int j = 0; j <= rows; ++j)
         for (int i = 0; i <= cols; ++i) {
@@ -82,14 +83,16 @@ graph::CurveRecord contour(const std::string& id, const engine::CompiledFunction
             if ((tr > 0) != (br > 0)) pts.insert(pts.end(), {x0 + c, y0 + k(tr, br) * c});
             if ((bl > 0) != (br > 0)) pts.insert(pts.end(), {x0 + k(bl, br) * c, y0 + c});
             if ((tl > 0) != (bl > 0)) pts.insert(pts.end(), {x0, y0 + k(tl, bl) * c});
-            for (std::size_t p = 0; p + 3 < pts.size(); p += 4) record.segs.insert(record.segs.end(), pts.begin() + p, pts.begin() + p + 4);
+            for (std::size_t p = 0; p + 3 < pts.size(); p += 4)
+                record.segs.insert(record.segs.end(), pts.begin() + p, pts.begin() + p + 4);
         }
     return record;
 }
 
 void BM_PointsOfInterestOfOneCurveAmongEight(benchmark::State& state) {
     engine::Graphables gs;
-    for (int k = 0; k < 8; ++k) gs.push_back(curve("c" + std::to_string(k), kFormulas[k]));
+    for (int k = 0; k < 8; ++k)
+        gs.push_back(curve("c" + std::to_string(k), kFormulas[k]));
     std::size_t found = 0;
     for (auto _ : state) {
         auto points = graph::findPointsOfInterest(gs, kView, "c1");
@@ -122,7 +125,8 @@ struct CrossingScene {
 };
 
 // The timed loop shared by the crossing benchmarks.
-void timeCrossings(benchmark::State& state, const CrossingScene& s, const std::optional<std::string>& selected) {
+void timeCrossings(benchmark::State& state, const CrossingScene& s,
+                   const std::optional<std::string>& selected) {
     std::size_t found = 0;
     for (auto _ : state) {
         auto crossings = graph::findCrossings(s.scene, s.graphables, kView, selected);
@@ -143,7 +147,8 @@ BENCHMARK(BM_CrossingsOfSixteenLines)->Unit(benchmark::kMillisecond);
 // total limit: every one of the 120 pairs is searched.
 void BM_CrossingsOfSixteenLinesAllPairs(benchmark::State& state) {
     std::vector<std::string> formulas;
-    for (int k = 0; k < 14; ++k) formulas.push_back(std::to_string(k * 0.7 - 4.5) + " + 0.2 sin(x)");
+    for (int k = 0; k < 14; ++k)
+        formulas.push_back(std::to_string(k * 0.7 - 4.5) + " + 0.2 sin(x)");
     timeCrossings(state, CrossingScene(formulas), std::nullopt);
 }
 BENCHMARK(BM_CrossingsOfSixteenLinesAllPairs)->Unit(benchmark::kMillisecond);
@@ -154,7 +159,9 @@ void BM_CrossingsOfSelectedContour(benchmark::State& state) {
 }
 BENCHMARK(BM_CrossingsOfSelectedContour)->Unit(benchmark::kMillisecond);
 
-void BM_CrossingsOfSelectedCurve(benchmark::State& state) { timeCrossings(state, CrossingScene(), std::string("c1")); }
+void BM_CrossingsOfSelectedCurve(benchmark::State& state) {
+    timeCrossings(state, CrossingScene(), std::string("c1"));
+}
 BENCHMARK(BM_CrossingsOfSelectedCurve)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,18 +13,25 @@ using namespace engine;
 std::string lineFor(int k) {
     auto n = [](int j) { return std::to_string(j < 0 ? 0 : j); };
     switch (k % 6) {
-    case 0: return "let a" + n(k) + " = " + n(k % 11) + "/7 + a" + n(k - 6);
-    case 1: return "let f" + n(k) + "(x) = x^2 + a" + n(k - 1) + " x";
-    case 2: return "y = {x < a" + n(k - 2) + ": f" + n(k - 1) + "(x), -x}";
-    case 3: return "let P" + n(k) + " = (a" + n(k - 3) + ", f" + n(k - 2) + "(a" + n(k - 3) + "))";
-    case 4: return "y = f" + n(k - 3) + "(x) + sin(x)";
-    default: return "seq(m^2 + a" + n(k - 5) + ", m, 1, 20)";
+    case 0:
+        return "let a" + n(k) + " = " + n(k % 11) + "/7 + a" + n(k - 6);
+    case 1:
+        return "let f" + n(k) + "(x) = x^2 + a" + n(k - 1) + " x";
+    case 2:
+        return "y = {x < a" + n(k - 2) + ": f" + n(k - 1) + "(x), -x}";
+    case 3:
+        return "let P" + n(k) + " = (a" + n(k - 3) + ", f" + n(k - 2) + "(a" + n(k - 3) + "))";
+    case 4:
+        return "y = f" + n(k - 3) + "(x) + sin(x)";
+    default:
+        return "seq(m^2 + a" + n(k - 5) + ", m, 1, 20)";
     }
 }
 
 void fill(LineProgram& program, int lines) {
     program.set("L0", "let a0 = 1");
-    for (int k = 1; k < lines; ++k) program.set("L" + std::to_string(k), lineFor(k));
+    for (int k = 1; k < lines; ++k)
+        program.set("L" + std::to_string(k), lineFor(k));
 }
 
 void BM_SetOneLine(benchmark::State& state) {

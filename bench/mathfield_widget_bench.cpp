@@ -6,6 +6,7 @@
 #include "input/mathfield/math_field_model.h"
 #include "input/qt/math_field.h"
 
+#include "bench/offscreen_app.h"
 #include "engine/typeset/layout/formula_layout.h"
 #include "engine/typeset/qt/formula_painter.h"
 
@@ -20,15 +21,6 @@ namespace {
 const char* const kLongLine =
     "\\operatorname{let}\\:f\\left(x\\right)\\:=\\:\\frac{x^{3}\\:-\\:3x}{\\sqrt{x^{2}+1}}\\:+\\:"
     "\\operatorname{sin}\\left(2x\\right)\\:-\\:\\frac{1}{2}\\left|x\\:-\\:4\\right|\\:+\\:e^{-x}\\:+\\:7x";
-
-void ensureApplication() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "mathfield_widget_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // What the widget does after a key, without Qt: model edit, screen TeX,
 // layout with caret marks, caret geometry.
@@ -48,8 +40,10 @@ void BM_KeystrokeModelAndLayout(benchmark::State& state) {
     model.setTex(kLongLine);
     bool typed = false;
     for (auto _ : state) {
-        if (typed) model.deleteBackward();
-        else model.typeText("y");
+        if (typed)
+            model.deleteBackward();
+        else
+            model.typeText("y");
         typed = !typed;
         layoutOnce(model);
     }
@@ -58,13 +52,15 @@ BENCHMARK(BM_KeystrokeModelAndLayout)->Unit(benchmark::kMicrosecond);
 
 // The same with the painter's outlines prepared, as the widget does.
 void BM_KeystrokeModelLayoutAndOutlines(benchmark::State& state) {
-    ensureApplication();
+    ensureBenchApplication();
     input::MathFieldModel model;
     model.setTex(kLongLine);
     bool typed = false;
     for (auto _ : state) {
-        if (typed) model.deleteBackward();
-        else model.typeText("y");
+        if (typed)
+            model.deleteBackward();
+        else
+            model.typeText("y");
         typed = !typed;
         const input::ScreenTex screen = input::screenTexOf(model.root());
         engine::LayoutOptions options;
@@ -79,7 +75,7 @@ BENCHMARK(BM_KeystrokeModelLayoutAndOutlines)->Unit(benchmark::kMicrosecond);
 
 // A key event into the widget and the repaint it causes, rendered into an image.
 void BM_WidgetKeystrokeAndRepaint(benchmark::State& state) {
-    ensureApplication();
+    ensureBenchApplication();
     input::MathField field;
     field.resize(900, 80);
     field.setTex(kLongLine);
@@ -97,12 +93,13 @@ BENCHMARK(BM_WidgetKeystrokeAndRepaint)->Unit(benchmark::kMicrosecond);
 
 // A repaint alone (the caret blinking): no layout.
 void BM_WidgetRepaint(benchmark::State& state) {
-    ensureApplication();
+    ensureBenchApplication();
     input::MathField field;
     field.resize(900, 80);
     field.setTex(kLongLine);
     QImage image(field.size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) field.render(&image);
+    for (auto _ : state)
+        field.render(&image);
 }
 BENCHMARK(BM_WidgetRepaint)->Unit(benchmark::kMicrosecond);
 

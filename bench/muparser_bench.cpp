@@ -19,12 +19,15 @@ const char* const kFormulas[] = {
     "x < -1 ? -x : (x < 1 ? x^2 : 2*x - 1)",
 };
 
-double floorOf(double x) { return std::floor(x); }
+double floorOf(double x) {
+    return std::floor(x);
+}
 
 const std::vector<double>& points() {
     static const std::vector<double> xs = [] {
         std::vector<double> out;
-        for (int k = 0; k < 1000; ++k) out.push_back(-10 + 20.0 * k / 999);
+        for (int k = 0; k < 1000; ++k)
+            out.push_back(-10 + 20.0 * k / 999);
         return out;
     }();
     return xs;
@@ -42,8 +45,9 @@ void BM_MuParser(benchmark::State& state) {
             x = p;
             benchmark::DoNotOptimize(parser.Eval());
         }
-    state.counters["per_eval"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1000,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_eval"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 1000,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MuParser)->DenseRange(0, 7);
 

@@ -35,14 +35,10 @@ engine::Graphable curve(std::string id, const std::string& formula, RelOp op = R
 
 engine::Graphables panScene() {
     engine::Graphables list{
-        curve("c1", "sin(x)"),
-        curve("c2", "x^2/4 - 3"),
-        curve("c3", "cos(2x) + 1"),
-        curve("c4", "1/x"),
-        curve("c5", "tan(x)"),
-        curve("c6", "sqrt(abs(x)) - 2"),
-        curve("c7", "3 exp(-x^2)"),
-        curve("c8", "{x < 1: x, x + 1}"),
+        curve("c1", "sin(x)"),      curve("c2", "x^2/4 - 3"),
+        curve("c3", "cos(2x) + 1"), curve("c4", "1/x"),
+        curve("c5", "tan(x)"),      curve("c6", "sqrt(abs(x)) - 2"),
+        curve("c7", "3 exp(-x^2)"), curve("c8", "{x < 1: x, x + 1}"),
     };
     // The breakpoints of the piecewise curve, as the line program finds them.
     std::get<engine::CurveGraph>(list.back().data).edges = [](double a, double b) {
@@ -110,13 +106,19 @@ void implicitScene(benchmark::State& state, const std::string& formula, RelOp op
     }
 }
 
-void BM_ImplicitCircleInside(benchmark::State& state) { implicitScene(state, "x^2 + y^2 - 9", RelOp::Lt); }
+void BM_ImplicitCircleInside(benchmark::State& state) {
+    implicitScene(state, "x^2 + y^2 - 9", RelOp::Lt);
+}
 BENCHMARK(BM_ImplicitCircleInside)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ImplicitSinXYEquals(benchmark::State& state) { implicitScene(state, "sin(x y) - 0.5", RelOp::Eq); }
+void BM_ImplicitSinXYEquals(benchmark::State& state) {
+    implicitScene(state, "sin(x y) - 0.5", RelOp::Eq);
+}
 BENCHMARK(BM_ImplicitSinXYEquals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ImplicitSinXYBelow(benchmark::State& state) { implicitScene(state, "sin(x y) - 0.5", RelOp::Lt); }
+void BM_ImplicitSinXYBelow(benchmark::State& state) {
+    implicitScene(state, "sin(x y) - 0.5", RelOp::Lt);
+}
 BENCHMARK(BM_ImplicitSinXYBelow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "graph/interaction/pen_path.h"
 #include "graph/qt/scene_painter.h"
 #include "graph/scene/build_scene.h"
+#include "graph/scene/shown_complex.h"
 #include "graph/style/colour.h"
 #include "graph/style/palette_tokens.h"
 #include "graph/style/record_paint.h"
@@ -33,6 +34,14 @@
 namespace graph {
 
 namespace {
+
+// The graphables not hidden by their line's look or folder.
+engine::Graphables notHidden(const engine::Graphables& all, const SceneOptions& options) {
+    engine::Graphables out;
+    for (const auto& g : all)
+        if (!options.isHidden(g.id)) out.push_back(g);
+    return out;
+}
 
 ThemeMode modeOf(bool dark) {
     return dark ? ThemeMode::Dark : ThemeMode::Light;
@@ -300,7 +309,8 @@ void GraphView::fitToGraph() {
 
 const Scene& GraphView::scene() {
     if (!m_sceneCurrent || !m_scene) {
-        m_scene = std::make_shared<const Scene>(buildScene(m_program.graphables(), m_view, m_options));
+        updateShown();
+        m_scene = std::make_shared<const Scene>(buildScene(m_shown, m_view, m_options));
         m_sceneCurrent = true;
     }
     return *m_scene;
@@ -308,10 +318,18 @@ const Scene& GraphView::scene() {
 
 void GraphView::setSelected(std::optional<std::string> id) {
     if (id == m_context.selected) return;
+    const engine::Graphables visible = notHidden(m_program.graphables(), m_options);
+    const auto complexBefore = shownComplex(visible, m_context.selected);
     m_context.selected = std::move(id);
     m_pinned.reset();
+    if (shownComplex(visible, m_context.selected) != complexBefore) {
+        // Selecting a complex function colours the plane with it.
+        m_shownCurrent = false;
+        invalidate();
+    } else {
+        invalidateFrame();
+    }
     updateKnobs();
-    invalidateFrame();
     recomputeInterest();
 }
 
@@ -398,9 +416,7 @@ void GraphView::settleNow() {
 
 void GraphView::updateShown() const {
     if (m_shownCurrent) return;
-    m_shown.clear();
-    for (const auto& g : m_program.graphables())
-        if (!m_options.isHidden(g.id)) m_shown.push_back(g);
+    m_shown = withShownComplex(notHidden(m_program.graphables(), m_options), m_context.selected);
     m_shownCurrent = true;
 }
 

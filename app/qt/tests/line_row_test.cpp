@@ -77,12 +77,7 @@ protected:
     LineRow* row(int index) {
         return dynamic_cast<LineRow*>(tab->row(list->lines().at(static_cast<std::size_t>(index)).id));
     }
-    std::vector<std::string> sources() const {
-        std::vector<std::string> out;
-        for (const auto& line : list->lines())
-            out.push_back(line.source);
-        return out;
-    }
+    std::vector<std::string> sources() const { return testing::sourcesOf(list->lines()); }
 
     CountingIds ids;
     engine::LineProgram program;

@@ -27,6 +27,14 @@ inline std::vector<LineRecord> records(const std::vector<std::string>& texts) {
     return out;
 }
 
+// The lines' texts, in order.
+inline std::vector<std::string> sourcesOf(const std::vector<LineRecord>& lines) {
+    std::vector<std::string> out;
+    for (const auto& line : lines)
+        out.push_back(line.source);
+    return out;
+}
+
 struct Slide {
     std::string id, name;
     double value = 0;

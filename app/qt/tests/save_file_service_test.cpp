@@ -84,7 +84,8 @@ TEST_F(SaveFileService, ExistingFileIsReplacedCompletely) {
     EXPECT_EQ(saveFile(nullptr, "new", "graph.png", answering(target)), SaveResult::Saved);
     EXPECT_EQ(read(target), QByteArray("new")); // no tail of the longer old file
     // Nothing left beside it.
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"graph.png"});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{"graph.png"});
 }
 
 TEST_F(SaveFileService, EmptyBytesWriteAnEmptyFile) {
@@ -97,7 +98,8 @@ TEST_F(SaveFileService, EmptyBytesWriteAnEmptyFile) {
 
 TEST_F(SaveFileService, MissingFolderFailsWithTheSystemsMessage) {
     QString error;
-    EXPECT_EQ(saveFile(nullptr, "x", "a.svg", answering(path("no/such/folder/a.svg")), &error), SaveResult::Failed);
+    EXPECT_EQ(saveFile(nullptr, "x", "a.svg", answering(path("no/such/folder/a.svg")), &error),
+              SaveResult::Failed);
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -146,7 +148,8 @@ TEST(AppFonts, BundledFacesRegisterTheirFamilies) {
     // The medium and semibold faces are there as weights of the same family.
     QFont medium("IBM Plex Sans", 12, QFont::Medium);
     EXPECT_EQ(QFontInfo(medium).family(), "IBM Plex Sans");
-    EXPECT_TRUE(QFontDatabase::styles("IBM Plex Sans").size() >= 3) << QFontDatabase::styles("IBM Plex Sans").join(", ").toStdString();
+    EXPECT_TRUE(QFontDatabase::styles("IBM Plex Sans").size() >= 3)
+        << QFontDatabase::styles("IBM Plex Sans").join(", ").toStdString();
 }
 
 } // namespace

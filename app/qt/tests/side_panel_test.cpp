@@ -60,12 +60,7 @@ protected:
         LineRow* r = row(index);
         return r ? r->field() : nullptr;
     }
-    std::vector<std::string> sources() const {
-        std::vector<std::string> out;
-        for (const auto& line : list->lines())
-            out.push_back(line.source);
-        return out;
-    }
+    std::vector<std::string> sources() const { return testing::sourcesOf(list->lines()); }
 
     CountingIds ids;
     engine::LineProgram program;

@@ -4,8 +4,7 @@
 
 namespace app::testing {
 
-void ensureApplication()
-{
+void ensureApplication() {
     if (QApplication::instance()) return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;

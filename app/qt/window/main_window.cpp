@@ -16,6 +16,7 @@
 #include "engine/display/exact_form.h"
 #include "graph/qt/graph_view.h"
 #include "graph/scene/scene_options.h"
+#include "graph/scene/shown_complex.h"
 #include "graph/sliders/slider.h"
 #include "graph/style/colour.h"
 #include "graph/viewport/viewport.h"
@@ -256,11 +257,11 @@ void MainWindow::updateGraphPanel() {
     const engine::Graphables& all = m_program->graphables();
     const std::set<std::string> hidden = hiddenFromGraph(m_list->lines());
     std::vector<QString> labels;
-    QString complexLabel;
-    bool onlyComplex = true;
+    engine::Graphables visible;
     const auto selected = m_graph->selected();
     for (const engine::Graphable& g : all) {
         if (hidden.count(g.id)) continue;
+        visible.push_back(g);
         const LineRecord* line = m_list->line(g.id);
         if (const auto* p = g.as<engine::PointGraph>()) {
             labels.push_back(q(g.label.empty() ? std::string() : g.label + " ") + QStringLiteral("(") +
@@ -269,21 +270,12 @@ void MainWindow::updateGraphPanel() {
         } else if (line) {
             labels.push_back(q(line->source));
         }
-        const bool complex = g.kind() == engine::GraphableKind::Complex;
-        if (!complex && g.kind() != engine::GraphableKind::Surface) onlyComplex = false;
-        if (complex && line && (selected == g.id || complexLabel.isEmpty())) complexLabel = q(line->source);
     }
-    // A complex function colours the plane when it is selected, or when it
-    // is all there is to draw.
-    const bool complexShown =
-        !complexLabel.isEmpty() && (onlyComplex || (selected && [&] {
-                                        for (const auto& g : all)
-                                            if (g.id == *selected)
-                                                return g.kind() == engine::GraphableKind::Complex;
-                                        return false;
-                                    }()));
     m_graphPanel->setGraphLabels(labels);
-    m_graphPanel->setComplexLabel(complexShown ? complexLabel : QString());
+    // The legend names the complex function the plane is coloured with.
+    const auto complex = graph::shownComplex(visible, selected);
+    const LineRecord* complexLine = complex ? m_list->line(*complex) : nullptr;
+    m_graphPanel->setComplexLabel(complexLine ? q(complexLine->source) : QString());
 
     std::vector<QString> sliders;
     for (const LineRecord& line : m_list->lines())

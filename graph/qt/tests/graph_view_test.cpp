@@ -6,6 +6,7 @@
 // off the GUI thread, arrives.
 #include "graph/qt/graph_view.h"
 
+#include "graph/qt/tests/test_app.h"
 #include "graph/style/colour.h"
 
 #include <QApplication>
@@ -29,15 +30,6 @@
 namespace graph {
 namespace {
 
-void ensureWidgets() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "graph_qt_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives for the whole test program
-}
-
 // Runs the view's queued call that hands a frame to the pool, and nothing
 // else: the frame is then in flight until its answer is delivered.
 void startQueuedFrame(GraphView& view) {
@@ -52,7 +44,7 @@ void finishFrames() {
 
 class GraphViewTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ensureWidgets(); }
+    static void SetUpTestSuite() { testing::ensureApplication(); }
 
     void SetUp() override {
         m_view.resize(200, 160);

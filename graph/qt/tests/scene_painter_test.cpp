@@ -4,13 +4,14 @@
 #include "graph/qt/scene_image.h"
 #include "graph/qt/scene_painter.h"
 
+#include "graph/qt/tests/test_app.h"
 #include "graph/scene/build_scene.h"
 #include "graph/style/colour.h"
 #include "graph/style/record_paint.h"
 #include "graph/tests/graph_fixtures.h"
 
-#include <QFile>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -21,14 +22,7 @@
 namespace graph {
 namespace {
 
-void ensureApplication() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "graph_qt_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives for the whole test program; widgets need one
-}
+using testing::ensureApplication;
 
 class ScenePainter : public ::testing::Test {
 protected:
@@ -51,11 +45,14 @@ protected:
     }
 
     static bool near(const Colour& a, const Colour& b, int tolerance = 3) {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+               std::abs(a.b - b.b) <= tolerance;
     }
 };
 
-std::string text(const Colour& c) { return colourText(c); }
+std::string text(const Colour& c) {
+    return colourText(c);
+}
 
 CurveRecord horizontal(double y, double x0, double x1, double width) {
     CurveRecord curve;
@@ -116,8 +113,9 @@ TEST_F(ScenePainter, DashedAndDottedCurvesHaveGapsSolidOnesNone) {
         std::optional<Dash> dash;
         bool gaps;
     };
-    for (const Row& row : {Row{"solid", false, std::nullopt, false}, Row{"strict", true, std::nullopt, true},
-                           Row{"dotted", false, Dash::Dotted, true}, Row{"style solid", true, Dash::Solid, false}}) {
+    for (const Row& row :
+         {Row{"solid", false, std::nullopt, false}, Row{"strict", true, std::nullopt, true},
+          Row{"dotted", false, Dash::Dotted, true}, Row{"style solid", true, Dash::Solid, false}}) {
         SCOPED_TRACE(row.name);
         Scene scene = blank(120, 20);
         CurveRecord curve = horizontal(10, 4, 116, 2.5);
@@ -126,7 +124,8 @@ TEST_F(ScenePainter, DashedAndDottedCurvesHaveGapsSolidOnesNone) {
         scene.curves = {curve};
         QImage image = sceneImage(scene, theme, 2);
         int inked = 0, clear = 0;
-        for (int x = 20; x < 220; ++x) (qGray(image.pixel(x, 20)) > 240 ? clear : inked)++;
+        for (int x = 20; x < 220; ++x)
+            (qGray(image.pixel(x, 20)) > 240 ? clear : inked)++;
         EXPECT_GT(inked, 0);
         EXPECT_EQ(clear > 0, row.gaps) << inked << " inked, " << clear << " clear";
     }
@@ -163,7 +162,8 @@ TEST_F(ScenePainter, ComplexImageIsScaledByItsStepUnderTheGrid) {
     cells.width = 5;
     cells.height = 5;
     cells.step = 4; // covers 20 × 20 pixels
-    for (int i = 0; i < 25; ++i) cells.data.insert(cells.data.end(), {255, 0, 0, 255});
+    for (int i = 0; i < 25; ++i)
+        cells.data.insert(cells.data.end(), {255, 0, 0, 255});
     scene.image = cells;
     scene.gridMajor = {10.5, 0, 10.5, 40};
     QImage image = sceneImage(scene, theme, 1);
@@ -180,7 +180,8 @@ TEST_F(ScenePainter, UnderlayRunsAfterBackgroundBeforeGrid) {
     QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    drawScene(painter, scene, theme, [](QPainter& p) { p.fillRect(QRectF(0, 0, 20, 20), QColor(0, 0, 255)); });
+    drawScene(painter, scene, theme,
+              [](QPainter& p) { p.fillRect(QRectF(0, 0, 20, 20), QColor(0, 0, 255)); });
     painter.end();
     EXPECT_TRUE(near(at(image, 3, 3), {0, 0, 255, 1}));
     EXPECT_TRUE(near(at(image, 10, 3), {0, 0, 0, 1}));
@@ -201,7 +202,8 @@ TEST_F(ScenePainter, LabelsFollowTheirAnchorAndFractionsStack) {
         const char* text;
         Anchor anchor;
     };
-    for (const Row& row : {Row{"y = x^2", Anchor::End}, Row{"y = x^2", Anchor::Start}, Row{"12", Anchor::Middle}}) {
+    for (const Row& row :
+         {Row{"y = x^2", Anchor::End}, Row{"y = x^2", Anchor::Start}, Row{"12", Anchor::Middle}}) {
         SCOPED_TRACE(std::string(row.text) + " " + anchorText(row.anchor));
         Scene scene = blank(120, 40, FigureStyle::Exam);
         scene.labels = {Label{60, 20, row.text, LabelKind::Curve, row.anchor, Baseline::Middle, {}}};
@@ -226,7 +228,8 @@ TEST_F(ScenePainter, LabelsFollowTheirAnchorAndFractionsStack) {
     EXPECT_LT(box.top(), 70);
     EXPECT_GT(box.bottom(), 90);
     int bar = 0;
-    for (int x = box.left(); x <= box.right(); ++x) bar += qGray(image.pixel(x, 79)) < 128;
+    for (int x = box.left(); x <= box.right(); ++x)
+        bar += qGray(image.pixel(x, 79)) < 128;
     EXPECT_GT(bar, 16);
 }
 

@@ -4,6 +4,7 @@
 #include "input/qt/keypad_widget.h"
 
 #include "input/qt/math_field.h"
+#include "input/qt/tests/test_app.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,14 +17,7 @@
 namespace input {
 namespace {
 
-void ensureApplication() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "input_qt_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives for the whole test program
-}
+using testing::ensureApplication;
 
 // A window as the owners build it: a field above the docked keypad, the
 // keypad's actions routed to the field.

@@ -2,6 +2,7 @@
 // the structure, the pointer places the caret and selects, the clipboard
 // carries calculator text and TeX, and the list's keys pass through.
 #include "input/qt/math_field.h"
+#include "input/qt/tests/test_app.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,14 +17,7 @@
 namespace input {
 namespace {
 
-void ensureApplication() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "input_qt_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives for the whole test program
-}
+using testing::ensureApplication;
 
 class MathFieldTest : public ::testing::Test {
 protected:
@@ -38,7 +32,9 @@ protected:
     }
 
     void type(const char* keys) { QTest::keyClicks(&field, QString::fromUtf8(keys)); }
-    void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&field, key, mods); }
+    void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(&field, key, mods);
+    }
     // Sends a key and reports whether the field took it.
     bool accepted(Qt::Key key, Qt::KeyboardModifiers mods) {
         QKeyEvent event(QEvent::KeyPress, key, mods);
@@ -55,7 +51,8 @@ TEST_F(MathFieldTest, TypedLinesBuildStructureAndText) {
         const char* tex;
     };
     const Row rows[] = {
-        {"let f(x) = x^3 - 3x", "let f(x) = x^3 - 3x", "\\operatorname{let}\\:f\\left(x\\right)\\:=\\:x^{3}\\:-\\:3x"},
+        {"let f(x) = x^3 - 3x", "let f(x) = x^3 - 3x",
+         "\\operatorname{let}\\:f\\left(x\\right)\\:=\\:x^{3}\\:-\\:3x"},
         {"y <= f(x) {y >= g(x)}", "y <= f(x) {y >= g(x)}", nullptr},
         {"y = f'(a)(x - a) + f(a)", "y = f'(a)(x - a) + f(a)", nullptr},
         {"x^2/3", "(x^2)/3", "\\frac{x^{2}}{3}"},
@@ -84,7 +81,8 @@ TEST_F(MathFieldTest, ArrowKeysLeaveStructures) {
 }
 
 TEST_F(MathFieldTest, CasesBlockAndMatrixFromInsertedTemplates) {
-    field.insertTex("\\begin{cases}\\placeholder{}&\\placeholder{}\\\\\\placeholder{}&\\placeholder{}\\end{cases}");
+    field.insertTex(
+        "\\begin{cases}\\placeholder{}&\\placeholder{}\\\\\\placeholder{}&\\placeholder{}\\end{cases}");
     type("-x");
     press(Qt::Key_Tab);
     type("x<0");
@@ -98,7 +96,8 @@ TEST_F(MathFieldTest, CasesBlockAndMatrixFromInsertedTemplates) {
     EXPECT_TRUE(field.hasFocus()) << "Tab inside the cases block keeps the focus";
 
     field.setText("");
-    field.insertTex("\\begin{pmatrix}\\placeholder{}&\\placeholder{}\\\\\\placeholder{}&\\placeholder{}\\end{pmatrix}");
+    field.insertTex(
+        "\\begin{pmatrix}\\placeholder{}&\\placeholder{}\\\\\\placeholder{}&\\placeholder{}\\end{pmatrix}");
     type("1");
     press(Qt::Key_Right);
     type("2");
@@ -139,8 +138,8 @@ TEST_F(MathFieldTest, ClickInANumeratorAndDragSelects) {
 
     // Dragging from the start into the numerator selects a, + and the fraction.
     QTest::mousePress(&field, Qt::LeftButton, {}, start.toPoint());
-    QMouseEvent move(QEvent::MouseMove, numerator.center(), field.mapToGlobal(numerator.center()), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, numerator.center(), field.mapToGlobal(numerator.center()),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&field, &move);
     QTest::mouseRelease(&field, Qt::LeftButton, {}, numerator.center().toPoint());
     EXPECT_EQ(field.model().selectedTex(), "a+\\frac{123}{x}");
@@ -298,7 +297,8 @@ TEST_F(MathFieldTest, AccessibleValueIsTheCalculatorText) {
 }
 
 TEST_F(MathFieldTest, LongLinesScrollToKeepTheCaretInView) {
-    for (int i = 0; i < 40; ++i) type("x+");
+    for (int i = 0; i < 40; ++i)
+        type("x+");
     const QRectF caret = field.caretRect();
     EXPECT_GT(caret.left(), 0);
     EXPECT_LT(caret.right(), field.width());
@@ -344,7 +344,8 @@ TEST_F(MathFieldPicture, CaretSelectionAndPlaceholdersArePainted) {
     field.setInvalid(false);
 
     press(Qt::Key_Home);
-    for (int i = 0; i < 2; ++i) press(Qt::Key_Right, Qt::ShiftModifier);
+    for (int i = 0; i < 2; ++i)
+        press(Qt::Key_Right, Qt::ShiftModifier);
     const QImage selected = grab("field_selection");
     EXPECT_GT(countColour(selected, selected.rect(), QColor(51, 102, 204)), 200);
 
@@ -354,7 +355,8 @@ TEST_F(MathFieldPicture, CaretSelectionAndPlaceholdersArePainted) {
     EXPECT_GT(countColour(holes, holes.rect(), QColor(51, 102, 204)), 40) << "the selected square is filled";
 
     field.setText("");
-    field.insertTex("\\begin{cases}\\placeholder{}&\\placeholder{}\\\\\\placeholder{}&\\placeholder{}\\end{cases}");
+    field.insertTex(
+        "\\begin{cases}\\placeholder{}&\\placeholder{}\\\\\\placeholder{}&\\placeholder{}\\end{cases}");
     type("x^2");
     press(Qt::Key_Tab);
     type("x<0");
