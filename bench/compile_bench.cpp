@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -197,5 +198,57 @@ void BM_CompiledComplexSample(benchmark::State& state) {
     perEvaluation(state, static_cast<int>(zs.size()));
 }
 BENCHMARK(BM_CompiledComplexSample)->DenseRange(0, 3);
+
+// Implicit plots over a 320 x 205 grid of cell centres: row by row, and as
+// one grid that does work on x alone or y alone once per column or row.
+const char* const kPlaneFormulas[] = {"x^2 + y^2 - 9 - sin(3x) sin(3y)", "sin(x y) - 0.5", "x^2 + y^2 - 9",
+                                      "{x < y: x^2, y^2} - 4"};
+
+struct PlaneGrid {
+    std::vector<double> xs, ys, out;
+    PlaneGrid() {
+        for (int i = 0; i < 320; ++i)
+            xs.push_back(-8 + 16.0 * i / 319);
+        for (int j = 0; j < 205; ++j)
+            ys.push_back(5 - 10.0 * j / 204);
+        out.resize(xs.size() * ys.size());
+    }
+};
+
+CompiledFunction planeFunction(const char* text) {
+    CompileContext c = context();
+    c.vars = {"x", "y"};
+    return compileReal(parseExpression(text), c);
+}
+
+void BM_CompiledPlaneRows(benchmark::State& state) {
+    const char* text = kPlaneFormulas[state.range(0)];
+    state.SetLabel(text);
+    CompiledFunction fn = planeFunction(text);
+    PlaneGrid grid;
+    for (auto _ : state) {
+        for (std::size_t j = 0; j < grid.ys.size(); ++j)
+            fn.sample(grid.xs, std::span<const double>(&grid.ys[j], 1),
+                      std::span<double>(grid.out).subspan(j * grid.xs.size(), grid.xs.size()));
+        benchmark::DoNotOptimize(grid.out.data());
+        benchmark::ClobberMemory();
+    }
+    perEvaluation(state, static_cast<int>(grid.out.size()));
+}
+BENCHMARK(BM_CompiledPlaneRows)->DenseRange(0, 3);
+
+void BM_CompiledPlaneGrid(benchmark::State& state) {
+    const char* text = kPlaneFormulas[state.range(0)];
+    state.SetLabel(text);
+    CompiledFunction fn = planeFunction(text);
+    PlaneGrid grid;
+    for (auto _ : state) {
+        fn.sampleGrid(grid.xs, grid.ys, grid.out);
+        benchmark::DoNotOptimize(grid.out.data());
+        benchmark::ClobberMemory();
+    }
+    perEvaluation(state, static_cast<int>(grid.out.size()));
+}
+BENCHMARK(BM_CompiledPlaneGrid)->DenseRange(0, 3);
 
 } // namespace

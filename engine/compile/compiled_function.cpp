@@ -3,6 +3,7 @@
 #include "engine/compile/compiled_function.h"
 
 #include "engine/compile/compile_scope.h"
+#include "engine/compile/grid_sampling.h"
 #include "engine/compile/real_power.h"
 #include "engine/compile/real_program.h"
 #include "engine/eval/name_lookup.h"
@@ -489,6 +490,28 @@ void CompiledFunction::sample(std::span<const double> xs, std::span<const double
         return;
     }
     sampleRealProgram(*m_program, xs.first(n), rest, out.first(n));
+}
+
+void CompiledFunction::sampleGrid(std::span<const double> xs, std::span<const double> ys,
+                                  std::span<double> out) const {
+    const std::size_t cols = xs.size();
+    if (cols == 0) return;
+    const std::size_t rows = std::min(ys.size(), out.size() / cols);
+    if (rows > 0) {
+        if (m_program && m_program->arity == 2) {
+            sampleRealGrid(*m_program, xs, ys.first(rows), out.first(rows * cols));
+        } else if (m_program && m_program->arity < 2) {
+            // Nothing depends on y: every row is the first.
+            sample(xs, ys.first(1), out.first(cols));
+            for (std::size_t j = 1; j < rows; ++j)
+                std::copy_n(out.begin(), cols, out.begin() + static_cast<std::ptrdiff_t>(j * cols));
+        } else {
+            for (std::size_t j = 0; j < rows; ++j)
+                sample(xs, ys.subspan(j, 1), out.subspan(j * cols, cols));
+        }
+    }
+    if (rows < ys.size() && out.size() > rows * cols)
+        sample(xs, ys.subspan(rows, 1), out.subspan(rows * cols));
 }
 
 std::size_t CompiledFunction::arity() const { return m_program ? m_program->arity : 0; }

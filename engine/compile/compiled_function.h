@@ -55,6 +55,11 @@ public:
     // value at (xs[j], rest[0], …), one row of a grid over the plane. NaN
     // everywhere when `rest` is shorter than the function needs.
     void sample(std::span<const double> xs, std::span<const double> rest, std::span<double> out) const;
+    // A grid over the plane: out[j * xs.size() + i] is the value at (xs[i],
+    // ys[j]), exactly what sample() gives row by row with rest = {ys[j]}.
+    // Work on x alone or y alone is done once per column or row. Rows that
+    // do not fit in `out` are left out; a last one that fits in part is cut.
+    void sampleGrid(std::span<const double> xs, std::span<const double> ys, std::span<double> out) const;
 
     std::size_t arity() const;
     // The number of instructions run per evaluation (for tests and tuning).

@@ -14,13 +14,12 @@ namespace engine::compile {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr std::uint32_t kAllLow = std::numeric_limits<std::uint32_t>::max();
 
 // Programs with more live values than this take their registers from the heap.
 constexpr std::uint32_t kStackRegisters = 256;
 
-// Points run together by sampleRealProgram: each instruction is decoded
-// once per block instead of once per point.
-constexpr std::size_t kLanes = 64;
+constexpr std::size_t kLanes = kRealLanes;
 
 inline double signOf(double x) {
     if (std::isnan(x)) return x;
@@ -161,21 +160,24 @@ void jumpLanes(const Instruction<RealOp>& in, std::size_t pc, const double* a, c
     }
 }
 
-// Runs the program for kLanes points at once; register j of lane l is
-// r[j * kLanes + l]. Pure instructions run for every lane: a lane that
-// skipped a branch computes values nobody reads there, which is harmless
-// because live ranges are linear (nothing live across a branch is written
-// inside it). Moves and jumps only act for lanes that reached them.
-void runBlock(const RealProgram& program, double* r) {
-    const auto* code = program.code.data();
-    std::size_t count = program.code.size();
+} // namespace
+
+// Pure instructions run for every lane: a lane that skipped a branch
+// computes values nobody reads there, which is harmless because live ranges
+// are linear (nothing live across a branch is written inside it). Moves and
+// jumps only act for lanes that reached them.
+void runRealLanes(const Instruction<RealOp>* code, std::size_t count, double* low, std::uint32_t split,
+                  double* high, const std::vector<NativeFunction>& natives) {
+    auto lanes = [&](std::uint32_t reg) {
+        return reg < split ? low + std::size_t{reg} * kLanes : high + std::size_t{reg - split} * kLanes;
+    };
     std::uint32_t resume[kLanes] = {};
     for (std::size_t pc = 0; pc < count; ++pc) {
         const Instruction<RealOp>& in = code[pc];
-        double* d = r + std::size_t{in.dst} * kLanes;
-        const double* a = r + std::size_t{in.a} * kLanes;
-        const double* b = r + std::size_t{in.b} * kLanes;
-        const double* c = r + std::size_t{in.c} * kLanes;
+        double* d = lanes(in.dst);
+        const double* a = lanes(in.a);
+        const double* b = lanes(in.b);
+        const double* c = lanes(in.c);
         switch (in.op) {
 #define MATHLOOM_BLOCK_CASE(name)                                                                                      \
     case RealOp::name:                                                                                                 \
@@ -184,7 +186,8 @@ void runBlock(const RealProgram& program, double* r) {
             MATHLOOM_REAL_PURE_OPS(MATHLOOM_BLOCK_CASE)
 #undef MATHLOOM_BLOCK_CASE
         case RealOp::Native:
-            for (std::size_t l = 0; l < kLanes; ++l) d[l] = program.extra[in.index](a[l]);
+            for (std::size_t l = 0; l < kLanes; ++l)
+                d[l] = natives[in.index](a[l]);
             break;
         case RealOp::Move:
             for (std::size_t l = 0; l < kLanes; ++l) d[l] = resume[l] <= pc ? a[l] : d[l];
@@ -202,8 +205,6 @@ void runBlock(const RealProgram& program, double* r) {
         }
     }
 }
-
-} // namespace
 
 int RealSet::operandCount(RealOp op) {
     switch (op) {
@@ -279,7 +280,7 @@ void sampleRealProgram(const RealProgram& program, std::span<const double> xs, s
             std::copy_n(xs.begin() + static_cast<std::ptrdiff_t>(start), n, r.begin());
             std::fill(r.begin() + static_cast<std::ptrdiff_t>(n), r.begin() + kLanes, 0.0);
         }
-        runBlock(program, r.data());
+        runRealLanes(program.code.data(), program.code.size(), r.data(), kAllLow, r.data(), program.extra);
         std::copy_n(result, n, out.begin() + static_cast<std::ptrdiff_t>(start));
     }
 }

@@ -51,6 +51,16 @@ struct RealSet {
 
 using RealProgram = Program<RealSet>;
 
+// Points run together by the block interpreter: each instruction is decoded
+// once per block instead of once per point.
+inline constexpr std::size_t kRealLanes = 64;
+
+// Runs code for kRealLanes points at once. Register u of lane l lives at
+// low[u * kRealLanes + l] when u < split, else at high[(u - split) *
+// kRealLanes + l], so values kept for many blocks are read where they lie.
+void runRealLanes(const Instruction<RealOp>* code, std::size_t count, double* low, std::uint32_t split,
+                  double* high, const std::vector<NativeFunction>& natives);
+
 // Runs a finished program on the arguments; NaN when too few are given.
 double runRealProgram(const RealProgram& program, std::span<const double> args);
 

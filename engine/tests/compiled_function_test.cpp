@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -501,6 +503,129 @@ TEST_F(CompiledFunctionTest, UnusedArgumentsOfUserFunctionsCostNothing) {
     CompiledFunction fn = compileText("k(sqrt(x) + sin(x))");
     EXPECT_EQ(fn(-1.0), 5);
     EXPECT_EQ(fn.instructionCount(), 0u);
+}
+
+// The same double, or NaN for NaN (a NaN's payload is no value to show).
+bool sameBits(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    std::uint64_t u = 0, v = 0;
+    std::memcpy(&u, &a, sizeof u);
+    std::memcpy(&v, &b, sizeof v);
+    return u == v;
+}
+
+// Several column blocks and a partial one; zeros, ones and near-zeros where
+// divisions and logarithms break.
+std::vector<double> gridColumns() {
+    std::vector<double> xs = {0, 1, -1, -1e-12, 2};
+    for (int i = 0; i < 145; ++i)
+        xs.push_back(-3.7 + 0.053 * i);
+    return xs;
+}
+
+std::vector<double> gridRows() {
+    std::vector<double> ys = {0, 1, -1, 1e-12, 0.5};
+    for (int j = 0; j < 18; ++j)
+        ys.push_back(3.1 - 0.37 * j);
+    return ys;
+}
+
+// Each row of the grid compared with sample() along that row.
+void expectGridMatchesRows(const CompiledFunction& fn, const std::vector<double>& xs,
+                           const std::vector<double>& ys) {
+    std::vector<double> grid(xs.size() * ys.size(), -7.0);
+    fn.sampleGrid(xs, ys, grid);
+    std::vector<double> row(xs.size());
+    int mismatches = 0;
+    for (std::size_t j = 0; j < ys.size(); ++j) {
+        const double rest[1] = {ys[j]};
+        fn.sample(xs, rest, row);
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            const double cell = grid[j * xs.size() + i];
+            if (!sameBits(cell, row[i]) && ++mismatches <= 5)
+                ADD_FAILURE() << "at (" << xs[i] << ", " << ys[j] << "): grid " << cell << ", row " << row[i];
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(CompiledFunctionTest, GridSamplingGivesTheSameNumbersAsRowByRowSampling) {
+    CompileContext context = defs.realContext(AngleUnit::Rad, {"x", "y"});
+    context.native = [](const std::string& name) -> NativeFunction {
+        if (name == "m") return [](double v) { return 2 * v + 1; };
+        return {};
+    };
+    // Many values of x and of y live at once: slots are reused and kept.
+    std::string manyTerms = "0";
+    for (int k = 1; k <= 150; ++k)
+        manyTerms += " + sin(x + " + std::to_string(k) + ") cos(y - " + std::to_string(k) + ")";
+    const std::string formulas[] = {
+        "x^2 + y^2 - 9",
+        "x^2 + y^2 - (9 + sin(3x) sin(3y))",
+        "x^3 - 3x y + y^2/4",
+        "x^2 y + (x^2 + 1) + sin(x) + y^2 x + (y^2 + 1) + cos(y)", // read across parts, then again within one
+        "sin(x) + 2",
+        "cos(y) y",
+        "sin(x y) - 0.5",
+        "tan(x) + tan(y) + sec(x + y)",
+        "sqrt(x) + ln(y)",
+        "sqrt(y - x) + ln(x y)",
+        "1/x + y/(y - 1)",
+        "(x - y)^(1/3) + mod(x, y) + max(x, y, 1) + x^y",
+        "exp(a x) tan(y) + floor(x) sign(y) + factorial(abs(y))",
+        "normalpdf(x, y, 2) + normalpdf(y, 1, x)",
+        "h(x, y) + f(y) - f(x) + p(y)",
+        "m(x) + m(y) x + m(2)",
+        "{x < y: x, y^2}",
+        "{x^2 + y^2 < 4: 1, 0} + sqrt(y)",
+        "step(x) + step(y)",
+        "7",
+        "a + c",
+        "x",
+        "y",
+        manyTerms,
+    };
+    const std::vector<double> xs = gridColumns(), ys = gridRows();
+    for (const std::string& formula : formulas) {
+        SCOPED_TRACE(formula.substr(0, 60));
+        expectGridMatchesRows(compileReal(parseExpression(formula), context), xs, ys);
+    }
+    // Functions of one variable (y is ignored) or of three (y alone is not
+    // enough: NaN) are sampled as rows too.
+    expectGridMatchesRows(compileText("x^2 - sin(x)"), xs, ys);
+    expectGridMatchesRows(
+        compileReal(parseExpression("x + y + z"), defs.realContext(AngleUnit::Rad, {"x", "y", "z"})), xs, ys);
+    expectGridMatchesRows(CompiledFunction{}, xs, ys);
+}
+
+TEST_F(CompiledFunctionTest, GridSamplingRunsSingleVariableWorkOncePerColumnOrRow) {
+    int calls = 0;
+    CompileContext context = defs.realContext(AngleUnit::Rad, {"x", "y"});
+    context.native = [&calls](const std::string&) -> NativeFunction {
+        return [&calls](double v) {
+            ++calls;
+            return v / 2;
+        };
+    };
+    CompiledFunction fn = compileReal(parseExpression("m(x) m(y) + x y"), context);
+    const std::vector<double> xs = gridColumns(), ys = gridRows();
+    std::vector<double> grid(xs.size() * ys.size());
+    fn.sampleGrid(xs, ys, grid);
+    EXPECT_DOUBLE_EQ(grid[3 * xs.size() + 4], (2.0 / 2) * (1e-12 / 2) + 2 * 1e-12);
+    // Row by row it would be two calls per cell; here about one per column
+    // (a block of columns at a time) and one per row.
+    EXPECT_LT(calls, static_cast<int>(xs.size() + 64 + ys.size()));
+}
+
+TEST_F(CompiledFunctionTest, GridSamplingFillsOnlyTheRowsThatFit) {
+    CompiledFunction fn =
+        compileReal(parseExpression("x + 10 y"), defs.realContext(AngleUnit::Rad, {"x", "y"}));
+    const std::vector<double> xs = {1, 2, 3}, ys = {0, 1, 2};
+    std::vector<double> out(7, -1.0); // two rows and one cell of the third
+    fn.sampleGrid(xs, ys, out);
+    EXPECT_EQ(out, (std::vector<double>{1, 2, 3, 11, 12, 13, 21}));
+    fn.sampleGrid(std::vector<double>{}, ys, out); // no columns: nothing to do
+    EXPECT_EQ(out[0], 1);
 }
 
 // --- complex ---

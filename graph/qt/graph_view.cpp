@@ -150,14 +150,15 @@ struct GraphView::FrameJob {
     double ratio = 1;
     bool dark = false;
     QColor paper;
-    QImage base; // paper and grid to reuse; drawn when null
+    QImage base;           // paper and grid to reuse; drawn when null
+    bool keepBase = false; // draw paper and grid apart, to reuse for the next content
     bool baseDrawn = false;
     Scene emphasis; // the selected curve again, 2 px wider
     std::optional<QColor> ringColour;
     std::vector<QPointF> rings; // its points of interest
     std::uint64_t generation = 0, sequence = 0;
     std::uint64_t content = 0; // which state of the lines it shows
-    QImage image;              // the result
+    QImage image;              // the result; a retired frame's memory when one was free
 
     void draw();
 };
@@ -173,20 +174,30 @@ struct GraphView::HandOff {
 void GraphView::FrameJob::draw() {
     const Scene& drawn = *scene;
     const QRectF area(QPointF(0, 0), QSizeF(pixels) / ratio);
-    if (base.isNull()) {
+    if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    auto drawBase = [&](QImage& target) {
+        QPainter painter(&target);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, paper);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        drawSceneBase(painter, drawn, theme);
+    };
+    if (base.isNull() && keepBase) {
         base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         base.setDevicePixelRatio(ratio);
-        QPainter painter(&base);
-        painter.fillRect(area, paper);
-        drawSceneBase(painter, drawn, theme);
+        drawBase(base);
         baseDrawn = true;
     }
-    image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
+    if (base.isNull()) {
+        drawBase(image);
+    } else {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), base);
+    }
     QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPointF(0, 0), base);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     drawSceneContent(painter, drawn, theme);
     if (!emphasis.curves.empty()) drawSceneContent(painter, emphasis, theme);
     if (ringColour && !rings.empty()) {
@@ -517,6 +528,7 @@ void GraphView::invalidate() {
 }
 
 void GraphView::invalidateFrame() {
+    if (QImage retired = std::move(m_frame); retired.isDetached()) m_spare = std::move(retired);
     m_frame = QImage();
     ++m_generation; // a frame being drawn off this thread shows the old content
     update();
@@ -590,6 +602,13 @@ std::shared_ptr<GraphView::FrameJob> GraphView::makeJob() {
     if (!drawn.image && m_base.size() == job->pixels && m_base.devicePixelRatio() == job->ratio &&
         m_baseDark == m_dark && m_baseMinor == drawn.gridMinor && m_baseMajor == drawn.gridMajor)
         job->base = m_base;
+    // Paper and grid are kept apart only when the lines change under a
+    // resting view (typing, a playing slider); during a pan they never repeat.
+    job->keepBase = !drawn.image && !m_frame.isNull() && sameView(m_frameView, m_view);
+    // Frames are large (16 MB at a pixel ratio of 2): the memory of one no
+    // longer shown is drawn into again instead of being faulted in afresh.
+    if (m_spare.size() == job->pixels) job->image = std::move(m_spare);
+    m_spare = QImage();
     if (drawn.style == FigureStyle::Screen && m_context.selected) {
         job->emphasis.width = drawn.width;
         job->emphasis.height = drawn.height;
@@ -612,7 +631,10 @@ std::shared_ptr<GraphView::FrameJob> GraphView::makeJob() {
 }
 
 void GraphView::adopt(const FrameJob& job) {
+    QImage retired = std::move(m_frame);
     m_frame = job.image;
+    // Free for the next frame only when nothing else (a grab, a job) holds it.
+    if (retired.isDetached()) m_spare = std::move(retired);
     m_frameView = job.view;
     m_frameContent = job.content;
     m_frameSequence = job.sequence;

@@ -182,6 +182,7 @@ private:
     bool m_sceneCurrent = false;
     QImage m_frame;       // the scene drawn; null after any change but a gesture step
     Viewport m_frameView; // the view m_frame was drawn for
+    QImage m_spare;       // a retired frame's memory, drawn into next
     QImage m_base;        // paper and grid of the last frame
     bool m_baseDark = false;
     Segments m_baseMinor, m_baseMajor;

@@ -1,7 +1,12 @@
 // Text is drawn as outlines so a halo can be stroked under it with the same
-// geometry; everything else maps one scene record to one QPainterPath.
+// geometry. On a raster frame curves and labels are written into the image
+// directly (stroke raster, label bitmaps); elsewhere every record becomes a
+// QPainterPath.
 #include "graph/qt/scene_painter.h"
 
+#include "graph/qt/direct_pixels.h"
+#include "graph/qt/label_ink.h"
+#include "graph/raster/stroke_raster.h"
 #include "graph/scene/polyline_simplify.h"
 #include "graph/style/colour.h"
 #include "graph/style/label_text.h"
@@ -145,52 +150,6 @@ QFont fontFromList(const std::string& list, double pixelSize) {
     return font;
 }
 
-// Glyph outlines of a text at the origin, and the outline of the halo
-// around them. Turning text into outlines goes through the font engine's
-// hinting and stroking the halo is as dear; a pan redraws the same axis
-// numbers and names at new places, so both are kept (frames are drawn on
-// pool threads, hence the lock).
-struct TextInk {
-    QPainterPath glyphs, halo;
-};
-
-const TextInk& textInk(const QFont& font, const QString& text) {
-    static std::mutex mutex;
-    static std::map<std::pair<QString, QString>, std::shared_ptr<const TextInk>> cache;
-    constexpr std::size_t kLimit = 4096;
-    std::pair<QString, QString> key{font.key(), text};
-    thread_local std::shared_ptr<const TextInk> held; // keeps the answer alive if the cache is cleared
-    {
-        std::lock_guard lock(mutex);
-        if (auto found = cache.find(key); found != cache.end()) {
-            held = found->second;
-            return *held;
-        }
-    }
-    auto ink = std::make_shared<TextInk>();
-    ink->glyphs.addText(QPointF(0, 0), font, text);
-    QPainterPathStroker stroker;
-    stroker.setWidth(kHaloWidth);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    ink->halo = stroker.createStroke(ink->glyphs);
-    std::lock_guard lock(mutex);
-    if (cache.size() >= kLimit) cache.clear();
-    held = cache.emplace(std::move(key), std::move(ink)).first->second;
-    return *held;
-}
-
-// A label's glyphs and halo, put together from cached pieces.
-struct LabelInk {
-    QPainterPath glyphs, halo;
-    LabelInk() { halo.setFillRule(Qt::WindingFill); } // strokes overlap where letters meet
-    void add(QPointF at, const QFont& font, const QString& text) {
-        const TextInk& ink = textInk(font, text);
-        glyphs.addPath(ink.glyphs.translated(at));
-        halo.addPath(ink.halo.translated(at));
-    }
-};
-
 struct LabelPainter {
     QPainter& painter;
     const Scene& scene;
@@ -198,9 +157,9 @@ struct LabelPainter {
 
     // The halo under the outlines, then the outlines in the label colour.
     void paint(const LabelInk& ink, const Label& label, const QColor& colour) const {
-        if (hasHalo(label, theme))
-            if (auto halo = qColour(*theme.halo)) painter.fillPath(ink.halo, *halo);
-        painter.fillPath(ink.glyphs, colour);
+        std::optional<QColor> halo;
+        if (hasHalo(label, theme)) halo = qColour(*theme.halo);
+        ink.paint(painter, halo, colour);
     }
 
     // Offset from the label's y to the alphabetic baseline of its font.
@@ -370,7 +329,10 @@ void strokeInRuns(QPainter& painter, const Polyline& line, const QPen& pen) {
     painter.restore();
 }
 
-void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, const Theme& theme) {
+// Solid curves on a raster frame go into `raster` (drawn when it is
+// flushed); anything else is stroked by Qt after what is pending.
+void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, const Theme& theme,
+               StrokeRaster* raster, const DirectPixels* direct) {
     if (!hasDrawing(curve)) return;
     auto colour = qColour(curveColour(curve, style, theme));
     double width = curveWidth(curve, theme);
@@ -381,8 +343,19 @@ void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, c
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double deviceScale = std::max(1.0, ratio * std::sqrt(std::abs(t.determinant())));
     const double tolerance = 0.25 / deviceScale;
-    QPen pen(*colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     auto pattern = dashPattern(curve, style, width);
+    if (pattern.empty() && raster && direct) {
+        raster->begin(width * direct->scale, premultiplied(*colour));
+        for (const auto& line : curve.lines)
+            if (line.size() >= 2) {
+                const Polyline simple = simplifyPolyline(line, tolerance);
+                raster->addPolyline(simple.data(), simple.size() / 2, direct->map);
+            }
+        raster->addSegments(curve.segs.data(), curve.segs.size() / 4, direct->map);
+        return;
+    }
+    if (raster) raster->flush();
+    QPen pen(*colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     if (pattern.empty() && colour->alpha() == 255) {
         for (const auto& line : curve.lines)
             if (line.size() >= 4) strokeInRuns(painter, simplifyPolyline(line, tolerance), pen);
@@ -472,8 +445,13 @@ void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme)
         painter.strokePath(path, pen);
     }
 
-    for (const auto& curve : scene.curves)
-        drawCurve(painter, curve, style, theme);
+    {
+        const auto direct = directPixels(painter);
+        std::optional<StrokeRaster> raster;
+        if (direct) raster.emplace(direct->target);
+        for (const auto& curve : scene.curves)
+            drawCurve(painter, curve, style, theme, raster ? &*raster : nullptr, direct ? &*direct : nullptr);
+    } // the raster draws what is pending before the points go over it
 
     for (const auto& point : scene.points) {
         auto colour = qColour(pointColour(point, style, theme));

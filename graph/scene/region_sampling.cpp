@@ -7,8 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <cstdint>
+#include <span>
 #include <thread>
+#include <vector>
 
 namespace graph {
 
@@ -20,24 +21,29 @@ constexpr std::size_t kParallelThreshold = 20000;
 // Grids beyond this many cells come from absurd cell sizes; draw nothing.
 constexpr double kMaxCells = 50'000'000;
 
-// Runs rowFn(j) for j in [0, rows), split into bands across the cores
+// Runs bandFn(lo, hi) over [0, rows), split into bands across the cores
 // when the grid is large.
-template <class RowFn> void forRows(std::size_t rows, std::size_t cols, RowFn&& rowFn) {
+template <class BandFn> void forBands(std::size_t rows, std::size_t cols, BandFn&& bandFn) {
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     std::size_t bands = rows * cols < kParallelThreshold ? 1 : std::min<std::size_t>({cores, rows, 8});
     if (bands <= 1) {
-        for (std::size_t j = 0; j < rows; ++j) rowFn(j);
+        bandFn(std::size_t{0}, rows);
         return;
     }
     std::vector<std::thread> workers;
     workers.reserve(bands - 1);
-    auto band = [&](std::size_t b) {
-        std::size_t lo = rows * b / bands, hi = rows * (b + 1) / bands;
-        for (std::size_t j = lo; j < hi; ++j) rowFn(j);
-    };
+    auto band = [&](std::size_t b) { bandFn(rows * b / bands, rows * (b + 1) / bands); };
     for (std::size_t b = 1; b < bands; ++b) workers.emplace_back(band, b);
     band(0);
     for (auto& w : workers) w.join();
+}
+
+// Runs rowFn(j) for j in [0, rows), in bands as above.
+template <class RowFn> void forRows(std::size_t rows, std::size_t cols, RowFn&& rowFn) {
+    forBands(rows, cols, [&](std::size_t lo, std::size_t hi) {
+        for (std::size_t j = lo; j < hi; ++j)
+            rowFn(j);
+    });
 }
 
 bool passes(double v, engine::RelOp op) {
@@ -72,14 +78,32 @@ struct CompiledPlane {
     }
 };
 
-
-// One grid row of fn at y: compiled functions run the whole row as a batch.
-template <class F> void fillRow(const F& fn, const std::vector<double>& xs, double y, double* row) {
-    for (std::size_t i = 0; i < xs.size(); ++i) row[i] = fn(xs[i], y);
+// Rows [lo, hi) of a grid whose row j lies at rowY(j), into `out`.
+template <class F, class RowY>
+void fillBand(const F& fn, const std::vector<double>& xs, const RowY& rowY, std::size_t lo, std::size_t hi,
+              double* out) {
+    for (std::size_t j = lo; j < hi; ++j) {
+        const double y = rowY(j);
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            out[(j - lo) * xs.size() + i] = fn(xs[i], y);
+    }
 }
-inline void fillRow(const CompiledPlane& plane, const std::vector<double>& xs, double y, double* row) {
-    const double rest[1] = {y};
-    plane.fn.sample(xs, rest, std::span<double>(row, xs.size()));
+// Compiled functions take the band as one grid, so work on x alone or y
+// alone is not repeated in every cell.
+template <class RowY>
+void fillBand(const CompiledPlane& plane, const std::vector<double>& xs, const RowY& rowY, std::size_t lo,
+              std::size_t hi, double* out) {
+    std::vector<double> ys(hi - lo);
+    for (std::size_t j = lo; j < hi; ++j)
+        ys[j - lo] = rowY(j);
+    plane.fn.sampleGrid(xs, ys, std::span<double>(out, (hi - lo) * xs.size()));
+}
+
+// fn over the rows x columns grid into `out`, a band of rows per thread.
+template <class F, class RowY>
+void fillGrid(const F& fn, const std::vector<double>& xs, std::size_t rows, double* out, const RowY& rowY) {
+    forBands(rows, xs.size(),
+             [&](std::size_t lo, std::size_t hi) { fillBand(fn, xs, rowY, lo, hi, out + lo * xs.size()); });
 }
 
 // fn at every cell centre, row by row from the top, into `values`.
@@ -88,10 +112,7 @@ template <class F> void fillCentres(const F& fn, const Viewport& vp, double c, s
     std::vector<double> xs(cols);
     for (std::size_t i = 0; i < cols; ++i) xs[i] = toWorldX(vp, i * c + c / 2);
     values.assign(rows * cols, 0.0);
-    forRows(rows, cols, [&](std::size_t j) {
-        double y = toWorldY(vp, j * c + c / 2);
-        fillRow(fn, xs, y, values.data() + j * cols);
-    });
+    fillGrid(fn, xs, rows, values.data(), [&](std::size_t j) { return toWorldY(vp, j * c + c / 2); });
 }
 
 // The same in memory kept per calling thread across frames (a fresh
@@ -283,10 +304,7 @@ Contour contourWith(const F& fn, const Viewport& vp, double c, const engine::Gra
     grid.assign(stride * (rows + 1), 0.0);
     std::vector<double> xs(stride);
     for (std::size_t i = 0; i < stride; ++i) xs[i] = toWorldX(vp, i * c);
-    forRows(rows + 1, stride, [&](std::size_t j) {
-        double y = toWorldY(vp, j * c);
-        fillRow(fn, xs, y, grid.data() + j * stride);
-    });
+    fillGrid(fn, xs, rows + 1, grid.data(), [&](std::size_t j) { return toWorldY(vp, j * c); });
 
     // Where the curve crosses many cells (sin(x y) = 0.5), the centres are
     // cheaper as one batch than one by one in each crossing cell.

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace graph {
@@ -231,6 +233,49 @@ TEST_F(ScenePainter, LabelsFollowTheirAnchorAndFractionsStack) {
     for (int x = box.left(); x <= box.right(); ++x)
         bar += qGray(image.pixel(x, 79)) < 128;
     EXPECT_GT(bar, 16);
+}
+
+// Frames written straight into premultiplied memory (curves, labels) must
+// look like what Qt draws for the same scene on any other device.
+TEST_F(ScenePainter, DirectRasterFramesMatchQtDrawing) {
+    Scene scene = blank(160, 100);
+    CurveRecord wave;
+    wave.id = "L1";
+    Polyline line;
+    for (int x = 0; x <= 160; ++x)
+        line.insert(line.end(), {double(x), 50 + 30 * std::sin(x / 12.0)});
+    wave.lines = {line, {20, 95, 60, 5}};
+    CurveRecord translucent = horizontal(70, 10, 150, 4);
+    translucent.id = "L2";
+    translucent.color = "rgba(200, 30, 30, 0.5)";
+    scene.curves = {wave, translucent};
+    scene.labels = {Label{40, 20, "12", LabelKind::Axis, Anchor::Middle, Baseline::Top, {}},
+                    Label{120, 30, "y = x^2", LabelKind::Curve, Anchor::Start, Baseline::Middle, "L1"}};
+    const Theme theme = screenTheme(ThemeMode::Light);
+    for (double factor : {1.0, 2.0}) {
+        SCOPED_TRACE(factor);
+        const QImage direct = sceneImage(scene, theme, factor);
+        QImage viaQt(direct.size(), QImage::Format_ARGB32); // not premultiplied: Qt draws it all
+        viaQt.fill(Qt::white);
+        {
+            QPainter painter(&viaQt);
+            painter.scale(factor, factor);
+            drawScene(painter, scene, theme);
+        }
+        const QImage a = direct.convertToFormat(QImage::Format_ARGB32);
+        int inkA = 0, inkB = 0, apart = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = viaQt.pixel(x, y);
+                inkA += qGray(p) < 200;
+                inkB += qGray(q) < 200;
+                const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                        std::abs(qBlue(p) - qBlue(q))});
+                apart += d > 80;
+            }
+        EXPECT_NEAR(inkA, inkB, inkB * 0.08);
+        EXPECT_LT(apart, a.width() * a.height() / 200);
+    }
 }
 
 TEST_F(ScenePainter, PngEncodesAndEmptySizeGivesNothing) {

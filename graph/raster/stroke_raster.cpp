@@ -1,0 +1,336 @@
+#include "graph/raster/stroke_raster.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#if defined(_MSC_VER)
+#include <xmmintrin.h>
+#endif
+
+namespace graph {
+
+namespace {
+
+// Coverage of one band, kept per thread across frames. All zero between uses.
+// Each row notes which blocks of columns (64 of them at most) it touched:
+// a curve crosses a row several times, and scanning the whole width between
+// its crossings would cost more than the strokes.
+struct BandScratch {
+    std::vector<std::uint8_t> mask;
+    std::vector<std::uint64_t> blocks;
+};
+
+BandScratch& bandScratch(std::size_t rows, std::size_t width) {
+    thread_local BandScratch scratch;
+    if (scratch.mask.size() < rows * width) scratch.mask.resize(rows * width, 0);
+    if (scratch.blocks.size() < rows) scratch.blocks.resize(rows, 0);
+    return scratch;
+}
+
+// Columns per block: a power of two making at most 64 blocks of the width.
+int blockShift(int width) {
+    int shift = 3;
+    while ((width - 1) >> shift >= 64)
+        ++shift;
+    return shift;
+}
+
+std::uint64_t blockBits(int first, int last, int shift) {
+    const int lo = first >> shift, hi = last >> shift;
+    const std::uint64_t upTo = hi >= 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1;
+    return upTo & ~((std::uint64_t{1} << lo) - 1);
+}
+
+// Rows per band: a band's pixels (about 256 KB) stay in the core's cache
+// while every set is blended into it.
+int bandRows(const PixelTarget& target) {
+    const auto bytes = std::max<std::ptrdiff_t>(1, target.stride * 4);
+    return static_cast<int>(std::clamp<std::ptrdiff_t>(262144 / bytes, 8, 128));
+}
+
+// Asks for a cache line ahead of its use: the frame's rows lie far apart,
+// so the hardware cannot guess the next one a curve will reach.
+inline void prefetch(const void* at) {
+#if defined(_MSC_VER)
+    _mm_prefetch(static_cast<const char*>(at), _MM_HINT_T0);
+#else
+    __builtin_prefetch(at, 1);
+#endif
+}
+
+// Calls visit(first, last) for each touched block of a row's columns.
+template <class Visit> void forBlocks(std::uint64_t bits, int shift, int width, Visit visit) {
+    while (bits) {
+        const int block = std::countr_zero(bits);
+        bits &= bits - 1;
+        visit(block << shift, std::min(width, (block + 1) << shift) - 1);
+    }
+}
+
+// Fetches the pixels a row of the band will blend, found from its coverage.
+void prefetchRow(const std::uint8_t* cells, const std::uint32_t* pixels, std::uint64_t bits, int shift,
+                 int width) {
+    forBlocks(bits, shift, width, [&](int first, int last) {
+        for (int x = first; x <= last; x += 16) { // 16 pixels to a 64-byte line
+            std::uint64_t a = 0, b = 0;
+            std::memcpy(&a, cells + x, std::min(8, last + 1 - x));
+            if (x + 8 <= last) std::memcpy(&b, cells + x + 8, std::min(8, last + 1 - x - 8));
+            if (a | b) prefetch(pixels + x);
+        }
+    });
+}
+
+// First and last pixel whose centre lies in [lo, hi], within [0, size):
+// clamped before the conversion, which overflows for far-off pieces.
+inline int firstCentre(double lo, int from) {
+    return static_cast<int>(std::max(static_cast<double>(from), std::ceil(lo - 0.5)));
+}
+inline int lastCentre(double hi, int to) {
+    return static_cast<int>(std::min(static_cast<double>(to), std::floor(hi - 0.5)));
+}
+
+// The part of the row line y = py within `reach` of the disc centre (x, y).
+bool discSpan(double x, double y, double py, double reach, double& lo, double& hi) {
+    const double dy = py - y;
+    const double w2 = reach * reach - dy * dy;
+    if (w2 < 0) return false;
+    const double w = std::sqrt(w2);
+    lo = x - w;
+    hi = x + w;
+    return true;
+}
+
+} // namespace
+
+StrokeRaster::StrokeRaster(PixelTarget target) : m_target(target) {
+}
+
+StrokeRaster::~StrokeRaster() {
+    flush();
+}
+
+void StrokeRaster::begin(double width, std::uint32_t premultiplied) {
+    Set set;
+    set.half = std::isfinite(width) && width > 0 ? width / 2 : 0;
+    set.colour = premultiplied;
+    set.first = m_pieces.size() / 4;
+    m_sets.push_back(set);
+}
+
+void StrokeRaster::addPiece(double ax, double ay, double bx, double by) {
+    if (m_sets.empty()) return;
+    Set& set = m_sets.back();
+    const double reach = set.half + 0.5;
+    if (!(set.half > 0) || std::max(ay, by) + reach < 0 || std::min(ay, by) - reach > m_target.height ||
+        std::max(ax, bx) + reach < 0 || std::min(ax, bx) - reach > m_target.width)
+        return;
+    m_pieces.insert(m_pieces.end(), {ax, ay, bx, by});
+    ++set.count;
+}
+
+void StrokeRaster::addPolyline(const double* xy, std::size_t points, const PixelMapping& map) {
+    bool have = false;
+    double px = 0, py = 0;
+    for (std::size_t i = 0; i < points; ++i) {
+        const double x = xy[2 * i] * map.sx + map.dx, y = xy[2 * i + 1] * map.sy + map.dy;
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            have = false;
+            continue;
+        }
+        if (have)
+            addPiece(px, py, x, y);
+        else if (i + 1 == points || !std::isfinite(xy[2 * i + 2]) || !std::isfinite(xy[2 * i + 3]))
+            addPiece(x, y, x, y); // a lone point still shows as a dot
+        px = x;
+        py = y;
+        have = true;
+    }
+}
+
+void StrokeRaster::addSegments(const double* xyxy, std::size_t segments, const PixelMapping& map) {
+    for (std::size_t i = 0; i < segments; ++i) {
+        const double* s = xyxy + 4 * i;
+        const double ax = s[0] * map.sx + map.dx, ay = s[1] * map.sy + map.dy;
+        const double bx = s[2] * map.sx + map.dx, by = s[3] * map.sy + map.dy;
+        if (std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by))
+            addPiece(ax, ay, bx, by);
+    }
+}
+
+void StrokeRaster::flush() {
+    if (m_sets.empty() || m_target.width <= 0 || m_target.height <= 0 || !m_target.bits) {
+        m_sets.clear();
+        m_pieces.clear();
+        return;
+    }
+    const int rows = bandRows(m_target);
+    const int bands = (m_target.height + rows - 1) / rows;
+    // Each set's pieces listed per band they reach (counted, then placed).
+    std::vector<std::vector<std::uint32_t>> offsets(m_sets.size()), orders(m_sets.size());
+    for (std::size_t s = 0; s < m_sets.size(); ++s) {
+        const Set& set = m_sets[s];
+        const double reach = set.half + 0.5;
+        auto& offset = offsets[s];
+        offset.assign(static_cast<std::size_t>(bands) + 1, 0);
+        auto bandRange = [&](std::size_t piece, int& from, int& to) {
+            const double* p = m_pieces.data() + 4 * piece;
+            const int top = firstCentre(std::min(p[1], p[3]) - reach, 0);
+            const int bottom = lastCentre(std::max(p[1], p[3]) + reach, m_target.height - 1);
+            from = top / rows;
+            to = bottom / rows;
+            return top <= bottom;
+        };
+        for (std::size_t i = set.first; i < set.first + set.count; ++i) {
+            int from = 0, to = -1;
+            if (bandRange(i, from, to))
+                for (int b = from; b <= to; ++b)
+                    ++offset[static_cast<std::size_t>(b) + 1];
+        }
+        for (int b = 0; b < bands; ++b)
+            offset[static_cast<std::size_t>(b) + 1] += offset[static_cast<std::size_t>(b)];
+        auto& order = orders[s];
+        order.resize(offset.back());
+        std::vector<std::uint32_t> next(offset.begin(), offset.end() - 1);
+        for (std::size_t i = set.first; i < set.first + set.count; ++i) {
+            int from = 0, to = -1;
+            if (bandRange(i, from, to))
+                for (int b = from; b <= to; ++b)
+                    order[next[static_cast<std::size_t>(b)]++] = static_cast<std::uint32_t>(i);
+        }
+    }
+    for (int b = 0; b < bands; ++b) {
+        const int top = b * rows, bottom = std::min(m_target.height, top + rows) - 1;
+        for (std::size_t s = 0; s < m_sets.size(); ++s) {
+            const auto& offset = offsets[s];
+            const auto from = offset[static_cast<std::size_t>(b)],
+                       to = offset[static_cast<std::size_t>(b) + 1];
+            if (from == to) continue;
+            drawBand(m_sets[s], orders[s].data() + from, to - from, top, bottom);
+        }
+    }
+    m_sets.clear();
+    m_pieces.clear();
+}
+
+// The set's pieces over rows top..bottom: coverage of every pixel whose
+// centre lies within reach of a piece, kept as the largest any piece gives
+// it, then blended once. Rows are scanned only across the part of each
+// capsule they cut.
+void StrokeRaster::drawBand(const Set& set, const std::uint32_t* order, std::size_t count, int top,
+                            int bottom) {
+    const auto width = static_cast<std::size_t>(m_target.width);
+    BandScratch& scratch = bandScratch(static_cast<std::size_t>(bottom - top + 1), width);
+    const double reach = set.half + 0.5;
+    const double peakCover = std::min(1.0, 2 * set.half); // thinner than a pixel: never fully covered
+    const int shift = blockShift(m_target.width);
+    int touchedTop = INT_MAX, touchedBottom = -1;
+    for (std::size_t k = 0; k < count; ++k) {
+        const double* p = m_pieces.data() + 4 * static_cast<std::size_t>(order[k]);
+        const double ax = p[0], ay = p[1], bx = p[2], by = p[3];
+        const int rowFirst = firstCentre(std::min(ay, by) - reach, top);
+        const int rowLast = lastCentre(std::max(ay, by) + reach, bottom);
+        const double dx = bx - ax, dy = by - ay;
+        const double length2 = dx * dx + dy * dy;
+        const double length = std::sqrt(length2);
+        const double inverse = length2 > 0 ? 1 / length2 : 0;
+        for (int row = rowFirst; row <= rowLast; ++row) {
+            const double py = row + 0.5;
+            // The capsule's span on this row: the union (one interval, the
+            // capsule being convex) of both end discs and the band between.
+            double lo = INFINITY, hi = -INFINITY, l = 0, h = 0;
+            if (discSpan(ax, ay, py, reach, l, h)) lo = l, hi = h;
+            if (discSpan(bx, by, py, reach, l, h)) lo = std::min(lo, l), hi = std::max(hi, h);
+            if (length > 1e-9) {
+                // Along the piece: (x - ax) dx + (py - ay) dy in [0, length2];
+                // across it: |(x - ax) dy - (py - ay) dx| <= reach * length.
+                double bl = -INFINITY, bh = INFINITY;
+                const double along0 = (py - ay) * dy;
+                if (dx != 0) {
+                    const double t0 = ax - along0 / dx, t1 = ax + (length2 - along0) / dx;
+                    bl = std::max(bl, std::min(t0, t1));
+                    bh = std::min(bh, std::max(t0, t1));
+                } else if (along0 < 0 || along0 > length2) {
+                    bh = -INFINITY;
+                }
+                const double across0 = -(py - ay) * dx;
+                if (dy != 0) {
+                    const double c0 = ax + (-reach * length - across0) / dy;
+                    const double c1 = ax + (reach * length - across0) / dy;
+                    bl = std::max(bl, std::min(c0, c1));
+                    bh = std::min(bh, std::max(c0, c1));
+                } else if (std::abs(across0) > reach * length) {
+                    bh = -INFINITY;
+                }
+                if (bl <= bh) lo = std::min(lo, bl), hi = std::max(hi, bh);
+            }
+            if (!(lo <= hi)) continue;
+            const int first = firstCentre(lo, 0);
+            const int last = lastCentre(hi, m_target.width - 1);
+            if (first > last) continue;
+            const auto local = static_cast<std::size_t>(row - top);
+            std::uint8_t* cells = scratch.mask.data() + local * width;
+            const double ey = py - ay;
+            // Without branches: which pixels are inside, on the edge or out
+            // follows no pattern the processor could predict.
+            for (int x = first; x <= last; ++x) {
+                const double ex = x + 0.5 - ax;
+                const double t = std::min(1.0, std::max(0.0, (ex * dx + ey * dy) * inverse));
+                const double qx = ex - t * dx, qy = ey - t * dy;
+                const double cover = std::min(peakCover, std::max(0.0, reach - std::sqrt(qx * qx + qy * qy)));
+                const auto c = static_cast<std::uint8_t>(cover * 255 + 0.5);
+                cells[x] = std::max(cells[x], c);
+            }
+            scratch.blocks[local] |= blockBits(first, last, shift);
+            touchedTop = std::min(touchedTop, row);
+            touchedBottom = std::max(touchedBottom, row);
+        }
+    }
+    const std::uint32_t colour = set.colour;
+    const bool opaque = (colour >> 24) == 0xff;
+    // Pixels are asked for a few rows ahead of their blending, so that their
+    // fetches overlap instead of each stalling in turn.
+    constexpr int kAhead = 3;
+    auto ask = [&](int row) {
+        const auto local = static_cast<std::size_t>(row - top);
+        prefetchRow(scratch.mask.data() + local * width,
+                    m_target.bits + static_cast<std::ptrdiff_t>(row) * m_target.stride, scratch.blocks[local],
+                    shift, m_target.width);
+    };
+    for (int row = touchedTop; row <= std::min(touchedBottom, touchedTop + kAhead - 1); ++row)
+        ask(row);
+    for (int row = touchedTop; row <= touchedBottom; ++row) {
+        if (row + kAhead <= touchedBottom) ask(row + kAhead);
+        const auto local = static_cast<std::size_t>(row - top);
+        std::uint8_t* cells = scratch.mask.data() + local * width;
+        std::uint32_t* pixels = m_target.bits + static_cast<std::ptrdiff_t>(row) * m_target.stride;
+        forBlocks(scratch.blocks[local], shift, m_target.width, [&](int first, int last) {
+            int x = first;
+            while (x <= last) {
+                if (x + 8 <= last + 1) { // untouched stretches go eight cells at a time
+                    std::uint64_t word;
+                    std::memcpy(&word, cells + x, sizeof word);
+                    if (word == 0) {
+                        x += 8;
+                        continue;
+                    }
+                }
+                if (const std::uint8_t cover = cells[x]) {
+                    if (cover == 255 && opaque) {
+                        pixels[x] = colour;
+                    } else {
+                        const std::uint32_t source = byteMultiply(colour, cover);
+                        pixels[x] = source + byteMultiply(pixels[x], 255 - (source >> 24));
+                    }
+                    cells[x] = 0;
+                }
+                ++x;
+            }
+        });
+        scratch.blocks[local] = 0;
+    }
+}
+
+} // namespace graph
