@@ -173,16 +173,17 @@ struct GraphView::HandOff {
 
 void GraphView::FrameJob::draw() {
     const Scene& drawn = *scene;
-    const QRectF area(QPointF(0, 0), QSizeF(pixels) / ratio);
-    if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied)
+    if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied) {
         image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(paper); // the background covers it but for a part pixel at an odd ratio
+    }
     image.setDevicePixelRatio(ratio);
     auto drawBase = [&](QImage& target) {
+        // The paper is the background here: laid in the same pass as the grid.
+        Theme ground = theme;
+        ground.background = screenColours(modeOf(dark)).paper;
         QPainter painter(&target);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(area, paper);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        drawSceneBase(painter, drawn, theme);
+        drawSceneBase(painter, drawn, ground);
     };
     if (base.isNull() && keepBase) {
         base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -710,7 +711,10 @@ void GraphView::renderFinished(const std::shared_ptr<FrameJob>& job) {
         update();
         emit frameReady();
     }
-    if (frameFitsWidget() && !isFrameExact()) queueRender();
+    // The view moved on meanwhile: the next frame starts now rather than
+    // after another paint, so exact frames follow each other at the pace
+    // they are drawn.
+    if (frameFitsWidget() && !isFrameExact()) startRender();
 }
 
 // The view came to rest: its exact frame is on its way, or drawn now.

@@ -6,6 +6,7 @@
 
 #include "graph/qt/direct_pixels.h"
 #include "graph/qt/label_ink.h"
+#include "graph/raster/rect_fill.h"
 #include "graph/raster/stroke_raster.h"
 #include "graph/scene/polyline_simplify.h"
 #include "graph/style/colour.h"
@@ -78,33 +79,85 @@ void strokeSegments(QPainter& painter, const Segments& segs, const std::string& 
 // pixel-aligned rectangles of one region filled once (crossings are not
 // darkened twice, and nothing is antialiased over the whole plane); the
 // rest (polar circles and rays) are stroked.
-void strokeGrid(QPainter& painter, const Segments& segs, const std::string& colourText) {
-    const auto colour = qColour(colourText);
-    if (!colour || segs.empty()) return;
+struct GridPieces {
     QRegion region;
     Segments rest;
+};
+
+GridPieces gridPieces(const Segments& segs) {
+    GridPieces pieces;
     for (std::size_t i = 0; i + 3 < segs.size(); i += 4) {
         const double x0 = segs[i], y0 = segs[i + 1], x1 = segs[i + 2], y1 = segs[i + 3];
         if (x0 == x1) {
             const int top = static_cast<int>(std::floor(std::min(y0, y1)));
             const int bottom = static_cast<int>(std::ceil(std::max(y0, y1)));
-            region += QRect(static_cast<int>(std::floor(x0 - kGridWidth / 2 + 0.5)), top, 1, bottom - top);
+            pieces.region +=
+                QRect(static_cast<int>(std::floor(x0 - kGridWidth / 2 + 0.5)), top, 1, bottom - top);
         } else if (y0 == y1) {
             const int left = static_cast<int>(std::floor(std::min(x0, x1)));
             const int right = static_cast<int>(std::ceil(std::max(x0, x1)));
-            region += QRect(left, static_cast<int>(std::floor(y0 - kGridWidth / 2 + 0.5)), right - left, 1);
+            pieces.region +=
+                QRect(left, static_cast<int>(std::floor(y0 - kGridWidth / 2 + 0.5)), right - left, 1);
         } else {
-            rest.insert(rest.end(), segs.begin() + static_cast<std::ptrdiff_t>(i),
-                        segs.begin() + static_cast<std::ptrdiff_t>(i) + 4);
+            pieces.rest.insert(pieces.rest.end(), segs.begin() + static_cast<std::ptrdiff_t>(i),
+                               segs.begin() + static_cast<std::ptrdiff_t>(i) + 4);
         }
     }
-    if (!region.isEmpty()) {
+    return pieces;
+}
+
+void strokeGrid(QPainter& painter, const GridPieces& pieces, const QColor& colour) {
+    if (!pieces.region.isEmpty()) {
         painter.save();
-        painter.setClipRegion(region, Qt::IntersectClip);
-        painter.fillRect(region.boundingRect(), *colour);
+        painter.setClipRegion(pieces.region, Qt::IntersectClip);
+        painter.fillRect(pieces.region.boundingRect(), colour);
         painter.restore();
     }
-    strokeSegments(painter, rest, *colour, kGridWidth);
+    strokeSegments(painter, pieces.rest, colour, kGridWidth);
+}
+
+int devicePixel(double v, double scale, double offset) {
+    return static_cast<int>(std::floor(v * scale + offset + 0.5));
+}
+
+std::vector<PixelRect> deviceRects(const QRegion& region, const DirectPixels& direct) {
+    std::vector<PixelRect> rects;
+    rects.reserve(static_cast<std::size_t>(region.rectCount()));
+    for (const QRect& r : region) {
+        const int x0 = devicePixel(r.left(), direct.map.sx, direct.map.dx);
+        const int y0 = devicePixel(r.top(), direct.map.sy, direct.map.dy);
+        const int x1 = devicePixel(r.left() + r.width(), direct.map.sx, direct.map.dx);
+        const int y1 = devicePixel(r.top() + r.height(), direct.map.sy, direct.map.dy);
+        rects.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    return rects;
+}
+
+// Background and grid in one pass over a raster frame's rows, when nothing
+// lies between them; false when the painter or the scene asks for Qt.
+bool paintBaseDirect(QPainter& painter, const Scene& scene, const Theme& theme, const GridPieces& minor,
+                     const GridPieces& major) {
+    const auto direct = directPixels(painter);
+    if (!direct || !minor.rest.empty() || !major.rest.empty()) return false;
+    std::optional<std::uint32_t> ground;
+    if (theme.background)
+        if (auto background = qColour(*theme.background)) {
+            // Laid with the rows only when it is opaque and covers them all.
+            const bool covers =
+                devicePixel(0, direct->map.sx, direct->map.dx) <= 0 &&
+                devicePixel(0, direct->map.sy, direct->map.dy) <= 0 &&
+                devicePixel(scene.width, direct->map.sx, direct->map.dx) >= direct->target.width &&
+                devicePixel(scene.height, direct->map.sy, direct->map.dy) >= direct->target.height;
+            if (background->alpha() != 255 || !covers) return false;
+            ground = premultiplied(*background);
+        }
+    std::vector<RectLayer> layers;
+    if (auto colour = qColour(theme.gridMinor))
+        layers.push_back({deviceRects(minor.region, *direct), premultiplied(*colour)});
+    if (auto colour = qColour(theme.gridMajor))
+        layers.push_back({deviceRects(major.region, *direct), premultiplied(*colour)});
+    paintRectLayers(direct->target, ground, layers);
+    return true;
 }
 
 // The first family of a CSS font list that is installed, or a generic
@@ -329,8 +382,8 @@ void strokeInRuns(QPainter& painter, const Polyline& line, const QPen& pen) {
     painter.restore();
 }
 
-// Solid curves on a raster frame go into `raster` (drawn when it is
-// flushed); anything else is stroked by Qt after what is pending.
+// Curves on a raster frame go into `raster` (drawn when it is flushed);
+// elsewhere they are stroked by Qt.
 void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, const Theme& theme,
                StrokeRaster* raster, const DirectPixels* direct) {
     if (!hasDrawing(curve)) return;
@@ -344,8 +397,10 @@ void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, c
     const double deviceScale = std::max(1.0, ratio * std::sqrt(std::abs(t.determinant())));
     const double tolerance = 0.25 / deviceScale;
     auto pattern = dashPattern(curve, style, width);
-    if (pattern.empty() && raster && direct) {
-        raster->begin(width * direct->scale, premultiplied(*colour));
+    if (raster && direct) {
+        for (double& v : pattern)
+            v *= direct->scale;
+        raster->begin(width * direct->scale, premultiplied(*colour), std::move(pattern));
         for (const auto& line : curve.lines)
             if (line.size() >= 2) {
                 const Polyline simple = simplifyPolyline(line, tolerance);
@@ -354,7 +409,6 @@ void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, c
         raster->addSegments(curve.segs.data(), curve.segs.size() / 4, direct->map);
         return;
     }
-    if (raster) raster->flush();
     QPen pen(*colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     if (pattern.empty() && colour->alpha() == 255) {
         for (const auto& line : curve.lines)
@@ -380,19 +434,20 @@ void drawSceneBase(QPainter& painter, const Scene& scene, const Theme& theme,
                    const std::function<void(QPainter&)>& underlay) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-
-    if (theme.background)
-        if (auto background = qColour(*theme.background))
-            painter.fillRect(QRectF(0, 0, scene.width, scene.height), *background);
-    if (underlay) {
-        painter.save();
-        underlay(painter);
-        painter.restore();
+    const GridPieces minor = gridPieces(scene.gridMinor), major = gridPieces(scene.gridMajor);
+    if (underlay || scene.image || !paintBaseDirect(painter, scene, theme, minor, major)) {
+        if (theme.background)
+            if (auto background = qColour(*theme.background))
+                painter.fillRect(QRectF(0, 0, scene.width, scene.height), *background);
+        if (underlay) {
+            painter.save();
+            underlay(painter);
+            painter.restore();
+        }
+        if (scene.image) drawImage(painter, *scene.image);
+        if (auto colour = qColour(theme.gridMinor)) strokeGrid(painter, minor, *colour);
+        if (auto colour = qColour(theme.gridMajor)) strokeGrid(painter, major, *colour);
     }
-    if (scene.image) drawImage(painter, *scene.image);
-
-    strokeGrid(painter, scene.gridMinor, theme.gridMinor);
-    strokeGrid(painter, scene.gridMajor, theme.gridMajor);
     painter.restore();
 }
 

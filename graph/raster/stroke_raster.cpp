@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #if defined(_MSC_VER)
 #include <xmmintrin.h>
@@ -43,6 +44,9 @@ std::uint64_t blockBits(int first, int last, int shift) {
     const std::uint64_t upTo = hi >= 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1;
     return upTo & ~((std::uint64_t{1} << lo) - 1);
 }
+
+// Below this many pieces a second thread costs more than it saves.
+constexpr std::size_t kParallelPieces = 256;
 
 // Rows per band: a band's pixels (about 256 KB) stay in the core's cache
 // while every set is blended into it.
@@ -112,12 +116,19 @@ StrokeRaster::~StrokeRaster() {
     flush();
 }
 
-void StrokeRaster::begin(double width, std::uint32_t premultiplied) {
+void StrokeRaster::begin(double width, std::uint32_t premultiplied, std::vector<double> dashes) {
     Set set;
     set.half = std::isfinite(width) && width > 0 ? width / 2 : 0;
     set.colour = premultiplied;
     set.first = m_pieces.size() / 4;
     m_sets.push_back(set);
+    // A pattern that cannot be walked (no length, a negative or endless
+    // part) draws the stroke solid.
+    m_dashCycle = 0;
+    for (double d : dashes)
+        m_dashCycle += d >= 0 && std::isfinite(d) ? d : -INFINITY;
+    if (dashes.size() % 2 != 0) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
+    m_dashes = m_dashCycle > 0 && std::isfinite(m_dashCycle) ? std::move(dashes) : std::vector<double>{};
 }
 
 void StrokeRaster::addPiece(double ax, double ay, double bx, double by) {
@@ -131,17 +142,89 @@ void StrokeRaster::addPiece(double ax, double ay, double bx, double by) {
     ++set.count;
 }
 
+void StrokeRaster::restart(DashWalk& walk) const {
+    walk.index = 0;
+    walk.left = m_dashes.empty() ? 0 : m_dashes[0];
+}
+
+void StrokeRaster::advance(DashWalk& walk, double distance) const {
+    distance = std::fmod(distance, 2 * m_dashCycle); // an odd pattern repeats twice to stay on/off
+    while (distance > 0) {
+        const double step = std::min(distance, walk.left);
+        distance -= step;
+        walk.left -= step;
+        if (walk.left <= 0) {
+            walk.index = (walk.index + 1) % m_dashes.size();
+            walk.left = m_dashes[walk.index];
+        }
+    }
+}
+
+// The dashes of a piece: only its part near the target is walked dash by
+// dash (a far-reaching piece would make millions); the pattern's place is
+// carried over the rest arithmetically.
+void StrokeRaster::addDashed(double ax, double ay, double bx, double by, DashWalk& walk) {
+    if (m_dashes.empty()) {
+        addPiece(ax, ay, bx, by);
+        return;
+    }
+    const double dx = bx - ax, dy = by - ay;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0)) {
+        if (walk.index % 2 == 0) addPiece(ax, ay, bx, by);
+        return;
+    }
+    // The piece's parameter range within the target grown by the pen.
+    const double reach = (m_sets.empty() ? 0 : m_sets.back().half) + 1;
+    double t0 = 0, t1 = 1;
+    auto clip = [&](double p, double q) { // Liang-Barsky: p t <= q
+        if (p == 0) return q >= 0;
+        const double r = q / p;
+        if (p < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        return true;
+    };
+    const bool inside = clip(-dx, ax + reach) && clip(dx, m_target.width + reach - ax) &&
+                        clip(-dy, ay + reach) && clip(dy, m_target.height + reach - ay) && t0 < t1;
+    if (!inside) {
+        advance(walk, length);
+        return;
+    }
+    advance(walk, t0 * length);
+    double at = t0 * length;
+    const double end = t1 * length;
+    while (at < end) {
+        const double step = std::min(walk.left, end - at);
+        if (walk.index % 2 == 0) {
+            const double u = at / length, v = (at + step) / length;
+            addPiece(ax + u * dx, ay + u * dy, ax + v * dx, ay + v * dy);
+        }
+        at += step;
+        walk.left -= step;
+        if (walk.left <= 0) {
+            walk.index = (walk.index + 1) % m_dashes.size();
+            walk.left = m_dashes[walk.index];
+        }
+    }
+    advance(walk, length - end);
+}
+
 void StrokeRaster::addPolyline(const double* xy, std::size_t points, const PixelMapping& map) {
     bool have = false;
     double px = 0, py = 0;
+    DashWalk walk;
+    restart(walk);
     for (std::size_t i = 0; i < points; ++i) {
         const double x = xy[2 * i] * map.sx + map.dx, y = xy[2 * i + 1] * map.sy + map.dy;
         if (!std::isfinite(x) || !std::isfinite(y)) {
             have = false;
+            restart(walk);
             continue;
         }
         if (have)
-            addPiece(px, py, x, y);
+            addDashed(px, py, x, y, walk);
         else if (i + 1 == points || !std::isfinite(xy[2 * i + 2]) || !std::isfinite(xy[2 * i + 3]))
             addPiece(x, y, x, y); // a lone point still shows as a dot
         px = x;
@@ -151,12 +234,14 @@ void StrokeRaster::addPolyline(const double* xy, std::size_t points, const Pixel
 }
 
 void StrokeRaster::addSegments(const double* xyxy, std::size_t segments, const PixelMapping& map) {
+    DashWalk walk;
     for (std::size_t i = 0; i < segments; ++i) {
         const double* s = xyxy + 4 * i;
         const double ax = s[0] * map.sx + map.dx, ay = s[1] * map.sy + map.dy;
         const double bx = s[2] * map.sx + map.dx, by = s[3] * map.sy + map.dy;
-        if (std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by))
-            addPiece(ax, ay, bx, by);
+        if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) continue;
+        restart(walk);
+        addDashed(ax, ay, bx, by, walk);
     }
 }
 
@@ -201,15 +286,28 @@ void StrokeRaster::flush() {
                     order[next[static_cast<std::size_t>(b)]++] = static_cast<std::uint32_t>(i);
         }
     }
-    for (int b = 0; b < bands; ++b) {
-        const int top = b * rows, bottom = std::min(m_target.height, top + rows) - 1;
-        for (std::size_t s = 0; s < m_sets.size(); ++s) {
-            const auto& offset = offsets[s];
-            const auto from = offset[static_cast<std::size_t>(b)],
-                       to = offset[static_cast<std::size_t>(b) + 1];
-            if (from == to) continue;
-            drawBand(m_sets[s], orders[s].data() + from, to - from, top, bottom);
+    // Bands share no pixels: a large frame is split between two threads,
+    // alternate bands each so that neither gets all of a crowded half.
+    const int step =
+        bands >= 4 && m_pieces.size() / 4 >= kParallelPieces && std::thread::hardware_concurrency() >= 2 ? 2
+                                                                                                         : 1;
+    auto run = [&](int firstBand) {
+        for (int b = firstBand; b < bands; b += step) {
+            const int top = b * rows, bottom = std::min(m_target.height, top + rows) - 1;
+            for (std::size_t s = 0; s < m_sets.size(); ++s) {
+                const auto& offset = offsets[s];
+                const auto from = offset[static_cast<std::size_t>(b)],
+                           to = offset[static_cast<std::size_t>(b) + 1];
+                if (from != to) drawBand(m_sets[s], orders[s].data() + from, to - from, top, bottom);
+            }
         }
+    };
+    if (step == 2) {
+        std::thread other(run, 1);
+        run(0);
+        other.join();
+    } else {
+        run(0);
     }
     m_sets.clear();
     m_pieces.clear();

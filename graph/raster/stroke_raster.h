@@ -33,8 +33,10 @@ public:
     StrokeRaster(const StrokeRaster&) = delete;
     StrokeRaster& operator=(const StrokeRaster&) = delete;
 
-    // Starts a stroke set of the given width (device pixels) and colour.
-    void begin(double width, std::uint32_t premultiplied);
+    // Starts a stroke set of the given width (device pixels) and colour;
+    // dashed when given lengths (device pixels) on and off in turn, the
+    // pattern starting afresh with every polyline and segment.
+    void begin(double width, std::uint32_t premultiplied, std::vector<double> dashes = {});
     // Pieces of the current set, in drawing units mapped by `map`: a
     // polyline of n points as x, y pairs, or loose segments as x0, y0, x1, y1
     // quadruples. Non-finite points break the polyline.
@@ -50,11 +52,20 @@ private:
         std::uint32_t colour = 0;
         std::size_t first = 0, count = 0; // its pieces in m_pieces (4 numbers each)
     };
+    struct DashWalk {
+        std::size_t index = 0;
+        double left = 0; // of the current dash or gap
+    };
     void addPiece(double ax, double ay, double bx, double by);
+    void addDashed(double ax, double ay, double bx, double by, DashWalk& walk);
+    void advance(DashWalk& walk, double distance) const;
+    void restart(DashWalk& walk) const;
     void drawBand(const Set& set, const std::uint32_t* order, std::size_t count, int top, int bottom);
 
     PixelTarget m_target;
     std::vector<Set> m_sets;
+    std::vector<double> m_dashes; // of the current set; empty when solid
+    double m_dashCycle = 0;
     std::vector<double> m_pieces; // device pixels, clipped to reach the target
 };
 

@@ -6,20 +6,6 @@
 
 namespace graph {
 
-namespace {
-
-// Squared distance of point p from the segment a-b.
-double distanceSquared(double px, double py, double ax, double ay, double bx, double by) {
-    const double dx = bx - ax, dy = by - ay;
-    const double length = dx * dx + dy * dy;
-    double t = length > 0 ? ((px - ax) * dx + (py - ay) * dy) / length : 0;
-    t = t < 0 ? 0 : (t > 1 ? 1 : t);
-    const double ex = ax + t * dx - px, ey = ay + t * dy - py;
-    return ex * ex + ey * ey;
-}
-
-} // namespace
-
 Polyline simplifyPolyline(const Polyline& line, double tolerance) {
     const std::size_t n = line.size() / 2;
     if (n <= 2 || !(tolerance > 0)) return line;
@@ -33,11 +19,20 @@ Polyline simplifyPolyline(const Polyline& line, double tolerance) {
         spans.pop_back();
         if (last <= first + 1) continue;
         const double ax = line[2 * first], ay = line[2 * first + 1];
-        const double bx = line[2 * last], by = line[2 * last + 1];
+        const double dx = line[2 * last] - ax, dy = line[2 * last + 1] - ay;
+        const double length = dx * dx + dy * dy;
+        const double inverse = length > 0 ? 1 / length : 0;
+        // The squared distance of each point between from the segment, its
+        // terms worked out once per span: this loop is most of a frame's
+        // simplifying.
         double worst = -1;
         std::size_t at = first;
         for (std::size_t i = first + 1; i < last; ++i) {
-            const double d = distanceSquared(line[2 * i], line[2 * i + 1], ax, ay, bx, by);
+            const double px = line[2 * i] - ax, py = line[2 * i + 1] - ay;
+            double t = (px * dx + py * dy) * inverse;
+            t = t < 0 ? 0 : (t > 1 ? 1 : t);
+            const double ex = t * dx - px, ey = t * dy - py;
+            const double d = ex * ex + ey * ey;
             if (d > worst) {
                 worst = d;
                 at = i;

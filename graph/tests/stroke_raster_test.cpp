@@ -146,6 +146,26 @@ TEST(StrokeRaster, BrokenAndStrayInputInksNothingOutsideTheTarget) {
     EXPECT_EQ(canvas.at(5, 15), kWhite);
 }
 
+TEST(StrokeRaster, DashesKeepTheirPlaceAlongFarReachingPieces) {
+    // A segment starting a million pixels off to the left (a whole number of
+    // 20 px cycles): only its end is walked dash by dash, and the dash at
+    // the target's left edge starts there.
+    Canvas canvas(40, 10);
+    {
+        StrokeRaster raster(canvas.target());
+        raster.begin(2, kBlue, {10, 10});
+        const double segment[] = {-1e6, 5, 40, 5};
+        raster.addSegments(segment, 1, {});
+        raster.begin(2, kBlue, {-1, 4}); // no usable pattern: solid
+        const double line[] = {0, 8, 40, 8};
+        raster.addPolyline(line, 2, {});
+    }
+    for (int x : {5, 25}) EXPECT_EQ(canvas.at(x, 5), kBlue) << x;
+    for (int x : {15, 35}) EXPECT_EQ(canvas.at(x, 5), kWhite) << x;
+    EXPECT_EQ(canvas.inked(0, 39, 8), 40);
+    EXPECT_TRUE(canvas.guardUntouched());
+}
+
 TEST(StrokeRaster, HairlinesNeverCoverAPixelFully) {
     Canvas canvas(20, 10);
     {

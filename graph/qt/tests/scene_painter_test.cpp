@@ -248,7 +248,10 @@ TEST_F(ScenePainter, DirectRasterFramesMatchQtDrawing) {
     CurveRecord translucent = horizontal(70, 10, 150, 4);
     translucent.id = "L2";
     translucent.color = "rgba(200, 30, 30, 0.5)";
-    scene.curves = {wave, translucent};
+    CurveRecord dashed = horizontal(85, 5, 155, 2.5);
+    dashed.id = "L3";
+    dashed.dash = Dash::Dashed;
+    scene.curves = {wave, translucent, dashed};
     scene.labels = {Label{40, 20, "12", LabelKind::Axis, Anchor::Middle, Baseline::Top, {}},
                     Label{120, 30, "y = x^2", LabelKind::Curve, Anchor::Start, Baseline::Middle, "L1"}};
     const Theme theme = screenTheme(ThemeMode::Light);
