@@ -97,6 +97,52 @@ inline int lastCentre(double hi, int to) {
 }
 
 // The part of the row line y = py within `reach` of the disc centre (x, y).
+bool discSpan(double x, double y, double py, double reach, double& lo, double& hi);
+
+// A piece from a to b, with what its row spans need worked out once.
+struct Capsule {
+    double ax, ay, bx, by, dx, dy, length2, length, inverse, perDx, perDy;
+    Capsule(double ax_, double ay_, double bx_, double by_)
+        : ax(ax_), ay(ay_), bx(bx_), by(by_), dx(bx_ - ax_), dy(by_ - ay_), length2(dx * dx + dy * dy),
+          length(std::sqrt(length2)), inverse(length2 > 0 ? 1 / length2 : 0), perDx(dx != 0 ? 1 / dx : 0),
+          perDy(dy != 0 ? 1 / dy : 0) {}
+
+    // The columns of the row line y = py within `reach` of the piece: the
+    // union (one interval, the capsule being convex) of both end discs and
+    // the band between. False when the row misses it.
+    bool span(double py, double reach, double& lo, double& hi) const {
+        lo = INFINITY;
+        hi = -INFINITY;
+        double l = 0, h = 0;
+        if (discSpan(ax, ay, py, reach, l, h)) lo = l, hi = h;
+        if (discSpan(bx, by, py, reach, l, h)) lo = std::min(lo, l), hi = std::max(hi, h);
+        if (length > 1e-9) {
+            // Along the piece: (x - ax) dx + (py - ay) dy in [0, length2];
+            // across it: |(x - ax) dy - (py - ay) dx| <= reach * length.
+            double bl = -INFINITY, bh = INFINITY;
+            const double along0 = (py - ay) * dy;
+            if (dx != 0) {
+                const double t0 = ax - along0 * perDx, t1 = ax + (length2 - along0) * perDx;
+                bl = std::max(bl, std::min(t0, t1));
+                bh = std::min(bh, std::max(t0, t1));
+            } else if (along0 < 0 || along0 > length2) {
+                bh = -INFINITY;
+            }
+            const double across0 = -(py - ay) * dx;
+            if (dy != 0) {
+                const double c0 = ax + (-reach * length - across0) * perDy;
+                const double c1 = ax + (reach * length - across0) * perDy;
+                bl = std::max(bl, std::min(c0, c1));
+                bh = std::min(bh, std::max(c0, c1));
+            } else if (std::abs(across0) > reach * length) {
+                bh = -INFINITY;
+            }
+            if (bl <= bh) lo = std::min(lo, bl), hi = std::max(hi, bh);
+        }
+        return lo <= hi;
+    }
+};
+
 bool discSpan(double x, double y, double py, double reach, double& lo, double& hi) {
     const double dy = py - y;
     const double w2 = reach * reach - dy * dy;
@@ -323,6 +369,9 @@ void StrokeRaster::drawBand(const Set& set, const std::uint32_t* order, std::siz
     BandScratch& scratch = bandScratch(static_cast<std::size_t>(bottom - top + 1), width);
     const double reach = set.half + 0.5;
     const double peakCover = std::min(1.0, 2 * set.half); // thinner than a pixel: never fully covered
+    // Within `solid` of the spine a pixel is covered fully; worth a second
+    // span per row only for strokes a few pixels wide.
+    const double solid = peakCover >= 1 && reach >= 2.5 ? reach - 1 : 0;
     const int shift = blockShift(m_target.width);
     int touchedTop = INT_MAX, touchedBottom = -1;
     for (std::size_t k = 0; k < count; ++k) {
@@ -330,57 +379,43 @@ void StrokeRaster::drawBand(const Set& set, const std::uint32_t* order, std::siz
         const double ax = p[0], ay = p[1], bx = p[2], by = p[3];
         const int rowFirst = firstCentre(std::min(ay, by) - reach, top);
         const int rowLast = lastCentre(std::max(ay, by) + reach, bottom);
-        const double dx = bx - ax, dy = by - ay;
-        const double length2 = dx * dx + dy * dy;
-        const double length = std::sqrt(length2);
-        const double inverse = length2 > 0 ? 1 / length2 : 0;
+        const Capsule capsule(ax, ay, bx, by);
         for (int row = rowFirst; row <= rowLast; ++row) {
             const double py = row + 0.5;
-            // The capsule's span on this row: the union (one interval, the
-            // capsule being convex) of both end discs and the band between.
-            double lo = INFINITY, hi = -INFINITY, l = 0, h = 0;
-            if (discSpan(ax, ay, py, reach, l, h)) lo = l, hi = h;
-            if (discSpan(bx, by, py, reach, l, h)) lo = std::min(lo, l), hi = std::max(hi, h);
-            if (length > 1e-9) {
-                // Along the piece: (x - ax) dx + (py - ay) dy in [0, length2];
-                // across it: |(x - ax) dy - (py - ay) dx| <= reach * length.
-                double bl = -INFINITY, bh = INFINITY;
-                const double along0 = (py - ay) * dy;
-                if (dx != 0) {
-                    const double t0 = ax - along0 / dx, t1 = ax + (length2 - along0) / dx;
-                    bl = std::max(bl, std::min(t0, t1));
-                    bh = std::min(bh, std::max(t0, t1));
-                } else if (along0 < 0 || along0 > length2) {
-                    bh = -INFINITY;
-                }
-                const double across0 = -(py - ay) * dx;
-                if (dy != 0) {
-                    const double c0 = ax + (-reach * length - across0) / dy;
-                    const double c1 = ax + (reach * length - across0) / dy;
-                    bl = std::max(bl, std::min(c0, c1));
-                    bh = std::min(bh, std::max(c0, c1));
-                } else if (std::abs(across0) > reach * length) {
-                    bh = -INFINITY;
-                }
-                if (bl <= bh) lo = std::min(lo, bl), hi = std::max(hi, bh);
-            }
-            if (!(lo <= hi)) continue;
+            double lo = 0, hi = 0;
+            if (!capsule.span(py, reach, lo, hi)) continue;
             const int first = firstCentre(lo, 0);
             const int last = lastCentre(hi, m_target.width - 1);
             if (first > last) continue;
+            // Pixels nearer the spine than a pixel short of the edge are
+            // covered fully: only the two rims need a distance each.
+            int solidFirst = last + 1, solidLast = last;
+            if (solid > 0 && capsule.span(py, solid, lo, hi)) {
+                solidFirst = std::max(first, firstCentre(lo, 0));
+                solidLast = std::min(last, lastCentre(hi, m_target.width - 1));
+                if (solidFirst > solidLast) solidFirst = last + 1, solidLast = last;
+            }
             const auto local = static_cast<std::size_t>(row - top);
             std::uint8_t* cells = scratch.mask.data() + local * width;
             const double ey = py - ay;
             // Without branches: which pixels are inside, on the edge or out
             // follows no pattern the processor could predict.
-            for (int x = first; x <= last; ++x) {
-                const double ex = x + 0.5 - ax;
-                const double t = std::min(1.0, std::max(0.0, (ex * dx + ey * dy) * inverse));
-                const double qx = ex - t * dx, qy = ey - t * dy;
-                const double cover = std::min(peakCover, std::max(0.0, reach - std::sqrt(qx * qx + qy * qy)));
-                const auto c = static_cast<std::uint8_t>(cover * 255 + 0.5);
-                cells[x] = std::max(cells[x], c);
-            }
+            auto rim = [&](int from, int to) {
+                for (int x = from; x <= to; ++x) {
+                    const double ex = x + 0.5 - ax;
+                    const double t =
+                        std::min(1.0, std::max(0.0, (ex * capsule.dx + ey * capsule.dy) * capsule.inverse));
+                    const double qx = ex - t * capsule.dx, qy = ey - t * capsule.dy;
+                    const double cover =
+                        std::min(peakCover, std::max(0.0, reach - std::sqrt(qx * qx + qy * qy)));
+                    const auto c = static_cast<std::uint8_t>(cover * 255 + 0.5);
+                    cells[x] = std::max(cells[x], c);
+                }
+            };
+            rim(first, solidFirst - 1);
+            if (solidFirst <= solidLast)
+                std::memset(cells + solidFirst, 255, static_cast<std::size_t>(solidLast - solidFirst + 1));
+            rim(std::max(first, solidLast + 1), last);
             scratch.blocks[local] |= blockBits(first, last, shift);
             touchedTop = std::min(touchedTop, row);
             touchedBottom = std::max(touchedBottom, row);

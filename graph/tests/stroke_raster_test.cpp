@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -70,6 +71,34 @@ TEST(StrokeRaster, LineIsSolidAlongItsSpineAndFadesAtItsEdges) {
     EXPECT_EQ(canvas.at(2, 10), kWhite);
     EXPECT_NE(canvas.at(35, 10), kWhite);
     EXPECT_EQ(canvas.at(37, 10), kWhite);
+}
+
+// Every pixel's ink follows its centre's distance d from the piece:
+// coverage min(1, width / 2 + 0.5 - d), whichever way the row is scanned.
+TEST(StrokeRaster, CoverageFollowsTheDistanceFromThePiece) {
+    struct Row {
+        double width, ax, ay, bx, by;
+    };
+    for (const Row& row : {Row{1.5, 3, 4, 40, 30}, Row{3, 5, 35, 38, 6}, Row{5, 4, 6, 30, 33},
+                           Row{8, 20, 3, 22, 36}, Row{5, 3, 20.3, 37, 20.3}}) {
+        SCOPED_TRACE(row.width);
+        Canvas canvas(44, 44);
+        {
+            StrokeRaster raster(canvas.target());
+            raster.begin(row.width, kBlue);
+            const double line[] = {row.ax, row.ay, row.bx, row.by};
+            raster.addPolyline(line, 2, {});
+        }
+        const double dx = row.bx - row.ax, dy = row.by - row.ay;
+        for (int y = 0; y < 44; ++y)
+            for (int x = 0; x < 44; ++x) {
+                const double px = x + 0.5 - row.ax, py = y + 0.5 - row.ay;
+                const double t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                const double d = std::hypot(px - t * dx, py - t * dy);
+                const double cover = std::clamp(row.width / 2 + 0.5 - d, 0.0, 1.0);
+                ASSERT_NEAR(255 - red(canvas.at(x, y)), cover * 255, 1.5) << x << "," << y;
+            }
+    }
 }
 
 TEST(StrokeRaster, OverlappingPiecesOfOneSetAreInkedOnce) {
