@@ -1,7 +1,7 @@
 // A label's glyphs and the halo around them, put together from pieces of
-// text in their fonts. Outlines and halos are cached per text; on a raster
-// frame the finished label is cached as a small bitmap too, so a pan draws
-// the axis numbers and names it drew a moment ago by copying pixels.
+// text in their fonts. Turning text into outlines goes through the font
+// engine's hinting and stroking the halo is as dear, so both are cached per
+// font and text.
 #pragma once
 
 #include <QColor>

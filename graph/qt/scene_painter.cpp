@@ -6,6 +6,7 @@
 
 #include "graph/qt/direct_pixels.h"
 #include "graph/qt/label_ink.h"
+#include "graph/qt/label_sprites.h"
 #include "graph/raster/rect_fill.h"
 #include "graph/raster/stroke_raster.h"
 #include "graph/scene/polyline_simplify.h"
@@ -301,16 +302,52 @@ struct LabelPainter {
     void draw(const Label& label) const {
         auto colour = qColour(labelColour(label, scene.style, theme));
         if (!colour || label.text.empty()) return;
+        if (auto direct = directPixels(painter)) {
+            drawCached(label, *colour, *direct);
+            return;
+        }
+        drawOutlines(label, *colour);
+    }
+
+    void drawOutlines(const Label& label, const QColor& colour) const {
         if (scene.style == FigureStyle::Exam)
             if (auto parts = fractionParts(label)) {
-                fraction(label, *parts, *colour);
+                fraction(label, *parts, colour);
                 return;
             }
         double size = labelSize(label, scene.style, theme);
         if (typesetAsMath(label, scene.style))
-            mathText(label, size, *colour);
+            mathText(label, size, colour);
         else
-            plainText(label, size, *colour);
+            plainText(label, size, colour);
+    }
+
+    // On a raster frame: the label's bitmap, kept under everything its look
+    // depends on, drawn at its anchor.
+    void drawCached(const Label& label, const QColor& colour, const DirectPixels& direct) const {
+        const double size = labelSize(label, scene.style, theme);
+        const QColor halo =
+            hasHalo(label, theme) && theme.halo ? qColour(*theme.halo).value_or(QColor()) : QColor();
+        const QString key = qText(label.text) + QLatin1Char('|') +
+                            QString::number(static_cast<int>(label.kind)) +
+                            QString::number(static_cast<int>(label.anchor)) +
+                            QString::number(static_cast<int>(label.baseline)) +
+                            QString::number(static_cast<int>(scene.style)) + QLatin1Char('|') +
+                            QString::number(size) + QLatin1Char('|') + QString::number(theme.fontSize) +
+                            QLatin1Char('|') + QString::number(colour.rgba(), 16) + QLatin1Char('|') +
+                            QString::number(halo.isValid() ? halo.rgba() : 0u, 16) + QLatin1Char('|') +
+                            qText(theme.font) + QLatin1Char('|') + qText(theme.mathFont);
+        // How far the ink may go from the anchor: a generous guess from the
+        // text's length; a longer reach is found and tried again.
+        const QSizeF reach(static_cast<double>(label.text.size()) * size + 2 * size + 8, 3 * size + 8);
+        const QPointF device(label.x * direct.map.sx + direct.map.dx,
+                             label.y * direct.map.sy + direct.map.dy);
+        Label atOrigin = label;
+        atOrigin.x = 0;
+        atOrigin.y = 0;
+        drawLabelSprite(direct.target, device, direct.scale, key, reach, [&](QPainter& on) {
+            LabelPainter{on, scene, theme}.drawOutlines(atOrigin, colour);
+        });
     }
 };
 

@@ -1,0 +1,124 @@
+#include "graph/qt/label_sprites.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+
+namespace graph {
+
+namespace {
+
+constexpr double kSteps = 4; // places within a device pixel
+
+class SpriteCache {
+public:
+    std::shared_ptr<const LabelSprite> find(const QString& key) {
+        std::lock_guard lock(m_mutex);
+        auto found = m_sprites.find(key);
+        return found == m_sprites.end() ? nullptr : found->second;
+    }
+    std::shared_ptr<const LabelSprite> keep(const QString& key, std::shared_ptr<const LabelSprite> sprite) {
+        std::lock_guard lock(m_mutex);
+        // A few kilobytes each: a generous bound, cleared at once.
+        if (m_sprites.size() >= 4000) m_sprites.clear();
+        return m_sprites.emplace(key, std::move(sprite)).first->second;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<QString, std::shared_ptr<const LabelSprite>> m_sprites;
+};
+
+SpriteCache& sprites() {
+    static SpriteCache cache;
+    return cache;
+}
+
+// The label drawn around the middle of a scratch image, cut to its ink;
+// null when the ink reaches the scratch's edge (more room is needed) unless
+// this is the last try.
+std::shared_ptr<LabelSprite> makeSprite(double scale, QPointF shift, QSizeF reach, bool last,
+                                        const std::function<void(QPainter&)>& draw) {
+    auto sprite = std::make_shared<LabelSprite>();
+    const QPoint middle(static_cast<int>(std::ceil(reach.width() * scale)) + 2,
+                        static_cast<int>(std::ceil(reach.height() * scale)) + 2);
+    QImage scratch(2 * middle.x(), 2 * middle.y(), QImage::Format_ARGB32_Premultiplied);
+    if (scratch.isNull()) return sprite;
+    scratch.fill(Qt::transparent);
+    {
+        QPainter painter(&scratch);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.translate(QPointF(middle) + shift);
+        painter.scale(scale, scale);
+        draw(painter);
+    }
+    int left = scratch.width(), right = -1, top = scratch.height(), bottom = -1;
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width(); ++x)
+            if (row[x] >> 24) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < left) return sprite;
+    if (!last && (left == 0 || top == 0 || right == scratch.width() - 1 || bottom == scratch.height() - 1))
+        return nullptr;
+    sprite->image = scratch.copy(left, top, right - left + 1, bottom - top + 1);
+    sprite->corner = QPoint(left, top) - middle;
+    return sprite;
+}
+
+// Source-over of a premultiplied bitmap at a whole device pixel.
+void blit(const PixelTarget& target, const QImage& image, QPoint at) {
+    const int left = std::max(0, at.x()), top = std::max(0, at.y());
+    const int right = std::min(target.width, at.x() + image.width());
+    const int bottom = std::min(target.height, at.y() + image.height());
+    for (int y = top; y < bottom; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y - at.y())) - at.x();
+        std::uint32_t* to = target.bits + static_cast<std::ptrdiff_t>(y) * target.stride;
+        for (int x = left; x < right; ++x) {
+            const std::uint32_t s = from[x];
+            const std::uint32_t alpha = s >> 24;
+            if (alpha == 0) continue;
+            to[x] = alpha == 255 ? s : s + byteMultiply(to[x], 255 - alpha);
+        }
+    }
+}
+
+} // namespace
+
+void drawLabelSprite(const PixelTarget& target, QPointF device, double scale, const QString& key,
+                     QSizeF reach, const std::function<void(QPainter&)>& draw) {
+    if (!std::isfinite(device.x()) || !std::isfinite(device.y()) || std::abs(device.x()) > 1e6 ||
+        std::abs(device.y()) > 1e6 || !(scale > 0) || !(scale < 64))
+        return;
+    double wholeX = std::floor(device.x()), wholeY = std::floor(device.y());
+    auto stepX = static_cast<int>(std::lround((device.x() - wholeX) * kSteps));
+    auto stepY = static_cast<int>(std::lround((device.y() - wholeY) * kSteps));
+    if (stepX == kSteps) wholeX += 1, stepX = 0;
+    if (stepY == kSteps) wholeY += 1, stepY = 0;
+    const QString full = key + QLatin1Char('|') + QString::number(scale, 'g', 10) + QLatin1Char('|') +
+                         QString::number(stepX) + QLatin1Char(',') + QString::number(stepY);
+    auto sprite = sprites().find(full);
+    if (!sprite) {
+        const QPointF shift(stepX / kSteps, stepY / kSteps);
+        std::shared_ptr<LabelSprite> made;
+        // Doubling the room a few times covers any label; past that it is
+        // kept cut rather than drawn over a huge scratch image.
+        for (int tries = 0; !made; ++tries, reach *= 2)
+            made = makeSprite(scale, shift, reach, tries == 3, draw);
+        sprite = sprites().keep(full, std::move(made));
+    }
+    if (!sprite->image.isNull())
+        blit(target, sprite->image,
+             QPoint(static_cast<int>(wholeX), static_cast<int>(wholeY)) + sprite->corner);
+}
+
+} // namespace graph

@@ -1,0 +1,36 @@
+// Finished labels kept as small bitmaps for raster frames: a pan or a
+// playing slider draws the axis numbers and names it drew a moment ago, and
+// copying their pixels costs a fraction of laying out, outlining and filling
+// the text again. Positions within a device pixel are kept to a quarter.
+#pragma once
+
+#include "graph/raster/stroke_raster.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QPainter;
+
+namespace graph {
+
+struct LabelSprite {
+    QImage image;  // premultiplied; null when the label left no ink
+    QPoint corner; // its top left, relative to the whole device pixel of the label's anchor
+};
+
+// Draws the label whose anchor falls at `device` (device pixels) into the
+// target: from the cache under `key` (everything the label's look depends
+// on but its place), or drawn first by `draw`, which paints the label with
+// its anchor at the origin in drawing units of `scale` device pixels.
+// `reach` guesses how far its ink may go from the anchor each way (drawing
+// units); a label found to reach further is drawn again with more room.
+void drawLabelSprite(const PixelTarget& target, QPointF device, double scale, const QString& key,
+                     QSizeF reach, const std::function<void(QPainter&)>& draw);
+
+} // namespace graph
