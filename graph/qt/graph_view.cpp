@@ -605,7 +605,7 @@ std::shared_ptr<GraphView::FrameJob> GraphView::makeJob() {
         job->base = m_base;
     // Paper and grid are kept apart only when the lines change under a
     // resting view (typing, a playing slider); during a pan they never repeat.
-    job->keepBase = !drawn.image && !m_frame.isNull() && sameView(m_frameView, m_view);
+    job->keepBase = !drawn.image && m_frameSequence > 0 && sameView(m_frameView, m_view);
     // Frames are large (16 MB at a pixel ratio of 2): the memory of one no
     // longer shown is drawn into again instead of being faulted in afresh.
     if (m_spare.size() == job->pixels) job->image = std::move(m_spare);
