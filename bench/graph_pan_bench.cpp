@@ -4,7 +4,9 @@
 // moved on the GUI thread while the next is drawn on the pool); and a slider
 // playing on a 50-line worksheet. Run once more with QT_SCALE_FACTOR=2 for a
 // device pixel ratio of 2; "median_ms" and "worst_ms" are per step, which
-// must stay within one 60 Hz frame.
+// must stay within one 60 Hz frame. With MATHLOOM_FRAME_TRACE=DIR the live
+// runs also write a frame trace each (DIR/pan.csv, zoom.csv, slider.csv): each step's
+// wall and GUI time and whether an exact frame reached the screen in it.
 #include "bench/offscreen_app.h"
 #include "engine/program/line_program.h"
 #include "graph/qt/graph_view.h"
@@ -24,6 +26,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -134,16 +138,18 @@ template <class Step> void runSteps(benchmark::State& state, Plane& plane, Step 
 // thread's own time per step ("gui_ms" its CPU time, "median_ms" and
 // "worst_ms" wall time); the pool draws meanwhile. "exact_per_s" is how many
 // exact frames reached the screen per second.
-template <class Step> void runLiveSteps(benchmark::State& state, Plane& plane, Step step) {
+template <class Step> void runLiveSteps(benchmark::State& state, Plane& plane, const char* trace, Step step) {
     int ready = 0;
     auto counting = QObject::connect(plane.view.get(), &graph::GraphView::frameReady, [&ready] { ++ready; });
     std::vector<double> wall, cpu;
+    std::vector<int> arrived; // exact frames put on screen during each step
     const auto period = std::chrono::microseconds(16667);
     const auto begin = std::chrono::steady_clock::now();
     auto next = begin;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = threadMs();
+        const int before = ready;
         step();
         QCoreApplication::processEvents();
         {
@@ -154,11 +160,20 @@ template <class Step> void runLiveSteps(benchmark::State& state, Plane& plane, S
         cpu.push_back(threadMs() - cpuStart);
         wall.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        arrived.push_back(ready - before);
         state.SetIterationTime(wall.back() / 1e3);
         next += period;
         std::this_thread::sleep_until(next);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (const char* dir = std::getenv("MATHLOOM_FRAME_TRACE")) {
+        if (std::FILE* out = std::fopen((std::string(dir) + "/" + trace + ".csv").c_str(), "w")) {
+            std::fprintf(out, "step,wall_ms,gui_ms,exact_frames\n");
+            for (std::size_t i = 0; i < wall.size(); ++i)
+                std::fprintf(out, "%zu,%.3f,%.3f,%d\n", i, wall[i], cpu[i], arrived[i]);
+            std::fclose(out);
+        }
+    }
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     state.counters["gui_ms"] = median(cpu);
@@ -212,7 +227,7 @@ void BM_PanStepLive(benchmark::State& state) {
     QPointF at(640, 410);
     sendMouse(*plane.view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     int n = 0;
-    runLiveSteps(state, plane, [&] {
+    runLiveSteps(state, plane, "pan", [&] {
         const double dx = (n++ / 40) % 2 ? -7 : 7;
         at += QPointF(dx, dx * 0.6);
         sendMouse(*plane.view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
@@ -226,7 +241,7 @@ void BM_ZoomStepLive(benchmark::State& state) {
     Plane plane;
     const QPointF at(700, 380);
     int n = 0;
-    runLiveSteps(state, plane, [&] {
+    runLiveSteps(state, plane, "zoom", [&] {
         const int pixels = (n++ / 30) % 2 ? -20 : 20;
         QWheelEvent event(at, plane.view->mapToGlobal(at), QPoint(0, pixels), QPoint(0, pixels), Qt::NoButton,
                           Qt::NoModifier, Qt::ScrollUpdate, false);
@@ -266,7 +281,7 @@ void BM_SliderPlaybackLive(benchmark::State& state) {
     Plane plane(sliderWorksheet());
     plane.view->show();
     int n = 0;
-    runLiveSteps(state, plane, [&] {
+    runLiveSteps(state, plane, "slider", [&] {
         const int phase = n++ % 80;
         plane.program.setValue("a", 1 + 0.05 * (phase < 40 ? phase : 80 - phase));
         plane.view->refreshAnimated();
