@@ -12,6 +12,8 @@ namespace graph {
 namespace {
 
 constexpr double kSteps = 4; // places within a device pixel
+// The most room (device pixels each way from the anchor) a label is drawn in.
+constexpr double kMaxRoom = 4096;
 
 class SpriteCache {
 public:
@@ -94,11 +96,12 @@ void blit(const PixelTarget& target, const QImage& image, QPoint at) {
 
 } // namespace
 
-void drawLabelSprite(const PixelTarget& target, QPointF device, double scale, const QString& key,
+bool drawLabelSprite(const PixelTarget& target, QPointF device, double scale, const QString& key,
                      QSizeF reach, const std::function<void(QPainter&)>& draw) {
     if (!std::isfinite(device.x()) || !std::isfinite(device.y()) || std::abs(device.x()) > 1e6 ||
-        std::abs(device.y()) > 1e6 || !(scale > 0) || !(scale < 64))
-        return;
+        std::abs(device.y()) > 1e6 || !(scale > 0) || !(scale < 64) || !(reach.width() > 0) ||
+        !(reach.height() > 0) || reach.width() * scale > kMaxRoom || reach.height() * scale > kMaxRoom)
+        return false;
     double wholeX = std::floor(device.x()), wholeY = std::floor(device.y());
     auto stepX = static_cast<int>(std::lround((device.x() - wholeX) * kSteps));
     auto stepY = static_cast<int>(std::lround((device.y() - wholeY) * kSteps));
@@ -112,13 +115,17 @@ void drawLabelSprite(const PixelTarget& target, QPointF device, double scale, co
         std::shared_ptr<LabelSprite> made;
         // Doubling the room a few times covers any label; past that it is
         // kept cut rather than drawn over a huge scratch image.
-        for (int tries = 0; !made; ++tries, reach *= 2)
-            made = makeSprite(scale, shift, reach, tries == 3, draw);
+        for (int tries = 0; !made; ++tries, reach *= 2) {
+            const bool last =
+                tries == 3 || reach.width() * 2 * scale > kMaxRoom || reach.height() * 2 * scale > kMaxRoom;
+            made = makeSprite(scale, shift, reach, last, draw);
+        }
         sprite = sprites().keep(full, std::move(made));
     }
     if (!sprite->image.isNull())
         blit(target, sprite->image,
              QPoint(static_cast<int>(wholeX), static_cast<int>(wholeY)) + sprite->corner);
+    return true;
 }
 
 } // namespace graph

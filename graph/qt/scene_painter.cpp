@@ -204,6 +204,9 @@ QFont fontFromList(const std::string& list, double pixelSize) {
     return font;
 }
 
+// Longer labels are not kept as bitmaps.
+constexpr std::size_t kSpriteTextLimit = 160; // bytes of UTF-8
+
 struct LabelPainter {
     QPainter& painter;
     const Scene& scene;
@@ -302,10 +305,9 @@ struct LabelPainter {
     void draw(const Label& label) const {
         auto colour = qColour(labelColour(label, scene.style, theme));
         if (!colour || label.text.empty()) return;
-        if (auto direct = directPixels(painter)) {
-            drawCached(label, *colour, *direct);
-            return;
-        }
+        // Labels too long for a small bitmap (pasted text) are drawn as outlines.
+        if (auto direct = directPixels(painter); direct && label.text.size() <= kSpriteTextLimit)
+            if (drawCached(label, *colour, *direct)) return;
         drawOutlines(label, *colour);
     }
 
@@ -324,7 +326,7 @@ struct LabelPainter {
 
     // On a raster frame: the label's bitmap, kept under everything its look
     // depends on, drawn at its anchor.
-    void drawCached(const Label& label, const QColor& colour, const DirectPixels& direct) const {
+    bool drawCached(const Label& label, const QColor& colour, const DirectPixels& direct) const {
         const double size = labelSize(label, scene.style, theme);
         const QColor halo =
             hasHalo(label, theme) && theme.halo ? qColour(*theme.halo).value_or(QColor()) : QColor();
@@ -345,7 +347,7 @@ struct LabelPainter {
         Label atOrigin = label;
         atOrigin.x = 0;
         atOrigin.y = 0;
-        drawLabelSprite(direct.target, device, direct.scale, key, reach, [&](QPainter& on) {
+        return drawLabelSprite(direct.target, device, direct.scale, key, reach, [&](QPainter& on) {
             LabelPainter{on, scene, theme}.drawOutlines(atOrigin, colour);
         });
     }

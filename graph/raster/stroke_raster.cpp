@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #if defined(_MSC_VER)
@@ -172,7 +173,7 @@ void StrokeRaster::begin(double width, std::uint32_t premultiplied, std::vector<
     // part) draws the stroke solid.
     m_dashCycle = 0;
     for (double d : dashes)
-        m_dashCycle += d >= 0 && std::isfinite(d) ? d : -INFINITY;
+        m_dashCycle += d >= 0 && std::isfinite(d) ? d : -std::numeric_limits<double>::infinity();
     if (dashes.size() % 2 != 0) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
     m_dashes = m_dashCycle > 0 && std::isfinite(m_dashCycle) ? std::move(dashes) : std::vector<double>{};
 }
