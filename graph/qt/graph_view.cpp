@@ -140,6 +140,9 @@ bool fromTouch(const QMouseEvent& event) {
 
 } // namespace
 
+// Frames of at least this many pixels are drawn in two halves at once.
+constexpr qint64 kSplitPixels = 600'000;
+
 // Everything a frame is drawn from, owned, so that a pool thread reads
 // nothing of the view (which may change or be gone meanwhile).
 struct GraphView::FrameJob {
@@ -171,6 +174,16 @@ struct GraphView::HandOff {
     GraphView* view = nullptr;
 };
 
+// The rows of an image as an image of their own (same memory), so that a
+// painter on it draws those rows only and nothing stands between it and
+// the pixels.
+QImage rowsOf(QImage& image, int top, int rows) {
+    QImage part(image.bits() + static_cast<qsizetype>(top) * image.bytesPerLine(), image.width(), rows,
+                image.bytesPerLine(), image.format());
+    part.setDevicePixelRatio(image.devicePixelRatio());
+    return part;
+}
+
 void GraphView::FrameJob::draw() {
     const Scene& drawn = *scene;
     if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied) {
@@ -178,36 +191,55 @@ void GraphView::FrameJob::draw() {
         image.fill(paper); // the background covers it but for a part pixel at an odd ratio
     }
     image.setDevicePixelRatio(ratio);
-    auto drawBase = [&](QImage& target) {
-        // The paper is the background here: laid in the same pass as the grid.
-        Theme ground = theme;
-        ground.background = screenColours(modeOf(dark)).paper;
-        QPainter painter(&target);
-        drawSceneBase(painter, drawn, ground);
-    };
+    // The paper is the background here: laid in the same pass as the grid.
+    Theme ground = theme;
+    ground.background = screenColours(modeOf(dark)).paper;
     if (base.isNull() && keepBase) {
         base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         base.setDevicePixelRatio(ratio);
-        drawBase(base);
+        QPainter painter(&base);
+        drawSceneBase(painter, drawn, ground);
         baseDrawn = true;
     }
-    if (base.isNull()) {
-        drawBase(image);
-    } else {
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPointF(0, 0), base);
+    // One band of rows, from the base to the rings.
+    auto drawRows = [&](int top, int rows) {
+        QImage part = rowsOf(image, top, rows);
+        QPainter painter(&part);
+        painter.translate(0, -top / ratio);
+        if (base.isNull()) {
+            drawSceneBase(painter, drawn, ground);
+        } else {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QPointF(0, 0), base);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        drawSceneContent(painter, drawn, theme);
+        if (!emphasis.curves.empty()) drawSceneContent(painter, emphasis, theme);
+        if (ringColour && !rings.empty()) {
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setPen(QPen(*ringColour, 2.5));
+            painter.setBrush(paper);
+            for (const QPointF& at : rings)
+                painter.drawEllipse(at, 5, 5);
+        }
+    };
+    // Bands share no pixels: a large frame's lower half is drawn on another
+    // pool thread when one is free (a pool thread, so that Qt's own fills
+    // stay on it instead of waiting for the pool).
+    const int height = pixels.height();
+    if (static_cast<qint64>(pixels.width()) * height >= kSplitPixels) {
+        const int upper = height / 2;
+        QSemaphore lowerDone;
+        if (QThreadPool::globalInstance()->tryStart([&] {
+                drawRows(upper, height - upper);
+                lowerDone.release();
+            })) {
+            drawRows(0, upper);
+            lowerDone.acquire();
+            return;
+        }
     }
-    QPainter painter(&image);
-    drawSceneContent(painter, drawn, theme);
-    if (!emphasis.curves.empty()) drawSceneContent(painter, emphasis, theme);
-    if (ringColour && !rings.empty()) {
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(*ringColour, 2.5));
-        painter.setBrush(paper);
-        for (const QPointF& at : rings)
-            painter.drawEllipse(at, 5, 5);
-    }
+    drawRows(0, height);
 }
 
 GraphView::GraphView(const engine::LineProgram& program, QWidget* parent)

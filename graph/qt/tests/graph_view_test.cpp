@@ -5,6 +5,7 @@
 // widget events. A pan shows the last frame moved until the next one, drawn
 // off the GUI thread, arrives.
 #include "graph/qt/graph_view.h"
+#include "graph/qt/scene_painter.h"
 
 #include "graph/qt/tests/test_app.h"
 #include "graph/style/colour.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -499,6 +501,31 @@ TEST_F(GraphViewTest, DestroyingTheViewWithAFrameInFlightIsSafe) {
         finishFrames(); // drawn after the view is gone, handed back to nobody
     }
     SUCCEED();
+}
+
+// A large frame is drawn as two bands of rows at once: the seam must not
+// show. The frame is compared with the same scene drawn in one pass.
+TEST_F(GraphViewTest, LargeFramesDrawnInTwoHalvesMatchOnePass) {
+    m_view.resize(1000, 700);
+    for (const char* line : {"y = 2 sin(x)", "y = x^2/4 - 2", "x^2 + y^2 < 9 + sin(3x) sin(3y)", "y = 1/x"})
+        m_program.set("L" + std::to_string(std::strlen(line)), line);
+    m_program.set("P", "(1, 0.3)");
+    m_view.refresh();
+    m_view.setViewport(graph::panBy(m_view.viewport(), 3, 7)); // a seam through curves and labels
+    const QImage halves = picture();
+    const Scene& drawn = m_view.scene();
+    const double ratio = m_view.devicePixelRatioF();
+    QImage whole(m_view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    whole.setDevicePixelRatio(ratio);
+    {
+        Theme theme = screenTheme(m_mode);
+        Theme ground = theme;
+        ground.background = screenColours(m_mode).paper;
+        QPainter painter(&whole);
+        drawSceneBase(painter, drawn, ground);
+        drawSceneContent(painter, drawn, theme);
+    }
+    EXPECT_TRUE(samePixels(halves, whole));
 }
 
 // A playing slider changes the lines many times a second: the last frame
