@@ -9,6 +9,7 @@
 #include "graph/interaction/pen_path.h"
 #include "graph/qt/scene_painter.h"
 #include "graph/scene/build_scene.h"
+#include "graph/scene/polyline_simplify.h"
 #include "graph/scene/shown_complex.h"
 #include "graph/style/colour.h"
 #include "graph/style/palette_tokens.h"
@@ -185,7 +186,12 @@ QImage rowsOf(QImage& image, int top, int rows) {
 }
 
 void GraphView::FrameJob::draw() {
-    const Scene& drawn = *scene;
+    // Curves simplified once for both bands (the painter's own pass then
+    // finds next to nothing left to drop).
+    Scene drawn = *scene;
+    for (auto& curve : drawn.curves)
+        for (auto& line : curve.lines)
+            line = simplifyPolyline(line, 0.25 / std::max(1.0, ratio));
     if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied) {
         image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(paper); // the background covers it but for a part pixel at an odd ratio

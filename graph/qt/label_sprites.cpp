@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace graph {
 
@@ -17,6 +18,15 @@ constexpr double kMaxRoom = 4096;
 
 class SpriteCache {
 public:
+    // Whether a label of this look was drawn before (at any place): one seen
+    // for the first time is drawn as outlines, since a label whose text
+    // changes every frame (a point's coordinates while a slider plays) would
+    // cost a bitmap per frame and never be drawn from it.
+    bool seenBefore(const QString& look) {
+        std::lock_guard lock(m_mutex);
+        if (m_seen.size() >= 8000) m_seen.clear();
+        return !m_seen.insert(look).second;
+    }
     std::shared_ptr<const LabelSprite> find(const QString& key) {
         std::lock_guard lock(m_mutex);
         auto found = m_sprites.find(key);
@@ -32,6 +42,7 @@ public:
 private:
     std::mutex m_mutex;
     std::unordered_map<QString, std::shared_ptr<const LabelSprite>> m_sprites;
+    std::unordered_set<QString> m_seen;
 };
 
 SpriteCache& sprites() {
@@ -102,6 +113,7 @@ bool drawLabelSprite(const PixelTarget& target, QPointF device, double scale, co
         std::abs(device.y()) > 1e6 || !(scale > 0) || !(scale < 64) || !(reach.width() > 0) ||
         !(reach.height() > 0) || reach.width() * scale > kMaxRoom || reach.height() * scale > kMaxRoom)
         return false;
+    if (!sprites().seenBefore(key)) return false;
     double wholeX = std::floor(device.x()), wholeY = std::floor(device.y());
     auto stepX = static_cast<int>(std::lround((device.x() - wholeX) * kSteps));
     auto stepY = static_cast<int>(std::lround((device.y() - wholeY) * kSteps));

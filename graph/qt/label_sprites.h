@@ -30,9 +30,9 @@ struct LabelSprite {
 // its anchor at the origin in drawing units of `scale` device pixels.
 // `reach` guesses how far its ink may go from the anchor each way (drawing
 // units); a label found to reach further is drawn again with more room, up
-// to a bound past which it is cut. False, with nothing drawn, for a place
-// off any sane frame or a reach beyond that bound (the caller draws such
-// labels another way).
+// to a bound past which it is cut. False, with nothing drawn, the first
+// time a label of this look is seen, for a place off any sane frame or a
+// reach beyond that bound: the caller draws such labels another way.
 bool drawLabelSprite(const PixelTarget& target, QPointF device, double scale, const QString& key,
                      QSizeF reach, const std::function<void(QPainter&)>& draw);
 

@@ -341,7 +341,7 @@ struct LabelPainter {
                             qText(theme.font) + QLatin1Char('|') + qText(theme.mathFont);
         // How far the ink may go from the anchor: a generous guess from the
         // text's length; a longer reach is found and tried again.
-        const QSizeF reach(static_cast<double>(label.text.size()) * size + 2 * size + 8, 3 * size + 8);
+        const QSizeF reach(0.65 * static_cast<double>(label.text.size()) * size + size + 6, 2 * size + 6);
         const QPointF device(label.x * direct.map.sx + direct.map.dx,
                              label.y * direct.map.sy + direct.map.dy);
         Label atOrigin = label;

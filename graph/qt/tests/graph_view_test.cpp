@@ -525,7 +525,20 @@ TEST_F(GraphViewTest, LargeFramesDrawnInTwoHalvesMatchOnePass) {
         drawSceneBase(painter, drawn, ground);
         drawSceneContent(painter, drawn, theme);
     }
-    EXPECT_TRUE(samePixels(halves, whole));
+    // Labels may come from cached bitmaps placed to a quarter of a pixel on
+    // one side and from outlines on the other; a seam would shift whole
+    // grid lines and curves.
+    const QImage a = halves.convertToFormat(QImage::Format_RGB32),
+                 b = whole.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(a.size(), b.size());
+    int apart = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            apart += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                               std::abs(qBlue(p) - qBlue(q))}) > 24;
+        }
+    EXPECT_LT(apart, 1500);
 }
 
 // A playing slider changes the lines many times a second: the last frame
