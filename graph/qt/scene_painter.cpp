@@ -305,9 +305,16 @@ struct LabelPainter {
     void draw(const Label& label) const {
         auto colour = qColour(labelColour(label, scene.style, theme));
         if (!colour || label.text.empty()) return;
-        // Labels too long for a small bitmap (pasted text) are drawn as outlines.
-        if (auto direct = directPixels(painter); direct && label.text.size() <= kSpriteTextLimit)
-            if (drawCached(label, *colour, *direct)) return;
+        if (auto direct = directPixels(painter)) {
+            // A frame drawn in bands of rows: labels well clear of this band
+            // are left to the others.
+            const double size = labelSize(label, scene.style, theme);
+            const double y = label.y * direct->map.sy + direct->map.dy;
+            const double margin = (4 * size + 16) * direct->scale;
+            if (y + margin < 0 || y - margin > direct->target.height) return;
+            // Labels too long for a small bitmap (pasted text) are drawn as outlines.
+            if (label.text.size() <= kSpriteTextLimit && drawCached(label, *colour, *direct)) return;
+        }
         drawOutlines(label, *colour);
     }
 
