@@ -141,8 +141,10 @@ bool fromTouch(const QMouseEvent& event) {
 
 } // namespace
 
-// Frames of at least this many pixels are drawn in two halves at once.
+// Frames of at least this many pixels are drawn in two halves at once; during
+// a gesture only up to the second bound.
 constexpr qint64 kSplitPixels = 600'000;
+constexpr qint64 kLiveSplitPixels = 1'600'000;
 
 // Everything a frame is drawn from, owned, so that a pool thread reads
 // nothing of the view (which may change or be gone meanwhile).
@@ -162,6 +164,7 @@ struct GraphView::FrameJob {
     std::vector<QPointF> rings; // its points of interest
     std::uint64_t generation = 0, sequence = 0;
     std::uint64_t content = 0; // which state of the lines it shows
+    bool split = false;        // may take a second pool thread (the interface thread waits)
     QImage image;              // the result; a retired frame's memory when one was free
 
     void draw();
@@ -229,11 +232,13 @@ void GraphView::FrameJob::draw() {
                 painter.drawEllipse(at, 5, 5);
         }
     };
-    // Bands share no pixels: a large frame's lower half is drawn on another
-    // pool thread when one is free (a pool thread, so that Qt's own fills
-    // stay on it instead of waiting for the pool).
+    // Bands share no pixels: a large frame the interface thread waits for
+    // has its lower half drawn on another pool thread when one is free (a
+    // pool thread, so that Qt's own fills stay on it instead of waiting for
+    // the pool). Dense frames drawn during a gesture leave that core to the
+    // interface thread, which keeps the screen moving meanwhile.
     const int height = pixels.height();
-    if (static_cast<qint64>(pixels.width()) * height >= kSplitPixels) {
+    if (split && static_cast<qint64>(pixels.width()) * height >= kSplitPixels) {
         const int upper = height / 2;
         QSemaphore lowerDone;
         if (QThreadPool::globalInstance()->tryStart([&] {
@@ -690,6 +695,7 @@ void GraphView::adopt(const FrameJob& job) {
 const QImage& GraphView::frame() {
     if (isFrameExact()) return m_frame;
     auto job = makeJob();
+    job->split = true;
     // Qt's raster engine hands the spans of every fill to the global thread
     // pool unless it already runs on one of the pool's threads. A graph is
     // many thin strokes, and those hand-offs cost more than the drawing
@@ -728,6 +734,10 @@ void GraphView::startRender() {
         return;
     }
     auto job = makeJob();
+    // A frame of ordinary density is done before the interface thread needs
+    // the second core much; a denser one would keep it from the moving
+    // frame for too long.
+    job->split = static_cast<qint64>(job->pixels.width()) * job->pixels.height() <= kLiveSplitPixels;
     m_rendering = true;
     pool->start([job, handOff = m_handOff] {
         job->draw();
