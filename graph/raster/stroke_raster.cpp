@@ -1,5 +1,7 @@
 #include "graph/raster/stroke_raster.h"
 
+#include "graph/raster/second_core.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -350,9 +352,7 @@ void StrokeRaster::flush() {
         }
     };
     if (step == 2) {
-        std::thread other(run, 1);
-        run(0);
-        other.join();
+        splitWithSecondCore([&] { run(0); }, [&] { run(1); });
     } else {
         run(0);
     }
