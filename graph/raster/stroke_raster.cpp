@@ -1,6 +1,6 @@
 #include "graph/raster/stroke_raster.h"
 
-#include "graph/raster/second_core.h"
+#include "graph/parallel/second_core.h"
 
 #include <algorithm>
 #include <bit>

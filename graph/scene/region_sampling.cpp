@@ -2,6 +2,8 @@
 // array; large grids are filled by several threads, one band of rows each.
 #include "graph/scene/region_sampling.h"
 
+#include "graph/parallel/second_core.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -30,12 +32,18 @@ template <class BandFn> void forBands(std::size_t rows, std::size_t cols, BandFn
         bandFn(std::size_t{0}, rows);
         return;
     }
+    auto band = [&](std::size_t b) { bandFn(rows * b / bands, rows * (b + 1) / bands); };
+    if (bands == 2) { // the common two cores: the long-lived helper takes the second band
+        splitWithSecondCore([&] { band(0); }, [&] { band(1); });
+        return;
+    }
     std::vector<std::thread> workers;
     workers.reserve(bands - 1);
-    auto band = [&](std::size_t b) { bandFn(rows * b / bands, rows * (b + 1) / bands); };
-    for (std::size_t b = 1; b < bands; ++b) workers.emplace_back(band, b);
+    for (std::size_t b = 1; b < bands; ++b)
+        workers.emplace_back(band, b);
     band(0);
-    for (auto& w : workers) w.join();
+    for (auto& w : workers)
+        w.join();
 }
 
 // Runs rowFn(j) for j in [0, rows), in bands as above.
@@ -48,17 +56,24 @@ template <class RowFn> void forRows(std::size_t rows, std::size_t cols, RowFn&& 
 
 bool passes(double v, engine::RelOp op) {
     switch (op) {
-    case engine::RelOp::Lt: return v < 0;
-    case engine::RelOp::Le: return v <= 0;
-    case engine::RelOp::Gt: return v > 0;
-    case engine::RelOp::Ge: return v >= 0;
+    case engine::RelOp::Lt:
+        return v < 0;
+    case engine::RelOp::Le:
+        return v <= 0;
+    case engine::RelOp::Gt:
+        return v > 0;
+    case engine::RelOp::Ge:
+        return v >= 0;
     case engine::RelOp::Eq:
-    case engine::RelOp::Ne: return false;
+    case engine::RelOp::Ne:
+        return false;
     }
     return false;
 }
 
-std::size_t cellCount(double extent, double cell) { return static_cast<std::size_t>(std::ceil(extent / cell)); }
+std::size_t cellCount(double extent, double cell) {
+    return static_cast<std::size_t>(std::ceil(extent / cell));
+}
 
 bool gridOk(const Viewport& vp, double cell) {
     if (!(cell > 0) || !(vp.width > 0) || !(vp.height > 0)) return false;
@@ -67,7 +82,8 @@ bool gridOk(const Viewport& vp, double cell) {
 }
 
 bool isInequality(engine::RelOp op) {
-    return op == engine::RelOp::Lt || op == engine::RelOp::Le || op == engine::RelOp::Gt || op == engine::RelOp::Ge;
+    return op == engine::RelOp::Lt || op == engine::RelOp::Le || op == engine::RelOp::Gt ||
+           op == engine::RelOp::Ge;
 }
 
 struct CompiledPlane {
@@ -110,7 +126,8 @@ void fillGrid(const F& fn, const std::vector<double>& xs, std::size_t rows, doub
 template <class F> void fillCentres(const F& fn, const Viewport& vp, double c, std::vector<double>& values) {
     const std::size_t cols = cellCount(vp.width, c), rows = cellCount(vp.height, c);
     std::vector<double> xs(cols);
-    for (std::size_t i = 0; i < cols; ++i) xs[i] = toWorldX(vp, i * c + c / 2);
+    for (std::size_t i = 0; i < cols; ++i)
+        xs[i] = toWorldX(vp, i * c + c / 2);
     values.assign(rows * cols, 0.0);
     fillGrid(fn, xs, rows, values.data(), [&](std::size_t j) { return toWorldY(vp, j * c + c / 2); });
 }
@@ -154,7 +171,9 @@ std::vector<double> regionCellsWith(const F& fn, engine::RelOp op, const Viewpor
     return regionFromCentres(centreValues(fn, vp, c), op, vp, c, mask);
 }
 
-double crossing(double a, double b) { return a == b ? 0.5 : a / (a - b); }
+double crossing(double a, double b) {
+    return a == b ? 0.5 : a / (a - b);
+}
 
 // The centre test misses a pole lying close to a grid line: the corner
 // beside it is then so large that any centre value passes. So the sign
@@ -162,8 +181,8 @@ double crossing(double a, double b) { return a == b ? 0.5 : a / (a - b); }
 // at the edge's middle is a crossing; otherwise bisection decides, since
 // it closes in on a zero but runs away at a pole.
 template <class F>
-bool poleOnEdge(const F& fn, const Viewport& vp, double x0, double y0, double c, double tl, double tr, double br,
-                double bl) {
+bool poleOnEdge(const F& fn, const Viewport& vp, double x0, double y0, double c, double tl, double tr,
+                double br, double bl) {
     struct Edge {
         double ax, ay, bx, by, a, b;
     };
@@ -185,7 +204,8 @@ bool poleOnEdge(const F& fn, const Viewport& vp, double x0, double y0, double c,
     }
     if (!worst) return false;
     auto at = [&](double k) {
-        return fn(toWorldX(vp, worst->ax + (worst->bx - worst->ax) * k), toWorldY(vp, worst->ay + (worst->by - worst->ay) * k));
+        return fn(toWorldX(vp, worst->ax + (worst->bx - worst->ax) * k),
+                  toWorldY(vp, worst->ay + (worst->by - worst->ay) * k));
     };
     const double lowEnd = std::min(worst->a, worst->b), highEnd = std::max(worst->a, worst->b);
     const double middle = at(0.5);
@@ -212,8 +232,8 @@ bool poleOnEdge(const F& fn, const Viewport& vp, double x0, double y0, double c,
 // is evaluated for crossing cells only.
 template <class F>
 void contourRow(const F& fn, const Viewport& vp, double c, const engine::GraphMask& mask, const double* top,
-                const double* bottom, const double* centres, std::size_t cols, std::size_t rows, std::size_t j,
-                Segments& segs, std::vector<std::uint32_t>& ids) {
+                const double* bottom, const double* centres, std::size_t cols, std::size_t rows,
+                std::size_t j, Segments& segs, std::vector<std::uint32_t>& ids) {
     const double y0 = j * c;
     // Every crossing point lies on one grid edge; its number lets the pieces
     // be joined without comparing coordinates. Horizontal edges first.
@@ -232,7 +252,8 @@ void contourRow(const F& fn, const Viewport& vp, double c, const engine::GraphMa
         // Smooth cells have a centre value near the corners' mean and
         // corners of like size; only the others can hide a pole.
         const double smallest = std::min({std::fabs(tl), std::fabs(tr), std::fabs(br), std::fabs(bl)});
-        const bool unlikeCorners = largest > 4 * smallest || std::fabs(m - (tl + tr + br + bl) / 4) > 0.1 * largest;
+        const bool unlikeCorners =
+            largest > 4 * smallest || std::fabs(m - (tl + tr + br + bl) / 4) > 0.1 * largest;
         if (unlikeCorners && poleOnEdge(fn, vp, x0, y0, c, tl, tr, br, bl)) continue;
 
         // A crossing exactly at a corner is numbered as that corner, so the
@@ -249,24 +270,37 @@ void contourRow(const F& fn, const Viewport& vp, double c, const engine::GraphMa
                                             edgeOrCorner(kRight, horizontal + j * stride + i + 1, cTR, cBR)};
         const std::array<double, 3> bottomPt{x0 + kBottom * c, y0 + c,
                                              edgeOrCorner(kBottom, (j + 1) * cols + i, cBL, cBR)};
-        const std::array<double, 3> leftPt{x0, y0 + kLeft * c, edgeOrCorner(kLeft, horizontal + j * stride + i, cTL, cBL)};
+        const std::array<double, 3> leftPt{x0, y0 + kLeft * c,
+                                           edgeOrCorner(kLeft, horizontal + j * stride + i, cTL, cBL)};
         auto seg = [&](const std::array<double, 3>& a, const std::array<double, 3>& b) {
             segs.insert(segs.end(), {a[0], a[1], b[0], b[1]});
             ids.insert(ids.end(), {static_cast<std::uint32_t>(a[2]), static_cast<std::uint32_t>(b[2])});
         };
         switch (index) {
         case 1:
-        case 14: seg(leftPt, bottomPt); break;
+        case 14:
+            seg(leftPt, bottomPt);
+            break;
         case 2:
-        case 13: seg(bottomPt, rightPt); break;
+        case 13:
+            seg(bottomPt, rightPt);
+            break;
         case 3:
-        case 12: seg(leftPt, rightPt); break;
+        case 12:
+            seg(leftPt, rightPt);
+            break;
         case 4:
-        case 11: seg(topPt, rightPt); break;
+        case 11:
+            seg(topPt, rightPt);
+            break;
         case 6:
-        case 9: seg(topPt, bottomPt); break;
+        case 9:
+            seg(topPt, bottomPt);
+            break;
         case 7:
-        case 8: seg(leftPt, topPt); break;
+        case 8:
+            seg(leftPt, topPt);
+            break;
         case 5:
             if (m > 0) {
                 seg(leftPt, topPt);
@@ -285,7 +319,8 @@ void contourRow(const F& fn, const Viewport& vp, double c, const engine::GraphMa
                 seg(bottomPt, rightPt);
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -303,7 +338,8 @@ Contour contourWith(const F& fn, const Viewport& vp, double c, const engine::Gra
     std::vector<double>& grid = scratch;
     grid.assign(stride * (rows + 1), 0.0);
     std::vector<double> xs(stride);
-    for (std::size_t i = 0; i < stride; ++i) xs[i] = toWorldX(vp, i * c);
+    for (std::size_t i = 0; i < stride; ++i)
+        xs[i] = toWorldX(vp, i * c);
     fillGrid(fn, xs, rows + 1, grid.data(), [&](std::size_t j) { return toWorldY(vp, j * c); });
 
     // Where the curve crosses many cells (sin(x y) = 0.5), the centres are
@@ -330,20 +366,24 @@ Contour contourWith(const F& fn, const Viewport& vp, double c, const engine::Gra
     std::vector<std::vector<std::uint32_t>> rowIds(rows);
     auto doRow = [&](std::size_t j) {
         const double* top = grid.data() + j * stride;
-        contourRow(fn, vp, c, mask, top, top + stride, centres ? centres->data() + j * cols : nullptr, cols, rows, j,
-                   rowSegs[j], rowIds[j]);
+        contourRow(fn, vp, c, mask, top, top + stride, centres ? centres->data() + j * cols : nullptr, cols,
+                   rows, j, rowSegs[j], rowIds[j]);
     };
     if (mask)
-        for (std::size_t j = 0; j < rows; ++j) doRow(j);
+        for (std::size_t j = 0; j < rows; ++j)
+            doRow(j);
     else
         forRows(rows, cols, doRow);
     std::size_t total = 0;
-    for (const auto& r : rowSegs) total += r.size();
+    for (const auto& r : rowSegs)
+        total += r.size();
     Contour out;
     out.segs.reserve(total);
     out.edges.reserve(total / 2);
-    for (const auto& r : rowSegs) out.segs.insert(out.segs.end(), r.begin(), r.end());
-    for (const auto& r : rowIds) out.edges.insert(out.edges.end(), r.begin(), r.end());
+    for (const auto& r : rowSegs)
+        out.segs.insert(out.segs.end(), r.begin(), r.end());
+    for (const auto& r : rowIds)
+        out.edges.insert(out.edges.end(), r.begin(), r.end());
     out.edgeCount = (rows + 1) * cols + rows * stride + (rows + 1) * stride; // edges, then corners
     return out;
 }
@@ -384,7 +424,8 @@ std::vector<double> regionCells(const engine::CompiledFunction& fn, engine::RelO
     return regionCellsWith(CompiledPlane{fn}, op, vp, cell, mask);
 }
 
-Segments contourSegments(const PlaneFunction& fn, const Viewport& vp, double cell, const engine::GraphMask& mask) {
+Segments contourSegments(const PlaneFunction& fn, const Viewport& vp, double cell,
+                         const engine::GraphMask& mask) {
     if (!fn) return {};
     return contourWith(fn, vp, cell, mask).segs;
 }
@@ -394,8 +435,8 @@ Segments contourSegments(const engine::CompiledFunction& fn, const Viewport& vp,
     return contourWith(CompiledPlane{fn}, vp, cell, mask).segs;
 }
 
-ImplicitCells implicitCells(const engine::CompiledFunction& fn, engine::RelOp op, const Viewport& vp, double cell,
-                            const engine::GraphMask& mask) {
+ImplicitCells implicitCells(const engine::CompiledFunction& fn, engine::RelOp op, const Viewport& vp,
+                            double cell, const engine::GraphMask& mask) {
     ImplicitCells out;
     if (!gridOk(vp, cell)) return out;
     const CompiledPlane plane{fn};

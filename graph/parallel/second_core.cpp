@@ -1,4 +1,4 @@
-#include "graph/raster/second_core.h"
+#include "graph/parallel/second_core.h"
 
 #include <condition_variable>
 #include <mutex>
