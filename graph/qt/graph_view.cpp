@@ -178,6 +178,8 @@ struct GraphView::HandOff {
     GraphView* view = nullptr;
 };
 
+namespace {
+
 // The rows of an image as an image of their own (same memory), so that a
 // painter on it draws those rows only and nothing stands between it and
 // the pixels.
@@ -187,6 +189,8 @@ QImage rowsOf(QImage& image, int top, int rows) {
     part.setDevicePixelRatio(image.devicePixelRatio());
     return part;
 }
+
+} // namespace
 
 void GraphView::FrameJob::draw() {
     // Curves simplified once for both bands (the painter's own pass then
