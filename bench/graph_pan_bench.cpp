@@ -7,7 +7,7 @@
 // must stay within one 60 Hz frame. With MATHLOOM_FRAME_TRACE=DIR the live
 // runs also write a frame trace each (DIR/pan.csv, zoom.csv, slider.csv): each step's
 // wall and GUI time and whether an exact frame reached the screen in it.
-#include "bench/offscreen_app.h"
+#include "bench/bench_graph_view.h"
 #include "engine/program/line_program.h"
 #include "graph/qt/graph_view.h"
 #include "graph/qt/scene_painter.h"
@@ -91,29 +91,12 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-struct Plane {
-    explicit Plane(const std::vector<std::string>& lines = worksheet()) {
-        ensureBenchApplication();
-        for (size_t i = 0; i < lines.size(); ++i)
-            program.set("L" + std::to_string(i + 1), lines[i]);
-        view = std::make_unique<graph::GraphView>(program);
-        view->resize(1280, 820);
-        graph::SceneOptions options;
-        auto palette = std::make_shared<graph::SeriesSlots>();
-        options.series = [palette](const std::string& id) { return palette->seriesOf(id); };
-        view->setOptions(options);
-        const double ratio = view->devicePixelRatioF();
-        image = QImage(view->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
+// The plane of 1280 × 820 pixels, drawn once.
+struct Plane : BenchGraphView {
+    explicit Plane(const std::vector<std::string>& lines = worksheet())
+        : BenchGraphView(lines, QSize(1280, 820)) {
         paint();
     }
-    void paint() {
-        QPainter painter(&image);
-        view->render(&painter);
-    }
-    engine::LineProgram program;
-    std::unique_ptr<graph::GraphView> view;
-    QImage image;
 };
 
 // Times each step by hand as well, for the median and the slowest one.

@@ -2,10 +2,7 @@
 // text changes, the program re-evaluates, and the view rebuilds its scene
 // and repaints into an image the size of the window's graph area. Also the
 // repaint alone (an expose) and the evaluation alone, to show the stages.
-#include "bench/offscreen_app.h"
-#include "engine/program/line_program.h"
-#include "graph/qt/graph_view.h"
-#include "graph/style/series_slots.h"
+#include "bench/bench_graph_view.h"
 
 #include <QApplication>
 #include <QImage>
@@ -58,27 +55,9 @@ std::vector<std::string> worksheet() {
     return lines;
 }
 
-struct Sheet {
-    Sheet() {
-        ensureBenchApplication();
-        auto lines = worksheet();
-        for (size_t i = 0; i < lines.size(); ++i)
-            program.set("L" + std::to_string(i + 1), lines[i]);
-        view = std::make_unique<graph::GraphView>(program);
-        view->resize(860, 760); // the graph area of a 1280 × 820 window
-        graph::SceneOptions options;
-        auto palette = std::make_shared<graph::SeriesSlots>();
-        options.series = [palette](const std::string& id) { return palette->seriesOf(id); };
-        view->setOptions(options);
-        image = QImage(view->size(), QImage::Format_ARGB32_Premultiplied);
-    }
-    void paint() {
-        QPainter painter(&image);
-        view->render(&painter);
-    }
-    engine::LineProgram program;
-    std::unique_ptr<graph::GraphView> view;
-    QImage image;
+// The graph area of a 1280 × 820 window.
+struct Sheet : BenchGraphView {
+    Sheet() : BenchGraphView(worksheet(), QSize(860, 760)) {}
 };
 
 // Typing alternates the coefficient a between two values.

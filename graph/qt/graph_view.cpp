@@ -198,7 +198,7 @@ void GraphView::FrameJob::draw() {
     Scene drawn = *scene;
     for (auto& curve : drawn.curves)
         for (auto& line : curve.lines)
-            line = simplifyPolyline(line, 0.25 / std::max(1.0, ratio));
+            line = simplifyPolyline(line, kInkTolerance / std::max(1.0, ratio));
     if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied) {
         image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(paper); // the background covers it but for a part pixel at an odd ratio

@@ -441,7 +441,7 @@ void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, c
     const QTransform& t = painter.worldTransform();
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double deviceScale = std::max(1.0, ratio * std::sqrt(std::abs(t.determinant())));
-    const double tolerance = 0.25 / deviceScale;
+    const double tolerance = kInkTolerance / deviceScale;
     auto pattern = dashPattern(curve, style, width);
     if (raster && direct) {
         for (double& v : pattern)

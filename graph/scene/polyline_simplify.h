@@ -7,6 +7,10 @@
 
 namespace graph {
 
+// How far (device pixels) a dropped point may lie from the drawn line
+// without changing its ink.
+inline constexpr double kInkTolerance = 0.25;
+
 // Keeps the first and last points; every dropped point is within
 // `tolerance` of the segment that replaces it.
 Polyline simplifyPolyline(const Polyline& line, double tolerance);

@@ -2,6 +2,7 @@
 // edit can send the whole changed record back to the list.
 #include "app/qt/side/block_rows.h"
 
+#include "app/qt/common/icon_button.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -148,10 +149,7 @@ FolderRow::FolderRow(RowOwner& owner, std::string id, QWidget* parent)
     : RowWidget(owner, std::move(id), parent) {
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    m_fold = new QToolButton(this);
-    m_fold->setObjectName(QStringLiteral("IconButton")); // no text padding around the glyph
-    m_fold->setAutoRaise(true);
-    m_fold->setFixedSize(28, 28);
+    m_fold = makeIconButton(this, 28);
     m_title = new QLineEdit(this);
     m_title->setFrame(false);
     m_title->setMaxLength(static_cast<int>(kFolderTitleLimit));
@@ -160,10 +158,7 @@ FolderRow::FolderRow(RowOwner& owner, std::string id, QWidget* parent)
     m_title->setFont(bold);
     m_count = new QLabel(this);
     m_count->setForegroundRole(QPalette::PlaceholderText);
-    m_hide = new QToolButton(this);
-    m_hide->setObjectName(QStringLiteral("IconButton"));
-    m_hide->setAutoRaise(true);
-    m_hide->setFixedSize(28, 28);
+    m_hide = makeIconButton(this, 28);
     line->addWidget(m_fold);
     line->addWidget(m_title, 1);
     line->addWidget(m_count);

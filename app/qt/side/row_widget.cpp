@@ -3,6 +3,7 @@
 // row is marked by a line above or below it where it would land.
 #include "app/qt/side/row_widget.h"
 
+#include "app/qt/common/icon_button.h"
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -145,11 +146,8 @@ RowWidget::RowWidget(RowOwner& owner, std::string id, QWidget* parent)
     m_body->setContentsMargins(0, 0, 0, 0);
     row->addLayout(m_body, 1);
 
-    m_delete = new QToolButton(this);
-    m_delete->setObjectName(QStringLiteral("IconButton"));
+    m_delete = makeIconButton(this, 28);
     m_delete->setText(QStringLiteral("×")); // text-ok: a glyph; the button is named by deleteLine
-    m_delete->setAutoRaise(true);
-    m_delete->setFixedSize(28, 28);
     m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setFocusPolicy(Qt::TabFocus);
     connect(m_delete, &QToolButton::clicked, this, [this] { m_owner.rowDelete(m_id); });

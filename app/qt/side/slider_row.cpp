@@ -4,6 +4,7 @@
 #include "app/qt/side/slider_row.h"
 
 #include "app/qt/common/drawn_icon.h"
+#include "app/qt/common/icon_button.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -158,11 +159,7 @@ SliderRow::SliderRow(RowOwner& owner, std::string id, QWidget* parent)
 
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    m_play = new QToolButton(this);
-    m_play->setObjectName(QStringLiteral("IconButton")); // no text padding around the glyph
-    m_play->setAutoRaise(true);
-    m_play->setFixedSize(28, 28);
-    m_play->setIconSize(QSize(16, 16));
+    m_play = makeIconButton(this, 28, 16);
     m_play->setCursor(Qt::PointingHandCursor);
     m_minLabel = new QLabel(this);
     m_maxLabel = new QLabel(this);
@@ -177,12 +174,8 @@ SliderRow::SliderRow(RowOwner& owner, std::string id, QWidget* parent)
     m_slider->setTracking(true);
     m_slider->setFocusPolicy(Qt::StrongFocus);
     m_slider->setMinimumWidth(80);
-    m_settingsButton = new QToolButton(this);
-    m_settingsButton->setObjectName(QStringLiteral("IconButton"));
-    m_settingsButton->setAutoRaise(true);
+    m_settingsButton = makeIconButton(this, 28, 16);
     m_settingsButton->setCheckable(true);
-    m_settingsButton->setFixedSize(28, 28);
-    m_settingsButton->setIconSize(QSize(16, 16));
     m_settingsButton->setCursor(Qt::PointingHandCursor);
     line->addWidget(m_play);
     line->addWidget(m_minLabel);

@@ -1,7 +1,8 @@
 #include "app/qt/window/top_bar.h"
 
-#include "app/qt/window/app_palette.h"
+#include "app/qt/common/icon_button.h"
 #include "app/qt/common/segmented_control.h"
+#include "app/qt/window/app_palette.h"
 #include "app/qt/window/window_icons.h"
 
 #include <QHBoxLayout>
@@ -14,16 +15,14 @@ namespace app {
 namespace {
 
 QToolButton* iconButton(QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QStringLiteral("IconButton"));
-    b->setAutoRaise(true);
-    b->setIconSize(QSize(20, 20));
-    b->setFixedSize(32, 32);
+    QToolButton* b = makeIconButton(parent, 32, 20);
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 } // namespace
 
@@ -94,7 +93,9 @@ void TopBar::setKeypad(bool on) {
     m_keypad->setChecked(on);
 }
 
-void TopBar::setTool(Tool tool) { m_tools->setValue(QString::fromLatin1(toolText(tool).data())); }
+void TopBar::setTool(Tool tool) {
+    m_tools->setValue(QString::fromLatin1(toolText(tool).data()));
+}
 
 void TopBar::setDark(bool dark) {
     m_dark = dark;
