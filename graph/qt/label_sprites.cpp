@@ -100,7 +100,7 @@ void blit(const PixelTarget& target, const QImage& image, QPoint at) {
             const std::uint32_t s = from[x];
             const std::uint32_t alpha = s >> 24;
             if (alpha == 0) continue;
-            to[x] = alpha == 255 ? s : s + byteMultiply(to[x], 255 - alpha);
+            to[x] = alpha == 255 ? s : sourceOver(s, to[x]);
         }
     }
 }

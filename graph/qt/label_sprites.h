@@ -4,7 +4,7 @@
 // the text again. Positions within a device pixel are kept to a quarter.
 #pragma once
 
-#include "graph/raster/stroke_raster.h"
+#include "graph/raster/pixels.h"
 
 #include <QImage>
 #include <QPoint>

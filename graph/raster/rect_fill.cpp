@@ -30,16 +30,15 @@ std::vector<Band> bandsOf(const std::vector<PixelRect>& rects) {
 // Grid lines lie over one plain ground almost everywhere: the last pixel
 // blended and its result are remembered, so most pixels cost a comparison.
 void blendSpan(std::uint32_t* row, int from, int to, std::uint32_t colour) {
-    const std::uint32_t keep = 255 - (colour >> 24);
-    if (keep == 0) {
+    if ((colour >> 24) == 0xff) { // opaque: nothing shows through
         std::fill(row + from, row + std::max(from, to + 1), colour);
         return;
     }
-    std::uint32_t under = row[from], over = colour + byteMultiply(under, keep);
+    std::uint32_t under = row[from], over = sourceOver(colour, under);
     for (int x = from; x <= to; ++x) {
         if (row[x] != under) {
             under = row[x];
-            over = colour + byteMultiply(under, keep);
+            over = sourceOver(colour, under);
         }
         row[x] = over;
     }

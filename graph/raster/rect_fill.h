@@ -6,7 +6,7 @@
 // density a pass over the whole frame costs as much as the grid itself.
 #pragma once
 
-#include "graph/raster/stroke_raster.h"
+#include "graph/raster/pixels.h"
 
 #include <cstdint>
 #include <optional>

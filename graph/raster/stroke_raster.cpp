@@ -100,7 +100,15 @@ inline int lastCentre(double hi, int to) {
 }
 
 // The part of the row line y = py within `reach` of the disc centre (x, y).
-bool discSpan(double x, double y, double py, double reach, double& lo, double& hi);
+bool discSpan(double x, double y, double py, double reach, double& lo, double& hi) {
+    const double dy = py - y;
+    const double w2 = reach * reach - dy * dy;
+    if (w2 < 0) return false;
+    const double w = std::sqrt(w2);
+    lo = x - w;
+    hi = x + w;
+    return true;
+}
 
 // A piece from a to b, with what its row spans need worked out once.
 struct Capsule {
@@ -145,16 +153,6 @@ struct Capsule {
         return lo <= hi;
     }
 };
-
-bool discSpan(double x, double y, double py, double reach, double& lo, double& hi) {
-    const double dy = py - y;
-    const double w2 = reach * reach - dy * dy;
-    if (w2 < 0) return false;
-    const double w = std::sqrt(w2);
-    lo = x - w;
-    hi = x + w;
-    return true;
-}
 
 } // namespace
 
@@ -455,8 +453,7 @@ void StrokeRaster::drawBand(const Set& set, const std::uint32_t* order, std::siz
                     if (cover == 255 && opaque) {
                         pixels[x] = colour;
                     } else {
-                        const std::uint32_t source = byteMultiply(colour, cover);
-                        pixels[x] = source + byteMultiply(pixels[x], 255 - (source >> 24));
+                        pixels[x] = sourceOver(byteMultiply(colour, cover), pixels[x]);
                     }
                     cells[x] = 0;
                 }

@@ -8,18 +8,13 @@
 // blended stay in the cache instead of being fetched once per set and row.
 #pragma once
 
+#include "graph/raster/pixels.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace graph {
-
-// Rows of 0xAARRGGBB premultiplied pixels (QImage's ARGB32_Premultiplied).
-struct PixelTarget {
-    std::uint32_t* bits = nullptr;
-    int width = 0, height = 0;
-    std::ptrdiff_t stride = 0; // pixels from one row to the next
-};
 
 // Device position of a point given in drawing units: p * scale + offset.
 struct PixelMapping {
@@ -68,16 +63,5 @@ private:
     double m_dashCycle = 0;
     std::vector<double> m_pieces; // device pixels, clipped to reach the target
 };
-
-// x * a / 255 on each byte of a packed pixel, rounded.
-inline std::uint32_t byteMultiply(std::uint32_t x, std::uint32_t a) {
-    std::uint32_t t = (x & 0xff00ffu) * a;
-    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
-    t &= 0xff00ffu;
-    x = ((x >> 8) & 0xff00ffu) * a;
-    x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
-    x &= 0xff00ff00u;
-    return x | t;
-}
 
 } // namespace graph
