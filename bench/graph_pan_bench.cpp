@@ -9,6 +9,7 @@
 // wall and GUI time and whether an exact frame reached the screen in it.
 #include "bench/bench_graph_view.h"
 #include "engine/program/line_program.h"
+#include "graph/qt/frame_job.h"
 #include "graph/qt/graph_view.h"
 #include "graph/qt/scene_painter.h"
 #include "graph/scene/build_scene.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -193,6 +195,57 @@ void BM_PanStepWithSelection(benchmark::State& state) {
 }
 BENCHMARK(BM_PanStepWithSelection)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// A pan step as the pool draws it during a drag: the scene for the new view
+// built, then the frame made from the last one moved by whole pixels with
+// only what the pan changed drawn again ("moved" is the share of steps done
+// that way; the rest are drawn whole).
+void BM_PanStepMoved(benchmark::State& state) {
+    Plane plane;
+    const double ratio = plane.view->devicePixelRatioF();
+    const graph::Theme theme = graph::screenTheme(graph::ThemeMode::Light);
+    graph::Viewport view = plane.view->viewport();
+    auto job = [&](const graph::Viewport& at) {
+        auto next = std::make_shared<graph::FrameJob>();
+        next->scene = std::make_shared<const graph::Scene>(
+            graph::buildScene(plane.program.graphables(), at, plane.view->options()));
+        next->theme = theme;
+        next->view = at;
+        next->ratio = ratio;
+        next->pixels = plane.view->size() * ratio;
+        next->paper = QColor(QString::fromStdString(graph::screenColours(graph::ThemeMode::Light).paper));
+        return next;
+    };
+    auto last = job(view);
+    last->draw();
+    QImage spare;
+    int n = 0, moved = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        const double dx = (n++ / 40) % 2 ? -7 : 7;
+        const graph::Viewport at = graph::panBy(view, dx, dx * 4 / 7);
+        auto next = job(at);
+        next->image = std::move(spare);
+        next->previous = last->image;
+        next->previousScene = last->scene;
+        next->shift =
+            QPoint(static_cast<int>(std::lround(graph::toScreenX(at, graph::toWorldX(view, 0)) * ratio)),
+                   static_cast<int>(std::lround(graph::toScreenY(at, graph::toWorldY(view, 0)) * ratio)));
+        next->draw();
+        moved += next->patched;
+        spare = std::move(last->image);
+        last = next;
+        view = at;
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["median_ms"] = median(times);
+    state.counters["worst_ms"] = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+    state.counters["moved"] = n > 0 ? static_cast<double>(moved) / n : 0;
+    state.counters["dpr"] = ratio;
+}
+BENCHMARK(BM_PanStepMoved)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // A pinch or wheel: 3% per frame, in and out.
 void BM_ZoomStep(benchmark::State& state) {
     Plane plane;
@@ -204,7 +257,8 @@ void BM_ZoomStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoomStep)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// A drag pan: the pointer moves a few pixels per frame, back and forth.
+// A drag pan: the pointer moves a few whole pixels per frame, as a mouse
+// reports it, back and forth.
 void BM_PanStepLive(benchmark::State& state) {
     Plane plane;
     QPointF at(640, 410);
@@ -212,7 +266,7 @@ void BM_PanStepLive(benchmark::State& state) {
     int n = 0;
     runLiveSteps(state, plane, "pan", [&] {
         const double dx = (n++ / 40) % 2 ? -7 : 7;
-        at += QPointF(dx, dx * 0.6);
+        at += QPointF(dx, dx * 4 / 7);
         sendMouse(*plane.view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
     });
     sendMouse(*plane.view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);

@@ -4,6 +4,7 @@
 #include "graph/interest/crossings.h"
 
 #include "graph/interest/points_of_interest.h"
+#include "graph/viewport/segment_clip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +18,11 @@ namespace graph {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kCell = 40;             // grid cell, px
-constexpr double kSeparation = 6;        // crossings closer than this are one, px
-constexpr double kRefineReach = 6;       // how far refinement may move a crossing, px
-constexpr double kNearInterest = 8;      // crossings this close to a point of interest are left out, px
-constexpr double kViewMargin = 10;       // crossings beyond the view by more than this are not searched, px
+constexpr double kCell = 40;        // grid cell, px
+constexpr double kSeparation = 6;   // crossings closer than this are one, px
+constexpr double kRefineReach = 6;  // how far refinement may move a crossing, px
+constexpr double kNearInterest = 8; // crossings this close to a point of interest are left out, px
+constexpr double kViewMargin = 10;  // crossings beyond the view by more than this are not searched, px
 constexpr std::size_t kMaxGroups = 16;
 constexpr std::size_t kMaxFirstSegments = 6000;
 constexpr std::size_t kMaxSecondSegments = 100000;
@@ -37,33 +38,14 @@ bool finiteSegment(const double* s) {
 }
 
 // The parameters [t0, t1] of the part of segment s inside the box, or false
-// when it misses the box (Liang–Barsky).
+// when it misses the box; most segments lie wholly inside.
 bool clipParams(const double* s, const Box& box, double& t0, double& t1) {
     t0 = 0;
     t1 = 1;
     if (s[0] >= box.x0 && s[0] <= box.x1 && s[2] >= box.x0 && s[2] <= box.x1 && s[1] >= box.y0 &&
         s[1] <= box.y1 && s[3] >= box.y0 && s[3] <= box.y1)
         return true;
-    const double dx = s[2] - s[0], dy = s[3] - s[1];
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {s[0] - box.x0, box.x1 - s[0], s[1] - box.y0, box.y1 - s[1]};
-    t0 = 0;
-    t1 = 1;
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        double r = q[i] / p[i];
-        if (p[i] < 0) {
-            if (r > t1) return false;
-            t0 = std::max(t0, r);
-        } else {
-            if (r < t0) return false;
-            t1 = std::min(t1, r);
-        }
-    }
-    return t0 <= t1;
+    return clipSegmentParams(s[0], s[1], s[2], s[3], box.x0, box.y0, box.x1, box.y1, t0, t1);
 }
 
 Box boundsOf(const Segments& segs) {
@@ -92,7 +74,9 @@ struct Chunk {
 
 constexpr std::uint32_t kChunkSegments = 8;
 
-bool overlaps(const Box& a, const Box& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
+bool overlaps(const Box& a, const Box& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
 
 // The chunks of the segments that reach into the bounds, in list order.
 std::vector<Chunk> chunksOf(const Segments& segs, const Box& bounds) {
@@ -121,7 +105,8 @@ std::vector<Chunk> chunksOf(const Segments& segs, const Box& bounds) {
             Chunk& c = chunks.back();
             Box joined{std::min(c.box.x0, box.x0), std::min(c.box.y0, box.y0), std::max(c.box.x1, box.x1),
                        std::max(c.box.y1, box.y1)};
-            if (c.count < kChunkSegments && joined.x1 - joined.x0 <= kCell && joined.y1 - joined.y0 <= kCell) {
+            if (c.count < kChunkSegments && joined.x1 - joined.x0 <= kCell &&
+                joined.y1 - joined.y0 <= kCell) {
                 c.box = joined;
                 ++c.count;
                 continue;
@@ -143,7 +128,8 @@ public:
         : m_segs(&segs), m_bounds(bounds), m_chunks(chunksOf(segs, bounds)) {
         if (bounds.empty()) return;
         auto count = [&](double extent) { return static_cast<std::size_t>(std::floor(extent / m_cell)) + 1; };
-        while (count(bounds.x1 - bounds.x0) * count(bounds.y1 - bounds.y0) > kMaxCells) m_cell *= 2;
+        while (count(bounds.x1 - bounds.x0) * count(bounds.y1 - bounds.y0) > kMaxCells)
+            m_cell *= 2;
         m_cols = count(bounds.x1 - bounds.x0);
         m_rows = count(bounds.y1 - bounds.y0);
 
@@ -152,14 +138,18 @@ public:
         entries.reserve(m_chunks.size() * 2);
         for (std::size_t k = 0; k < m_chunks.size(); ++k) {
             cellsOf(m_chunks[k], segs, cells);
-            for (std::uint32_t c : cells) entries.emplace_back(c, static_cast<std::uint32_t>(k));
+            for (std::uint32_t c : cells)
+                entries.emplace_back(c, static_cast<std::uint32_t>(k));
         }
         m_start.assign(m_cols * m_rows + 1, 0);
-        for (const auto& e : entries) ++m_start[e.first + 1];
-        for (std::size_t c = 0; c < m_cols * m_rows; ++c) m_start[c + 1] += m_start[c];
+        for (const auto& e : entries)
+            ++m_start[e.first + 1];
+        for (std::size_t c = 0; c < m_cols * m_rows; ++c)
+            m_start[c + 1] += m_start[c];
         m_items.resize(entries.size());
         std::vector<std::uint32_t> fill(m_start.begin(), m_start.end() - 1);
-        for (const auto& e : entries) m_items[fill[e.first]++] = e.second;
+        for (const auto& e : entries)
+            m_items[fill[e.first]++] = e.second;
         m_stamp.assign(m_chunks.size(), 0);
     }
 
@@ -196,7 +186,8 @@ private:
         auto addBox = [&](double x0, double y0, double x1, double y1) {
             std::size_t c0 = column(x0), c1 = column(x1), r0 = row(y0), r1 = row(y1);
             for (std::size_t r = r0; r <= r1; ++r)
-                for (std::size_t c = c0; c <= c1; ++c) out.push_back(static_cast<std::uint32_t>(r * m_cols + c));
+                for (std::size_t c = c0; c <= c1; ++c)
+                    out.push_back(static_cast<std::uint32_t>(r * m_cols + c));
         };
         if (!chunk.longSegment) {
             addBox(chunk.box.x0, chunk.box.y0, chunk.box.x1, chunk.box.y1);
@@ -234,12 +225,14 @@ private:
     std::uint32_t m_epoch = 0;
 };
 
-double screenDistance(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
+double screenDistance(double ax, double ay, double bx, double by) {
+    return std::hypot(ax - bx, ay - by);
+}
 
 // segmentCrossings of the chunks of `a` against a prepared index of the
 // second list.
-std::vector<ScreenPoint> crossingsAgainst(const Segments& a, const std::vector<Chunk>& aChunks, SegmentIndex& index,
-                                          std::size_t limit) {
+std::vector<ScreenPoint> crossingsAgainst(const Segments& a, const std::vector<Chunk>& aChunks,
+                                          SegmentIndex& index, std::size_t limit) {
     std::vector<ScreenPoint> found;
     std::vector<std::uint32_t> near;
     const Segments& b = index.segments();
@@ -250,7 +243,8 @@ std::vector<ScreenPoint> crossingsAgainst(const Segments& a, const std::vector<C
         if (near.empty()) continue;
         for (std::uint32_t k = chunk.first; k < chunk.first + chunk.count && found.size() < limit; ++k) {
             const double* s = &a[4 * static_cast<std::size_t>(k)];
-            const Box box{std::min(s[0], s[2]), std::min(s[1], s[3]), std::max(s[0], s[2]), std::max(s[1], s[3])};
+            const Box box{std::min(s[0], s[2]), std::min(s[1], s[3]), std::max(s[0], s[2]),
+                          std::max(s[1], s[3])};
             const double dx1 = s[2] - s[0], dy1 = s[3] - s[1];
             for (std::uint32_t c : near) {
                 const Chunk& other = bChunks[c];
@@ -311,7 +305,9 @@ WorldPoint nearer(WorldPoint p, WorldPoint q, WorldPoint near) {
     return std::hypot(p.x - near.x, p.y - near.y) <= std::hypot(q.x - near.x, q.y - near.y) ? p : q;
 }
 
-double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+double cross(double ax, double ay, double bx, double by) {
+    return ax * by - ay * bx;
+}
 
 std::optional<WorldPoint> lineLine(const LineShape& l1, const LineShape& l2) {
     const double dx1 = l1.b.x - l1.a.x, dy1 = l1.b.y - l1.a.y;
@@ -381,7 +377,8 @@ std::optional<WorldPoint> bracketedRoot(const D& d, const FunctionShape& f, Worl
     return WorldPoint{x, y};
 }
 
-std::optional<WorldPoint> lineFunction(const LineShape& l, const FunctionShape& f, WorldPoint near, double reach) {
+std::optional<WorldPoint> lineFunction(const LineShape& l, const FunctionShape& f, WorldPoint near,
+                                       double reach) {
     if (l.a.x == l.b.x) {
         if (l.a.y == l.b.y) return std::nullopt;
         double y = f(l.a.x);
@@ -424,10 +421,12 @@ std::optional<AnalyticShape> analyticShapeAt(const engine::Graphable& graphable,
     if (!shape) return std::nullopt;
     const engine::Shape& s = shape->shape;
     switch (s.type) {
-    case engine::ShapeType::Circle: return AnalyticShape{CircleShape{{s.c.x, s.c.y}, s.r}};
+    case engine::ShapeType::Circle:
+        return AnalyticShape{CircleShape{{s.c.x, s.c.y}, s.r}};
     case engine::ShapeType::Segment:
     case engine::ShapeType::Ray:
-    case engine::ShapeType::Line: return AnalyticShape{LineShape{{s.a.x, s.a.y}, {s.b.x, s.b.y}}};
+    case engine::ShapeType::Line:
+        return AnalyticShape{LineShape{{s.a.x, s.a.y}, {s.b.x, s.b.y}}};
     case engine::ShapeType::Polygon: {
         const std::size_t n = s.pts.size();
         if (n < 2) return std::nullopt;
@@ -444,7 +443,8 @@ std::optional<AnalyticShape> analyticShapeAt(const engine::Graphable& graphable,
         const engine::Point2& b = s.pts[(best + 1) % n];
         return AnalyticShape{LineShape{{a.x, a.y}, {b.x, b.y}}};
     }
-    case engine::ShapeType::Path: return std::nullopt;
+    case engine::ShapeType::Path:
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -455,9 +455,12 @@ std::optional<WorldPoint> exactCrossing(const AnalyticShape& s1, const AnalyticS
     const AnalyticShape& q = rank(s1) <= rank(s2) ? s2 : s1;
     std::optional<WorldPoint> out;
     if (const auto* l1 = std::get_if<LineShape>(&p)) {
-        if (const auto* l2 = std::get_if<LineShape>(&q)) out = lineLine(*l1, *l2);
-        else if (const auto* c = std::get_if<CircleShape>(&q)) out = lineCircle(*l1, *c, near);
-        else out = lineFunction(*l1, std::get<FunctionShape>(q), near, reach);
+        if (const auto* l2 = std::get_if<LineShape>(&q))
+            out = lineLine(*l1, *l2);
+        else if (const auto* c = std::get_if<CircleShape>(&q))
+            out = lineCircle(*l1, *c, near);
+        else
+            out = lineFunction(*l1, std::get<FunctionShape>(q), near, reach);
     } else if (const auto* c1 = std::get_if<CircleShape>(&p)) {
         if (const auto* c2 = std::get_if<CircleShape>(&q)) out = circleCircle(*c1, *c2, near);
         // A circle and a function have no closed form worth the trouble.
@@ -481,9 +484,10 @@ std::vector<ScreenPoint> segmentCrossings(const Segments& a, const Segments& b, 
     return crossingsAgainst(a, chunksOf(a, bounds), index, limit);
 }
 
-std::vector<Crossing> findCrossings(const Scene& scene, const engine::Graphables& graphables, const Viewport& vp,
-                                    const std::optional<std::string>& selected) {
-    if (!(vp.scale > 0) || !(vp.width > 0) || !(vp.height > 0) || !std::isfinite(vp.cx) || !std::isfinite(vp.cy))
+std::vector<Crossing> findCrossings(const Scene& scene, const engine::Graphables& graphables,
+                                    const Viewport& vp, const std::optional<std::string>& selected) {
+    if (!(vp.scale > 0) || !(vp.width > 0) || !(vp.height > 0) || !std::isfinite(vp.cx) ||
+        !std::isfinite(vp.cy))
         return {};
 
     // Only what can be seen is searched: lines drawn thousands of pixels
@@ -501,9 +505,11 @@ std::vector<Crossing> findCrossings(const Scene& scene, const engine::Graphables
         }
         Segments& segs = groups[it->second].segs;
         for (const Polyline& line : record.lines) {
-            for (std::size_t i = 0; i + 3 < line.size(); i += 2) appendClipped(&line[i], view, segs);
+            for (std::size_t i = 0; i + 3 < line.size(); i += 2)
+                appendClipped(&line[i], view, segs);
         }
-        for (std::size_t i = 0; i + 3 < record.segs.size(); i += 4) appendClipped(&record.segs[i], view, segs);
+        for (std::size_t i = 0; i + 3 < record.segs.size(); i += 4)
+            appendClipped(&record.segs[i], view, segs);
     }
 
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
@@ -514,7 +520,8 @@ std::vector<Crossing> findCrossings(const Scene& scene, const engine::Graphables
             if (j != it->second) pairs.emplace_back(it->second, j);
     } else {
         for (std::size_t i = 0; i < groups.size(); ++i)
-            for (std::size_t j = i + 1; j < groups.size(); ++j) pairs.emplace_back(i, j);
+            for (std::size_t j = i + 1; j < groups.size(); ++j)
+                pairs.emplace_back(i, j);
     }
 
     std::unordered_map<std::string, const engine::Graphable*> byId;
@@ -538,12 +545,14 @@ std::vector<Crossing> findCrossings(const Scene& scene, const engine::Graphables
     for (const auto& [i, j] : pairs) {
         Group& first = groups[i];
         Group& second = groups[j];
-        if (first.segs.size() / 4 > kMaxFirstSegments || second.segs.size() / 4 > kMaxSecondSegments) continue;
+        if (first.segs.size() / 4 > kMaxFirstSegments || second.segs.size() / 4 > kMaxSecondSegments)
+            continue;
         if (!first.index) first.index.emplace(first.segs, view);
         if (!second.index) second.index.emplace(second.segs, view);
         const engine::Graphable* g1 = graphableOf(first.id);
         const engine::Graphable* g2 = graphableOf(second.id);
-        for (const ScreenPoint& p : crossingsAgainst(first.segs, first.index->chunks(), *second.index, kCrossingsPerPair)) {
+        for (const ScreenPoint& p :
+             crossingsAgainst(first.segs, first.index->chunks(), *second.index, kCrossingsPerPair)) {
             WorldPoint w = toWorld(vp, p.x, p.y);
             if (g1 && g2) {
                 std::optional<AnalyticShape> s1 = analyticShapeAt(*g1, w);

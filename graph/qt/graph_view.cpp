@@ -7,6 +7,7 @@
 #include "graph/qt/graph_view.h"
 
 #include "graph/interaction/pen_path.h"
+#include "graph/qt/frame_job.h"
 #include "graph/qt/scene_painter.h"
 #include "graph/scene/build_scene.h"
 #include "graph/scene/polyline_simplify.h"
@@ -141,34 +142,8 @@ bool fromTouch(const QMouseEvent& event) {
 
 } // namespace
 
-// Frames of at least this many pixels are drawn in two halves at once; during
-// a gesture only up to the second bound.
-constexpr qint64 kSplitPixels = 600'000;
+// During a gesture a frame takes a second pool thread only up to this size.
 constexpr qint64 kLiveSplitPixels = 1'600'000;
-
-// Everything a frame is drawn from, owned, so that a pool thread reads
-// nothing of the view (which may change or be gone meanwhile).
-struct GraphView::FrameJob {
-    std::shared_ptr<const Scene> scene;
-    Theme theme;
-    Viewport view;
-    QSize pixels;
-    double ratio = 1;
-    bool dark = false;
-    QColor paper;
-    QImage base;           // paper and grid to reuse; drawn when null
-    bool keepBase = false; // draw paper and grid apart, to reuse for the next content
-    bool baseDrawn = false;
-    Scene emphasis; // the selected curve again, 2 px wider
-    std::optional<QColor> ringColour;
-    std::vector<QPointF> rings; // its points of interest
-    std::uint64_t generation = 0, sequence = 0;
-    std::uint64_t content = 0; // which state of the lines it shows
-    bool split = false;        // may take a second pool thread (the interface thread waits)
-    QImage image;              // the result; a retired frame's memory when one was free
-
-    void draw();
-};
 
 // Hands finished frames back to the view while it exists; the view clears
 // `view` under the lock when it is destroyed, and Qt drops calls already
@@ -177,85 +152,6 @@ struct GraphView::HandOff {
     std::mutex mutex;
     GraphView* view = nullptr;
 };
-
-namespace {
-
-// The rows of an image as an image of their own (same memory), so that a
-// painter on it draws those rows only and nothing stands between it and
-// the pixels.
-QImage rowsOf(QImage& image, int top, int rows) {
-    QImage part(image.bits() + static_cast<qsizetype>(top) * image.bytesPerLine(), image.width(), rows,
-                image.bytesPerLine(), image.format());
-    part.setDevicePixelRatio(image.devicePixelRatio());
-    return part;
-}
-
-} // namespace
-
-void GraphView::FrameJob::draw() {
-    // Curves simplified once for both bands (the painter's own pass then
-    // finds next to nothing left to drop).
-    Scene drawn = *scene;
-    for (auto& curve : drawn.curves)
-        for (auto& line : curve.lines)
-            line = simplifyPolyline(line, kInkTolerance / std::max(1.0, ratio));
-    if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied) {
-        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(paper); // the background covers it but for a part pixel at an odd ratio
-    }
-    image.setDevicePixelRatio(ratio);
-    // The paper is the background here: laid in the same pass as the grid.
-    Theme ground = theme;
-    ground.background = screenColours(modeOf(dark)).paper;
-    if (base.isNull() && keepBase) {
-        base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        base.setDevicePixelRatio(ratio);
-        QPainter painter(&base);
-        drawSceneBase(painter, drawn, ground);
-        baseDrawn = true;
-    }
-    // One band of rows, from the base to the rings.
-    auto drawRows = [&](int top, int rows) {
-        QImage part = rowsOf(image, top, rows);
-        QPainter painter(&part);
-        painter.translate(0, -top / ratio);
-        if (base.isNull()) {
-            drawSceneBase(painter, drawn, ground);
-        } else {
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(QPointF(0, 0), base);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        }
-        drawSceneContent(painter, drawn, theme);
-        if (!emphasis.curves.empty()) drawSceneContent(painter, emphasis, theme);
-        if (ringColour && !rings.empty()) {
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.setPen(QPen(*ringColour, 2.5));
-            painter.setBrush(paper);
-            for (const QPointF& at : rings)
-                painter.drawEllipse(at, 5, 5);
-        }
-    };
-    // Bands share no pixels: a large frame the interface thread waits for
-    // has its lower half drawn on another pool thread when one is free (a
-    // pool thread, so that Qt's own fills stay on it instead of waiting for
-    // the pool). Dense frames drawn during a gesture leave that core to the
-    // interface thread, which keeps the screen moving meanwhile.
-    const int height = pixels.height();
-    if (split && static_cast<qint64>(pixels.width()) * height >= kSplitPixels) {
-        const int upper = height / 2;
-        QSemaphore lowerDone;
-        if (QThreadPool::globalInstance()->tryStart([&] {
-                drawRows(upper, height - upper);
-                lowerDone.release();
-            })) {
-            drawRows(0, upper);
-            lowerDone.acquire();
-            return;
-        }
-    }
-    drawRows(0, height);
-}
 
 GraphView::GraphView(const engine::LineProgram& program, QWidget* parent)
     : QWidget(parent), m_program(program), m_theme(screenTheme(ThemeMode::Light)),
@@ -634,7 +530,7 @@ bool GraphView::isFrameExact() const {
     return frameFitsWidget() && sameView(m_frameView, m_view) && m_frameContent == m_content;
 }
 
-std::shared_ptr<GraphView::FrameJob> GraphView::makeJob() {
+std::shared_ptr<FrameJob> GraphView::makeJob(bool mayMove) {
     const Scene& drawn = scene();
     auto job = std::make_shared<FrameJob>();
     job->scene = m_scene;
@@ -672,6 +568,22 @@ std::shared_ptr<GraphView::FrameJob> GraphView::makeJob() {
         for (const auto& p : m_context.interest)
             job->rings.emplace_back(toScreenX(m_view, p.x), toScreenY(m_view, p.y));
     }
+    // A pan by whole device pixels over the same lines moves the frame on
+    // screen; only what the pan changed is drawn again.
+    if (mayMove && frameFitsWidget() && m_frameScene && m_frameContent == m_content &&
+        m_frameView.scale == m_view.scale && !sameView(m_frameView, m_view)) {
+        const double sx = toScreenX(m_view, toWorldX(m_frameView, 0)) * job->ratio;
+        const double sy = toScreenY(m_view, toWorldY(m_frameView, 0)) * job->ratio;
+        const double rx = std::round(sx), ry = std::round(sy);
+        if (std::abs(sx - rx) < 1e-3 && std::abs(sy - ry) < 1e-3 && std::abs(rx) < job->pixels.width() &&
+            std::abs(ry) < job->pixels.height()) {
+            job->previous = m_frame;
+            job->previousScene = m_frameScene;
+            job->previousRings = m_frameRings;
+            job->previousContent = m_frameContent;
+            job->shift = QPoint(static_cast<int>(rx), static_cast<int>(ry));
+        }
+    }
     job->generation = m_generation;
     job->sequence = ++m_sequence;
     job->content = m_content;
@@ -684,6 +596,9 @@ void GraphView::adopt(const FrameJob& job) {
     // Free for the next frame only when nothing else (a grab, a job) holds it.
     if (retired.isDetached()) m_spare = std::move(retired);
     m_frameView = job.view;
+    m_frameScene = job.scene;
+    m_frameRings = job.rings;
+    m_framePatched = job.patched;
     m_frameContent = job.content;
     m_frameSequence = job.sequence;
     if (job.scene->image) {
@@ -697,7 +612,7 @@ void GraphView::adopt(const FrameJob& job) {
 }
 
 const QImage& GraphView::frame() {
-    if (isFrameExact()) return m_frame;
+    if (isFrameExact() && !m_framePatched) return m_frame;
     auto job = makeJob();
     job->split = true;
     // Qt's raster engine hands the spans of every fill to the global thread
@@ -737,7 +652,7 @@ void GraphView::startRender() {
         update();
         return;
     }
-    auto job = makeJob();
+    auto job = makeJob(true);
     // A frame of ordinary density is done before the interface thread needs
     // the second core much; a denser one would keep it from the moving
     // frame for too long.
@@ -765,13 +680,18 @@ void GraphView::renderFinished(const std::shared_ptr<FrameJob>& job) {
     }
     // The view moved on meanwhile: the next frame starts now rather than
     // after another paint, so exact frames follow each other at the pace
-    // they are drawn.
-    if (frameFitsWidget() && !isFrameExact()) startRender();
+    // they are drawn. A moved frame that arrives after the view came to
+    // rest is drawn whole now.
+    if (frameFitsWidget() && !isFrameExact())
+        startRender();
+    else if (m_framePatched && !m_settle.isActive())
+        settleFrame();
 }
 
-// The view came to rest: its exact frame is on its way, or drawn now.
+// The view came to rest: its exact frame is on its way, or drawn now; a
+// frame made by moving the last one is drawn whole.
 void GraphView::settleFrame() {
-    if (m_rendering || !frameFitsWidget() || isFrameExact() || !isVisible()) return;
+    if (m_rendering || !frameFitsWidget() || (isFrameExact() && !m_framePatched) || !isVisible()) return;
     frame();
     update();
 }
@@ -815,7 +735,8 @@ void GraphView::paintShown(QPainter& painter) {
         queueRender();
     } else {
         // The frame is drawn at the screen's pixel ratio, so it stays sharp.
-        painter.drawImage(QPointF(0, 0), frame());
+        // A moved frame stays on screen until the view rests.
+        painter.drawImage(QPointF(0, 0), isFrameExact() ? m_frame : frame());
     }
     paintOverlays(painter);
 }

@@ -32,6 +32,8 @@ class QTouchEvent;
 
 namespace graph {
 
+struct FrameJob;
+
 // How long the view must rest after a pan or zoom step before points of
 // interest and crossings are searched again.
 inline constexpr int kSettleMs = 120;
@@ -128,7 +130,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    struct FrameJob;
     struct HandOff;
 
     // A gesture step keeps the last frame on screen until the next one is
@@ -139,7 +140,8 @@ private:
     void invalidateFrame(); // the frame only (selection, rings)
     const QImage& frame();  // the exact frame, drawn now if it is not current
     bool frameFitsWidget() const;
-    std::shared_ptr<FrameJob> makeJob();
+    // `mayMove`: a pan may be drawn as the last frame moved.
+    std::shared_ptr<FrameJob> makeJob(bool mayMove = false);
     void adopt(const FrameJob& job);
     void queueRender();
     void startRender();
@@ -180,10 +182,13 @@ private:
     // drawn off this thread share it.
     std::shared_ptr<const Scene> m_scene;
     bool m_sceneCurrent = false;
-    QImage m_frame;       // the scene drawn; null after any change but a gesture step
-    Viewport m_frameView; // the view m_frame was drawn for
-    QImage m_spare;       // a retired frame's memory, drawn into next
-    QImage m_base;        // paper and grid of the last frame
+    QImage m_frame;                            // the scene drawn; null after any change but a gesture step
+    Viewport m_frameView;                      // the view m_frame was drawn for
+    std::shared_ptr<const Scene> m_frameScene; // the scene m_frame was drawn from
+    std::vector<QPointF> m_frameRings;         // and its rings
+    bool m_framePatched = false; // made from the frame before it moved; drawn whole once the view rests
+    QImage m_spare;              // a retired frame's memory, drawn into next
+    QImage m_base;               // paper and grid of the last frame
     bool m_baseDark = false;
     Segments m_baseMinor, m_baseMajor;
     // Frames drawn off this thread: a change of content bumps the generation

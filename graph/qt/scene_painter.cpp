@@ -85,20 +85,29 @@ struct GridPieces {
     Segments rest;
 };
 
+// Grid lines fall on whole pixels at many scales, where rounding error
+// from the view's centre would otherwise pick either neighbour pixel (and
+// a pan would make a line jump between them).
+constexpr double kSnapSlack = 1e-6;
+int floorPixel(double v) {
+    return static_cast<int>(std::floor(v + kSnapSlack));
+}
+int ceilPixel(double v) {
+    return static_cast<int>(std::ceil(v - kSnapSlack));
+}
+
 GridPieces gridPieces(const Segments& segs) {
     GridPieces pieces;
     for (std::size_t i = 0; i + 3 < segs.size(); i += 4) {
         const double x0 = segs[i], y0 = segs[i + 1], x1 = segs[i + 2], y1 = segs[i + 3];
         if (x0 == x1) {
-            const int top = static_cast<int>(std::floor(std::min(y0, y1)));
-            const int bottom = static_cast<int>(std::ceil(std::max(y0, y1)));
-            pieces.region +=
-                QRect(static_cast<int>(std::floor(x0 - kGridWidth / 2 + 0.5)), top, 1, bottom - top);
+            const int top = floorPixel(std::min(y0, y1));
+            const int bottom = ceilPixel(std::max(y0, y1));
+            pieces.region += QRect(floorPixel(x0 - kGridWidth / 2 + 0.5), top, 1, bottom - top);
         } else if (y0 == y1) {
-            const int left = static_cast<int>(std::floor(std::min(x0, x1)));
-            const int right = static_cast<int>(std::ceil(std::max(x0, x1)));
-            pieces.region +=
-                QRect(left, static_cast<int>(std::floor(y0 - kGridWidth / 2 + 0.5)), right - left, 1);
+            const int left = floorPixel(std::min(x0, x1));
+            const int right = ceilPixel(std::max(x0, x1));
+            pieces.region += QRect(left, floorPixel(y0 - kGridWidth / 2 + 0.5), right - left, 1);
         } else {
             pieces.rest.insert(pieces.rest.end(), segs.begin() + static_cast<std::ptrdiff_t>(i),
                                segs.begin() + static_cast<std::ptrdiff_t>(i) + 4);

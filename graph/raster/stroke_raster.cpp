@@ -1,6 +1,7 @@
 #include "graph/raster/stroke_raster.h"
 
 #include "graph/parallel/second_core.h"
+#include "graph/viewport/segment_clip.h"
 
 #include <algorithm>
 #include <bit>
@@ -224,18 +225,9 @@ void StrokeRaster::addDashed(double ax, double ay, double bx, double by, DashWal
     // The piece's parameter range within the target grown by the pen.
     const double reach = (m_sets.empty() ? 0 : m_sets.back().half) + 1;
     double t0 = 0, t1 = 1;
-    auto clip = [&](double p, double q) { // Liang-Barsky: p t <= q
-        if (p == 0) return q >= 0;
-        const double r = q / p;
-        if (p < 0)
-            t0 = std::max(t0, r);
-        else
-            t1 = std::min(t1, r);
-        return true;
-    };
-    const bool inside = clip(-dx, ax + reach) && clip(dx, m_target.width + reach - ax) &&
-                        clip(-dy, ay + reach) && clip(dy, m_target.height + reach - ay) && t0 < t1;
-    if (!inside) {
+    if (!clipSegmentParams(ax, ay, bx, by, -reach, -reach, m_target.width + reach, m_target.height + reach,
+                           t0, t1) ||
+        !(t0 < t1)) {
         advance(walk, length);
         return;
     }

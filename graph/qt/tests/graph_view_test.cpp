@@ -461,6 +461,37 @@ TEST_F(GraphViewTest, GrabDuringAndAfterAPanIsTheExactFrame) {
     EXPECT_TRUE(samePixels(picture(), fresh()));
 }
 
+// A pan by whole pixels moves the last frame and draws only what the pan
+// changed; once the view rests the frame is drawn whole (a strict
+// inequality's dashes are measured along its edge from where the edge
+// starts, which a pan changes).
+TEST_F(GraphViewTest, AFrameMovedDuringAPanIsDrawnWholeOnceTheViewRests) {
+    m_program.set("L1", "y = x^2/4 - 1");
+    m_program.set("L2", "x^2 + y^2 < 4");
+    m_view.refresh();
+    picture();
+    QSignalSpy ready(&m_view, &GraphView::frameReady);
+    QPointF at(100, 80);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 0; step < 6; ++step) {
+        at += QPointF(5, 3);
+        mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        shown(m_view); // the window's paint asks for the next frame
+        ASSERT_TRUE(ready.wait(5000));
+        EXPECT_TRUE(m_view.isFrameExact());
+    }
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&m_view, &leave);
+    GraphView other(m_program);
+    other.resize(m_view.size());
+    other.setOptions(m_view.options());
+    other.setViewport(m_view.viewport());
+    const QImage whole = other.grab().toImage();
+    QTest::qWait(kSettleMs * 3);
+    EXPECT_TRUE(samePixels(shown(m_view), whole));
+    mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
 TEST_F(GraphViewTest, EditWhileAFrameIsInFlightShowsTheNewContent) {
     m_view.resize(800, 600); // a frame that takes a while to draw
     m_program.set("L1", "y = 1");

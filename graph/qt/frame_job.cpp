@@ -1,0 +1,190 @@
+#include "graph/qt/frame_job.h"
+
+#include "graph/parallel/second_core.h"
+#include "graph/qt/scene_painter.h"
+#include "graph/scene/pan_damage.h"
+#include "graph/scene/polyline_simplify.h"
+#include "graph/style/theme.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QRect>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace graph {
+
+namespace {
+
+// A rectangle of an image as an image of its own (same memory), so that a
+// painter on it draws there only and nothing stands between it and the
+// pixels.
+QImage partOf(QImage& image, const QRect& rect) {
+    uchar* first = image.bits() + static_cast<qsizetype>(rect.top()) * image.bytesPerLine() +
+                   static_cast<qsizetype>(rect.left()) * 4;
+    QImage part(first, rect.width(), rect.height(), image.bytesPerLine(), image.format());
+    part.setDevicePixelRatio(image.devicePixelRatio());
+    return part;
+}
+
+// Ring markers are drawn this far around their centres (radius, pen, rim).
+constexpr double kRingReach = 5 + 2.5 / 2 + 2;
+
+} // namespace
+
+void FrameJob::drawLayers(QPainter& painter, const Scene& drawn, const Scene& wider,
+                          const Theme& ground) const {
+    if (base.isNull()) {
+        drawSceneBase(painter, drawn, ground);
+    } else {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), base);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    drawSceneContent(painter, drawn, theme);
+    if (!wider.curves.empty()) drawSceneContent(painter, wider, theme);
+    if (ringColour && !rings.empty()) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(*ringColour, 2.5));
+        painter.setBrush(paper);
+        for (const QPointF& at : rings)
+            painter.drawEllipse(at, 5, 5);
+    }
+}
+
+// The last frame moved by `shift`, with the boxes the pan changed drawn
+// again over it. False when that would not pay (or cannot be done): the
+// whole frame is drawn instead.
+bool FrameJob::patch(const Theme& ground) {
+    if (previous.size() != pixels || previous.format() != QImage::Format_ARGB32_Premultiplied ||
+        image.size() != pixels || !previousScene || previousContent != content)
+        return false;
+    const Scene& drawn = *scene;
+    const double dx = shift.x() / ratio, dy = shift.y() / ratio;
+    auto damage = panDamage(*previousScene, drawn, dx, dy, theme);
+    if (!damage) return false;
+    // Rings stay where the pan moved them, or are drawn again.
+    std::vector<bool> kept(previousRings.size(), false);
+    auto ringBox = [](QPointF at) {
+        return Box{at.x() - kRingReach, at.y() - kRingReach, at.x() + kRingReach, at.y() + kRingReach};
+    };
+    for (const QPointF& at : rings) {
+        bool found = false;
+        for (std::size_t i = 0; i < previousRings.size() && !found; ++i) {
+            const QPointF from = previousRings[i] + QPointF(dx, dy);
+            if (!kept[i] && std::abs(from.x() - at.x()) < 1e-3 && std::abs(from.y() - at.y()) < 1e-3)
+                kept[i] = found = true;
+        }
+        if (!found) damage->push_back(ringBox(at));
+    }
+    for (std::size_t i = 0; i < previousRings.size(); ++i)
+        if (!kept[i]) damage->push_back(ringBox(previousRings[i] + QPointF(dx, dy)));
+
+    // In device pixels, a pixel wider for the rims of antialiased edges.
+    const QRect frame(QPoint(0, 0), pixels);
+    std::vector<QRect> rects;
+    qint64 area = 0;
+    for (const Box& box : mergeBoxes(std::move(*damage), 6)) {
+        const QRect rect = QRect(QPoint(static_cast<int>(std::floor(box.left * ratio)) - 1,
+                                        static_cast<int>(std::floor(box.top * ratio)) - 1),
+                                 QPoint(static_cast<int>(std::ceil(box.right * ratio)),
+                                        static_cast<int>(std::ceil(box.bottom * ratio))))
+                               .intersected(frame);
+        if (rect.isEmpty()) continue;
+        rects.push_back(rect);
+        area += static_cast<qint64>(rect.width()) * rect.height();
+    }
+    if (static_cast<double>(area) > kMostPatched * pixels.width() * pixels.height()) return false;
+
+    // The old pixels that stay in the frame, moved.
+    const int width = pixels.width(), height = pixels.height();
+    const int x0 = std::max(0, shift.x()), x1 = std::min(width, width + shift.x());
+    const auto bytes = static_cast<std::size_t>(std::max(0, x1 - x0)) * 4;
+    uchar* to = image.bits();
+    const uchar* from = previous.constBits();
+    const auto line = image.bytesPerLine(), fromLine = previous.bytesPerLine();
+    auto copyRows = [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            std::memcpy(to + y * line + static_cast<std::ptrdiff_t>(x0) * 4,
+                        from + (y - shift.y()) * fromLine + static_cast<std::ptrdiff_t>(x0 - shift.x()) * 4,
+                        bytes);
+    };
+    const int first = std::max(0, shift.y()), last = std::min(height, height + shift.y());
+    if (bytes > 0 && first < last) {
+        const int middle = first + (last - first) / 2;
+        splitWithSecondCore([&] { copyRows(first, middle); }, [&] { copyRows(middle, last); });
+    }
+    // Each box drawn whole, from the paper up (boxes may overlap), with
+    // only what reaches it.
+    for (const QRect& rect : rects) {
+        const Box box{rect.left() / ratio, rect.top() / ratio, (rect.right() + 1) / ratio,
+                      (rect.bottom() + 1) / ratio};
+        QImage part = partOf(image, rect);
+        QPainter painter(&part);
+        painter.translate(-rect.left() / ratio, -rect.top() / ratio);
+        drawLayers(painter, sceneWithin(drawn, box, theme), sceneWithin(emphasis, box, theme), ground);
+    }
+    return true;
+}
+
+void FrameJob::draw() {
+    if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied) {
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(paper); // the background covers it but for a part pixel at an odd ratio
+    }
+    image.setDevicePixelRatio(ratio);
+    // The paper is the background here: laid in the same pass as the grid.
+    Theme ground = theme;
+    ground.background = screenColours(dark ? ThemeMode::Dark : ThemeMode::Light).paper;
+    patched = !previous.isNull() && patch(ground);
+    // The frame on screen is no longer held: its memory can be reused
+    // as soon as it is retired.
+    previous = QImage();
+    previousScene.reset();
+    if (patched) return;
+    // Curves simplified once for both bands (the painter's own pass then
+    // finds next to nothing left to drop).
+    Scene drawn = *scene;
+    for (auto& curve : drawn.curves)
+        for (auto& line : curve.lines)
+            line = simplifyPolyline(line, kInkTolerance / std::max(1.0, ratio));
+    if (base.isNull() && keepBase) {
+        base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        base.setDevicePixelRatio(ratio);
+        QPainter painter(&base);
+        drawSceneBase(painter, drawn, ground);
+        baseDrawn = true;
+    }
+    // One band of rows, from the base to the rings.
+    auto drawRows = [&](int top, int rows) {
+        QImage part = partOf(image, QRect(0, top, pixels.width(), rows));
+        QPainter painter(&part);
+        painter.translate(0, -top / ratio);
+        drawLayers(painter, drawn, emphasis, ground);
+    };
+    // Bands share no pixels: a large frame the interface thread waits for
+    // has its lower half drawn on another pool thread when one is free (a
+    // pool thread, so that Qt's own fills stay on it instead of waiting for
+    // the pool). Dense frames drawn during a gesture leave that core to the
+    // interface thread, which keeps the screen moving meanwhile.
+    const int height = pixels.height();
+    if (split && static_cast<qint64>(pixels.width()) * height >= kSplitPixels) {
+        const int upper = height / 2;
+        QSemaphore lowerDone;
+        if (QThreadPool::globalInstance()->tryStart([&] {
+                drawRows(upper, height - upper);
+                lowerDone.release();
+            })) {
+            drawRows(0, upper);
+            lowerDone.acquire();
+            return;
+        }
+    }
+    drawRows(0, height);
+}
+
+} // namespace graph

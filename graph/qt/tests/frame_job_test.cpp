@@ -1,0 +1,162 @@
+// A pan drawn as the last frame moved by whole pixels, with only what the
+// pan changed drawn again, against the same view drawn whole: curves, a
+// shaded region, points with their coordinate labels, tick labels that
+// stick to the edge once their axis leaves the plane, and the selected
+// curve's emphasis and rings; at pixel ratios 1 and 2. Frames that cannot
+// be made that way are drawn whole.
+#include "graph/qt/frame_job.h"
+
+#include "engine/program/line_program.h"
+#include "graph/qt/tests/test_app.h"
+#include "graph/scene/build_scene.h"
+#include "graph/style/colour.h"
+#include "graph/style/record_paint.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace graph {
+namespace {
+
+class FrameJobTest : public ::testing::TestWithParam<double> {
+protected:
+    static void SetUpTestSuite() { testing::ensureApplication(); }
+
+    void SetUp() override {
+        for (const char* line : {"y = 2 sin(x)", "y = x^2/4 - 2", "x^2 + y^2 <= 9 + sin(3x) sin(3y)",
+                                 "y = 1/x", "(1, 0.5)", "(-2.5, 1.5)"})
+            m_program.set("L" + std::to_string(++m_lines), line);
+    }
+
+    std::shared_ptr<FrameJob> job(const Viewport& view) const {
+        auto job = std::make_shared<FrameJob>();
+        job->scene = std::make_shared<const Scene>(buildScene(m_program.graphables(), view, SceneOptions{}));
+        job->theme = screenTheme(ThemeMode::Light);
+        job->view = view;
+        job->content = m_content;
+        job->ratio = GetParam();
+        job->pixels =
+            QSize(static_cast<int>(view.width * job->ratio), static_cast<int>(view.height * job->ratio));
+        job->paper = QColor(QString::fromStdString(screenColours(ThemeMode::Light).paper));
+        if (m_selected) {
+            // The selected curve drawn wider, and rings on two of its points.
+            job->emphasis.width = view.width;
+            job->emphasis.height = view.height;
+            for (const auto& curve : job->scene->curves)
+                if (curve.id == "L1") {
+                    CurveRecord wider = curve;
+                    wider.width = curveWidth(curve, job->theme) + 2;
+                    job->emphasis.curves.push_back(wider);
+                }
+            job->ringColour = QColor(Qt::darkCyan);
+            for (double x : {0.0, M_PI / 2})
+                job->rings.emplace_back(toScreenX(view, x), toScreenY(view, 2 * std::sin(x)));
+        }
+        return job;
+    }
+
+    // The next view drawn from the last frame moved by the pan.
+    std::shared_ptr<FrameJob> moved(const FrameJob& last, const Viewport& view) const {
+        auto next = job(view);
+        next->previous = last.image;
+        next->previousScene = last.scene;
+        next->previousRings = last.rings;
+        next->previousContent = last.content;
+        const double sx = toScreenX(view, toWorldX(last.view, 0)) * GetParam();
+        const double sy = toScreenY(view, toWorldY(last.view, 0)) * GetParam();
+        next->shift = QPoint(static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)));
+        next->draw();
+        return next;
+    }
+
+    std::shared_ptr<FrameJob> whole(const Viewport& view) const {
+        auto job = this->job(view);
+        job->draw();
+        return job;
+    }
+
+    // Pixels of one image with no pixel like them (every channel within
+    // 40) at or next to their place in the other, both ways round: ink
+    // moved by less than a pixel (curves simplified from other samples,
+    // label bitmaps placed to a quarter pixel) is alike, ink missing or
+    // misplaced by more is not.
+    static int apart(const QImage& a, const QImage& b) {
+        auto like = [](QRgb p, QRgb q) {
+            return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))}) <= 40;
+        };
+        auto unmatched = [&](const QImage& from, const QImage& in) {
+            int count = 0;
+            for (int y = 0; y < from.height(); ++y)
+                for (int x = 0; x < from.width(); ++x) {
+                    bool found = false;
+                    for (int v = std::max(0, y - 1); v <= std::min(in.height() - 1, y + 1) && !found; ++v)
+                        for (int u = std::max(0, x - 1); u <= std::min(in.width() - 1, x + 1) && !found; ++u)
+                            found = like(from.pixel(x, y), in.pixel(u, v));
+                    count += !found;
+                }
+            return count;
+        };
+        return unmatched(a, b) + unmatched(b, a);
+    }
+
+    engine::LineProgram m_program;
+    int m_lines = 0;
+    std::uint64_t m_content = 0; // bumped with every change of the lines
+    bool m_selected = false;
+};
+
+TEST_P(FrameJobTest, PannedFramesMatchTheViewDrawnWhole) {
+    struct Step {
+        double dx, dy; // pixels the content moves
+    };
+    // Small steps every way, one across the y axis's leaving the plane (its
+    // tick labels then stick to the left edge) and one long stride.
+    const Step steps[] = {{7, 4}, {-7, -4}, {0, 9}, {-13, 0}, {-170, 0}, {-6, 0}, {-6, 2}, {90, -60}};
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "with a selected curve" : "no selection");
+        m_selected = selected;
+        Viewport view{0.3, 0.2, 40, 400, 300};
+        auto last = whole(view);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(::testing::Message() << "pan " << step.dx << ", " << step.dy);
+            view = panBy(view, step.dx, step.dy);
+            auto next = moved(*last, view);
+            EXPECT_TRUE(next->patched);
+            const int differing = apart(next->image, whole(view)->image);
+            EXPECT_LT(differing, 40 * GetParam() * GetParam());
+            last = next;
+        }
+    }
+}
+
+TEST_P(FrameJobTest, FramesThatCannotBeMovedAreDrawnWhole) {
+    Viewport view{0, 0, 40, 400, 300};
+    auto last = whole(view);
+    // Most of the plane is new after a long stride: drawing it whole is cheaper.
+    Viewport far = panBy(view, 320, 0);
+    auto next = moved(*last, far);
+    EXPECT_FALSE(next->patched);
+    EXPECT_EQ(apart(next->image, whole(far)->image), 0);
+    // Other lines: the curves of the last frame are not these.
+    m_program.set("L1", "y = 2 cos(x)");
+    ++m_content;
+    Viewport near = panBy(view, 5, 0);
+    next = moved(*last, near);
+    EXPECT_FALSE(next->patched);
+    EXPECT_EQ(apart(next->image, whole(near)->image), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelRatios, FrameJobTest, ::testing::Values(1.0, 2.0),
+                         [](const auto& test) { return test.param == 1.0 ? "Ratio1" : "Ratio2"; });
+
+} // namespace
+} // namespace graph
