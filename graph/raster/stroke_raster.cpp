@@ -91,13 +91,22 @@ void prefetchRow(const std::uint8_t* cells, const std::uint32_t* pixels, std::ui
     });
 }
 
-// First and last pixel whose centre lies in [lo, hi], within [0, size):
-// clamped before the conversion, which overflows for far-off pieces.
+// First pixel at or after `from` whose centre lies at or after lo, and last
+// pixel at or before `to` whose centre lies at or before hi: clamped before
+// the conversion, which overflows for far-off pieces, and rounded through
+// the integer conversion (ceil and floor are slow without SSE4.1).
+constexpr double kFarPixel = 1e9;
 inline int firstCentre(double lo, int from) {
-    return static_cast<int>(std::max(static_cast<double>(from), std::ceil(lo - 0.5)));
+    const double v = std::min(lo - 0.5, kFarPixel);
+    if (!(v > from)) return from; // NaN too
+    const int i = static_cast<int>(v);
+    return i + (i < v);
 }
 inline int lastCentre(double hi, int to) {
-    return static_cast<int>(std::min(static_cast<double>(to), std::floor(hi - 0.5)));
+    const double v = std::max(hi - 0.5, -kFarPixel);
+    if (!(v < to)) return to;
+    const int i = static_cast<int>(v);
+    return i - (i > v);
 }
 
 // The part of the row line y = py within `reach` of the disc centre (x, y).
@@ -113,11 +122,11 @@ bool discSpan(double x, double y, double py, double reach, double& lo, double& h
 
 // A piece from a to b, with what its row spans need worked out once.
 struct Capsule {
-    double ax, ay, bx, by, dx, dy, length2, length, inverse, perDx, perDy;
+    double ax, ay, bx, by, dx, dy, length2, length, inverse, perLength, perDx, perDy;
     Capsule(double ax_, double ay_, double bx_, double by_)
         : ax(ax_), ay(ay_), bx(bx_), by(by_), dx(bx_ - ax_), dy(by_ - ay_), length2(dx * dx + dy * dy),
-          length(std::sqrt(length2)), inverse(length2 > 0 ? 1 / length2 : 0), perDx(dx != 0 ? 1 / dx : 0),
-          perDy(dy != 0 ? 1 / dy : 0) {}
+          length(std::sqrt(length2)), inverse(length2 > 0 ? 1 / length2 : 0),
+          perLength(length > 0 ? 1 / length : 0), perDx(dx != 0 ? 1 / dx : 0), perDy(dy != 0 ? 1 / dy : 0) {}
 
     // The columns of the row line y = py within `reach` of the piece: the
     // union (one interval, the capsule being convex) of both end discs and
@@ -389,16 +398,22 @@ void StrokeRaster::drawBand(const Set& set, const std::uint32_t* order, std::siz
             const auto local = static_cast<std::size_t>(row - top);
             std::uint8_t* cells = scratch.mask.data() + local * width;
             const double ey = py - ay;
-            // Without branches: which pixels are inside, on the edge or out
-            // follows no pattern the processor could predict.
+            // A pixel whose nearest spine point lies inside the piece is as
+            // far as it is from the piece's line (no square root); near the
+            // ends the distance is to the end point.
             auto rim = [&](int from, int to) {
                 for (int x = from; x <= to; ++x) {
                     const double ex = x + 0.5 - ax;
-                    const double t =
-                        std::min(1.0, std::max(0.0, (ex * capsule.dx + ey * capsule.dy) * capsule.inverse));
-                    const double qx = ex - t * capsule.dx, qy = ey - t * capsule.dy;
-                    const double cover =
-                        std::min(peakCover, std::max(0.0, reach - std::sqrt(qx * qx + qy * qy)));
+                    const double t = (ex * capsule.dx + ey * capsule.dy) * capsule.inverse;
+                    double distance;
+                    if (t > 0 && t < 1) {
+                        distance = std::abs(ex * capsule.dy - ey * capsule.dx) * capsule.perLength;
+                    } else {
+                        const double end = t <= 0 ? 0.0 : 1.0;
+                        const double qx = ex - end * capsule.dx, qy = ey - end * capsule.dy;
+                        distance = std::sqrt(qx * qx + qy * qy);
+                    }
+                    const double cover = std::min(peakCover, std::max(0.0, reach - distance));
                     const auto c = static_cast<std::uint8_t>(cover * 255 + 0.5);
                     cells[x] = std::max(cells[x], c);
                 }
