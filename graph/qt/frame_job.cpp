@@ -147,11 +147,24 @@ void FrameJob::draw() {
     previousScene.reset();
     if (patched) return;
     // Curves simplified once for both bands (the painter's own pass then
-    // finds next to nothing left to drop).
+    // finds next to nothing left to drop), half of their points here and
+    // half on the second core.
     Scene drawn = *scene;
+    std::vector<Polyline*> lines;
+    std::size_t points = 0;
     for (auto& curve : drawn.curves)
-        for (auto& line : curve.lines)
-            line = simplifyPolyline(line, kInkTolerance / std::max(1.0, ratio));
+        for (auto& line : curve.lines) {
+            lines.push_back(&line);
+            points += line.size();
+        }
+    std::size_t half = 0;
+    for (std::size_t counted = 0; half < lines.size() && counted < points / 2; ++half)
+        counted += lines[half]->size();
+    auto simplify = [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            *lines[i] = simplifyPolyline(*lines[i], kInkTolerance / std::max(1.0, ratio));
+    };
+    splitWithSecondCore([&] { simplify(0, half); }, [&] { simplify(half, lines.size()); });
     if (base.isNull() && keepBase) {
         base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         base.setDevicePixelRatio(ratio);
