@@ -118,13 +118,16 @@ template <class Step> void runSteps(benchmark::State& state, Plane& plane, Step 
 }
 
 // A gesture as the window runs it, one step per 60 Hz frame: the input
-// event, the events due (frames handed back by the pool, the next one
-// started) and the paint of what the screen shows. Counted is the GUI
+// event and the events due (frames handed back by the pool, the next one
+// started, and the window's repaint when the view asked for one, into the
+// offscreen platform's backing store). Counted is the GUI
 // thread's own time per step ("gui_ms" its CPU time, "median_ms" and
 // "worst_ms" wall time); the pool draws meanwhile. "exact_per_s" is how many
 // exact frames reached the screen per second.
 template <class Step> void runLiveSteps(benchmark::State& state, Plane& plane, const char* trace, Step step) {
     int ready = 0;
+    plane.view->show();
+    QCoreApplication::processEvents();
     auto counting = QObject::connect(plane.view.get(), &graph::GraphView::frameReady, [&ready] { ++ready; });
     std::vector<double> wall, cpu;
     std::vector<int> arrived; // exact frames put on screen during each step
@@ -137,11 +140,6 @@ template <class Step> void runLiveSteps(benchmark::State& state, Plane& plane, c
         const int before = ready;
         step();
         QCoreApplication::processEvents();
-        {
-            QPainter painter(&plane.image);
-            plane.view->paintShown(painter);
-        }
-        benchmark::DoNotOptimize(plane.image.constBits());
         cpu.push_back(threadMs() - cpuStart);
         wall.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -316,7 +314,6 @@ BENCHMARK(BM_SliderPlayback)->MeasureProcessCPUTime()->UseRealTime()->Unit(bench
 // last frame kept on screen while the pool draws the next one.
 void BM_SliderPlaybackLive(benchmark::State& state) {
     Plane plane(sliderWorksheet());
-    plane.view->show();
     int n = 0;
     runLiveSteps(state, plane, "slider", [&] {
         const int phase = n++ % 80;

@@ -220,7 +220,13 @@ void GraphView::refreshAnimated() {
     ++m_content;
     updateKnobs();
     recomputeInterest();
-    update();
+    // Nothing on screen changes until the new frame arrives (it repaints
+    // then): at a pixel ratio of 2 a repaint now would copy 16 MB for
+    // nothing, on a core the frame being drawn needs.
+    if (frameFitsWidget())
+        queueRender();
+    else
+        update();
 }
 
 void GraphView::setViewport(const Viewport& view) {

@@ -583,10 +583,10 @@ TEST_F(GraphViewTest, AnimatedChangesKeepTheLastFrameUntilTheNewOneIsDrawn) {
     m_program.set("L1", "y = -1");
     m_view.refreshAnimated();
     EXPECT_FALSE(m_view.isFrameExact());
-    QImage kept = shown(m_view); // the old line, at once
+    startQueuedFrame(m_view);    // asked for without a repaint: the screen has not changed
+    QImage kept = shown(m_view); // the old line meanwhile
     EXPECT_TRUE(curveAt(kept, 1));
     EXPECT_FALSE(curveAt(kept, -1));
-    startQueuedFrame(m_view);
     finishFrames();
     EXPECT_EQ(ready.count(), 1);
     EXPECT_TRUE(m_view.isFrameExact());
