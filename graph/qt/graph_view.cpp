@@ -838,10 +838,13 @@ void GraphView::paintOverlays(QPainter& painter) {
 void GraphView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // Only the window's own painting may show a moved frame; grab() and
-    // render() paint into other devices and get the exact one.
+    // render() paint into other devices and get the exact one. A store not
+    // yet sized has no memory behind it, and asking for its device then
+    // crashes under high-DPI scaling (a grab before the window's first
+    // paint).
     QPoint offset;
     QBackingStore* store = window()->backingStore();
-    if (store && redirected(&offset) == store->paintDevice()) {
+    if (store && !store->size().isEmpty() && redirected(&offset) == store->paintDevice()) {
         paintShown(painter);
     } else {
         painter.drawImage(QPointF(0, 0), frame());

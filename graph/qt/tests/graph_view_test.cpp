@@ -125,6 +125,29 @@ protected:
     ThemeMode m_mode = ThemeMode::Light;
 };
 
+// grab() right after show(), before the window has painted: its backing
+// store has no memory yet. Under high-DPI scaling on a real window system
+// asking for that store's device crashed (run under X11 at a scale of 2 by
+// its own CTest case too).
+TEST(GraphViewScaled, GrabBeforeTheWindowsFirstPaintGivesTheExactFrame) {
+    testing::ensureApplication();
+    engine::LineProgram program;
+    program.set("L1", "y = 1");
+    GraphView view(program);
+    view.resize(200, 160);
+    view.show();
+    const QImage image = view.grab().toImage();
+    const double ratio = view.devicePixelRatioF();
+    ASSERT_EQ(image.size(), view.size() * ratio);
+    const QColor curve =
+        image.pixelColor(QPointF(150 * ratio, toScreenY(view.viewport(), 1) * ratio).toPoint());
+    const auto want = parseColour(screenColours(ThemeMode::Light).curves[0]);
+    ASSERT_TRUE(want);
+    EXPECT_NEAR(curve.red(), want->r, 8);
+    EXPECT_NEAR(curve.green(), want->g, 8);
+    EXPECT_NEAR(curve.blue(), want->b, 8);
+}
+
 TEST_F(GraphViewTest, CurveIsDrawnWhereTheViewportPutsItAndFollowsEdits) {
     m_program.set("L1", "y = 1");
     m_view.refresh();
