@@ -83,25 +83,43 @@ protected:
         return job;
     }
 
-    // Pixels of one image with no pixel like them (every channel within
-    // 40) at or next to their place in the other, both ways round: ink
-    // moved by less than a pixel (curves simplified from other samples,
-    // label bitmaps placed to a quarter pixel) is alike, ink missing or
-    // misplaced by more is not.
-    static int apart(const QImage& a, const QImage& b) {
-        auto like = [](QRgb p, QRgb q) {
-            return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))}) <= 40;
+    // Pixels of one image unlike what the other shows at or next to their
+    // place, both ways round: no pixel there within 40 in every channel,
+    // and a value beyond the range of those pixels by more than 16. Ink
+    // moved by less than a pixel (curves sampled or simplified from other
+    // points, label bitmaps placed to a quarter pixel) passes one test or
+    // the other; ink missing or misplaced by more fails both.
+    static int apart(const QImage& first, const QImage& second) {
+        const QImage a = first.convertToFormat(QImage::Format_RGB32),
+                     b = second.convertToFormat(QImage::Format_RGB32);
+        auto at = [](const QImage& image, int x, int y) {
+            return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
         };
         auto unmatched = [&](const QImage& from, const QImage& in) {
             int count = 0;
             for (int y = 0; y < from.height(); ++y)
                 for (int x = 0; x < from.width(); ++x) {
-                    bool found = false;
-                    for (int v = std::max(0, y - 1); v <= std::min(in.height() - 1, y + 1) && !found; ++v)
-                        for (int u = std::max(0, x - 1); u <= std::min(in.width() - 1, x + 1) && !found; ++u)
-                            found = like(from.pixel(x, y), in.pixel(u, v));
-                    count += !found;
+                    const QRgb p = at(from, x, y);
+                    if (p == at(in, x, y)) continue;
+                    const int mine[3] = {qRed(p), qGreen(p), qBlue(p)};
+                    int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+                    bool like = false;
+                    for (int v = std::max(0, y - 1); v <= std::min(in.height() - 1, y + 1); ++v)
+                        for (int u = std::max(0, x - 1); u <= std::min(in.width() - 1, x + 1); ++u) {
+                            const QRgb q = at(in, u, v);
+                            const int theirs[3] = {qRed(q), qGreen(q), qBlue(q)};
+                            int most = 0;
+                            for (int c = 0; c < 3; ++c) {
+                                low[c] = std::min(low[c], theirs[c]);
+                                high[c] = std::max(high[c], theirs[c]);
+                                most = std::max(most, std::abs(mine[c] - theirs[c]));
+                            }
+                            like = like || most <= 40;
+                        }
+                    bool outside = false;
+                    for (int c = 0; c < 3; ++c)
+                        outside = outside || mine[c] < low[c] - 16 || mine[c] > high[c] + 16;
+                    count += outside && !like;
                 }
             return count;
         };
@@ -128,11 +146,13 @@ TEST_P(FrameJobTest, PannedFramesMatchTheViewDrawnWhole) {
         auto last = whole(view);
         for (const Step& step : steps) {
             SCOPED_TRACE(::testing::Message() << "pan " << step.dx << ", " << step.dy);
-            view = panBy(view, step.dx, step.dy);
+            // A pan moves whole device pixels (a pointer reports device positions).
+            const double ratio = GetParam();
+            view = panBy(view, std::round(step.dx * ratio) / ratio, std::round(step.dy * ratio) / ratio);
             auto next = moved(*last, view);
             EXPECT_TRUE(next->patched);
             const int differing = apart(next->image, whole(view)->image);
-            EXPECT_LT(differing, 40 * GetParam() * GetParam());
+            EXPECT_LE(differing, 10); // a label left where it was costs hundreds
             last = next;
         }
     }
@@ -155,8 +175,9 @@ TEST_P(FrameJobTest, FramesThatCannotBeMovedAreDrawnWhole) {
     EXPECT_EQ(apart(next->image, whole(near)->image), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(PixelRatios, FrameJobTest, ::testing::Values(1.0, 2.0),
-                         [](const auto& test) { return test.param == 1.0 ? "Ratio1" : "Ratio2"; });
+INSTANTIATE_TEST_SUITE_P(PixelRatios, FrameJobTest, ::testing::Values(1.0, 1.5, 2.0), [](const auto& test) {
+    return test.param == 1.0 ? "Ratio1" : test.param == 1.5 ? "Ratio1_5" : "Ratio2";
+});
 
 } // namespace
 } // namespace graph
