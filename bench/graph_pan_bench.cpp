@@ -1,8 +1,9 @@
 // Panning and zooming the live graph on a 1280 × 820 plane with eight
 // curves, an implicit inequality and ten points: the full step (viewport,
-// scene, exact frame) and the step as a gesture runs it (the last frame
-// moved on the GUI thread while the next is drawn on the pool); and a slider
-// playing on a 50-line worksheet. Run once more with QT_SCALE_FACTOR=2 for a
+// scene, exact frame), a pan step made from the last frame moved, and the
+// step as a gesture runs it (the last frame moved on the GUI thread while
+// the next is drawn on the pool); and a slider playing on a 50-line
+// worksheet. Run once more with QT_SCALE_FACTOR=2 for a
 // device pixel ratio of 2; "median_ms" and "worst_ms" are per step, which
 // must stay within one 60 Hz frame. With MATHLOOM_FRAME_TRACE=DIR the live
 // runs also write a frame trace each (DIR/pan.csv, zoom.csv, slider.csv): each step's
