@@ -142,7 +142,7 @@ bool fromTouch(const QMouseEvent& event) {
 
 } // namespace
 
-// During a gesture a frame takes a second pool thread only up to this size.
+// While the view moves, a frame takes a second pool thread only up to this size.
 constexpr qint64 kLiveSplitPixels = 1'600'000;
 
 // Hands finished frames back to the view while it exists; the view clears
@@ -661,8 +661,10 @@ void GraphView::startRender() {
     auto job = makeJob(true);
     // A frame of ordinary density is done before the interface thread needs
     // the second core much; a denser one would keep it from the moving
-    // frame for too long.
-    job->split = static_cast<qint64>(job->pixels.width()) * job->pixels.height() <= kLiveSplitPixels;
+    // frame for too long. When only the lines change (a playing slider)
+    // nothing moves on screen meanwhile and the interface thread is idle.
+    job->split = static_cast<qint64>(job->pixels.width()) * job->pixels.height() <= kLiveSplitPixels ||
+                 sameView(m_frameView, m_view);
     m_rendering = true;
     pool->start([job, handOff = m_handOff] {
         job->draw();
