@@ -53,7 +53,14 @@ protected:
         m_view.show(); // sized and polished like a real window
     }
 
-    QImage picture() { return m_view.grab().toImage(); }
+    // Images are read in the widget's own pixels: at a pixel ratio above 1
+    // (the X11 run at a scale of 2) one device pixel of each is taken.
+    static QImage inWidgetPixels(const QImage& image, QSize size) {
+        return image.size() == size ? image
+                                    : image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+
+    QImage picture() { return inWidgetPixels(m_view.grab().toImage(), m_view.size()); }
 
     // Pixels alike, whatever the formats the images came in.
     static bool samePixels(const QImage& a, const QImage& b) {
@@ -62,10 +69,14 @@ protected:
 
     // What the window shows now, as its own paint would draw it.
     static QImage shown(GraphView& view) {
-        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        view.paintShown(painter);
-        return image;
+        const double ratio = view.devicePixelRatioF();
+        QImage image(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        {
+            QPainter painter(&image);
+            view.paintShown(painter);
+        }
+        return inWidgetPixels(image, view.size());
     }
 
     static bool near(const QColor& got, const std::string& css, int tolerance = 6) {
@@ -470,7 +481,7 @@ TEST_F(GraphViewTest, GrabDuringAndAfterAPanIsTheExactFrame) {
         other.setSelected("L1");
         other.setViewport(m_view.viewport());
         other.settleNow();
-        return other.grab().toImage();
+        return inWidgetPixels(other.grab().toImage(), other.size());
     };
     // The pointer leaves before each grab, or its trace point would be drawn too.
     QEvent leave(QEvent::Leave);
@@ -509,7 +520,7 @@ TEST_F(GraphViewTest, AFrameMovedDuringAPanIsDrawnWholeOnceTheViewRests) {
     other.resize(m_view.size());
     other.setOptions(m_view.options());
     other.setViewport(m_view.viewport());
-    const QImage whole = other.grab().toImage();
+    const QImage whole = inWidgetPixels(other.grab().toImage(), other.size());
     QTest::qWait(kSettleMs * 3);
     EXPECT_TRUE(samePixels(shown(m_view), whole));
     mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
@@ -566,7 +577,7 @@ TEST_F(GraphViewTest, LargeFramesDrawnInTwoHalvesMatchOnePass) {
     m_program.set("P", "(1, 0.3)");
     m_view.refresh();
     m_view.setViewport(graph::panBy(m_view.viewport(), 3, 7)); // a seam through curves and labels
-    const QImage halves = picture();
+    const QImage halves = m_view.grab().toImage();
     const Scene& drawn = m_view.scene();
     const double ratio = m_view.devicePixelRatioF();
     QImage whole(m_view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
