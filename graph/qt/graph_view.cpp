@@ -3,7 +3,9 @@
 // curve. The selected curve's emphasis and rings are part of the frame;
 // what follows the pointer is painted over it on every paint. During a pan
 // or zoom, frames are drawn on a pool thread from copies while the screen
-// shows the last one moved; scenes are still built on this thread only.
+// shows the last one moved; scenes are still built on this thread only. A
+// pan by whole device pixels makes its frame from the last one moved,
+// drawing only what the pan changed, and the view at rest is drawn whole.
 #include "graph/qt/graph_view.h"
 
 #include "graph/interaction/pen_path.h"
