@@ -7,6 +7,7 @@
 #include "graph/qt/direct_pixels.h"
 #include "graph/qt/label_ink.h"
 #include "graph/qt/label_sprites.h"
+#include "graph/qt/qt_colour.h"
 #include "graph/raster/rect_fill.h"
 #include "graph/raster/stroke_raster.h"
 #include "graph/scene/polyline_simplify.h"
@@ -36,15 +37,6 @@
 namespace graph {
 
 namespace {
-
-std::optional<QColor> qColour(const std::string& text) {
-    if (isInvisibleColour(text)) return std::nullopt;
-    auto colour = parseColour(text);
-    if (!colour) return std::nullopt;
-    QColor q(colour->r, colour->g, colour->b);
-    q.setAlphaF(static_cast<float>(std::clamp(colour->alpha, 0.0, 1.0)));
-    return q;
-}
 
 QString qText(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

@@ -12,11 +12,21 @@
 
 namespace graph {
 
-double xmin(const Viewport& vp) { return vp.cx - vp.width / 2 / vp.scale; }
-double xmax(const Viewport& vp) { return vp.cx + vp.width / 2 / vp.scale; }
-double ymin(const Viewport& vp) { return vp.cy - vp.height / 2 / vp.scale; }
-double ymax(const Viewport& vp) { return vp.cy + vp.height / 2 / vp.scale; }
-Range visibleRange(const Viewport& vp) { return {xmin(vp), xmax(vp), ymin(vp), ymax(vp)}; }
+double xmin(const Viewport& vp) {
+    return vp.cx - vp.width / 2 / vp.scale;
+}
+double xmax(const Viewport& vp) {
+    return vp.cx + vp.width / 2 / vp.scale;
+}
+double ymin(const Viewport& vp) {
+    return vp.cy - vp.height / 2 / vp.scale;
+}
+double ymax(const Viewport& vp) {
+    return vp.cy + vp.height / 2 / vp.scale;
+}
+Range visibleRange(const Viewport& vp) {
+    return {xmin(vp), xmax(vp), ymin(vp), ymax(vp)};
+}
 
 Viewport zoomAt(const Viewport& vp, double factor, double px, double py) {
     double scale = std::clamp(vp.scale * factor, kMinZoomScale, kMaxScale);
@@ -34,6 +44,10 @@ Viewport panBy(const Viewport& vp, double dx, double dy) {
     out.cx = vp.cx - dx / vp.scale;
     out.cy = vp.cy + dy / vp.scale;
     return out;
+}
+
+bool sameView(const Viewport& a, const Viewport& b) {
+    return a.cx == b.cx && a.cy == b.cy && a.scale == b.scale && a.width == b.width && a.height == b.height;
 }
 
 Viewport fitRange(const Viewport& vp, const Range& r, double margin) {
@@ -85,7 +99,8 @@ std::string fixedText(double v, int decimals) {
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     std::string s = buf;
     if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
+        while (s.back() == '0')
+            s.pop_back();
         if (s.back() == '.') s.pop_back();
     }
     if (s == "-0") s = "0";
@@ -101,7 +116,8 @@ std::string exponentText(double v) {
     std::string mantissa = s.substr(0, e);
     std::string exponent = s.substr(e + 1);
     if (mantissa.find('.') != std::string::npos) {
-        while (mantissa.back() == '0') mantissa.pop_back();
+        while (mantissa.back() == '0')
+            mantissa.pop_back();
         if (mantissa.back() == '.') mantissa.pop_back();
     }
     bool negative = exponent[0] == '-';

@@ -45,11 +45,21 @@ inline constexpr double kMinFitScale = 0.000001;
 inline constexpr double kMaxScale = 10000000;
 
 // Inline: grids and samplers call these for every cell and sample.
-inline double toScreenX(const Viewport& vp, double x) { return (x - vp.cx) * vp.scale + vp.width / 2; }
-inline double toScreenY(const Viewport& vp, double y) { return vp.height / 2 - (y - vp.cy) * vp.scale; }
-inline double toWorldX(const Viewport& vp, double px) { return (px - vp.width / 2) / vp.scale + vp.cx; }
-inline double toWorldY(const Viewport& vp, double py) { return (vp.height / 2 - py) / vp.scale + vp.cy; }
-inline WorldPoint toWorld(const Viewport& vp, double px, double py) { return {toWorldX(vp, px), toWorldY(vp, py)}; }
+inline double toScreenX(const Viewport& vp, double x) {
+    return (x - vp.cx) * vp.scale + vp.width / 2;
+}
+inline double toScreenY(const Viewport& vp, double y) {
+    return vp.height / 2 - (y - vp.cy) * vp.scale;
+}
+inline double toWorldX(const Viewport& vp, double px) {
+    return (px - vp.width / 2) / vp.scale + vp.cx;
+}
+inline double toWorldY(const Viewport& vp, double py) {
+    return (vp.height / 2 - py) / vp.scale + vp.cy;
+}
+inline WorldPoint toWorld(const Viewport& vp, double px, double py) {
+    return {toWorldX(vp, px), toWorldY(vp, py)};
+}
 
 double xmin(const Viewport& vp);
 double xmax(const Viewport& vp);
@@ -61,6 +71,8 @@ Range visibleRange(const Viewport& vp);
 Viewport zoomAt(const Viewport& vp, double factor, double px, double py);
 // Follow a pointer drag of (dx, dy) screen pixels.
 Viewport panBy(const Viewport& vp, double dx, double dy);
+// The same centre, scale and size, exactly.
+bool sameView(const Viewport& a, const Viewport& b);
 // Show at least `range`; unchanged for an empty area or an inverted range.
 Viewport fitRange(const Viewport& vp, const Range& range, double margin = 0.92);
 
