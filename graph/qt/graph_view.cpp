@@ -109,11 +109,17 @@ bool fromTouch(const QMouseEvent& event) {
 
 } // namespace
 
+// Curves are sampled this far (pixels) past the plane's edges: a steep
+// stroke leaving through an edge is then drawn whole up to it, which takes
+// the widest curve's reach (a selected one is 2 px wider).
+constexpr double kSampleBeyond = 4;
+
 GraphView::GraphView(const engine::LineProgram& program, QWidget* parent)
     : QWidget(parent), m_program(program), m_theme(screenTheme(ThemeMode::Light)),
       m_handOff(std::make_shared<HandOff>()) {
     m_handOff->view = this;
     m_options.style = FigureStyle::Screen;
+    m_options.sampleBeyond = kSampleBeyond;
     setAttribute(Qt::WA_OpaquePaintEvent); // the paper colour covers every pixel
     setAttribute(Qt::WA_AcceptTouchEvents);
     setMouseTracking(true); // hover: trace, readout, ghost point, cursor
@@ -140,6 +146,7 @@ GraphView::~GraphView() {
 
 void GraphView::setOptions(SceneOptions options) {
     m_options = std::move(options);
+    m_options.sampleBeyond = kSampleBeyond;
     m_context.style = m_options.style;
     m_shownCurrent = false;
     invalidate();

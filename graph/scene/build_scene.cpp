@@ -18,13 +18,19 @@ namespace {
 
 using engine::RelOp;
 
-bool isStrict(RelOp op) { return op == RelOp::Lt || op == RelOp::Gt; }
-bool isInequality(RelOp op) { return op == RelOp::Lt || op == RelOp::Le || op == RelOp::Gt || op == RelOp::Ge; }
+bool isStrict(RelOp op) {
+    return op == RelOp::Lt || op == RelOp::Gt;
+}
+bool isInequality(RelOp op) {
+    return op == RelOp::Lt || op == RelOp::Le || op == RelOp::Gt || op == RelOp::Ge;
+}
 
-double cellSize(const SceneOptions& options) { return options.style == FigureStyle::Exam ? 2 : 4; }
+double cellSize(const SceneOptions& options) {
+    return options.style == FigureStyle::Exam ? 2 : 4;
+}
 
-void addFill(Scene& scene, const engine::Graphable& g, const SceneOptions& options, std::vector<Polyline> polys,
-             std::vector<double> rects) {
+void addFill(Scene& scene, const engine::Graphable& g, const SceneOptions& options,
+             std::vector<Polyline> polys, std::vector<double> rects) {
     if (polys.empty() && rects.empty()) return;
     FillRecord fill;
     fill.id = g.id;
@@ -50,17 +56,19 @@ bool nearArea(const Viewport& vp, double px, double py, double margin) {
     return px >= -margin && px <= vp.width + margin && py >= -margin && py <= vp.height + margin;
 }
 
-void addExplicitCurve(Scene& scene, const engine::Graphable& g, const engine::CurveGraph& c, const Viewport& vp,
-                      const SceneOptions& options) {
+void addExplicitCurve(Scene& scene, const engine::Graphable& g, const engine::CurveGraph& c,
+                      const Viewport& vp, const SceneOptions& options) {
     const bool byX = c.dir == engine::CurveDir::Y;
     engine::Edges edges;
     if (c.edges) edges = byX ? c.edges(xmin(vp), xmax(vp)) : c.edges(ymin(vp), ymax(vp));
     std::vector<double> dotParams;
     dotParams.reserve(edges.dots.size());
-    for (const auto& dot : edges.dots) dotParams.push_back(dot.t);
+    for (const auto& dot : edges.dots)
+        dotParams.push_back(dot.t);
 
     const double step = options.sampleStep > 0 ? options.sampleStep : 1;
-    std::vector<Polyline> lines = sampleCurve(c.fn, c.dir, vp, step, g.mask, edges.cuts, dotParams);
+    std::vector<Polyline> lines =
+        sampleCurve(c.fn, c.dir, vp, step, g.mask, edges.cuts, dotParams, options.sampleBeyond);
 
     if (isInequality(c.op)) {
         if (g.mask) {
@@ -91,8 +99,8 @@ void addExplicitCurve(Scene& scene, const engine::Graphable& g, const engine::Cu
     }
 }
 
-void addImplicit(Scene& scene, const engine::Graphable& g, const engine::ImplicitGraph& im, const Viewport& vp,
-                 const SceneOptions& options) {
+void addImplicit(Scene& scene, const engine::Graphable& g, const engine::ImplicitGraph& im,
+                 const Viewport& vp, const SceneOptions& options) {
     ImplicitCells cells = implicitCells(im.fn, im.op, vp, cellSize(options), g.mask);
     addFill(scene, g, options, {}, std::move(cells.rects));
     // Joined into polylines so that dashes (a strict inequality's boundary,
@@ -102,11 +110,11 @@ void addImplicit(Scene& scene, const engine::Graphable& g, const engine::Implici
 
 constexpr int kParametricSamples = 1500;
 
-void addParametric(Scene& scene, const engine::Graphable& g, const engine::ParametricGraph& p, const Viewport& vp,
-                   const SceneOptions& options) {
+void addParametric(Scene& scene, const engine::Graphable& g, const engine::ParametricGraph& p,
+                   const Viewport& vp, const SceneOptions& options) {
     ParameterFunction fx = p.fx, fy = p.fy;
-    addCurveRecord(scene, g, options, false, sampleParametric(fx, fy, p.tmin, p.tmax, vp, g.mask, kParametricSamples),
-                   {});
+    addCurveRecord(scene, g, options, false,
+                   sampleParametric(fx, fy, p.tmin, p.tmax, vp, g.mask, kParametricSamples), {});
 }
 
 void addPolar(Scene& scene, const engine::Graphable& g, const engine::PolarGraph& p, const Viewport& vp,
@@ -115,8 +123,8 @@ void addPolar(Scene& scene, const engine::Graphable& g, const engine::PolarGraph
     const double unit = p.unit;
     ParameterFunction fx = [&fr, unit](double t) { return fr(t) * std::cos(t * unit); };
     ParameterFunction fy = [&fr, unit](double t) { return fr(t) * std::sin(t * unit); };
-    addCurveRecord(scene, g, options, false, sampleParametric(fx, fy, p.tmin, p.tmax, vp, g.mask, kParametricSamples),
-                   {});
+    addCurveRecord(scene, g, options, false,
+                   sampleParametric(fx, fy, p.tmin, p.tmax, vp, g.mask, kParametricSamples), {});
 }
 
 } // namespace
@@ -155,20 +163,29 @@ Scene buildScene(const engine::Graphables& all, const Viewport& vp, const SceneO
 
     for (const engine::Graphable& g : graphables) {
         switch (g.kind()) {
-        case engine::GraphableKind::Curve: addExplicitCurve(scene, g, *g.as<engine::CurveGraph>(), vp, options); break;
-        case engine::GraphableKind::Implicit: addImplicit(scene, g, *g.as<engine::ImplicitGraph>(), vp, options); break;
+        case engine::GraphableKind::Curve:
+            addExplicitCurve(scene, g, *g.as<engine::CurveGraph>(), vp, options);
+            break;
+        case engine::GraphableKind::Implicit:
+            addImplicit(scene, g, *g.as<engine::ImplicitGraph>(), vp, options);
+            break;
         case engine::GraphableKind::Parametric:
             addParametric(scene, g, *g.as<engine::ParametricGraph>(), vp, options);
             break;
-        case engine::GraphableKind::Polar: addPolar(scene, g, *g.as<engine::PolarGraph>(), vp, options); break;
+        case engine::GraphableKind::Polar:
+            addPolar(scene, g, *g.as<engine::PolarGraph>(), vp, options);
+            break;
         case engine::GraphableKind::Scatter:
         case engine::GraphableKind::Shape:
         case engine::GraphableKind::Field:
         case engine::GraphableKind::Cobweb:
-        case engine::GraphableKind::Angle: addSpecialPlot(scene, g, vp, options); break;
+        case engine::GraphableKind::Angle:
+            addSpecialPlot(scene, g, vp, options);
+            break;
         case engine::GraphableKind::Point:
         case engine::GraphableKind::Surface:
-        case engine::GraphableKind::Complex: break;
+        case engine::GraphableKind::Complex:
+            break;
         }
     }
 

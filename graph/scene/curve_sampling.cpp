@@ -11,8 +11,12 @@
 
 namespace graph {
 
-double clampScreenX(const Viewport& vp, double px) { return std::clamp(px, -4 * vp.width, 5 * vp.width); }
-double clampScreenY(const Viewport& vp, double py) { return std::clamp(py, -4 * vp.height, 5 * vp.height); }
+double clampScreenX(const Viewport& vp, double px) {
+    return std::clamp(px, -4 * vp.width, 5 * vp.width);
+}
+double clampScreenY(const Viewport& vp, double py) {
+    return std::clamp(py, -4 * vp.height, 5 * vp.height);
+}
 
 namespace {
 
@@ -50,22 +54,29 @@ private:
     PolylineCollector m_lines;
 };
 
-double tolerance(double t) { return 0.0000001 * std::max(1.0, std::fabs(t)); }
+double tolerance(double t) {
+    return 0.0000001 * std::max(1.0, std::fabs(t));
+}
 
 } // namespace
 
-std::vector<Polyline> sampleCurve(const engine::CompiledFunction& fn, engine::CurveDir dir, const Viewport& vp,
-                                  double step, const engine::GraphMask& mask, const std::vector<double>& cuts,
-                                  const std::vector<double>& dotParams) {
+std::vector<Polyline> sampleCurve(const engine::CompiledFunction& fn, engine::CurveDir dir,
+                                  const Viewport& vp, double step, const engine::GraphMask& mask,
+                                  const std::vector<double>& cuts, const std::vector<double>& dotParams,
+                                  double beyond) {
     const bool byX = dir == engine::CurveDir::Y;
     const Axes axes{vp, byX};
     const double n = byX ? vp.width : vp.height;
     const double e = byX ? vp.height : vp.width;
     if (!(step > 0) || !std::isfinite(n) || !(n >= 0)) return {};
 
-    const auto count = static_cast<std::size_t>(std::floor((n + step / 2) / step)) + 1;
+    // Steps sampled before the first edge (and as many after the last).
+    const double extra = beyond > 0 && std::isfinite(beyond) ? std::min(std::ceil(beyond / step), 64.0) : 0.0;
+    const auto count = static_cast<std::size_t>(std::floor((n + step / 2) / step) + 1 + 2 * extra);
+    auto along = [&](std::size_t k) { return (static_cast<double>(k) - extra) * step; };
     std::vector<double> params(count), values(count);
-    for (std::size_t k = 0; k < count; ++k) params[k] = axes.world(k * step);
+    for (std::size_t k = 0; k < count; ++k)
+        params[k] = axes.world(along(k));
     fn.sample(params, values);
 
     // Samples that fall on an isolated value take the line's value beside it.
@@ -80,10 +91,13 @@ std::vector<Polyline> sampleCurve(const engine::CompiledFunction& fn, engine::Cu
 
     std::vector<double> cutAt;
     cutAt.reserve(cuts.size());
-    for (double c : cuts) cutAt.push_back(axes.along(c));
+    for (double c : cuts)
+        cutAt.push_back(axes.along(c));
     std::vector<std::size_t> cutOrder(cuts.size());
-    for (std::size_t i = 0; i < cutOrder.size(); ++i) cutOrder[i] = i;
-    std::sort(cutOrder.begin(), cutOrder.end(), [&](std::size_t a, std::size_t b) { return cutAt[a] < cutAt[b]; });
+    for (std::size_t i = 0; i < cutOrder.size(); ++i)
+        cutOrder[i] = i;
+    std::sort(cutOrder.begin(), cutOrder.end(),
+              [&](std::size_t a, std::size_t b) { return cutAt[a] < cutAt[b]; });
     std::size_t nextCut = 0;
 
     PolylineBuilder out(byX);
@@ -91,13 +105,13 @@ std::vector<Polyline> sampleCurve(const engine::CompiledFunction& fn, engine::Cu
     double prevS = 0, prevV = 0, prevA = 0;
 
     for (std::size_t k = 0; k < count; ++k) {
-        const double s = k * step;
+        const double s = along(k);
         bool skipSample = false;
         while (nextCut < cutOrder.size() && cutAt[cutOrder[nextCut]] <= s + 0.000001) {
             const double c = cuts[cutOrder[nextCut]];
             const double cs = cutAt[cutOrder[nextCut]];
             ++nextCut;
-            if (!(cs >= 0)) continue;
+            if (!(cs >= along(0))) continue;
             const double tau = tolerance(c);
             // Walking down the screen means walking down in y for dir X.
             const double firstSide = byX ? c - tau : c + tau;

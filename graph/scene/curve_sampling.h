@@ -17,8 +17,12 @@ double clampScreenY(const Viewport& vp, double py);
 
 // `cuts` are parameter values where the curve jumps; near a parameter of
 // `dotParams` the isolated value is stepped over (it is drawn as a marker).
-std::vector<Polyline> sampleCurve(const engine::CompiledFunction& fn, engine::CurveDir dir, const Viewport& vp,
-                                  double step, const engine::GraphMask& mask, const std::vector<double>& cuts,
-                                  const std::vector<double>& dotParams);
+// Samples run from one edge of the area to the other, and `beyond` pixels
+// past each (in whole steps), so that a stroke leaving through an edge is
+// drawn whole up to it.
+std::vector<Polyline> sampleCurve(const engine::CompiledFunction& fn, engine::CurveDir dir,
+                                  const Viewport& vp, double step, const engine::GraphMask& mask,
+                                  const std::vector<double>& cuts, const std::vector<double>& dotParams,
+                                  double beyond = 0);
 
 } // namespace graph

@@ -26,13 +26,17 @@ struct SceneOptions {
     GridKind grid = GridKind::Cartesian;
     bool piTicks = false;
     ExamTicks examTicks = ExamTicks::None;
-    bool pointLabels = true;  // coordinates beside points on screen figures
-    bool curveLabels = true;  // curve names on exam figures
+    bool pointLabels = true; // coordinates beside points on screen figures
+    bool curveLabels = true; // curve names on exam figures
     // Guide key ("<id>:x", "<id>:y") → replacement text, or nullopt when the
     // person deleted that guide.
     std::map<std::string, std::optional<std::string>> guideText;
     std::function<std::string(double)> coord; // unset means formatCoord
-    double sampleStep = 1; // screen pixels between samples; exports use 0.5
+    double sampleStep = 1;                    // screen pixels between samples; exports use 0.5
+    // Screen pixels sampled past each edge for curves y = f(x) and x = f(y):
+    // the live plane takes a few so that steep strokes leave it whole;
+    // exported figures take none (their writers do not clip).
+    double sampleBeyond = 0;
 
     FrameOptions frameOptions() const { return {style, axes, grid, piTicks, examTicks}; }
     int seriesOf(const std::string& id) const { return series ? series(id) : 0; }

@@ -67,7 +67,8 @@ TEST(SampleCurve, PolesAreNeverJoined) {
         auto lines = sample(c.formula, vp);
         expectDrawable(lines, vp);
         EXPECT_EQ(lines.size(), c.poles.size() + 1);
-        for (double pole : c.poles) expectNotJoinedAcross(lines, toScreenX(vp, pole));
+        for (double pole : c.poles)
+            expectNotJoinedAcross(lines, toScreenX(vp, pole));
     }
 }
 
@@ -100,7 +101,7 @@ TEST(SampleCurve, FarValuesAreClampedAndKeepTheirDirection) {
     Viewport vp = view();
     auto lines = sample("1000000 x", vp);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_DOUBLE_EQ(lines[0][1], 5 * 600);  // far below at the left
+    EXPECT_DOUBLE_EQ(lines[0][1], 5 * 600);      // far below at the left
     EXPECT_DOUBLE_EQ(lines[0].back(), -4 * 600); // far above at the right
     EXPECT_DOUBLE_EQ(clampScreenX(vp, -1e9), -3200);
     EXPECT_DOUBLE_EQ(clampScreenX(vp, 1e9), 4000);
@@ -171,7 +172,8 @@ TEST(SampleCurve, MaskRemovesRejectedStretches) {
     engine::GraphMask upperHalf = [](double, double y, double) { return y > 0; };
     auto upper = sample("y^2", vp, upperHalf, {}, {}, engine::CurveDir::X);
     ASSERT_EQ(upper.size(), 1u);
-    for (std::size_t i = 1; i < upper[0].size(); i += 2) EXPECT_LT(upper[0][i], 300);
+    for (std::size_t i = 1; i < upper[0].size(); i += 2)
+        EXPECT_LT(upper[0][i], 300);
 }
 
 TEST(SampleCurve, CurvesInYRunDownTheScreen) {
@@ -191,6 +193,24 @@ TEST(SampleCurve, StepSetsTheSampleCount) {
     ASSERT_EQ(fine.size(), 1u);
     EXPECT_EQ(fine[0].size(), 2u * 1601);
     EXPECT_DOUBLE_EQ(fine[0][fine[0].size() - 2], 800);
+}
+
+// Past the edges in whole steps, on the same lattice, in both directions.
+TEST(SampleCurve, SamplesBeyondTheEdgesWhenAsked) {
+    Viewport vp = view();
+    auto wide = sampleCurve(fnOf("x"), engine::CurveDir::Y, vp, 0.5, {}, {}, {}, 1.2);
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_EQ(wide[0].size(), 2u * (1601 + 6));
+    EXPECT_DOUBLE_EQ(wide[0][0], -1.5);
+    EXPECT_DOUBLE_EQ(wide[0][2], -1.0);
+    EXPECT_DOUBLE_EQ(wide[0][wide[0].size() - 2], 801.5);
+    auto tall = sampleCurve(fnOf("y", {"y"}), engine::CurveDir::X, vp, 1, {}, {}, {}, 4);
+    ASSERT_EQ(tall.size(), 1u);
+    EXPECT_DOUBLE_EQ(tall[0][1], -4);
+    EXPECT_DOUBLE_EQ(tall[0][tall[0].size() - 1], 604);
+    // Nonsense reaches sample the area alone.
+    for (double reach : {-3.0, std::nan(""), static_cast<double>(INFINITY)})
+        EXPECT_EQ(sampleCurve(fnOf("x"), engine::CurveDir::Y, vp, 1, {}, {}, {}, reach)[0].size(), 2u * 801);
 }
 
 } // namespace

@@ -177,6 +177,20 @@ TEST_F(GraphViewTest, CurveIsDrawnWhereTheViewportPutsItAndFollowsEdits) {
     EXPECT_FALSE(curveAt(image, 1)); // the old scene is not reused
 }
 
+// A steep line leaving through the left edge: its stroke reaches the edge
+// whole, as far along as the line passes within a pen's reach of it.
+// Sampled only from the edge on, it ended there in a round cap.
+TEST_F(GraphViewTest, SteepCurvesLeaveThroughTheEdgeWhole) {
+    m_program.set("L1", "y = 12(x + 2.47)"); // crosses y = 0 at 1.2 px from the left edge
+    m_view.refresh();
+    const QImage image = picture();
+    const int crossing = static_cast<int>(std::lround(toScreenY(m_view.viewport(), 0)));
+    // The edge column, 22 rows below the crossing, against the same column
+    // further down where the line is well away (paper or a grid line).
+    const QColor stroke = image.pixelColor(0, crossing + 22), clear = image.pixelColor(0, crossing + 35);
+    EXPECT_GT(clear.green() - stroke.green(), 60);
+}
+
 TEST_F(GraphViewTest, DarkModeRepaintsWithTheDarkColours) {
     m_program.set("L1", "y = 1");
     m_view.refresh();
