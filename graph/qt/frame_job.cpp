@@ -31,8 +31,10 @@ QImage partOf(QImage& image, const QRect& rect) {
     return part;
 }
 
-// Ring markers are drawn this far around their centres (radius, pen, rim).
-constexpr double kRingReach = 5 + 2.5 / 2 + 2;
+// Ring markers on the selected curve's points of interest, and how far
+// around their centres they put ink (with the antialiased rim).
+constexpr double kRingRadius = 5, kRingPen = 2.5;
+constexpr double kRingReach = kRingRadius + kRingPen / 2 + 2;
 
 } // namespace
 
@@ -49,10 +51,10 @@ void FrameJob::drawLayers(QPainter& painter, const Scene& drawn, const Scene& wi
     if (!wider.curves.empty()) drawSceneContent(painter, wider, theme);
     if (ringColour && !rings.empty()) {
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(*ringColour, 2.5));
+        painter.setPen(QPen(*ringColour, kRingPen));
         painter.setBrush(paper);
         for (const QPointF& at : rings)
-            painter.drawEllipse(at, 5, 5);
+            painter.drawEllipse(at, kRingRadius, kRingRadius);
     }
 }
 
