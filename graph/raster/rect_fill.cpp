@@ -1,10 +1,15 @@
 #include "graph/raster/rect_fill.h"
 
+#include "graph/parallel/second_core.h"
+
 #include <algorithm>
 
 namespace graph {
 
 namespace {
+
+// Frames of at least this many pixels have their rows laid by two cores.
+constexpr long long kSharedPixels = 600'000;
 
 // Runs of rectangles on exactly the same rows, as [first, end) in a layer.
 struct Band {
@@ -44,23 +49,12 @@ void blendSpan(std::uint32_t* row, int from, int to, std::uint32_t colour) {
     }
 }
 
-} // namespace
-
-void paintRectLayers(const PixelTarget& target, std::optional<std::uint32_t> ground,
-                     const std::vector<RectLayer>& layers) {
-    if (!target.bits || target.width <= 0 || target.height <= 0) return;
-    std::vector<std::vector<Band>> bands;
+// Rows first..last of the frame.
+void paintRows(const PixelTarget& target, std::optional<std::uint32_t> ground,
+               const std::vector<RectLayer>& layers, const std::vector<std::vector<Band>>& bands, int first,
+               int last) {
     std::vector<std::size_t> next(layers.size(), 0); // the first band of each layer not yet passed
-    int top = ground ? 0 : target.height, bottom = ground ? target.height - 1 : -1;
-    for (const RectLayer& layer : layers) {
-        bands.push_back(bandsOf(layer.rects));
-        if (!bands.back().empty()) {
-            top = std::min(top, std::max(0, bands.back().front().top));
-            bottom = std::max(bottom, bands.back().back().bottom);
-        }
-    }
-    bottom = std::min(bottom, target.height - 1);
-    for (int y = top; y <= bottom; ++y) {
+    for (int y = first; y <= last; ++y) {
         std::uint32_t* row = target.bits + static_cast<std::ptrdiff_t>(y) * target.stride;
         if (ground) std::fill(row, row + target.width, *ground);
         for (std::size_t l = 0; l < layers.size(); ++l) {
@@ -79,6 +73,33 @@ void paintRectLayers(const PixelTarget& target, std::optional<std::uint32_t> gro
                 }
             }
         }
+    }
+}
+
+} // namespace
+
+void paintRectLayers(const PixelTarget& target, std::optional<std::uint32_t> ground,
+                     const std::vector<RectLayer>& layers) {
+    if (!target.bits || target.width <= 0 || target.height <= 0) return;
+    std::vector<std::vector<Band>> bands;
+    int top = ground ? 0 : target.height, bottom = ground ? target.height - 1 : -1;
+    for (const RectLayer& layer : layers) {
+        bands.push_back(bandsOf(layer.rects));
+        if (!bands.back().empty()) {
+            top = std::min(top, std::max(0, bands.back().front().top));
+            bottom = std::max(bottom, bands.back().back().bottom);
+        }
+    }
+    bottom = std::min(bottom, target.height - 1);
+    if (top > bottom) return;
+    // A large frame's rows are shared with the second core: laying the
+    // ground alone is bound by memory, which one core cannot keep busy.
+    if (static_cast<long long>(target.width) * (bottom - top + 1) >= kSharedPixels) {
+        const int middle = top + (bottom - top + 1) / 2;
+        splitWithSecondCore([&] { paintRows(target, ground, layers, bands, top, middle - 1); },
+                            [&] { paintRows(target, ground, layers, bands, middle, bottom); });
+    } else {
+        paintRows(target, ground, layers, bands, top, bottom);
     }
 }
 

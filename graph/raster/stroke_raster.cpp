@@ -162,6 +162,21 @@ struct Capsule {
         }
         return lo <= hi;
     }
+
+    // The columns of the row line ey = py - ay within `reach` of the
+    // piece's line (not of the piece), for a piece that is not level.
+    void strip(double ey, double reach, double& lo, double& hi) const {
+        const double c0 = ax + (ey * dx - reach * length) * perDy;
+        const double c1 = ax + (ey * dx + reach * length) * perDy;
+        lo = std::min(c0, c1);
+        hi = std::max(c0, c1);
+    }
+    // Whether the point (x, ay + ey) lies between the perpendiculars
+    // through the piece's ends.
+    bool alongside(double x, double ey) const {
+        const double along = (x - ax) * dx + ey * dy;
+        return along >= 0 && along <= length2;
+    }
 };
 
 } // namespace
@@ -380,28 +395,56 @@ void StrokeRaster::drawBand(const Set& set, const std::uint32_t* order, std::siz
         const int rowFirst = firstCentre(std::min(ay, by) - reach, top);
         const int rowLast = lastCentre(std::max(ay, by) + reach, bottom);
         const Capsule capsule(ax, ay, bx, by);
+        const bool tilted = capsule.dy != 0 && capsule.length > 1e-9;
+        // Across the piece's line, per column along a row.
+        const double acrossStep = capsule.dy * capsule.perLength;
         for (int row = rowFirst; row <= rowLast; ++row) {
             const double py = row + 0.5;
+            const double ey = py - ay;
             double lo = 0, hi = 0;
-            if (!capsule.span(py, reach, lo, hi)) continue;
+            // Most rows of a steep piece cross only the strip along its
+            // side: when both ends of the strip's cut lie alongside the
+            // piece, that cut is the whole span (the end discs lie within
+            // it), and every distance is to the piece's line.
+            bool alongside = false;
+            if (tilted) {
+                capsule.strip(ey, reach, lo, hi);
+                alongside = capsule.alongside(lo, ey) && capsule.alongside(hi, ey);
+            }
+            if (!alongside && !capsule.span(py, reach, lo, hi)) continue;
             const int first = firstCentre(lo, 0);
             const int last = lastCentre(hi, m_target.width - 1);
             if (first > last) continue;
             // Pixels nearer the spine than a pixel short of the edge are
             // covered fully: only the two rims need a distance each.
             int solidFirst = last + 1, solidLast = last;
-            if (solid > 0 && capsule.span(py, solid, lo, hi)) {
-                solidFirst = std::max(first, firstCentre(lo, 0));
-                solidLast = std::min(last, lastCentre(hi, m_target.width - 1));
-                if (solidFirst > solidLast) solidFirst = last + 1, solidLast = last;
+            if (solid > 0) {
+                bool cut = true;
+                if (alongside)
+                    capsule.strip(ey, solid, lo, hi);
+                else
+                    cut = capsule.span(py, solid, lo, hi);
+                if (cut) {
+                    solidFirst = std::max(first, firstCentre(lo, 0));
+                    solidLast = std::min(last, lastCentre(hi, m_target.width - 1));
+                    if (solidFirst > solidLast) solidFirst = last + 1, solidLast = last;
+                }
             }
             const auto local = static_cast<std::size_t>(row - top);
             std::uint8_t* cells = scratch.mask.data() + local * width;
-            const double ey = py - ay;
+            const double acrossFirst = ((0.5 - ax) * capsule.dy - ey * capsule.dx) * capsule.perLength;
+            auto rimAlongside = [&](int from, int to) {
+                for (int x = from; x <= to; ++x) {
+                    const double distance = std::abs(acrossFirst + x * acrossStep);
+                    const double cover = std::min(peakCover, std::max(0.0, reach - distance));
+                    const auto c = static_cast<std::uint8_t>(cover * 255 + 0.5);
+                    cells[x] = std::max(cells[x], c);
+                }
+            };
             // A pixel whose nearest spine point lies inside the piece is as
             // far as it is from the piece's line (no square root); near the
             // ends the distance is to the end point.
-            auto rim = [&](int from, int to) {
+            auto rimAnywhere = [&](int from, int to) {
                 for (int x = from; x <= to; ++x) {
                     const double ex = x + 0.5 - ax;
                     const double t = (ex * capsule.dx + ey * capsule.dy) * capsule.inverse;
@@ -417,6 +460,12 @@ void StrokeRaster::drawBand(const Set& set, const std::uint32_t* order, std::siz
                     const auto c = static_cast<std::uint8_t>(cover * 255 + 0.5);
                     cells[x] = std::max(cells[x], c);
                 }
+            };
+            auto rim = [&](int from, int to) {
+                if (alongside)
+                    rimAlongside(from, to);
+                else
+                    rimAnywhere(from, to);
             };
             rim(first, solidFirst - 1);
             if (solidFirst <= solidLast)

@@ -74,13 +74,15 @@ TEST(StrokeRaster, LineIsSolidAlongItsSpineAndFadesAtItsEdges) {
 }
 
 // Every pixel's ink follows its centre's distance d from the piece:
-// coverage min(1, width / 2 + 0.5 - d), whichever way the row is scanned.
+// coverage min(1, width / 2 + 0.5 - d), whichever way the row is scanned,
+// for long and short pieces, steep and level ones, and upright ones.
 TEST(StrokeRaster, CoverageFollowsTheDistanceFromThePiece) {
     struct Row {
         double width, ax, ay, bx, by;
     };
     for (const Row& row : {Row{1.5, 3, 4, 40, 30}, Row{3, 5, 35, 38, 6}, Row{5, 4, 6, 30, 33},
-                           Row{8, 20, 3, 22, 36}, Row{5, 3, 20.3, 37, 20.3}}) {
+                           Row{8, 20, 3, 22, 36}, Row{5, 3, 20.3, 37, 20.3}, Row{5, 10.2, 5.5, 11.7, 14.1},
+                           Row{4, 20.5, 38, 20.5, 5}, Row{6, 30.3, 9.8, 27.1, 21.4}}) {
         SCOPED_TRACE(row.width);
         Canvas canvas(44, 44);
         {
@@ -189,8 +191,10 @@ TEST(StrokeRaster, DashesKeepTheirPlaceAlongFarReachingPieces) {
         const double line[] = {0, 8, 40, 8};
         raster.addPolyline(line, 2, {});
     }
-    for (int x : {5, 25}) EXPECT_EQ(canvas.at(x, 5), kBlue) << x;
-    for (int x : {15, 35}) EXPECT_EQ(canvas.at(x, 5), kWhite) << x;
+    for (int x : {5, 25})
+        EXPECT_EQ(canvas.at(x, 5), kBlue) << x;
+    for (int x : {15, 35})
+        EXPECT_EQ(canvas.at(x, 5), kWhite) << x;
     EXPECT_EQ(canvas.inked(0, 39, 8), 40);
     EXPECT_TRUE(canvas.guardUntouched());
 }
