@@ -78,17 +78,22 @@ template <class Visit> void forBlocks(std::uint64_t bits, int shift, int width, 
     }
 }
 
-// Fetches the pixels a row of the band will blend, found from its coverage.
-void prefetchRow(const std::uint8_t* cells, const std::uint32_t* pixels, std::uint64_t bits, int shift,
-                 int width) {
-    forBlocks(bits, shift, width, [&](int first, int last) {
-        for (int x = first; x <= last; x += 16) { // 16 pixels to a 64-byte line
-            std::uint64_t a = 0, b = 0;
-            std::memcpy(&a, cells + x, std::min(8, last + 1 - x));
-            if (x + 8 <= last) std::memcpy(&b, cells + x + 8, std::min(8, last + 1 - x - 8));
-            if (a | b) prefetch(pixels + x);
-        }
-    });
+// Sets n > 0 cells to full coverage. Runs are a few cells long, where a
+// call to memset costs more than the stores: whole words, the last one
+// overlapping the one before.
+inline void coverFully(std::uint8_t* cells, int n) {
+    if (n >= 8) {
+        const std::uint64_t full = ~std::uint64_t{0};
+        for (int i = 0; i + 8 <= n; i += 8)
+            std::memcpy(cells + i, &full, 8);
+        std::memcpy(cells + n - 8, &full, 8);
+    } else if (n >= 4) {
+        const std::uint32_t full = ~std::uint32_t{0};
+        std::memcpy(cells, &full, 4);
+        std::memcpy(cells + n - 4, &full, 4);
+    } else {
+        cells[0] = cells[n / 2] = cells[n - 1] = 255;
+    }
 }
 
 // First pixel at or after `from` whose centre lies at or after lo, and last
@@ -468,53 +473,51 @@ void StrokeRaster::drawBand(const Set& set, const std::uint32_t* order, std::siz
                     rimAnywhere(from, to);
             };
             rim(first, solidFirst - 1);
-            if (solidFirst <= solidLast)
-                std::memset(cells + solidFirst, 255, static_cast<std::size_t>(solidLast - solidFirst + 1));
+            if (solidFirst <= solidLast) coverFully(cells + solidFirst, solidLast - solidFirst + 1);
             rim(std::max(first, solidLast + 1), last);
             scratch.blocks[local] |= blockBits(first, last, shift);
+            // The pixels this span will blend are asked for now, while the
+            // rest of the band's coverage is worked out.
+            const std::uint32_t* under = m_target.bits + static_cast<std::ptrdiff_t>(row) * m_target.stride;
+            for (int x = first; x <= last; x += 16)
+                prefetch(under + x);
+            prefetch(under + last);
             touchedTop = std::min(touchedTop, row);
             touchedBottom = std::max(touchedBottom, row);
         }
     }
     const std::uint32_t colour = set.colour;
     const bool opaque = (colour >> 24) == 0xff;
-    // Pixels are asked for a few rows ahead of their blending, so that their
-    // fetches overlap instead of each stalling in turn.
-    constexpr int kAhead = 3;
-    auto ask = [&](int row) {
-        const auto local = static_cast<std::size_t>(row - top);
-        prefetchRow(scratch.mask.data() + local * width,
-                    m_target.bits + static_cast<std::ptrdiff_t>(row) * m_target.stride, scratch.blocks[local],
-                    shift, m_target.width);
+    auto blend = [&](std::uint32_t* pixel, std::uint8_t& cell) {
+        if (const std::uint8_t cover = cell) {
+            *pixel = cover == 255 && opaque ? colour : sourceOver(byteMultiply(colour, cover), *pixel);
+            cell = 0;
+        }
     };
-    for (int row = touchedTop; row <= std::min(touchedBottom, touchedTop + kAhead - 1); ++row)
-        ask(row);
     for (int row = touchedTop; row <= touchedBottom; ++row) {
-        if (row + kAhead <= touchedBottom) ask(row + kAhead);
         const auto local = static_cast<std::size_t>(row - top);
         std::uint8_t* cells = scratch.mask.data() + local * width;
         std::uint32_t* pixels = m_target.bits + static_cast<std::ptrdiff_t>(row) * m_target.stride;
+        // Blocks start on a multiple of 8 columns: cells are taken a word
+        // at a time, untouched words skipped and fully covered ones of an
+        // opaque stroke laid at once.
         forBlocks(scratch.blocks[local], shift, m_target.width, [&](int first, int last) {
             int x = first;
-            while (x <= last) {
-                if (x + 8 <= last + 1) { // untouched stretches go eight cells at a time
-                    std::uint64_t word;
-                    std::memcpy(&word, cells + x, sizeof word);
-                    if (word == 0) {
-                        x += 8;
-                        continue;
-                    }
+            for (; x + 8 <= last + 1; x += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, cells + x, sizeof word);
+                if (word == 0) continue;
+                if (opaque && word == ~std::uint64_t{0}) {
+                    std::fill(pixels + x, pixels + x + 8, colour);
+                    word = 0;
+                    std::memcpy(cells + x, &word, sizeof word);
+                    continue;
                 }
-                if (const std::uint8_t cover = cells[x]) {
-                    if (cover == 255 && opaque) {
-                        pixels[x] = colour;
-                    } else {
-                        pixels[x] = sourceOver(byteMultiply(colour, cover), pixels[x]);
-                    }
-                    cells[x] = 0;
-                }
-                ++x;
+                for (int i = 0; i < 8; ++i)
+                    blend(pixels + x + i, cells[x + i]);
             }
+            for (; x <= last; ++x)
+                blend(pixels + x, cells[x]);
         });
         scratch.blocks[local] = 0;
     }
