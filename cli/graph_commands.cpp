@@ -95,6 +95,7 @@ int runExport(const Args& args) {
     auto drawing = loadDrawing(*options);
     if (!drawing) return 1;
     drawing->scene.sampleStep = 0.5; // exports sample at half pixels
+    drawing->scene.sampleBeyond = graph::kSampleBeyond;
     graph::Scene scene = graph::buildScene(drawing->graphables(), options->view, drawing->scene);
     graph::Theme theme = graph::exportTheme(options->scene.style, options->theme);
     if (*format == "png") {

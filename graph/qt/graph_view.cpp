@@ -109,11 +109,6 @@ bool fromTouch(const QMouseEvent& event) {
 
 } // namespace
 
-// Curves are sampled this far (pixels) past the plane's edges: a steep
-// stroke leaving through an edge is then drawn whole up to it, which takes
-// the widest curve's reach (a selected one is 2 px wider).
-constexpr double kSampleBeyond = 4;
-
 GraphView::GraphView(const engine::LineProgram& program, QWidget* parent)
     : QWidget(parent), m_program(program), m_theme(screenTheme(ThemeMode::Light)),
       m_handOff(std::make_shared<HandOff>()) {

@@ -13,6 +13,11 @@
 
 namespace graph {
 
+// How far (screen pixels) curves are sampled past the plane's edges where
+// their strokes are clipped to it: the widest curve's reach (a selected one
+// is 2 px wider than the rest).
+inline constexpr double kSampleBeyond = 4;
+
 struct SceneOptions {
     FigureStyle style = FigureStyle::Screen;
     // Graphable id → palette slot. Unset means slot 0 for everything.
@@ -33,9 +38,10 @@ struct SceneOptions {
     std::map<std::string, std::optional<std::string>> guideText;
     std::function<std::string(double)> coord; // unset means formatCoord
     double sampleStep = 1;                    // screen pixels between samples; exports use 0.5
-    // Screen pixels sampled past each edge for curves y = f(x) and x = f(y):
-    // the live plane takes a few so that steep strokes leave it whole;
-    // exported figures take none (their writers do not clip).
+    // Screen pixels sampled past each edge for curves y = f(x) and x = f(y),
+    // so that steep strokes leave the plane whole; the live plane and the
+    // exported figures (each clipped to the plane: an image, an SVG viewport,
+    // a PDF page, a TikZ clip) take kSampleBeyond.
     double sampleBeyond = 0;
 
     FrameOptions frameOptions() const { return {style, axes, grid, piTicks, examTicks}; }
