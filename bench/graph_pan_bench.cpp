@@ -17,11 +17,13 @@
 #include "graph/style/series_slots.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
@@ -119,11 +121,12 @@ template <class Step> void runSteps(benchmark::State& state, Plane& plane, Step 
 }
 
 // A gesture as the window runs it, one step per 60 Hz frame: the input
-// event and the events due (frames handed back by the pool, the next one
-// started, and the window's repaint when the view asked for one, into the
-// offscreen platform's backing store). Counted is the GUI
-// thread's own time per step ("gui_ms" its CPU time, "median_ms" and
-// "worst_ms" wall time); the pool draws meanwhile. "exact_per_s" is how many
+// event and the events due (the window's repaint when the view asked for
+// one, into the offscreen platform's backing store), then the event loop
+// until the next step (frames handed back by the pool shown and the next
+// one started as they arrive). "median_ms" and "worst_ms" are the wall time
+// from the input event to its repaint, "gui_ms" the GUI thread's CPU time
+// over the whole step; the pool draws meanwhile. "exact_per_s" is how many
 // exact frames reached the screen per second.
 template <class Step> void runLiveSteps(benchmark::State& state, Plane& plane, const char* trace, Step step) {
     int ready = 0;
@@ -141,13 +144,23 @@ template <class Step> void runLiveSteps(benchmark::State& state, Plane& plane, c
         const int before = ready;
         step();
         QCoreApplication::processEvents();
-        cpu.push_back(threadMs() - cpuStart);
         wall.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        arrived.push_back(ready - before);
         state.SetIterationTime(wall.back() / 1e3);
+        // The rest of the period runs the event loop as the window's does:
+        // a frame handed back by the pool is shown, and the next one
+        // started, as soon as it arrives.
         next += period;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+        if (left.count() > 0) {
+            QEventLoop wait;
+            QTimer::singleShot(left, Qt::PreciseTimer, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
         std::this_thread::sleep_until(next);
+        cpu.push_back(threadMs() - cpuStart);
+        arrived.push_back(ready - before);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     if (const char* dir = std::getenv("MATHLOOM_FRAME_TRACE")) {
