@@ -124,6 +124,9 @@ GraphView::GraphView(const engine::LineProgram& program, QWidget* parent)
     m_view.height = height();
     m_context.view = m_view;
     m_context.graphables = &m_shown;
+    m_showArrived.setSingleShot(true);
+    m_showArrived.setTimerType(Qt::PreciseTimer);
+    connect(&m_showArrived, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, [this] {

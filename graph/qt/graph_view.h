@@ -16,6 +16,7 @@
 #include "graph/style/theme.h"
 #include "graph/viewport/viewport.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -146,6 +147,7 @@ private:
     void queueRender();
     void startRender();
     void renderFinished(const std::shared_ptr<FrameJob>& job);
+    void showArrivedFrame();
     void settleFrame();
     void paintMovedFrame(QPainter& painter);
     void paintOverlays(QPainter& painter);
@@ -198,6 +200,10 @@ private:
     std::uint64_t m_sequence = 0, m_frameSequence = 0;
     std::uint64_t m_content = 0, m_frameContent = 0; // changes of the lines; the one m_frame shows
     bool m_rendering = false, m_renderQueued = false;
+    // The window's last paint, and the paint a frame handed back waits for
+    // when it comes sooner than the screen could show it.
+    QElapsedTimer m_sincePaint;
+    QTimer m_showArrived;
     std::shared_ptr<HandOff> m_handOff;
 };
 

@@ -13,6 +13,7 @@
 #include <QBackingStore>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -191,7 +192,7 @@ void GraphView::renderFinished(const std::shared_ptr<FrameJob>& job) {
     if (job->generation == m_generation && job->sequence > m_frameSequence && job->pixels == size() * ratio &&
         job->ratio == ratio) {
         adopt(*job);
-        update();
+        showArrivedFrame();
         emit frameReady();
     }
     // The view moved on meanwhile: the next frame starts now rather than
@@ -202,6 +203,23 @@ void GraphView::renderFinished(const std::shared_ptr<FrameJob>& job) {
         startRender();
     else if (m_framePatched && !m_settle.isActive())
         settleFrame();
+}
+
+// A frame handed back is painted at once unless the window painted less
+// than a refresh ago: the screen shows one paint per refresh, so a second
+// one would be work nobody sees, and during a gesture the next step's
+// paint shows the frame anyway. At a pixel ratio of 2 a paint takes a
+// third of a refresh on the interface thread, which the next frame needs.
+void GraphView::showArrivedFrame() {
+    const QScreen* shown = screen();
+    const double hz = shown && shown->refreshRate() > 1 ? shown->refreshRate() : 60;
+    const auto interval = static_cast<qint64>(1e9 / hz);
+    const qint64 since = m_sincePaint.isValid() ? m_sincePaint.nsecsElapsed() : interval;
+    if (since >= interval) {
+        update();
+    } else if (!m_showArrived.isActive()) {
+        m_showArrived.start(static_cast<int>((interval - since + 999'999) / 1'000'000));
+    }
 }
 
 // The view came to rest: its exact frame is on its way, or drawn now; a
@@ -355,6 +373,8 @@ void GraphView::paintEvent(QPaintEvent*) {
     QPoint offset;
     QBackingStore* store = window()->backingStore();
     if (store && !store->size().isEmpty() && redirected(&offset) == store->paintDevice()) {
+        m_sincePaint.start();
+        m_showArrived.stop(); // this paint shows the newest frame
         paintShown(painter);
     } else {
         painter.drawImage(QPointF(0, 0), frame());

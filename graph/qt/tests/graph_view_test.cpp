@@ -11,6 +11,7 @@
 #include "graph/style/colour.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -647,6 +648,41 @@ TEST_F(GraphViewTest, AnimatedChangesKeepTheLastFrameUntilTheNewOneIsDrawn) {
     QImage grabbed = picture(); // grab() is exact however far the frames are
     EXPECT_TRUE(curveAt(grabbed, 2));
     EXPECT_FALSE(curveAt(grabbed, -1));
+}
+
+// The screen shows one paint per refresh: a frame handed back right after
+// the window painted waits for the next refresh rather than painting
+// twice in one, and is then painted without waiting for another input.
+TEST_F(GraphViewTest, AFrameArrivingRightAfterAPaintIsPaintedAtTheNextRefresh) {
+    m_program.set("L1", "y = 1");
+    m_view.refresh();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    m_view.installEventFilter(&counter);
+    bool arrived = false;
+    auto arrival = QObject::connect(&m_view, &GraphView::frameReady, [&] { arrived = true; });
+
+    wheel(screenOf(1, 1), 120);
+    // The window paints until the frame is back, so that it arrives within
+    // a refresh of a paint.
+    QElapsedTimer waited;
+    waited.start();
+    while (!arrived && waited.elapsed() < 5000) {
+        m_view.repaint();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(arrived);
+    const int before = counter.paints;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }, 500));
+    EXPECT_TRUE(m_view.isFrameExact());
+    QObject::disconnect(arrival);
+    m_view.removeEventFilter(&counter);
 }
 
 } // namespace
