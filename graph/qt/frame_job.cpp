@@ -1,9 +1,12 @@
 #include "graph/qt/frame_job.h"
 
 #include "graph/parallel/second_core.h"
+#include "graph/qt/qt_colour.h"
 #include "graph/qt/scene_painter.h"
+#include "graph/scene/build_scene.h"
 #include "graph/scene/pan_damage.h"
 #include "graph/scene/polyline_simplify.h"
+#include "graph/style/record_paint.h"
 #include "graph/style/theme.h"
 
 #include <QPainter>
@@ -37,6 +40,41 @@ constexpr double kRingRadius = 5, kRingPen = 2.5;
 constexpr double kRingReach = kRingRadius + kRingPen / 2 + 2;
 
 } // namespace
+
+std::optional<QColor> selectedCurveColour(const Scene& scene, const std::string& selected, int slot,
+                                          const Theme& theme) {
+    for (const auto& curve : scene.curves)
+        if (curve.id == selected) return qColour(curveColour(curve, scene.style, theme));
+    if (theme.curves.empty()) return std::nullopt;
+    const auto n = static_cast<int>(theme.curves.size());
+    return qColour(theme.curves[static_cast<std::size_t>(((slot % n) + n) % n)]);
+}
+
+void FrameJob::prepare() {
+    if (!scene)
+        scene = std::make_shared<const Scene>(request ? buildScene(request->shown, view, request->options)
+                                                      : Scene{});
+    const Scene& drawn = *scene;
+    // A complex colouring belongs to the lines and keeps the paper and
+    // grid from being reused or kept.
+    if (drawn.image || baseMinor != drawn.gridMinor || baseMajor != drawn.gridMajor) base = QImage();
+    keepBase = keepBase && !drawn.image;
+    if (drawn.style == FigureStyle::Screen && selected) {
+        emphasis.width = drawn.width;
+        emphasis.height = drawn.height;
+        emphasis.style = drawn.style;
+        for (const auto& curve : drawn.curves)
+            if (curve.id == *selected && hasDrawing(curve)) {
+                CurveRecord wider = curve;
+                wider.width = curveWidth(curve, theme) + 2;
+                wider.weight.reset();
+                emphasis.curves.push_back(std::move(wider));
+            }
+        ringColour = selectedCurveColour(drawn, *selected, selectedSlot, theme);
+    } else {
+        rings.clear();
+    }
+}
 
 void FrameJob::drawLayers(QPainter& painter, const Scene& drawn, const Scene& wider,
                           const Theme& ground) const {
@@ -134,6 +172,7 @@ bool FrameJob::patch(const Theme& ground) {
 }
 
 void FrameJob::draw() {
+    prepare();
     if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied) {
         image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(paper); // the background covers it but for a part pixel at an odd ratio

@@ -5,7 +5,9 @@
 // again.
 #pragma once
 
+#include "engine/program/graphable.h"
 #include "graph/scene/scene.h"
+#include "graph/scene/scene_options.h"
 #include "graph/style/theme.h"
 #include "graph/viewport/viewport.h"
 
@@ -20,6 +22,7 @@ class QPainter;
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace graph {
@@ -32,18 +35,35 @@ inline constexpr qint64 kSplitPixels = 600'000;
 // last one moved; beyond it the whole frame is drawn.
 inline constexpr double kMostPatched = 0.5;
 
+// The colour of the selected line's curve in the scene, or its palette
+// slot's when it draws no curve.
+std::optional<QColor> selectedCurveColour(const Scene& scene, const std::string& selected, int slot,
+                                          const Theme& theme);
+
 struct FrameJob {
-    std::shared_ptr<const Scene> scene;
+    // The lines as shown and the options to build the scene from, with the
+    // lookups the options make answered beforehand: the palette and the
+    // looks belong to the interface thread.
+    struct SceneRequest {
+        engine::Graphables shown;
+        SceneOptions options;
+    };
+
+    std::shared_ptr<const Scene> scene; // built here from `request` when not given
+    std::optional<SceneRequest> request;
     Theme theme;
     Viewport view;
     QSize pixels;
     double ratio = 1;
     bool dark = false;
     QColor paper;
-    QImage base;           // paper and grid to reuse; drawn when null
-    bool keepBase = false; // draw paper and grid apart, to reuse for the next content
+    QImage base;                   // paper and grid to reuse, when the scene's grid is this one
+    Segments baseMinor, baseMajor; // and the grid it shows; drawn again when null or another
+    bool keepBase = false;         // draw paper and grid apart, to reuse for the next content
     bool baseDrawn = false;
-    Scene emphasis; // the selected curve again, 2 px wider
+    std::optional<std::string> selected; // its curve is drawn again 2 px wider, with rings
+    int selectedSlot = 0;                // its palette slot, for rings when it draws no curve
+    Scene emphasis;                      // the selected curve again, 2 px wider
     std::optional<QColor> ringColour;
     std::vector<QPointF> rings; // its points of interest
     std::uint64_t generation = 0, sequence = 0;
@@ -64,6 +84,7 @@ struct FrameJob {
     void draw();
 
 private:
+    void prepare(); // the scene built, and what depends on it decided
     void drawLayers(QPainter& painter, const Scene& drawn, const Scene& wider, const Theme& ground) const;
     bool patch(const Theme& ground);
 };

@@ -163,6 +163,8 @@ private:
     void scheduleInterest();
     void afterPointerEvent(const std::optional<ScreenPoint>& hoverBefore);
     std::optional<QColor> selectedColour(const Scene& drawn) const;
+    // Asks `job` to build the scene, with what it needs copied from here.
+    void requestScene(FrameJob& job) const;
 
     const engine::LineProgram& m_program;
     SceneOptions m_options;

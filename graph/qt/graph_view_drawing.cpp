@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <set>
 
 namespace graph {
 
@@ -28,12 +30,34 @@ constexpr qint64 kLiveSplitPixels = 1'600'000;
 
 std::optional<QColor> GraphView::selectedColour(const Scene& drawn) const {
     if (!m_context.selected) return std::nullopt;
-    for (const auto& curve : drawn.curves)
-        if (curve.id == *m_context.selected) return qColour(curveColour(curve, drawn.style, m_theme));
-    if (m_theme.curves.empty()) return std::nullopt;
-    const int slot = m_options.seriesOf(*m_context.selected);
-    const auto n = static_cast<int>(m_theme.curves.size());
-    return qColour(m_theme.curves[static_cast<std::size_t>(((slot % n) + n) % n)]);
+    return selectedCurveColour(drawn, *m_context.selected, m_options.seriesOf(*m_context.selected), m_theme);
+}
+
+void GraphView::requestScene(FrameJob& job) const {
+    updateShown();
+    FrameJob::SceneRequest request{m_shown, m_options};
+    std::map<std::string, int> slotOf;
+    std::map<std::string, std::optional<Look>> looks;
+    std::set<std::string> hidden;
+    for (const auto& g : m_shown) {
+        slotOf.emplace(g.id, m_options.seriesOf(g.id));
+        if (m_options.look) looks.emplace(g.id, m_options.look(g.id));
+        if (m_options.isHidden(g.id)) hidden.insert(g.id);
+    }
+    request.options.series = [slotOf = std::move(slotOf)](const std::string& id) {
+        auto it = slotOf.find(id);
+        return it == slotOf.end() ? 0 : it->second;
+    };
+    if (m_options.look)
+        request.options.look = [looks = std::move(looks)](const std::string& id) -> std::optional<Look> {
+            auto it = looks.find(id);
+            return it == looks.end() ? std::nullopt : it->second;
+        };
+    if (m_options.hidden)
+        request.options.hidden = [hidden = std::move(hidden)](const std::string& id) {
+            return hidden.count(id) > 0;
+        };
+    job.request = std::move(request);
 }
 
 bool GraphView::frameFitsWidget() const {
@@ -46,9 +70,13 @@ bool GraphView::isFrameExact() const {
 }
 
 std::shared_ptr<FrameJob> GraphView::makeJob(bool mayMove) {
-    const Scene& drawn = scene();
     auto job = std::make_shared<FrameJob>();
-    job->scene = m_scene;
+    // The scene is built with the frame, off this thread, unless it was
+    // needed here already (hit tests, points of interest).
+    if (m_sceneCurrent && m_scene)
+        job->scene = m_scene;
+    else
+        requestScene(*job);
     job->theme = m_theme;
     job->view = m_view;
     job->ratio = devicePixelRatioF();
@@ -56,30 +84,23 @@ std::shared_ptr<FrameJob> GraphView::makeJob(bool mayMove) {
     job->dark = m_dark;
     job->paper = paperColour(m_dark);
     // The paper and grid change only with the view, so while lines are typed
-    // they come from the last frame's base. A complex colouring belongs to
-    // the lines and keeps the base from being reused.
-    if (!drawn.image && m_base.size() == job->pixels && m_base.devicePixelRatio() == job->ratio &&
-        m_baseDark == m_dark && m_baseMinor == drawn.gridMinor && m_baseMajor == drawn.gridMajor)
+    // they come from the last frame's base (when the scene's grid is the
+    // same).
+    if (m_base.size() == job->pixels && m_base.devicePixelRatio() == job->ratio && m_baseDark == m_dark) {
         job->base = m_base;
+        job->baseMinor = m_baseMinor;
+        job->baseMajor = m_baseMajor;
+    }
     // Paper and grid are kept apart only when the lines change under a
     // resting view (typing, a playing slider); during a pan they never repeat.
-    job->keepBase = !drawn.image && m_frameSequence > 0 && sameView(m_frameView, m_view);
+    job->keepBase = m_frameSequence > 0 && sameView(m_frameView, m_view);
     // Frames are large (16 MB at a pixel ratio of 2): the memory of one no
     // longer shown is drawn into again instead of being faulted in afresh.
     if (m_spare.size() == job->pixels) job->image = std::move(m_spare);
     m_spare = QImage();
-    if (drawn.style == FigureStyle::Screen && m_context.selected) {
-        job->emphasis.width = drawn.width;
-        job->emphasis.height = drawn.height;
-        job->emphasis.style = drawn.style;
-        for (const auto& curve : drawn.curves)
-            if (curve.id == *m_context.selected && hasDrawing(curve)) {
-                CurveRecord wider = curve;
-                wider.width = curveWidth(curve, m_theme) + 2;
-                wider.weight.reset();
-                job->emphasis.curves.push_back(std::move(wider));
-            }
-        job->ringColour = selectedColour(drawn);
+    if (m_options.style == FigureStyle::Screen && m_context.selected) {
+        job->selected = m_context.selected;
+        job->selectedSlot = m_options.seriesOf(*m_context.selected);
         for (const auto& p : m_context.interest)
             job->rings.emplace_back(toScreenX(m_view, p.x), toScreenY(m_view, p.y));
     }
@@ -116,6 +137,12 @@ void GraphView::adopt(const FrameJob& job) {
     m_framePatched = job.patched;
     m_frameContent = job.content;
     m_frameSequence = job.sequence;
+    // A scene built with the frame serves hit tests too while it is current.
+    if (job.request && !m_sceneCurrent && job.generation == m_generation && job.content == m_content &&
+        sameView(job.view, m_view)) {
+        m_scene = job.scene;
+        m_sceneCurrent = true;
+    }
     if (job.scene->image) {
         m_base = QImage();
     } else if (job.baseDrawn) {

@@ -18,6 +18,7 @@
 #include <QPointingDevice>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 #include <QWheelEvent>
 
@@ -683,6 +684,52 @@ TEST_F(GraphViewTest, AFrameArrivingRightAfterAPaintIsPaintedAtTheNextRefresh) {
     EXPECT_TRUE(m_view.isFrameExact());
     QObject::disconnect(arrival);
     m_view.removeEventFilter(&counter);
+}
+
+// The frame's scene is built off the interface thread: palette slots, looks
+// and hidden lines come from the options' lookups, asked on this thread
+// only (the lines' list they read belongs to it).
+TEST_F(GraphViewTest, FramesBuiltOffThisThreadTakeSlotsLooksAndHiddenLinesAskedHere) {
+    m_program.set("L1", "y = 1.3");
+    m_program.set("L2", "y = 0.7");
+    m_program.set("L3", "y = -1.3");
+    int elsewhere = 0;
+    auto here = [&elsewhere] {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) ++elsewhere;
+    };
+    SceneOptions options;
+    options.series = [here](const std::string& id) {
+        here();
+        return id == "L2" ? 1 : 0;
+    };
+    options.look = [here](const std::string& id) -> std::optional<Look> {
+        here();
+        if (id == "L1") return Look{"#00c000", std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+        return std::nullopt;
+    };
+    options.hidden = [here](const std::string& id) {
+        here();
+        return id == "L3";
+    };
+    m_view.setOptions(options);
+    auto colourAt = [this](const QImage& image, double worldY) {
+        return image.pixelColor(150, static_cast<int>(std::floor(toScreenY(m_view.viewport(), worldY))));
+    };
+    const QImage first = picture(); // drawn on a pool thread while this one waits
+    EXPECT_TRUE(near(colourAt(first, 1.3), "#00c000"));
+    EXPECT_TRUE(near(colourAt(first, 0.7), screenColours(m_mode).curves[1]));
+    EXPECT_TRUE(near(colourAt(first, -1.3), screenColours(m_mode).paper));
+
+    QSignalSpy ready(&m_view, &GraphView::frameReady);
+    m_program.set("L2", "y = -0.6");
+    m_view.refreshAnimated(); // drawn on the pool as a playing slider's frames are
+    ASSERT_TRUE(ready.wait(5000));
+    const QImage live = shown(m_view);
+    EXPECT_TRUE(near(colourAt(live, 1.3), "#00c000"));
+    EXPECT_TRUE(near(colourAt(live, -0.6), screenColours(m_mode).curves[1]));
+    EXPECT_TRUE(near(colourAt(live, 0.7), screenColours(m_mode).paper));
+    EXPECT_TRUE(near(colourAt(live, -1.3), screenColours(m_mode).paper));
+    EXPECT_EQ(elsewhere, 0);
 }
 
 } // namespace
