@@ -137,11 +137,11 @@ void GraphView::adopt(const FrameJob& job) {
     m_framePatched = job.patched;
     m_frameContent = job.content;
     m_frameSequence = job.sequence;
-    // A scene built with the frame serves hit tests too while it is current.
-    if (job.request && !m_sceneCurrent && job.generation == m_generation && job.content == m_content &&
-        sameView(job.view, m_view)) {
+    // A scene built with the frame serves hit tests too: the newest one
+    // built, as during a gesture, and the current one once the view rests.
+    if (job.request && !m_sceneCurrent && job.generation == m_generation && job.content == m_content) {
         m_scene = job.scene;
-        m_sceneCurrent = true;
+        m_sceneCurrent = sameView(job.view, m_view);
     }
     if (job.scene->image) {
         m_base = QImage();
