@@ -1,8 +1,8 @@
-// One frame of the live plane, drawn off the interface thread from copies
-// of everything it needs: paper and grid (or a kept base), the scene, the
-// selected curve's emphasis and rings. During a pan it may instead be the
-// last frame moved by whole pixels with only what the pan changed drawn
-// again.
+// One frame of the live plane, made off the interface thread from copies
+// of everything it needs: the scene (or the lines and options to build it
+// from), paper and grid (or a kept base), the selected curve's emphasis and
+// rings. During a pan it may instead be the last frame moved by whole
+// pixels with only what the pan changed drawn again.
 #pragma once
 
 #include "engine/program/graphable.h"
