@@ -19,9 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <mutex>
-#include <set>
 
 namespace graph {
 
@@ -35,29 +33,7 @@ std::optional<QColor> GraphView::selectedColour(const Scene& drawn) const {
 
 void GraphView::requestScene(FrameJob& job) const {
     updateShown();
-    FrameJob::SceneRequest request{m_shown, m_options};
-    std::map<std::string, int> slotOf;
-    std::map<std::string, std::optional<Look>> looks;
-    std::set<std::string> hidden;
-    for (const auto& g : m_shown) {
-        slotOf.emplace(g.id, m_options.seriesOf(g.id));
-        if (m_options.look) looks.emplace(g.id, m_options.look(g.id));
-        if (m_options.isHidden(g.id)) hidden.insert(g.id);
-    }
-    request.options.series = [slotOf = std::move(slotOf)](const std::string& id) {
-        auto it = slotOf.find(id);
-        return it == slotOf.end() ? 0 : it->second;
-    };
-    if (m_options.look)
-        request.options.look = [looks = std::move(looks)](const std::string& id) -> std::optional<Look> {
-            auto it = looks.find(id);
-            return it == looks.end() ? std::nullopt : it->second;
-        };
-    if (m_options.hidden)
-        request.options.hidden = [hidden = std::move(hidden)](const std::string& id) {
-            return hidden.count(id) > 0;
-        };
-    job.request = std::move(request);
+    job.request = FrameJob::SceneRequest{m_shown, withLookupsAnswered(m_options, m_shown)};
 }
 
 bool GraphView::frameFitsWidget() const {
@@ -178,7 +154,7 @@ const QImage& GraphView::frame() {
 void GraphView::queueRender() {
     if (m_rendering || m_renderQueued) return;
     m_renderQueued = true;
-    // After this paint has reached the screen: the scene build waits for it.
+    // After this paint has reached the screen: the next frame waits for it.
     QMetaObject::invokeMethod(
         this, [this] { startRender(); }, Qt::QueuedConnection);
 }

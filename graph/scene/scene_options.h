@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/display/number_form.h"
+#include "engine/program/graphable.h"
 #include "graph/style/look.h"
 #include "graph/viewport/frame.h"
 
@@ -49,6 +50,13 @@ struct SceneOptions {
     bool isHidden(const std::string& id) const { return hidden && hidden(id); }
     std::string coordText(double v) const;
 };
+
+// The same options with the lookups that read the lines' owner (palette
+// slot, look, hidden) answered now for `lines` and kept as plain data, so
+// that a scene can be built from them on another thread while that owner
+// changes on this one. Lines not among `lines` get slot 0, no look and are
+// shown.
+SceneOptions withLookupsAnswered(const SceneOptions& options, const engine::Graphables& lines);
 
 // The coordinate text of point labels in a number form: in the exact form
 // integers as they are, else an exact fraction, root or multiple of π when

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <set>
+#include <string>
 
 namespace graph {
 namespace {
@@ -81,7 +84,8 @@ TEST(BuildScene, ShadingCoversOnlyWhereTheCurveHasValues) {
     Scene s = buildScene({curveOf("a", "sqrt(x)", RelOp::Gt)}, view(), {});
     ASSERT_EQ(s.fills.size(), 1u);
     for (const Polyline& poly : s.fills[0].polys)
-        for (std::size_t i = 0; i < poly.size(); i += 2) EXPECT_GE(poly[i], 400);
+        for (std::size_t i = 0; i < poly.size(); i += 2)
+            EXPECT_GE(poly[i], 400);
     // An equation is never shaded.
     EXPECT_TRUE(buildScene({curveOf("b", "sin(x)")}, view(), {}).fills.empty());
 }
@@ -170,7 +174,45 @@ TEST(BuildScene, ExamFiguresUseFinerCells) {
     exam.style = FigureStyle::Exam;
     Scene s = buildScene({implicitOf("c", "x^2 + y^2 - 9", RelOp::Ge)}, view(), exam);
     ASSERT_EQ(s.fills.size(), 1u);
-    for (std::size_t i = 3; i < s.fills[0].rects.size(); i += 4) EXPECT_EQ(s.fills[0].rects[i], 2);
+    for (std::size_t i = 3; i < s.fills[0].rects.size(); i += 4)
+        EXPECT_EQ(s.fills[0].rects[i], 2);
+}
+
+// Options whose lookups read a list the interface thread owns are answered
+// once for the lines, so a scene can be built elsewhere: it comes out as
+// the live lookups give it, and later changes to the list do not reach it.
+TEST(BuildScene, OptionsWithLookupsAnsweredBuildTheSameScene) {
+    const engine::Graphables lines{curveOf("L1", "x"), curveOf("L2", "x^2"), curveOf("L3", "-x")};
+    std::map<std::string, int> slots{{"L1", 2}, {"L2", 5}};
+    std::map<std::string, Look> looks{{"L2", Look{"#112233", std::nullopt, Dash::Dashed, 4.0, std::nullopt}}};
+    std::set<std::string> hidden{"L3"};
+    SceneOptions live;
+    live.series = [&](const std::string& id) { return slots.count(id) ? slots.at(id) : 0; };
+    live.look = [&](const std::string& id) -> std::optional<Look> {
+        if (looks.count(id)) return looks.at(id);
+        return std::nullopt;
+    };
+    live.hidden = [&](const std::string& id) { return hidden.count(id) > 0; };
+    const SceneOptions answered = withLookupsAnswered(live, lines);
+    slots.clear(); // the list changes after the answers were taken
+    looks.clear();
+    hidden.clear();
+    const Scene s = buildScene(lines, view(), answered);
+    ASSERT_EQ(s.curves.size(), 2u);
+    const CurveRecord* l1 = curveById(s, "L1");
+    const CurveRecord* l2 = curveById(s, "L2");
+    ASSERT_TRUE(l1 && l2);
+    EXPECT_EQ(l1->series, 2);
+    EXPECT_FALSE(l1->color);
+    EXPECT_EQ(l2->series, 5);
+    EXPECT_EQ(l2->color, "#112233");
+    EXPECT_EQ(l2->dash, Dash::Dashed);
+    EXPECT_EQ(l2->width, 4.0);
+    EXPECT_EQ(curveById(s, "L3"), nullptr);
+    // Lines it was not answered for: slot 0, no look, shown.
+    EXPECT_EQ(answered.seriesOf("L9"), 0);
+    EXPECT_FALSE(answered.look("L9"));
+    EXPECT_FALSE(answered.isHidden("L9"));
 }
 
 TEST(ContourSegments, PolesAreNotCrossings) {
@@ -221,7 +263,8 @@ TEST(ContourSegments, CirclesHaveNoGaps) {
             for (std::size_t i = 0; i < segs.size() && !hit; i += 4) {
                 double ax = segs[i] - ox, ay = segs[i + 1] - oy, bx = segs[i + 2] - ox, by = segs[i + 3] - oy;
                 double ca = ax * dy - ay * dx, cb = bx * dy - by * dx;
-                hit = ((ca <= 0 && cb >= 0) || (ca >= 0 && cb <= 0)) && ax * dx + ay * dy + bx * dx + by * dy > 0;
+                hit = ((ca <= 0 && cb >= 0) || (ca >= 0 && cb <= 0)) &&
+                      ax * dx + ay * dy + bx * dx + by * dy > 0;
             }
             EXPECT_TRUE(hit) << "gap at " << k * 4 << " degrees";
         }
@@ -268,7 +311,8 @@ TEST(ContourSegments, SaddleCellsFollowTheCentreValue) {
         SCOPED_TRACE(c.formula);
         Segments segs = contourSegments(fnOf(c.formula, {"x", "y"}), vp, 4, {});
         ASSERT_EQ(segs.size(), c.expected.size());
-        for (std::size_t i = 0; i < segs.size(); ++i) EXPECT_NEAR(segs[i], c.expected[i], 1e-9);
+        for (std::size_t i = 0; i < segs.size(); ++i)
+            EXPECT_NEAR(segs[i], c.expected[i], 1e-9);
     }
 }
 
@@ -276,7 +320,8 @@ TEST(ContourSegments, MaskDropsCellsByTheirCentre) {
     engine::GraphMask right = [](double x, double, double) { return x > 0; };
     Segments segs = contourSegments(fnOf("x^2 + y^2 - 9", {"x", "y"}), view(), 4, right);
     ASSERT_FALSE(segs.empty());
-    for (std::size_t i = 0; i < segs.size(); i += 2) EXPECT_GE(segs[i], 400);
+    for (std::size_t i = 0; i < segs.size(); i += 2)
+        EXPECT_GE(segs[i], 400);
 }
 
 TEST(RegionCells, RunsReachingTheRightEdgeCloseThere) {
@@ -305,14 +350,15 @@ TEST(RegionCells, OperatorsDecideTheBoundaryCells) {
         SCOPED_TRACE(static_cast<int>(c.op));
         auto rects = regionCells(fnOf("x", {"x", "y"}), c.op, vp, 4, {});
         double covered = 0;
-        for (std::size_t i = 2; i < rects.size(); i += 4) covered += rects[i];
+        for (std::size_t i = 2; i < rects.size(); i += 4)
+            covered += rects[i];
         EXPECT_EQ(covered, 4.0 * c.cells);
     }
 }
 
 TEST(SampleParametric, LissajousIsOneClosedLookingPolyline) {
-    auto lines = sampleParametric(fnOf("cos(3t)", {"t"}), fnOf("sin(2t)", {"t"}), 0, 2 * std::numbers::pi, view(),
-                                  {}, 1500);
+    auto lines = sampleParametric(fnOf("cos(3t)", {"t"}), fnOf("sin(2t)", {"t"}), 0, 2 * std::numbers::pi,
+                                  view(), {}, 1500);
     ASSERT_EQ(lines.size(), 1u);
     const Polyline& line = lines[0];
     EXPECT_NEAR(line[0], line[line.size() - 2], 1e-9);
@@ -329,10 +375,11 @@ TEST(SampleParametric, UndefinedOrMaskedParametersSplitTheCurve) {
     EXPECT_GT(split[1][0], toScreenX(view(), 1));
 
     engine::GraphMask firstHalf = [](double, double, double t) { return t <= std::numbers::pi; };
-    auto half = sampleParametric(fnOf("cos(t)", {"t"}), fnOf("sin(t)", {"t"}), 0, 2 * std::numbers::pi, view(),
-                                 firstHalf, 1500);
+    auto half = sampleParametric(fnOf("cos(t)", {"t"}), fnOf("sin(t)", {"t"}), 0, 2 * std::numbers::pi,
+                                 view(), firstHalf, 1500);
     ASSERT_EQ(half.size(), 1u);
-    for (std::size_t i = 1; i < half[0].size(); i += 2) EXPECT_LE(half[0][i], 300 + 1e-9);
+    for (std::size_t i = 1; i < half[0].size(); i += 2)
+        EXPECT_LE(half[0][i], 300 + 1e-9);
 }
 
 TEST(SampleParametric, LongJumpsAfterSixHalvingsBreakTheLine) {
@@ -352,7 +399,8 @@ TEST(BuildScene, PolarCurvesUseTheAngleUnit) {
         ASSERT_EQ(s.curves.size(), 1u);
         ASSERT_EQ(s.curves[0].lines.size(), 1u);
         const Polyline& line = s.curves[0].lines[0];
-        for (std::size_t i = 0; i < line.size(); i += 2) EXPECT_NEAR(std::hypot(line[i] - 400, line[i + 1] - 300), 80, 1e-9);
+        for (std::size_t i = 0; i < line.size(); i += 2)
+            EXPECT_NEAR(std::hypot(line[i] - 400, line[i + 1] - 300), 80, 1e-9);
         EXPECT_NEAR(line[0], line[line.size() - 2], 1e-9); // a full turn
     }
 }
@@ -393,7 +441,8 @@ namespace {
 
 // Lines hidden by their look or folder draw nothing; the others are untouched.
 TEST(BuildScene, HiddenLinesDrawNothing) {
-    engine::Graphables gs{testing::curveOf("a", "x"), testing::curveOf("b", "-x"), testing::pointOf("p", 1, 1)};
+    engine::Graphables gs{testing::curveOf("a", "x"), testing::curveOf("b", "-x"),
+                          testing::pointOf("p", 1, 1)};
     SceneOptions options;
     options.hidden = [](const std::string& id) { return id == "b" || id == "p"; };
     Scene s = buildScene(gs, Viewport{0, 0, 40, 800, 600}, options);
