@@ -437,13 +437,15 @@ void StrokeRaster::drawBand(const Set& set, const std::uint32_t* order, std::siz
             }
             const auto local = static_cast<std::size_t>(row - top);
             std::uint8_t* cells = scratch.mask.data() + local * width;
+            // A cell keeps the most any piece covers it.
+            auto ink = [&](int x, double distance) {
+                const double cover = std::min(peakCover, std::max(0.0, reach - distance));
+                cells[x] = std::max(cells[x], static_cast<std::uint8_t>(cover * 255 + 0.5));
+            };
             const double acrossFirst = ((0.5 - ax) * capsule.dy - ey * capsule.dx) * capsule.perLength;
             auto rimAlongside = [&](int from, int to) {
                 for (int x = from; x <= to; ++x) {
-                    const double distance = std::abs(acrossFirst + x * acrossStep);
-                    const double cover = std::min(peakCover, std::max(0.0, reach - distance));
-                    const auto c = static_cast<std::uint8_t>(cover * 255 + 0.5);
-                    cells[x] = std::max(cells[x], c);
+                    ink(x, std::abs(acrossFirst + x * acrossStep));
                 }
             };
             // A pixel whose nearest spine point lies inside the piece is as
@@ -461,9 +463,7 @@ void StrokeRaster::drawBand(const Set& set, const std::uint32_t* order, std::siz
                         const double qx = ex - end * capsule.dx, qy = ey - end * capsule.dy;
                         distance = std::sqrt(qx * qx + qy * qy);
                     }
-                    const double cover = std::min(peakCover, std::max(0.0, reach - distance));
-                    const auto c = static_cast<std::uint8_t>(cover * 255 + 0.5);
-                    cells[x] = std::max(cells[x], c);
+                    ink(x, distance);
                 }
             };
             auto rim = [&](int from, int to) {
