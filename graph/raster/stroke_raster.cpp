@@ -488,36 +488,32 @@ void StrokeRaster::drawBand(const Set& set, const std::uint32_t* order, std::siz
     }
     const std::uint32_t colour = set.colour;
     const bool opaque = (colour >> 24) == 0xff;
-    auto blend = [&](std::uint32_t* pixel, std::uint8_t& cell) {
-        if (const std::uint8_t cover = cell) {
-            *pixel = cover == 255 && opaque ? colour : sourceOver(byteMultiply(colour, cover), *pixel);
-            cell = 0;
-        }
-    };
     for (int row = touchedTop; row <= touchedBottom; ++row) {
         const auto local = static_cast<std::size_t>(row - top);
         std::uint8_t* cells = scratch.mask.data() + local * width;
         std::uint32_t* pixels = m_target.bits + static_cast<std::ptrdiff_t>(row) * m_target.stride;
         // Blocks start on a multiple of 8 columns: cells are taken a word
-        // at a time, untouched words skipped and fully covered ones of an
-        // opaque stroke laid at once.
+        // at a time, untouched words skipped, fully covered ones of an
+        // opaque stroke laid at once and the rest blended together (a
+        // branch per cell would be mispredicted along every rim).
         forBlocks(scratch.blocks[local], shift, m_target.width, [&](int first, int last) {
             int x = first;
             for (; x + 8 <= last + 1; x += 8) {
                 std::uint64_t word;
                 std::memcpy(&word, cells + x, sizeof word);
                 if (word == 0) continue;
-                if (opaque && word == ~std::uint64_t{0}) {
+                if (opaque && word == ~std::uint64_t{0})
                     std::fill(pixels + x, pixels + x + 8, colour);
-                    word = 0;
-                    std::memcpy(cells + x, &word, sizeof word);
-                    continue;
-                }
-                for (int i = 0; i < 8; ++i)
-                    blend(pixels + x + i, cells[x + i]);
+                else
+                    coverOver8(pixels + x, cells + x, colour);
+                word = 0;
+                std::memcpy(cells + x, &word, sizeof word);
             }
             for (; x <= last; ++x)
-                blend(pixels + x, cells[x]);
+                if (const std::uint8_t cover = cells[x]) {
+                    pixels[x] = sourceOver(byteMultiply(colour, cover), pixels[x]);
+                    cells[x] = 0;
+                }
         });
         scratch.blocks[local] = 0;
     }
