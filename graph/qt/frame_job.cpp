@@ -34,6 +34,30 @@ QImage partOf(QImage& image, const QRect& rect) {
     return part;
 }
 
+// The pixels of `from` moved by `shift` (device pixels) into `to`, images
+// of one size and format, what moves out of the frame dropped and what
+// moves in left as it is. A copy of a large frame is bound by memory, which
+// one core cannot keep busy: the rows are shared with the second core.
+void copyMoved(const QImage& from, QImage& to, QPoint shift) {
+    const int width = to.width(), height = to.height();
+    const int x0 = std::max(0, shift.x()), x1 = std::min(width, width + shift.x());
+    const auto bytes = static_cast<std::size_t>(std::max(0, x1 - x0)) * 4;
+    uchar* into = to.bits();
+    const uchar* bits = from.constBits();
+    const auto line = to.bytesPerLine(), fromLine = from.bytesPerLine();
+    auto copyRows = [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            std::memcpy(into + y * line + static_cast<std::ptrdiff_t>(x0) * 4,
+                        bits + (y - shift.y()) * fromLine + static_cast<std::ptrdiff_t>(x0 - shift.x()) * 4,
+                        bytes);
+    };
+    const int first = std::max(0, shift.y()), last = std::min(height, height + shift.y());
+    if (bytes > 0 && first < last) {
+        const int middle = first + (last - first) / 2;
+        splitWithSecondCore([&] { copyRows(first, middle); }, [&] { copyRows(middle, last); });
+    }
+}
+
 // Ring markers on the selected curve's points of interest, and how far
 // around their centres they put ink (with the antialiased rim).
 constexpr double kRingRadius = 5, kRingPen = 2.5;
@@ -76,9 +100,11 @@ void FrameJob::prepare() {
     }
 }
 
-void FrameJob::drawLayers(QPainter& painter, const Scene& drawn, const Scene& wider,
-                          const Theme& ground) const {
-    if (base.isNull()) {
+void FrameJob::drawLayers(QPainter& painter, const Scene& drawn, const Scene& wider, const Theme& ground,
+                          bool baseLaid) const {
+    if (baseLaid) {
+        // the kept paper and grid are in the frame already
+    } else if (base.isNull()) {
         drawSceneBase(painter, drawn, ground);
     } else {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -141,23 +167,7 @@ bool FrameJob::patch(const Theme& ground) {
     if (static_cast<double>(area) > kMostPatched * pixels.width() * pixels.height()) return false;
 
     // The old pixels that stay in the frame, moved.
-    const int width = pixels.width(), height = pixels.height();
-    const int x0 = std::max(0, shift.x()), x1 = std::min(width, width + shift.x());
-    const auto bytes = static_cast<std::size_t>(std::max(0, x1 - x0)) * 4;
-    uchar* to = image.bits();
-    const uchar* from = previous.constBits();
-    const auto line = image.bytesPerLine(), fromLine = previous.bytesPerLine();
-    auto copyRows = [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            std::memcpy(to + y * line + static_cast<std::ptrdiff_t>(x0) * 4,
-                        from + (y - shift.y()) * fromLine + static_cast<std::ptrdiff_t>(x0 - shift.x()) * 4,
-                        bytes);
-    };
-    const int first = std::max(0, shift.y()), last = std::min(height, height + shift.y());
-    if (bytes > 0 && first < last) {
-        const int middle = first + (last - first) / 2;
-        splitWithSecondCore([&] { copyRows(first, middle); }, [&] { copyRows(middle, last); });
-    }
+    copyMoved(previous, image, shift);
     // Each box drawn whole, from the paper up (boxes may overlap), with
     // only what reaches it.
     for (const QRect& rect : rects) {
@@ -166,7 +176,7 @@ bool FrameJob::patch(const Theme& ground) {
         QImage part = partOf(image, rect);
         QPainter painter(&part);
         painter.translate(-rect.left() / ratio, -rect.top() / ratio);
-        drawLayers(painter, sceneWithin(drawn, box, theme), sceneWithin(emphasis, box, theme), ground);
+        drawLayers(painter, sceneWithin(drawn, box, theme), sceneWithin(emphasis, box, theme), ground, false);
     }
     return true;
 }
@@ -213,12 +223,15 @@ void FrameJob::draw() {
         drawSceneBase(painter, drawn, ground);
         baseDrawn = true;
     }
+    // The kept paper and grid copied in on both cores at once.
+    const bool baseLaid = !base.isNull() && base.size() == image.size() && base.format() == image.format();
+    if (baseLaid) copyMoved(base, image, QPoint(0, 0));
     // One band of rows, from the base to the rings.
     auto drawRows = [&](int top, int rows) {
         QImage part = partOf(image, QRect(0, top, pixels.width(), rows));
         QPainter painter(&part);
         painter.translate(0, -top / ratio);
-        drawLayers(painter, drawn, emphasis, ground);
+        drawLayers(painter, drawn, emphasis, ground, baseLaid);
     };
     // Bands share no pixels: a large frame the interface thread waits for
     // has its lower half drawn on another pool thread when one is free (a

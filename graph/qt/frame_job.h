@@ -85,7 +85,10 @@ struct FrameJob {
 
 private:
     void prepare(); // the scene built, and what depends on it decided
-    void drawLayers(QPainter& painter, const Scene& drawn, const Scene& wider, const Theme& ground) const;
+    // From the paper up; the paper and grid are left as they are when
+    // `baseLaid` (copied in from `base` beforehand).
+    void drawLayers(QPainter& painter, const Scene& drawn, const Scene& wider, const Theme& ground,
+                    bool baseLaid) const;
     bool patch(const Theme& ground);
 };
 

@@ -175,6 +175,34 @@ TEST_P(FrameJobTest, FramesThatCannotBeMovedAreDrawnWhole) {
     EXPECT_EQ(apart(next->image, whole(near)->image), 0);
 }
 
+TEST_P(FrameJobTest, FramesOverTheKeptPaperAndGridMatchFramesDrawnWhole) {
+    // A slider playing: the view stays, the lines change, and each frame
+    // after the first lays the paper and grid kept from it.
+    m_selected = true;
+    const Viewport view{0.3, 0.2, 40, 400, 300};
+    // A label's first drawing is in outlines and later ones from a bitmap:
+    // drawn once beforehand, every frame below shows it from the bitmap.
+    whole(view);
+    auto first = job(view);
+    first->keepBase = true;
+    first->draw();
+    ASSERT_TRUE(first->baseDrawn);
+    EXPECT_EQ(first->image, whole(view)->image);
+    for (const char* line : {"y = 2 cos(x)", "y = 0.5 cos(x) - 1"}) {
+        SCOPED_TRACE(line);
+        m_program.set("L1", line);
+        ++m_content;
+        auto next = job(view);
+        next->base = first->base;
+        next->baseMinor = first->scene->gridMinor;
+        next->baseMajor = first->scene->gridMajor;
+        next->keepBase = true;
+        next->draw();
+        EXPECT_FALSE(next->baseDrawn);
+        EXPECT_EQ(next->image, whole(view)->image);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(PixelRatios, FrameJobTest, ::testing::Values(1.0, 1.5, 2.0), [](const auto& test) {
     return test.param == 1.0 ? "Ratio1" : test.param == 1.5 ? "Ratio1_5" : "Ratio2";
 });
