@@ -1,6 +1,7 @@
 #include "graph/raster/stroke_raster.h"
 
 #include "graph/parallel/second_core.h"
+#include "graph/raster/row_cover.h"
 #include "graph/viewport/segment_clip.h"
 
 #include <algorithm>
@@ -30,7 +31,8 @@ struct BandScratch {
 
 BandScratch& bandScratch(std::size_t rows, std::size_t width) {
     thread_local BandScratch scratch;
-    if (scratch.mask.size() < rows * width) scratch.mask.resize(rows * width, 0);
+    // Runs are covered eight cells at a time: room after the last row.
+    if (scratch.mask.size() < rows * width + 8) scratch.mask.resize(rows * width + 8, 0);
     if (scratch.blocks.size() < rows) scratch.blocks.resize(rows, 0);
     return scratch;
 }
@@ -78,24 +80,6 @@ template <class Visit> void forBlocks(std::uint64_t bits, int shift, int width, 
     }
 }
 
-// Sets n > 0 cells to full coverage. Runs are a few cells long, where a
-// call to memset costs more than the stores: whole words, the last one
-// overlapping the one before.
-inline void coverFully(std::uint8_t* cells, int n) {
-    if (n >= 8) {
-        const std::uint64_t full = ~std::uint64_t{0};
-        for (int i = 0; i + 8 <= n; i += 8)
-            std::memcpy(cells + i, &full, 8);
-        std::memcpy(cells + n - 8, &full, 8);
-    } else if (n >= 4) {
-        const std::uint32_t full = ~std::uint32_t{0};
-        std::memcpy(cells, &full, 4);
-        std::memcpy(cells + n - 4, &full, 4);
-    } else {
-        cells[0] = cells[n / 2] = cells[n - 1] = 255;
-    }
-}
-
 // First pixel at or after `from` whose centre lies at or after lo, and last
 // pixel at or before `to` whose centre lies at or before hi: clamped before
 // the conversion, which overflows for far-off pieces, and rounded through
@@ -113,76 +97,6 @@ inline int lastCentre(double hi, int to) {
     const int i = static_cast<int>(v);
     return i - (i > v);
 }
-
-// The part of the row line y = py within `reach` of the disc centre (x, y).
-bool discSpan(double x, double y, double py, double reach, double& lo, double& hi) {
-    const double dy = py - y;
-    const double w2 = reach * reach - dy * dy;
-    if (w2 < 0) return false;
-    const double w = std::sqrt(w2);
-    lo = x - w;
-    hi = x + w;
-    return true;
-}
-
-// A piece from a to b, with what its row spans need worked out once.
-struct Capsule {
-    double ax, ay, bx, by, dx, dy, length2, length, inverse, perLength, perDx, perDy;
-    Capsule(double ax_, double ay_, double bx_, double by_)
-        : ax(ax_), ay(ay_), bx(bx_), by(by_), dx(bx_ - ax_), dy(by_ - ay_), length2(dx * dx + dy * dy),
-          length(std::sqrt(length2)), inverse(length2 > 0 ? 1 / length2 : 0),
-          perLength(length > 0 ? 1 / length : 0), perDx(dx != 0 ? 1 / dx : 0), perDy(dy != 0 ? 1 / dy : 0) {}
-
-    // The columns of the row line y = py within `reach` of the piece: the
-    // union (one interval, the capsule being convex) of both end discs and
-    // the band between. False when the row misses it.
-    bool span(double py, double reach, double& lo, double& hi) const {
-        lo = INFINITY;
-        hi = -INFINITY;
-        double l = 0, h = 0;
-        if (discSpan(ax, ay, py, reach, l, h)) lo = l, hi = h;
-        if (discSpan(bx, by, py, reach, l, h)) lo = std::min(lo, l), hi = std::max(hi, h);
-        if (length > 1e-9) {
-            // Along the piece: (x - ax) dx + (py - ay) dy in [0, length2];
-            // across it: |(x - ax) dy - (py - ay) dx| <= reach * length.
-            double bl = -INFINITY, bh = INFINITY;
-            const double along0 = (py - ay) * dy;
-            if (dx != 0) {
-                const double t0 = ax - along0 * perDx, t1 = ax + (length2 - along0) * perDx;
-                bl = std::max(bl, std::min(t0, t1));
-                bh = std::min(bh, std::max(t0, t1));
-            } else if (along0 < 0 || along0 > length2) {
-                bh = -INFINITY;
-            }
-            const double across0 = -(py - ay) * dx;
-            if (dy != 0) {
-                const double c0 = ax + (-reach * length - across0) * perDy;
-                const double c1 = ax + (reach * length - across0) * perDy;
-                bl = std::max(bl, std::min(c0, c1));
-                bh = std::min(bh, std::max(c0, c1));
-            } else if (std::abs(across0) > reach * length) {
-                bh = -INFINITY;
-            }
-            if (bl <= bh) lo = std::min(lo, bl), hi = std::max(hi, bh);
-        }
-        return lo <= hi;
-    }
-
-    // The columns of the row line ey = py - ay within `reach` of the
-    // piece's line (not of the piece), for a piece that is not level.
-    void strip(double ey, double reach, double& lo, double& hi) const {
-        const double c0 = ax + (ey * dx - reach * length) * perDy;
-        const double c1 = ax + (ey * dx + reach * length) * perDy;
-        lo = std::min(c0, c1);
-        hi = std::max(c0, c1);
-    }
-    // Whether the point (x, ay + ey) lies between the perpendiculars
-    // through the piece's ends.
-    bool alongside(double x, double ey) const {
-        const double along = (x - ax) * dx + ey * dy;
-        return along >= 0 && along <= length2;
-    }
-};
 
 } // namespace
 
@@ -208,13 +122,21 @@ void StrokeRaster::begin(double width, std::uint32_t premultiplied, std::vector<
     m_dashes = m_dashCycle > 0 && std::isfinite(m_dashCycle) ? std::move(dashes) : std::vector<double>{};
 }
 
+// Only the part of a piece within reach of the target (a pixel to spare)
+// is kept: no pixel of the target lies nearer the rest, and the coverage
+// works out in single precision from points near the target.
 void StrokeRaster::addPiece(double ax, double ay, double bx, double by) {
     if (m_sets.empty()) return;
     Set& set = m_sets.back();
-    const double reach = set.half + 0.5;
-    if (!(set.half > 0) || std::max(ay, by) + reach < 0 || std::min(ay, by) - reach > m_target.height ||
-        std::max(ax, bx) + reach < 0 || std::min(ax, bx) - reach > m_target.width)
+    if (!(set.half > 0)) return;
+    const double margin = set.half + 1.5;
+    double t0 = 0, t1 = 1;
+    if (!clipSegmentParams(ax, ay, bx, by, -margin, -margin, m_target.width + margin,
+                           m_target.height + margin, t0, t1))
         return;
+    const double dx = bx - ax, dy = by - ay;
+    if (t1 < 1) bx = ax + t1 * dx, by = ay + t1 * dy;
+    if (t0 > 0) ax += t0 * dx, ay += t0 * dy;
     m_pieces.insert(m_pieces.end(), {ax, ay, bx, by});
     ++set.count;
 }
@@ -381,17 +303,15 @@ void StrokeRaster::flush() {
 
 // The set's pieces over rows top..bottom: coverage of every pixel whose
 // centre lies within reach of a piece, kept as the largest any piece gives
-// it, then blended once. Rows are scanned only across the part of each
-// capsule they cut.
+// it, then blended once. Each row is covered only across the part of the
+// piece's box that lies within reach of its line.
 void StrokeRaster::drawBand(const Set& set, const std::uint32_t* order, std::size_t count, int top,
                             int bottom) {
     const auto width = static_cast<std::size_t>(m_target.width);
     BandScratch& scratch = bandScratch(static_cast<std::size_t>(bottom - top + 1), width);
     const double reach = set.half + 0.5;
-    const double peakCover = std::min(1.0, 2 * set.half); // thinner than a pixel: never fully covered
-    // Within `solid` of the spine a pixel is covered fully; worth a second
-    // span per row only for strokes a few pixels wide.
-    const double solid = peakCover >= 1 && reach >= 2.5 ? reach - 1 : 0;
+    const auto peakCover =
+        static_cast<float>(std::min(1.0, 2 * set.half)); // thinner than a pixel: never fully covered
     const int shift = blockShift(m_target.width);
     int touchedTop = INT_MAX, touchedBottom = -1;
     for (std::size_t k = 0; k < count; ++k) {
@@ -399,82 +319,35 @@ void StrokeRaster::drawBand(const Set& set, const std::uint32_t* order, std::siz
         const double ax = p[0], ay = p[1], bx = p[2], by = p[3];
         const int rowFirst = firstCentre(std::min(ay, by) - reach, top);
         const int rowLast = lastCentre(std::max(ay, by) + reach, bottom);
-        const Capsule capsule(ax, ay, bx, by);
-        const bool tilted = capsule.dy != 0 && capsule.length > 1e-9;
-        // Across the piece's line, per column along a row.
-        const double acrossStep = capsule.dy * capsule.perLength;
+        const int boxFirst = firstCentre(std::min(ax, bx) - reach, 0);
+        const int boxLast = lastCentre(std::max(ax, bx) + reach, m_target.width - 1);
+        if (rowFirst > rowLast || boxFirst > boxLast) continue;
+        // The piece's direction; a dot is taken as a level piece of no length.
+        const double dx = bx - ax, dy = by - ay, length = std::sqrt(dx * dx + dy * dy);
+        const bool dot = !(length > 1e-9);
+        const double ux = dot ? 1 : dx / length, uy = dot ? 0 : dy / length;
+        const double perUy = uy != 0 ? 1 / uy : 0;
         for (int row = rowFirst; row <= rowLast; ++row) {
-            const double py = row + 0.5;
-            const double ey = py - ay;
-            double lo = 0, hi = 0;
-            // Most rows of a steep piece cross only the strip along its
-            // side: when both ends of the strip's cut lie alongside the
-            // piece, that cut is the whole span (the end discs lie within
-            // it), and every distance is to the piece's line.
-            bool alongside = false;
-            if (tilted) {
-                capsule.strip(ey, reach, lo, hi);
-                alongside = capsule.alongside(lo, ey) && capsule.alongside(hi, ey);
+            const double ey = row + 0.5 - ay;
+            int first = boxFirst, last = boxLast;
+            if (uy != 0) {
+                // The columns within reach of the piece's line.
+                const double c0 = ax + (ey * ux - reach) * perUy, c1 = ax + (ey * ux + reach) * perUy;
+                first = std::max(first, firstCentre(std::min(c0, c1), 0));
+                last = std::min(last, lastCentre(std::max(c0, c1), m_target.width - 1));
+                if (first > last) continue;
             }
-            if (!alongside && !capsule.span(py, reach, lo, hi)) continue;
-            const int first = firstCentre(lo, 0);
-            const int last = lastCentre(hi, m_target.width - 1);
-            if (first > last) continue;
-            // Pixels nearer the spine than a pixel short of the edge are
-            // covered fully: only the two rims need a distance each.
-            int solidFirst = last + 1, solidLast = last;
-            if (solid > 0) {
-                bool cut = true;
-                if (alongside)
-                    capsule.strip(ey, solid, lo, hi);
-                else
-                    cut = capsule.span(py, solid, lo, hi);
-                if (cut) {
-                    solidFirst = std::max(first, firstCentre(lo, 0));
-                    solidLast = std::min(last, lastCentre(hi, m_target.width - 1));
-                    if (solidFirst > solidLast) solidFirst = last + 1, solidLast = last;
-                }
-            }
+            const double ex = first + 0.5 - ax;
+            const double along = ex * ux + ey * uy;
+            RowPlace place;
+            place.across = static_cast<float>(ex * uy - ey * ux);
+            place.acrossStep = static_cast<float>(uy);
+            place.along = static_cast<float>(along);
+            place.beyond = static_cast<float>(along - (dot ? 0 : length));
+            place.alongStep = static_cast<float>(ux);
             const auto local = static_cast<std::size_t>(row - top);
-            std::uint8_t* cells = scratch.mask.data() + local * width;
-            // A cell keeps the most any piece covers it.
-            auto ink = [&](int x, double distance) {
-                const double cover = std::min(peakCover, std::max(0.0, reach - distance));
-                cells[x] = std::max(cells[x], static_cast<std::uint8_t>(cover * 255 + 0.5));
-            };
-            const double acrossFirst = ((0.5 - ax) * capsule.dy - ey * capsule.dx) * capsule.perLength;
-            auto rimAlongside = [&](int from, int to) {
-                for (int x = from; x <= to; ++x) {
-                    ink(x, std::abs(acrossFirst + x * acrossStep));
-                }
-            };
-            // A pixel whose nearest spine point lies inside the piece is as
-            // far as it is from the piece's line (no square root); near the
-            // ends the distance is to the end point.
-            auto rimAnywhere = [&](int from, int to) {
-                for (int x = from; x <= to; ++x) {
-                    const double ex = x + 0.5 - ax;
-                    const double t = (ex * capsule.dx + ey * capsule.dy) * capsule.inverse;
-                    double distance;
-                    if (t > 0 && t < 1) {
-                        distance = std::abs(ex * capsule.dy - ey * capsule.dx) * capsule.perLength;
-                    } else {
-                        const double end = t <= 0 ? 0.0 : 1.0;
-                        const double qx = ex - end * capsule.dx, qy = ey - end * capsule.dy;
-                        distance = std::sqrt(qx * qx + qy * qy);
-                    }
-                    ink(x, distance);
-                }
-            };
-            auto rim = [&](int from, int to) {
-                if (alongside)
-                    rimAlongside(from, to);
-                else
-                    rimAnywhere(from, to);
-            };
-            rim(first, solidFirst - 1);
-            if (solidFirst <= solidLast) coverFully(cells + solidFirst, solidLast - solidFirst + 1);
-            rim(std::max(first, solidLast + 1), last);
+            coverRow(scratch.mask.data() + local * width + first, last - first + 1, place,
+                     static_cast<float>(reach), peakCover);
             scratch.blocks[local] |= blockBits(first, last, shift);
             // The pixels this span will blend are asked for now, while the
             // rest of the band's coverage is worked out.

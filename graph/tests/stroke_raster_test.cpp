@@ -80,26 +80,33 @@ TEST(StrokeRaster, CoverageFollowsTheDistanceFromThePiece) {
     struct Row {
         double width, ax, ay, bx, by;
     };
+    // Targets of changing widths, some pieces running off the right edge:
+    // what one target's strokes leave in the raster's working memory must
+    // not show on the next.
+    int canvasWidth = 44;
     for (const Row& row : {Row{1.5, 3, 4, 40, 30}, Row{3, 5, 35, 38, 6}, Row{5, 4, 6, 30, 33},
                            Row{8, 20, 3, 22, 36}, Row{5, 3, 20.3, 37, 20.3}, Row{5, 10.2, 5.5, 11.7, 14.1},
-                           Row{4, 20.5, 38, 20.5, 5}, Row{6, 30.3, 9.8, 27.1, 21.4}}) {
+                           Row{4, 20.5, 38, 20.5, 5}, Row{6, 30.3, 9.8, 27.1, 21.4}, Row{9, 2, 40, 60, 12},
+                           Row{7, 15, 2, 50, 43}, Row{5, 39.6, 22, 39.6, 22}}) {
         SCOPED_TRACE(row.width);
-        Canvas canvas(44, 44);
+        canvasWidth = canvasWidth == 44 ? 41 : canvasWidth == 41 ? 37 : 44;
+        Canvas canvas(canvasWidth, 44);
         {
             StrokeRaster raster(canvas.target());
             raster.begin(row.width, kBlue);
             const double line[] = {row.ax, row.ay, row.bx, row.by};
             raster.addPolyline(line, 2, {});
         }
-        const double dx = row.bx - row.ax, dy = row.by - row.ay;
+        const double dx = row.bx - row.ax, dy = row.by - row.ay, length2 = dx * dx + dy * dy;
         for (int y = 0; y < 44; ++y)
-            for (int x = 0; x < 44; ++x) {
+            for (int x = 0; x < canvasWidth; ++x) {
                 const double px = x + 0.5 - row.ax, py = y + 0.5 - row.ay;
-                const double t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0;
                 const double d = std::hypot(px - t * dx, py - t * dy);
                 const double cover = std::clamp(row.width / 2 + 0.5 - d, 0.0, 1.0);
                 ASSERT_NEAR(255 - red(canvas.at(x, y)), cover * 255, 1.5) << x << "," << y;
             }
+        EXPECT_TRUE(canvas.guardUntouched());
     }
 }
 
@@ -162,8 +169,10 @@ TEST(StrokeRaster, BrokenAndStrayInputInksNothingOutsideTheTarget) {
         // A gap at NaN; a lone point after it still shows as a dot.
         const double line[] = {-50, -50, 70, 70, nan, 0, 10, 3};
         raster.addPolyline(line, 4, {});
-        const double far[] = {1e12, 5, -1e12, 5, inf, 2, 3, 4};
-        raster.addSegments(far, 2, {});
+        // Far-off ends: a level segment, one not finite, and the diagonal
+        // again from ends whose squared length does not fit a double.
+        const double far[] = {1e12, 5, -1e12, 5, inf, 2, 3, 4, -1e300, -1e300, 1e300, 1e300};
+        raster.addSegments(far, 3, {});
         raster.begin(0, kBlue); // no width: nothing
         const double thin[] = {0, 15, 20, 15};
         raster.addPolyline(thin, 2, {});
@@ -175,6 +184,7 @@ TEST(StrokeRaster, BrokenAndStrayInputInksNothingOutsideTheTarget) {
     EXPECT_EQ(canvas.at(10, 3), kBlue);  // the dot
     EXPECT_EQ(canvas.at(2, 5), kBlue);   // the far segment, cut to the target
     EXPECT_EQ(canvas.at(5, 15), kWhite);
+    EXPECT_EQ(canvas.at(15, 2), kWhite);
 }
 
 TEST(StrokeRaster, DashesKeepTheirPlaceAlongFarReachingPieces) {
