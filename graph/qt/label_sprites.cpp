@@ -69,20 +69,26 @@ std::shared_ptr<LabelSprite> makeSprite(double scale, QPointF shift, QSizeF reac
         painter.scale(scale, scale);
         draw(painter);
     }
-    int left = scratch.width(), right = -1, top = scratch.height(), bottom = -1;
-    for (int y = 0; y < scratch.height(); ++y) {
+    // The ink's box. QImage's size is asked once: each call is a call
+    // into the library, and this scan looks at every pixel.
+    const int width = scratch.width(), height = scratch.height();
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(scratch.constScanLine(y));
-        for (int x = 0; x < scratch.width(); ++x)
-            if (row[x] >> 24) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
+        int from = 0;
+        while (from < width && !(row[from] >> 24))
+            ++from;
+        if (from == width) continue;
+        int to = width - 1;
+        while (!(row[to] >> 24))
+            --to;
+        left = std::min(left, from);
+        right = std::max(right, to);
+        top = std::min(top, y);
+        bottom = y;
     }
     if (right < left) return sprite;
-    if (!last && (left == 0 || top == 0 || right == scratch.width() - 1 || bottom == scratch.height() - 1))
-        return nullptr;
+    if (!last && (left == 0 || top == 0 || right == width - 1 || bottom == height - 1)) return nullptr;
     sprite->image = scratch.copy(left, top, right - left + 1, bottom - top + 1);
     sprite->corner = QPoint(left, top) - middle;
     return sprite;
