@@ -102,11 +102,9 @@ void FrameJob::prepare() {
 
 void FrameJob::drawLayers(QPainter& painter, const Scene& drawn, const Scene& wider, const Theme& ground,
                           bool baseLaid) const {
-    if (baseLaid) {
-        // the kept paper and grid are in the frame already
-    } else if (base.isNull()) {
+    if (base.isNull()) {
         drawSceneBase(painter, drawn, ground);
-    } else {
+    } else if (!baseLaid) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPointF(0, 0), base);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
