@@ -1,5 +1,6 @@
-// Premultiplied 32-bit pixels as the frame holds them, and the two byte
-// operations every direct drawing blends with.
+// Premultiplied 32-bit pixels as the frame holds them, the two byte
+// operations every direct drawing blends with, and the same blend for eight
+// pixels at a time.
 #pragma once
 
 #include <cstddef>
