@@ -4,8 +4,9 @@
 // step as a gesture runs it (the last frame moved on the GUI thread while
 // the next is drawn on the pool); and a slider playing on a 50-line
 // worksheet. Run once more with QT_SCALE_FACTOR=2 for a
-// device pixel ratio of 2; "median_ms" and "worst_ms" are per step, which
-// must stay within one 60 Hz frame. With MATHLOOM_FRAME_TRACE=DIR the live
+// device pixel ratio of 2; "median_ms", "p99_ms" and "worst_ms" are per
+// step, which must stay within one 60 Hz frame, and "late" is the share of
+// steps that did not. With MATHLOOM_FRAME_TRACE=DIR the live
 // runs also write a frame trace each (DIR/pan.csv, zoom.csv, slider.csv): each step's
 // wall and GUI time and whether an exact frame reached the screen in it.
 #include "bench/bench_graph_view.h"
@@ -96,6 +97,19 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// Per-step times as counters: the median, the 99th percentile, the slowest
+// step, and the share of steps longer than one 60 Hz refresh ("late").
+void stepCounters(benchmark::State& state, std::vector<double> times) {
+    state.counters["median_ms"] = median(times);
+    if (times.empty()) return;
+    std::sort(times.begin(), times.end());
+    const auto p99 = static_cast<std::size_t>(0.99 * static_cast<double>(times.size() - 1));
+    state.counters["p99_ms"] = times[p99];
+    state.counters["worst_ms"] = times.back();
+    const auto late = std::count_if(times.begin(), times.end(), [](double t) { return t > 1000.0 / 60; });
+    state.counters["late"] = static_cast<double>(late) / static_cast<double>(times.size());
+}
+
 // The plane of 1280 × 820 pixels, drawn once.
 struct Plane : BenchGraphView {
     explicit Plane(const std::vector<std::string>& lines = worksheet())
@@ -115,8 +129,7 @@ template <class Step> void runSteps(benchmark::State& state, Plane& plane, Step 
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    state.counters["median_ms"] = median(times);
-    state.counters["worst_ms"] = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+    stepCounters(state, times);
     state.counters["dpr"] = plane.view->devicePixelRatioF();
 }
 
@@ -174,8 +187,7 @@ template <class Step> void runLiveSteps(benchmark::State& state, Plane& plane, c
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     state.counters["gui_ms"] = median(cpu);
-    state.counters["median_ms"] = median(wall);
-    state.counters["worst_ms"] = wall.empty() ? 0 : *std::max_element(wall.begin(), wall.end());
+    stepCounters(state, wall);
     QObject::disconnect(counting);
     state.counters["exact_per_s"] = seconds > 0 ? ready / seconds : 0;
     state.counters["dpr"] = plane.view->devicePixelRatioF();
@@ -251,8 +263,7 @@ void BM_PanStepMoved(benchmark::State& state) {
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    state.counters["median_ms"] = median(times);
-    state.counters["worst_ms"] = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+    stepCounters(state, times);
     state.counters["moved"] = n > 0 ? static_cast<double>(moved) / n : 0;
     state.counters["dpr"] = ratio;
 }
