@@ -14,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__unix__) || defined(__APPLE__)
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+#define SAVE_TEST_POSIX 1
+#endif
 
 namespace app {
 namespace {
@@ -104,7 +107,11 @@ TEST_F(SaveFileService, MissingFolderFailsWithTheSystemsMessage) {
 }
 
 TEST_F(SaveFileService, ReadOnlyFolderFailsAndKeepsTheOldFile) {
+#ifdef SAVE_TEST_POSIX
     if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+#else
+    GTEST_SKIP() << "folder permissions are POSIX modes";
+#endif
     QString target = path("keep.mathloom");
     write(target, "old project");
     ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner));
@@ -119,6 +126,9 @@ TEST_F(SaveFileService, ReadOnlyFolderFailsAndKeepsTheOldFile) {
 // A file-size limit makes the write fail part-way, as a full disk would;
 // it binds the superuser too.
 TEST_F(SaveFileService, WriteFailingPartWayKeepsTheOldFile) {
+#ifndef SAVE_TEST_POSIX
+    GTEST_SKIP() << "needs a file-size limit (setrlimit)";
+#else
     QString target = path("big.png");
     write(target, "old image");
     rlimit old{};
@@ -135,6 +145,7 @@ TEST_F(SaveFileService, WriteFailingPartWayKeepsTheOldFile) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(read(target), QByteArray("old image"));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"big.png"});
+#endif
 }
 
 TEST(AppFonts, BundledFacesRegisterTheirFamilies) {
