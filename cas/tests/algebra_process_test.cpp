@@ -66,7 +66,8 @@ TEST_F(AlgebraProcess, AnswersThroughTheResolverAndReportsReady) {
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, "diff needs an expression with a variable, like diff(x^2, x)");
 
-    cas::AnswerRecord steps = ask(host, {"integral_steps", {R"((Sym("x") * exp(Sym("x"))))", R"(Sym("x"))"}, false});
+    cas::AnswerRecord steps =
+        ask(host, {"integral_steps", {R"((Sym("x") * exp(Sym("x"))))", R"(Sym("x"))"}, false});
     ASSERT_TRUE(steps.ok) << steps.error;
     ASSERT_TRUE(steps.steps);
     EXPECT_EQ(steps.steps->rule, "PartsRule");
@@ -80,13 +81,17 @@ TEST_F(AlgebraProcess, RunawayRequestIsKilledAtTheLimitAndTheWorkerRestarts) {
 
     host.client().setTimeLimitMs(1500);
     // Factoring a product of two large primes far apart runs for minutes.
-    const RequestKey slow{"factor", {"(Integer(3000000000000000000012367) * Integer(7000000000000000000000001153))"}, false};
+    const RequestKey slow{
+        "factor", {"(Integer(3000000000000000000012367) * Integer(7000000000000000000000001153))"}, false};
     const RequestKey behind{"expand", {R"(((Sym("x") + Integer(1)) ** Integer(2)))"}, false};
     EXPECT_FALSE(host.resolver().resolveKey(slow));
     EXPECT_FALSE(host.resolver().resolveKey(behind));
     ASSERT_TRUE(host.waitUntilIdle(20000));
-    EXPECT_EQ(host.resolver().resolveKey(slow)->error, "This took longer than 1 seconds, so it was stopped");
-    EXPECT_EQ(host.resolver().resolveKey(behind)->error, cas::kRestartMessage);
+    const auto slowAnswer = host.resolver().resolveKey(slow);
+    const auto behindAnswer = host.resolver().resolveKey(behind);
+    ASSERT_TRUE(slowAnswer && behindAnswer) << "idle with a request unanswered";
+    EXPECT_EQ(slowAnswer->error, "This took longer than 1 seconds, so it was stopped");
+    EXPECT_EQ(behindAnswer->error, cas::kRestartMessage);
     EXPECT_EQ(host.client().status(), EngineStatus::Idle);
     EXPECT_FALSE(host.client().hasWorker());
 
@@ -107,7 +112,8 @@ TEST_F(AlgebraProcess, WorkerThatCannotStartSaysSoAndIsTriedAgain) {
         SCOPED_TRACE(expr);
         cas::AnswerRecord r = host.runAndWait("diff", {std::string("Sym(\"") + expr + "\")"}, false);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.error, "The symbolic engine couldn't start: the algebra script was not found in " + empty.string());
+        EXPECT_EQ(r.error, "The symbolic engine couldn't start: the algebra script was not found in " +
+                               empty.string());
         EXPECT_EQ(host.client().status(), EngineStatus::Loading);
     }
 
@@ -165,8 +171,10 @@ TEST_F(AlgebraProcess, EveryAnswerReadsBackWithTheCalculatorGrammar) {
         {"solve", {"x^2 = 2", "x"}, false, true},
         {"solve", {"x e^x = 1", "x"}, false, true},
         {"eigenvals", {"[[1, 2], [3, 4]]"}, false, true},
-        {"eigenvals", {"[[0, 0, 0, 0, -1], [1, 0, 0, 0, 1], [0, 1, 0, 0, 0], [0, 0, 1, 0, 0], [0, 0, 0, 1, 0]]"},
-         true, true},
+        {"eigenvals",
+         {"[[0, 0, 0, 0, -1], [1, 0, 0, 0, 1], [0, 1, 0, 0, 0], [0, 0, 1, 0, 0], [0, 0, 0, 1, 0]]"},
+         true,
+         true},
         {"factor", {"x^2 - 1"}, false, true},
         {"factor", {"x^2 + 1"}, true, true},
         {"factor", {"-12"}, false, true},

@@ -304,6 +304,14 @@ void SliderRow::slid(int tick) {
     m_owner.rowSlide(id, name, value);
 }
 
+// The fields are destroyed by QWidget's destructor, after this row's own
+// members; one that has focus then loses it and finishes editing. Nothing it
+// finishes then may reach the row or its owner.
+SliderRow::~SliderRow() {
+    for (SliderNumberBox* box : m_fields)
+        if (box) box->disconnect(this);
+}
+
 void SliderRow::fieldDone(Field which) {
     SliderNumberBox* box = field(which);
     const double value = box->value();

@@ -39,6 +39,7 @@ public:
     enum class Field { Min, Max, Step, Speed };
 
     SliderRow(RowOwner& owner, std::string id, QWidget* parent = nullptr);
+    ~SliderRow() override;
 
     // Shows `input.slider` (nothing: the row has nothing to show and hides).
     void setInput(const RowInput& input);

@@ -189,6 +189,22 @@ TEST_F(SliderRowTest, FieldsLeftUnchangedOrNonsenseStoreNothing) {
     EXPECT_EQ(owner.settings[0], (SliderSettings{{}, {}, {}, 1.25}));
 }
 
+// A row torn down while one of its fields holds an edit: a window loses
+// focus as it goes, and the field finishes editing then, when the row's own
+// parts are already gone. What it finishes reaches neither the row nor its
+// owner.
+TEST_F(SliderRowTest, ARowGoingAwayWhileAFieldHasFocusSendsNothing) {
+    show(sliderInput("a = 1"));
+    QTest::mouseClick(row->settingsButton(), Qt::LeftButton);
+    QDoubleSpinBox* min = row->field(SliderRow::Field::Min);
+    min->setFocus();
+    min->selectAll();
+    QTest::keyClicks(min, QStringLiteral("-4"));
+    ASSERT_TRUE(min->hasFocus());
+    row.reset();
+    EXPECT_TRUE(owner.settings.empty());
+}
+
 TEST_F(SliderRowTest, ALineThatIsNoLongerASliderHidesTheRow) {
     show(sliderInput("a = 1"));
     RowInput gone = sliderInput("a = 1 + 1");
