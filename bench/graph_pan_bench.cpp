@@ -30,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #ifdef _WIN32
+#define NOMINMAX // keeps windows.h from defining min and max as macros
 #include <windows.h>
 #endif
 
@@ -114,9 +115,9 @@ double median(std::vector<double> v) {
 // Per-step times as counters: the median, the 99th percentile, the slowest
 // step, and the share of steps longer than one 60 Hz refresh ("late").
 void stepCounters(benchmark::State& state, std::vector<double> times) {
-    state.counters["median_ms"] = median(times);
     if (times.empty()) return;
     std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
     const auto p99 = static_cast<std::size_t>(0.99 * static_cast<double>(times.size() - 1));
     state.counters["p99_ms"] = times[p99];
     state.counters["worst_ms"] = times.back();
