@@ -18,6 +18,7 @@ packages=(
   python3 python3-sympy
   fonts-katex qt6-svg-dev python3-fonttools
   xvfb xauth fonts-nanum
+  clang-format
 )
 
 as_root() {
@@ -43,7 +44,10 @@ generator=()
 if command -v ninja >/dev/null 2>&1 && [ ! -f "$build/CMakeCache.txt" ]; then
   generator=(-G Ninja)
 fi
-cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# CI builds treat every compiler warning as an error.
+werror=OFF
+if [ -n "${CI:-}" ]; then werror=ON; fi
+cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMATHLOOM_WERROR="$werror" >/dev/null
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --build "$build" --parallel "$jobs"
 

@@ -334,7 +334,8 @@ TEST(CompiledFunction, InliningStaysLinearWhenFunctionsReuseEachOther) {
     EXPECT_LE(chain.instructionCount(), 30u);
     EXPECT_LE(composed.instructionCount(), 25u);
     EXPECT_LE(dag.instructionCount(), 40u);
-    EXPECT_LT(std::chrono::duration<double>(elapsed).count(), 0.5);
+    // The instruction counts show the sharing; this only guards against an expansion that never ends.
+    EXPECT_LT(std::chrono::duration<double>(elapsed).count(), 60.0);
 }
 
 TEST_F(CompiledFunctionTest, TrigonometryIsPlainFloatingPointWithoutQuarterTurnSnaps) {

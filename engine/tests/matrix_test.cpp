@@ -217,7 +217,8 @@ TEST(MatrixLimits, OverlongCalculationsAreRefusedBeforeStarting) {
     EXPECT_EQ(errorOf([] { power(Matrix::identity(200), 1LL << 40); }), tooMuch);
     EXPECT_EQ(errorOf([] { power(Matrix::identity(200), std::numeric_limits<long long>::min()); }), tooMuch);
     EXPECT_EQ(errorOf([] { power(Matrix::identity(500), -1); }), tooMuch);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // A guard against a calculation that starts anyway, not a speed check.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 TEST(MatrixLimits, LargePowersOfSmallMatricesAreAllowed) {

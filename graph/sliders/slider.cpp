@@ -175,7 +175,7 @@ double sliderTickValue(const SliderRange& range, int tick) {
 
 int sliderTickOf(const SliderRange& range, double value) {
     const int last = sliderTicks(range);
-    if (!std::isfinite(value) || value <= range.min) return value == INFINITY ? last : 0;
+    if (!std::isfinite(value) || value <= range.min) return std::isinf(value) && value > 0 ? last : 0;
     if (value >= range.max) return last;
     const double tick = std::round((value - range.min) / tickWidth(range));
     return static_cast<int>(std::clamp(tick, 0.0, double(last)));

@@ -106,21 +106,39 @@ TEST_F(SaveFileService, MissingFolderFailsWithTheSystemsMessage) {
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST_F(SaveFileService, ReadOnlyFolderFailsAndKeepsTheOldFile) {
+// A failed write of a whole file keeps what was there. A folder standing
+// where the file should go can't be replaced by anyone, the superuser
+// included, so that case runs on every machine; a read-only folder binds only
+// ordinary users.
+TEST_F(SaveFileService, UnwritableTargetFailsAndKeepsWhatWasThere) {
+    {
+        SCOPED_TRACE("a folder where the file should go");
+        QString target = path("taken.mathloom");
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir("taken.mathloom"));
+        write(target + "/inside.txt", "kept");
+        QString error;
+        SaveResult result = saveFile(nullptr, "new project", "taken.mathloom", answering(target), &error);
+        EXPECT_EQ(result, SaveResult::Failed);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(QFileInfo(target).isDir());
+        EXPECT_EQ(read(target + "/inside.txt"), QByteArray("kept"));
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  QStringList{"taken.mathloom"});
+    }
 #ifdef SAVE_TEST_POSIX
-    if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
-#else
-    GTEST_SKIP() << "folder permissions are POSIX modes";
+    if (geteuid() != 0) {
+        SCOPED_TRACE("a read-only folder");
+        QString target = path("keep.mathloom");
+        write(target, "old project");
+        ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        QString error;
+        SaveResult result = saveFile(nullptr, "new project", "keep.mathloom", answering(target), &error);
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(result, SaveResult::Failed);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(read(target), QByteArray("old project"));
+    }
 #endif
-    QString target = path("keep.mathloom");
-    write(target, "old project");
-    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    QString error;
-    SaveResult result = saveFile(nullptr, "new project", "keep.mathloom", answering(target), &error);
-    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(result, SaveResult::Failed);
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(read(target), QByteArray("old project"));
 }
 
 // A file-size limit makes the write fail part-way, as a full disk would;
