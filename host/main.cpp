@@ -2,10 +2,12 @@
 // the algebra stack, the main window; plus switches for timing the start,
 // screenshots and the crash-safety test.
 #include "app/qt/files/app_fonts.h"
+#include "app/qt/files/data_folder_lock.h"
 #include "app/qt/window/main_window.h"
 #include "app/qt/window/theme_watcher.h"
 #include "app/state/settings_store.h"
 #include "app/state/state_record.h"
+#include "app/text/catalogue.h"
 #include "cas/qt/algebra_host.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QIcon>
 #include <QInputDevice>
 #include <QLocale>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -103,6 +106,20 @@ int main(int argc, char** argv) {
     QString folder = parser.value(dataDir);
     if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(folder);
+    // One window per data folder: a second start brings the first forward.
+    app::DataFolderLock folderLock(folder);
+    switch (folderLock.acquire()) {
+    case app::DataFolderLock::Outcome::Holding: break;
+    case app::DataFolderLock::Outcome::Unlockable: break; // the store reports what is wrong with the folder
+    case app::DataFolderLock::Outcome::OtherRaised: stage("handed to the open window"); return 0;
+    case app::DataFolderLock::Outcome::OtherUnreachable: {
+        const bool korean = QLocale::system().uiLanguages().value(0).startsWith(QLatin1String("ko"));
+        const app::Catalogue& texts = app::catalogue(app::CatalogueId::Main, korean ? app::Language::Ko : app::Language::En);
+        QMessageBox::warning(nullptr, QString::fromStdString(texts.text("appName")),
+                             QString::fromStdString(texts.text("alreadyOpenNotAnswering")));
+        return 1;
+    }
+    }
     app::SettingsStore store;
     const app::StoreOpenResult opened =
         store.open(QDir(folder).filePath(QStringLiteral("mathloom.db")).toStdString());
@@ -168,6 +185,12 @@ int main(int argc, char** argv) {
             });
         });
     }
+
+    QObject::connect(&folderLock, &app::DataFolderLock::raiseRequested, &window, [&window] {
+        if (window.isMinimized()) window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
 
     window.show();
     stage("window shown");

@@ -23,6 +23,9 @@ CatalogueTable mainEn() {
         {"languageName", nested({{"en", "English"}, {"ko", "한국어"}})},
         {"keypad", "Keypad"},
         {"sheet", "Expression list"},
+        {"alreadyOpenNotAnswering",
+         "Mathloom is already open with this data folder but is not answering. Close it, then start "
+         "Mathloom again."},
         {"storeRecovered",
          "Your saved work could not be read, so Mathloom started fresh. The old file was kept "
          "beside the new one."},

@@ -24,6 +24,9 @@ CatalogueTable mainKo() {
         {"languageName", nested({{"en", "English"}, {"ko", "한국어"}})},
         {"keypad", "키패드"},
         {"sheet", "식 목록"},
+        {"alreadyOpenNotAnswering",
+         "Mathloom이 이 데이터 폴더로 이미 열려 있지만 응답하지 않아요. 그 창을 닫은 뒤 Mathloom을 다시 "
+         "시작해 주세요."},
         {"storeRecovered",
          "저장된 작업을 읽을 수 없어서 Mathloom을 새로 시작했어요. 이전 파일은 새 파일 옆에 그대로 "
          "남겨 두었어요."},
