@@ -6,6 +6,7 @@
 #include "engine/program/program_state.h"
 #include "engine/program/tree_rewrite.h"
 #include "engine/eval/evaluator.h"
+#include "engine/support/visit.h"
 #include "engine/values/fit.h"
 
 #include <cmath>
@@ -197,6 +198,39 @@ private:
         return pdef && pdef->isMutable && !pdef->params && isPlainNumber(pdef->body);
     }
 
+    // A value that is itself a figure: a point, a shape, a point set or a
+    // fitted model's curve. Other values are drawn only as what made them.
+    std::optional<Graphable> drawnValue(const std::string& id, const Statement& stmt, const Value& v) const {
+        const auto* def = stmt.as<DefineStatement>();
+        return visitKinds(
+            v.data(),
+            [&](const PointValue& pt) -> std::optional<Graphable> {
+                PointGraph p{pt.x, pt.y, def && draggable(*def)};
+                return make(id, def ? def->name : std::string(), p, false);
+            },
+            [&](const ShapeValue& shape) -> std::optional<Graphable> {
+                return make(id, defaultLabel(id, stmt), ShapeGraph{*shape.shape}, false);
+            },
+            [&](const PointsValue& points) -> std::optional<Graphable> {
+                return make(id, defaultLabel(id, stmt), ScatterGraph{*points.pts}, false);
+            },
+            [&](const FitValue& fitValue) -> std::optional<Graphable> {
+                std::string name = def ? def->name : std::string("model");
+                CompileContext context = m_p.compileContext({"x"});
+                Fit fit = *fitValue.fit;
+                context.native = [name, fit](const std::string& n) -> NativeFunction {
+                    if (n != name) return {};
+                    return [fit](double x) { return predict(fit, x); };
+                };
+                CurveGraph c;
+                c.fn = compileReal(makeCall(name, {makeIdent("x")}), context);
+                return make(id, def ? "y = " + def->name + "(x)" : defaultLabel(id, stmt), std::move(c), false);
+            },
+            // Numbers may still be drawn as a cobweb or an angle mark below.
+            onKinds<NumValue, BoolValue, ListValue, MatrixValue>(
+                [](const auto&) -> std::optional<Graphable> { return std::nullopt; }));
+    }
+
     std::optional<Graphable> record(const std::string& id, const Statement& stmt, const LineResult& r) {
         m_degrees = m_p.m_settings.angle == AngleUnit::Deg;
         readRestriction(stmt);
@@ -229,25 +263,7 @@ private:
 
         // 3, 4: values drawn as they are.
         if (r.status == LineStatus::Value && r.value) {
-            const Value& v = *r.value;
-            if (const auto* pt = v.as<PointValue>()) {
-                PointGraph p{pt->x, pt->y, def && draggable(*def)};
-                return make(id, def ? def->name : std::string(), p, false);
-            }
-            if (v.is(ValueKind::Shape)) return make(id, defaultLabel(id, stmt), ShapeGraph{v.shp()}, false);
-            if (v.is(ValueKind::Points)) return make(id, defaultLabel(id, stmt), ScatterGraph{v.pointSet()}, false);
-            if (v.is(ValueKind::Fit)) {
-                std::string name = def ? def->name : std::string("model");
-                CompileContext context = m_p.compileContext({"x"});
-                Fit fit = v.fitModel();
-                context.native = [name, fit](const std::string& n) -> NativeFunction {
-                    if (n != name) return {};
-                    return [fit](double x) { return predict(fit, x); };
-                };
-                CurveGraph c;
-                c.fn = compileReal(makeCall(name, {makeIdent("x")}), context);
-                return make(id, def ? "y = " + def->name + "(x)" : defaultLabel(id, stmt), std::move(c), false);
-            }
+            if (auto g = drawnValue(id, stmt, *r.value)) return g;
         }
 
         // 5: cobweb diagrams.
