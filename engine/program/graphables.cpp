@@ -37,9 +37,10 @@ NodePtr withTheta(const NodePtr& tree) { return substitute(tree, {{"theta", make
 
 // The body of the line's expression, or of its value definition.
 NodePtr valueTree(const Statement& stmt) {
-    if (const auto* e = stmt.as<ExprStatement>()) return e->expr;
-    if (const auto* d = stmt.as<DefineStatement>(); d && !d->params) return d->body;
-    return nullptr;
+    return visitKinds(
+        stmt.body, [](const ExprStatement& e) { return e.expr; },
+        [](const DefineStatement& d) { return d.params ? NodePtr() : d.body; },
+        onKinds<EmptyStatement, RelationStatement>([](const auto&) { return NodePtr(); }));
 }
 
 const CallNode* callNamed(const NodePtr& tree, const char* name) {

@@ -343,10 +343,11 @@ LineResult LineProgram::computeResult(const std::string& id) {
     const Statement& stmt = *entry.stmt;
     const auto* def = stmt.as<DefineStatement>();
     try {
-        if (stmt.as<EmptyStatement>()) return LineResult{};
-        if (def) return defineResult(id, *def);
-        if (const auto* e = stmt.as<ExprStatement>()) return exprResult(e->expr);
-        return relationResult(*stmt.as<RelationStatement>());
+        return visitKinds(
+            stmt.body, [](const EmptyStatement&) { return LineResult{}; },
+            [&](const DefineStatement& d) { return defineResult(id, d); },
+            [&](const ExprStatement& e) { return exprResult(e.expr); },
+            [&](const RelationStatement& rel) { return relationResult(rel); });
     } catch (const PendingError&) {
         LineResult r;
         r.status = LineStatus::Pending;
@@ -666,9 +667,9 @@ NodePtr LineProgram::inlineTree(const NodePtr& tree, const std::set<std::string>
 std::optional<SymbolicCall> LineProgram::symbolicCall(const std::string& id) const {
     const Statement* stmt = statement(id);
     if (!stmt) return std::nullopt;
-    NodePtr tree;
-    if (const auto* e = stmt->as<ExprStatement>()) tree = e->expr;
-    if (const auto* d = stmt->as<DefineStatement>()) tree = d->body;
+    NodePtr tree = visitKinds(
+        stmt->body, [](const ExprStatement& e) { return e.expr; }, [](const DefineStatement& d) { return d.body; },
+        onKinds<EmptyStatement, RelationStatement>([](const auto&) { return NodePtr(); }));
     const auto* call = tree ? tree->as<CallNode>() : nullptr;
     if (!call) return std::nullopt;
     try {
