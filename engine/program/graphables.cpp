@@ -225,7 +225,8 @@ private:
                 };
                 CurveGraph c;
                 c.fn = compileReal(makeCall(name, {makeIdent("x")}), context);
-                return make(id, def ? "y = " + def->name + "(x)" : defaultLabel(id, stmt), std::move(c), false);
+                std::string label = def ? "y = " + def->name + "(x)" : defaultLabel(id, stmt);
+                return make(id, std::move(label), std::move(c), false);
             },
             // Numbers may still be drawn as a cobweb or an angle mark below.
             onKinds<NumValue, BoolValue, ListValue, MatrixValue>(

@@ -668,7 +668,8 @@ std::optional<SymbolicCall> LineProgram::symbolicCall(const std::string& id) con
     const Statement* stmt = statement(id);
     if (!stmt) return std::nullopt;
     NodePtr tree = visitKinds(
-        stmt->body, [](const ExprStatement& e) { return e.expr; }, [](const DefineStatement& d) { return d.body; },
+        stmt->body, [](const ExprStatement& e) { return e.expr; },
+        [](const DefineStatement& d) { return d.body; },
         onKinds<EmptyStatement, RelationStatement>([](const auto&) { return NodePtr(); }));
     const auto* call = tree ? tree->as<CallNode>() : nullptr;
     if (!call) return std::nullopt;

@@ -19,9 +19,10 @@ public:
         visitKinds(
             node->kind, [](const NumNode&) {}, [&](const IdentNode& n) { readName(n.name, bound, suppress); },
             [&](const CallNode& n) { visit(n, bound, suppress); },
-            onKinds<UnaryNode, BinaryNode, RelNode, ListNode, TupleNode, AbsNode, FactorialNode>([&](const auto&) {
-                forEachChild(*node, [&](const NodePtr& child) { walk(child, bound, suppress); });
-            }));
+            onKinds<UnaryNode, BinaryNode, RelNode, ListNode, TupleNode, AbsNode, FactorialNode>(
+                [&](const auto&) {
+                    forEachChild(*node, [&](const NodePtr& child) { walk(child, bound, suppress); });
+                }));
     }
 
 private:

@@ -17,8 +17,8 @@ NodePtr substitute(const NodePtr& tree, const std::map<std::string, NodePtr>& re
 }
 
 bool holdsSymbolic(const NodePtr& tree) {
-    if (const auto* call = tree->as<CallNode>(); call && (call->primes > 0 || isSymbolicOperation(call->name)))
-        return true;
+    const auto* call = tree->as<CallNode>();
+    if (call && (call->primes > 0 || isSymbolicOperation(call->name))) return true;
     return anyChild(*tree, [](const NodePtr& child) { return holdsSymbolic(child); });
 }
 
@@ -33,7 +33,8 @@ bool isPlainNumber(const NodePtr& tree) {
         tree->kind, [](const NumNode&) { return true; }, [](const IdentNode& n) { return n.name == "pi"; },
         [](const UnaryNode& n) { return isPlainNumber(n.arg); },
         [](const BinaryNode& n) {
-            return (n.op == BinaryOp::Mul || n.op == BinaryOp::Div) && isPlainNumber(n.left) && isPlainNumber(n.right);
+            bool scaling = n.op == BinaryOp::Mul || n.op == BinaryOp::Div;
+            return scaling && isPlainNumber(n.left) && isPlainNumber(n.right);
         },
         [](const CallNode& n) {
             return n.name == "sqrt" && n.primes == 0 && n.args.size() == 1 && isPlainNumber(n.args[0]);

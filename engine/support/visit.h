@@ -29,7 +29,8 @@ struct HandlesEveryKindOf<F, Variant, std::index_sequence<I...>> {
 };
 template <class F, class Variant>
 inline constexpr bool kHandlesEveryKind =
-    HandlesEveryKindOf<F, Variant, std::make_index_sequence<std::variant_size_v<std::remove_cvref_t<Variant>>>>::value;
+    HandlesEveryKindOf<F, Variant,
+                       std::make_index_sequence<std::variant_size_v<std::remove_cvref_t<Variant>>>>::value;
 
 template <class Kind, class F> struct KindHandler {
     F f;
@@ -39,7 +40,9 @@ template <class Kind, class F> struct KindHandler {
 
 // onKinds<A, B>(f): one handler for the kinds named, and only those, where
 // several kinds share a body (f may be generic: it is offered A and B alone).
-template <class... Kinds, class F> constexpr auto onKinds(F f) { return Overloaded{detail::KindHandler<Kinds, F>{f}...}; }
+template <class... Kinds, class F> constexpr auto onKinds(F f) {
+    return Overloaded{detail::KindHandler<Kinds, F>{f}...};
+}
 
 // visitKinds(variant, handler, handler, ...): std::visit over one handler per
 // kind. It refuses at compile time a handler set with a generic catch-all
@@ -49,7 +52,8 @@ template <class Variant, class... Fs> constexpr decltype(auto) visitKinds(Varian
     using Set = Overloaded<std::decay_t<Fs>...>;
     static_assert(!std::is_invocable_v<Set, const detail::NoSuchKind&>,
                   "a visit handles each kind by name: no catch-all branch");
-    static_assert(detail::kHandlesEveryKind<Set, Variant&&>, "a visit handles every kind of the variant");
+    static_assert(detail::kHandlesEveryKind<Set, Variant&&>,
+                  "a visit handles every kind of the variant, each with exactly one handler");
     return std::visit(Set{std::forward<Fs>(handlers)...}, std::forward<Variant>(v));
 }
 

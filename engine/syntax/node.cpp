@@ -142,7 +142,8 @@ bool sameTree(const NodePtr& a, const NodePtr& b) {
             return sameValue && x.base == y.base;
         },
         [&](const IdentNode& x) { return x.name == other(x).name; },
-        onKinds<UnaryNode, AbsNode, FactorialNode>([&](const auto& x) { return sameTree(x.arg, other(x).arg); }),
+        onKinds<UnaryNode, AbsNode, FactorialNode>(
+            [&](const auto& x) { return sameTree(x.arg, other(x).arg); }),
         onKinds<BinaryNode, RelNode>([&](const auto& x) {
             const auto& y = other(x);
             return x.op == y.op && sameTree(x.left, y.left) && sameTree(x.right, y.right);

@@ -68,15 +68,20 @@ template <class F> NodePtr mapChildren(const NodePtr& node, F&& f) {
         node->kind, [&](const NumNode&) { return node; }, [&](const IdentNode&) { return node; },
         [&](const UnaryNode& n) { return one(n.arg, [](NodePtr a) { return makeUnary(std::move(a)); }); },
         [&](const AbsNode& n) { return one(n.arg, [](NodePtr a) { return makeAbs(std::move(a)); }); },
-        [&](const FactorialNode& n) { return one(n.arg, [](NodePtr a) { return makeFactorial(std::move(a)); }); },
+        [&](const FactorialNode& n) {
+            return one(n.arg, [](NodePtr a) { return makeFactorial(std::move(a)); });
+        },
         [&](const BinaryNode& n) {
-            return two(n.left, n.right, [&](NodePtr l, NodePtr r) { return makeBinary(n.op, std::move(l), std::move(r)); });
+            return two(n.left, n.right,
+                       [&](NodePtr l, NodePtr r) { return makeBinary(n.op, std::move(l), std::move(r)); });
         },
         [&](const RelNode& n) {
-            return two(n.left, n.right, [&](NodePtr l, NodePtr r) { return makeRel(n.op, std::move(l), std::move(r)); });
+            return two(n.left, n.right,
+                       [&](NodePtr l, NodePtr r) { return makeRel(n.op, std::move(l), std::move(r)); });
         },
         [&](const TupleNode& n) {
-            return two(n.items[0], n.items[1], [](NodePtr x, NodePtr y) { return makeTuple(std::move(x), std::move(y)); });
+            return two(n.items[0], n.items[1],
+                       [](NodePtr x, NodePtr y) { return makeTuple(std::move(x), std::move(y)); });
         },
         [&](const CallNode& n) {
             bool changed = false;

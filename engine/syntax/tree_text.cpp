@@ -39,7 +39,8 @@ double levelOf(const Node& node) {
             }
             return kAtom;
         },
-        onKinds<IdentNode, CallNode, ListNode, TupleNode, AbsNode, FactorialNode>([](const auto&) { return kAtom; }));
+        onKinds<IdentNode, CallNode, ListNode, TupleNode, AbsNode, FactorialNode>(
+            [](const auto&) { return kAtom; }));
 }
 
 // Text is appended to one buffer so deep trees cost little stack per level.

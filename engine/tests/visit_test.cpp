@@ -33,7 +33,8 @@ TEST(VisitKinds, CallsTheHandlerOfTheKindHeld) {
     auto name = [](const Figure& f) {
         return visitKinds(
             f, [](const Circle& c) { return "circle " + std::to_string(static_cast<int>(c.r)); },
-            [](const Square&) { return std::string("square"); }, [](const Dot&) { return std::string("dot"); });
+            [](const Square&) { return std::string("square"); },
+            [](const Dot&) { return std::string("dot"); });
     };
     EXPECT_EQ(name(Circle{3}), "circle 3");
     EXPECT_EQ(name(Square{}), "square");

@@ -456,9 +456,10 @@ std::optional<AnalyticShape> analyticShapeAt(const engine::Graphable& graphable,
         },
         [&](const engine::ShapeGraph& shape) { return analyticShapeOf(shape.shape, w); },
         // Crossings with these are found on their drawn segments alone.
-        engine::onKinds<engine::ImplicitGraph, engine::ParametricGraph, engine::PolarGraph, engine::PointGraph,
-                        engine::ScatterGraph, engine::CobwebGraph, engine::FieldGraph, engine::ComplexGraph,
-                        engine::SurfaceGraph, engine::AngleGraph>([](const auto&) -> Found { return std::nullopt; }));
+        engine::onKinds<engine::ImplicitGraph, engine::ParametricGraph, engine::PolarGraph,
+                        engine::PointGraph, engine::ScatterGraph, engine::CobwebGraph, engine::FieldGraph,
+                        engine::ComplexGraph, engine::SurfaceGraph, engine::AngleGraph>(
+            [](const auto&) -> Found { return std::nullopt; }));
 }
 
 

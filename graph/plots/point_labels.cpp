@@ -95,7 +95,8 @@ bool namedKind(const engine::Graphable& g) {
     using namespace engine;
     return visitKinds(
         g.data,
-        onKinds<CurveGraph, ImplicitGraph, ParametricGraph, PolarGraph, CobwebGraph>([](const auto&) { return true; }),
+        onKinds<CurveGraph, ImplicitGraph, ParametricGraph, PolarGraph, CobwebGraph>(
+            [](const auto&) { return true; }),
         // Points carry their own labels; the rest have no curve to name.
         onKinds<PointGraph, ShapeGraph, ScatterGraph, FieldGraph, ComplexGraph, SurfaceGraph, AngleGraph>(
             [](const auto&) { return false; }));

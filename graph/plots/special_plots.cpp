@@ -201,8 +201,9 @@ void addSpecialPlot(Scene& scene, const engine::Graphable& g, const Viewport& vp
         [&](const engine::FieldGraph& field) { addField(scene, g.id, field, vp, options); },
         [&](const engine::CobwebGraph& cobweb) { addCobweb(scene, g, cobweb, vp, options, series); },
         // Sampled formulas, points, the complex image and surfaces are drawn elsewhere.
-        engine::onKinds<engine::CurveGraph, engine::ImplicitGraph, engine::ParametricGraph, engine::PolarGraph,
-                        engine::PointGraph, engine::ComplexGraph, engine::SurfaceGraph>([](const auto&) {}));
+        engine::onKinds<engine::CurveGraph, engine::ImplicitGraph, engine::ParametricGraph,
+                        engine::PolarGraph, engine::PointGraph, engine::ComplexGraph,
+                        engine::SurfaceGraph>([](const auto&) {}));
 }
 
 } // namespace graph

@@ -173,7 +173,8 @@ Scene buildScene(const engine::Graphables& all, const Viewport& vp, const SceneO
                             engine::AngleGraph>([&](const auto&) { addSpecialPlot(scene, g, vp, options); }),
             // Points are added over every curve below; the complex image is the
             // scene's background; surfaces are drawn by the 3D view only.
-            engine::onKinds<engine::PointGraph, engine::ComplexGraph, engine::SurfaceGraph>([](const auto&) {}));
+            engine::onKinds<engine::PointGraph, engine::ComplexGraph, engine::SurfaceGraph>(
+                [](const auto&) {}));
     }
 
     addPoints(scene, graphables, vp, options);

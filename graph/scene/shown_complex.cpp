@@ -17,9 +17,9 @@ std::optional<std::string> shownComplex(const engine::Graphables& graphables,
             },
             // Surfaces are drawn in 3D, off the plane the image would fill.
             [](const engine::SurfaceGraph&) { return false; },
-            engine::onKinds<engine::CurveGraph, engine::ImplicitGraph, engine::ParametricGraph, engine::PolarGraph,
-                            engine::PointGraph, engine::ShapeGraph, engine::ScatterGraph, engine::CobwebGraph,
-                            engine::FieldGraph, engine::AngleGraph>([&](const auto&) {
+            engine::onKinds<engine::CurveGraph, engine::ImplicitGraph, engine::ParametricGraph,
+                            engine::PolarGraph, engine::PointGraph, engine::ShapeGraph, engine::ScatterGraph,
+                            engine::CobwebGraph, engine::FieldGraph, engine::AngleGraph>([&](const auto&) {
                 onlyComplex = false;
                 return false;
             }));

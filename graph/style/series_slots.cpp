@@ -23,9 +23,10 @@ void SeriesSlots::release(const engine::Graphables& graphables) {
         // Points hold no slot; every other kind keeps the one it has.
         bool coloured = engine::visitKinds(
             g.data, [](const engine::PointGraph&) { return false; },
-            engine::onKinds<engine::CurveGraph, engine::ImplicitGraph, engine::ParametricGraph, engine::PolarGraph,
-                            engine::ShapeGraph, engine::ScatterGraph, engine::CobwebGraph, engine::FieldGraph,
-                            engine::ComplexGraph, engine::SurfaceGraph, engine::AngleGraph>([](const auto&) {
+            engine::onKinds<engine::CurveGraph, engine::ImplicitGraph, engine::ParametricGraph,
+                            engine::PolarGraph, engine::ShapeGraph, engine::ScatterGraph, engine::CobwebGraph,
+                            engine::FieldGraph, engine::ComplexGraph, engine::SurfaceGraph,
+                            engine::AngleGraph>([](const auto&) {
                 return true;
             }));
         if (coloured) ids.insert(g.id);
