@@ -381,6 +381,22 @@ private:
     }
 };
 
+// kind() is the index of the data: the enum names every alternative, in order.
+using GraphData = decltype(Graphable::data);
+static_assert(kKindNames<GraphData, GraphableKind::Curve, CurveGraph> &&
+              kKindNames<GraphData, GraphableKind::Implicit, ImplicitGraph> &&
+              kKindNames<GraphData, GraphableKind::Parametric, ParametricGraph> &&
+              kKindNames<GraphData, GraphableKind::Polar, PolarGraph> &&
+              kKindNames<GraphData, GraphableKind::Point, PointGraph> &&
+              kKindNames<GraphData, GraphableKind::Shape, ShapeGraph> &&
+              kKindNames<GraphData, GraphableKind::Scatter, ScatterGraph> &&
+              kKindNames<GraphData, GraphableKind::Cobweb, CobwebGraph> &&
+              kKindNames<GraphData, GraphableKind::Field, FieldGraph> &&
+              kKindNames<GraphData, GraphableKind::Complex, ComplexGraph> &&
+              kKindNames<GraphData, GraphableKind::Surface, SurfaceGraph> &&
+              kKindNames<GraphData, GraphableKind::Angle, AngleGraph> &&
+              kLastKind<GraphData, GraphableKind::Angle>);
+
 const char* graphableKindText(GraphableKind kind) {
     switch (kind) {
     case GraphableKind::Curve: return "curve";

@@ -44,6 +44,15 @@ template <class... Kinds, class F> constexpr auto onKinds(F f) {
     return Overloaded{detail::KindHandler<Kinds, F>{f}...};
 }
 
+// For an enum whose values mirror a variant's alternatives (kind() returning
+// the index): whether value K names alternative T. With the count checked too,
+// a switch over the enum names every alternative.
+template <class Variant, auto K, class T>
+inline constexpr bool kKindNames =
+    std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(K), Variant>, T>;
+template <class Variant, auto Last>
+inline constexpr bool kLastKind = std::variant_size_v<Variant> == static_cast<std::size_t>(Last) + 1;
+
 // visitKinds(variant, handler, handler, ...): std::visit over one handler per
 // kind. It refuses at compile time a handler set with a generic catch-all
 // (`[](const auto&)`), so adding a kind breaks the build here rather than

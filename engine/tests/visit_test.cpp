@@ -29,6 +29,11 @@ constexpr int rankOf(const Figure& f) {
 static_assert(rankOf(Circle{}) == 1);
 static_assert(rankOf(Dot{}) == 2);
 
+// An enum that mirrors the alternatives is checked value by value and by count.
+enum class FigureKind { Circle, Square, Dot };
+static_assert(kKindNames<Figure, FigureKind::Square, Square> && kLastKind<Figure, FigureKind::Dot>);
+static_assert(!kKindNames<Figure, FigureKind::Dot, Square> && !kLastKind<Figure, FigureKind::Square>);
+
 TEST(VisitKinds, CallsTheHandlerOfTheKindHeld) {
     auto name = [](const Figure& f) {
         return visitKinds(
