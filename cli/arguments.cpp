@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 
+#include "engine/support/visit.h"
 #include "engine/syntax/math_error.h"
 #include "engine/syntax/parser.h"
 
@@ -58,8 +59,14 @@ std::optional<OperationRequest> parseOperationRequest(const std::vector<std::str
 
 NodePtr argumentTree(const std::string& text) {
     Statement st = parseStatement(text);
-    if (const auto* e = st.as<ExprStatement>(); e && !st.restriction) return e->expr;
-    if (const auto* r = st.as<RelationStatement>(); r && !st.restriction) return makeRel(r->op, r->left, r->right);
+    if (!st.restriction) {
+        NodePtr tree = visitKinds(
+            st.body, [](const ExprStatement& e) { return e.expr; },
+            [](const RelationStatement& r) { return makeRel(r.op, r.left, r.right); },
+            // An empty text or a definition is no argument.
+            onKinds<EmptyStatement, DefineStatement>([](const auto&) { return NodePtr(); }));
+        if (tree) return tree;
+    }
     throw MathError(text.empty() ? "An argument is empty" : "\"" + text + "\" is not an expression");
 }
 

@@ -1,5 +1,6 @@
 #include "cli/value_json.h"
 
+#include "engine/support/visit.h"
 #include "engine/syntax/tree_text.h"
 
 #include <cmath>
@@ -80,23 +81,27 @@ struct NodeJson {
 
 } // namespace
 
-json nodeToJson(const NodePtr& node) { return std::visit(NodeJson{}, node->kind); }
+json nodeToJson(const NodePtr& node) { return visitKinds(node->kind, NodeJson{}); }
 
 json statementToJson(const Statement& stmt) {
     json j{{"kind", statementKindText(stmt.kind())}};
-    if (const auto* e = stmt.as<ExprStatement>()) {
-        j["expr"] = nodeToJson(e->expr);
-        j["text"] = treeToText(e->expr);
-    } else if (const auto* r = stmt.as<RelationStatement>()) {
-        j["op"] = relOpText(r->op);
-        j["left"] = nodeToJson(r->left);
-        j["right"] = nodeToJson(r->right);
-    } else if (const auto* d = stmt.as<DefineStatement>()) {
-        j["mutable"] = d->isMutable;
-        j["name"] = d->name;
-        j["params"] = d->params ? json(*d->params) : json(nullptr);
-        j["body"] = nodeToJson(d->body);
-    }
+    visitKinds(
+        stmt.body, [](const EmptyStatement&) {},
+        [&](const ExprStatement& e) {
+            j["expr"] = nodeToJson(e.expr);
+            j["text"] = treeToText(e.expr);
+        },
+        [&](const RelationStatement& r) {
+            j["op"] = relOpText(r.op);
+            j["left"] = nodeToJson(r.left);
+            j["right"] = nodeToJson(r.right);
+        },
+        [&](const DefineStatement& d) {
+            j["mutable"] = d.isMutable;
+            j["name"] = d.name;
+            j["params"] = d.params ? json(*d.params) : json(nullptr);
+            j["body"] = nodeToJson(d.body);
+        });
     if (stmt.restriction) j["restrict"] = nodeList(*stmt.restriction);
     return j;
 }

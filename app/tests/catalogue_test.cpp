@@ -2,6 +2,8 @@
 // fill templates and pick counted forms, and gaps show their key on screen.
 #include "app/text/catalogue.h"
 
+#include "engine/support/visit.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -41,18 +43,20 @@ std::set<std::string> slotsOf(const std::string& text) {
 // Every text a value holds, with a label saying where it sits.
 std::vector<std::pair<std::string, std::string>> textsOf(const std::string& key, const CatalogueValue& value) {
     std::vector<std::pair<std::string, std::string>> out;
-    if (const auto* s = std::get_if<std::string>(&value)) {
-        out.emplace_back(key, *s);
-    } else if (const auto* c = std::get_if<CountedText>(&value)) {
-        out.emplace_back(key + " (one)", c->one);
-        out.emplace_back(key + " (other)", c->other);
-    } else if (const auto* sub = std::get_if<SubTexts>(&value)) {
-        for (const auto& [subKey, text] : *sub)
-            out.emplace_back(key + "." + subKey, text);
-    } else if (const auto* list = std::get_if<TextList>(&value)) {
-        for (std::size_t i = 0; i < list->size(); ++i)
-            out.emplace_back(key + "[" + std::to_string(i) + "]", (*list)[i]);
-    }
+    engine::visitKinds(
+        value, [&](const std::string& s) { out.emplace_back(key, s); },
+        [&](const CountedText& c) {
+            out.emplace_back(key + " (one)", c.one);
+            out.emplace_back(key + " (other)", c.other);
+        },
+        [&](const SubTexts& sub) {
+            for (const auto& [subKey, text] : sub)
+                out.emplace_back(key + "." + subKey, text);
+        },
+        [&](const TextList& list) {
+            for (std::size_t i = 0; i < list.size(); ++i)
+                out.emplace_back(key + "[" + std::to_string(i) + "]", list[i]);
+        });
     return out;
 }
 

@@ -18,6 +18,13 @@ const T* find(const CatalogueTable& table, std::string_view key) {
     return it == table.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
+// One catalogue per table function: a function-local static, built on first
+// use, once, safely across threads.
+template <CatalogueTable (*Make)()> const Catalogue& built() {
+    static const Catalogue instance{Make()};
+    return instance;
+}
+
 std::string joined(std::string_view key, std::string_view subKey) {
     std::string out(key);
     out += '.';
@@ -108,34 +115,13 @@ TextList Catalogue::list(std::string_view key) const {
 }
 
 const Catalogue& catalogue(CatalogueId id, Language lang) {
-    // Function-local statics: built on first use, once, safely across threads.
     const bool ko = lang == Language::Ko;
     switch (id) {
-    case CatalogueId::Main:
-        if (ko) {
-            static const Catalogue mainKo{tables::mainKo()};
-            return mainKo;
-        } else {
-            static const Catalogue mainEn{tables::mainEn()};
-            return mainEn;
-        }
-    case CatalogueId::Tools:
-        if (ko) {
-            static const Catalogue toolsKo{tables::toolsKo()};
-            return toolsKo;
-        } else {
-            static const Catalogue toolsEn{tables::toolsEn()};
-            return toolsEn;
-        }
-    case CatalogueId::Files:
-        break;
+    case CatalogueId::Main: return ko ? built<tables::mainKo>() : built<tables::mainEn>();
+    case CatalogueId::Tools: return ko ? built<tables::toolsKo>() : built<tables::toolsEn>();
+    case CatalogueId::Files: return ko ? built<tables::filesKo>() : built<tables::filesEn>();
     }
-    if (ko) {
-        static const Catalogue filesKo{tables::filesKo()};
-        return filesKo;
-    }
-    static const Catalogue filesEn{tables::filesEn()};
-    return filesEn;
+    return built<tables::mainEn>(); // not reached: every catalogue is named above
 }
 
 Texts textsFor(Language lang) {

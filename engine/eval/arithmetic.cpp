@@ -11,7 +11,19 @@ namespace {
 
 std::string opText(BinaryOp op) { return std::string(binaryOpText(op)); }
 
-bool isFigureLike(ValueKind k) { return k == ValueKind::Shape || k == ValueKind::Fit || k == ValueKind::Points; }
+bool isFigureLike(ValueKind k) {
+    switch (k) {
+    case ValueKind::Shape:
+    case ValueKind::Fit:
+    case ValueKind::Points: return true;
+    case ValueKind::Num:
+    case ValueKind::Bool:
+    case ValueKind::List:
+    case ValueKind::Matrix:
+    case ValueKind::Point: return false;
+    }
+    return false;
+}
 
 std::vector<Complex> combineLists(BinaryOp op, const std::vector<Complex>& a, const std::vector<Complex>& b,
                                   const EngineSettings& s) {

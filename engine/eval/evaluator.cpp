@@ -68,8 +68,13 @@ private:
             return Value::number(sum);
         }
         case ValueKind::Matrix: throw MathError("|A| is ambiguous for a matrix: write det(A)");
-        default: throw MathError("|\u2026| works on numbers and lists, not " + kindDescription(v));
+        case ValueKind::Bool:
+        case ValueKind::Point:
+        case ValueKind::Shape:
+        case ValueKind::Fit:
+        case ValueKind::Points: break;
         }
+        throw MathError("|\u2026| works on numbers and lists, not " + kindDescription(v));
     }
 
     Value evalNode(const FactorialNode& n, const Environment& env) {
@@ -334,8 +339,10 @@ bool compareValues(RelOp op, const Value& a, const Value& b) {
     case RelOp::Gt: return x > y;
     case RelOp::Le: return x <= y;
     case RelOp::Ge: return x >= y;
-    default: return false;
+    case RelOp::Eq:
+    case RelOp::Ne: break; // answered above by equality
     }
+    return false;
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/program/graph_edges.h"
 
+#include "engine/syntax/node_children.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,27 +20,14 @@ void collectRelations(const NodePtr& condition, std::vector<const RelNode*>& out
 }
 
 void walk(const NodePtr& tree, std::vector<const RelNode*>& out) {
-    std::visit(
-        [&](const auto& n) {
-            using T = std::decay_t<decltype(n)>;
-            if constexpr (std::is_same_v<T, CallNode>) {
-                if (n.primes == 0 && n.name == "piecewise") {
-                    for (size_t k = 0; k + 1 < n.args.size(); k += 2) collectRelations(n.args[k], out);
-                } else if (n.primes == 0 && n.name == "if" && !n.args.empty()) {
-                    collectRelations(n.args[0], out);
-                }
-                for (const auto& a : n.args) walk(a, out);
-            } else if constexpr (std::is_same_v<T, UnaryNode> || std::is_same_v<T, AbsNode> ||
-                                 std::is_same_v<T, FactorialNode>) {
-                walk(n.arg, out);
-            } else if constexpr (std::is_same_v<T, BinaryNode> || std::is_same_v<T, RelNode>) {
-                walk(n.left, out);
-                walk(n.right, out);
-            } else if constexpr (std::is_same_v<T, TupleNode> || std::is_same_v<T, ListNode>) {
-                for (const auto& item : n.items) walk(item, out);
-            }
-        },
-        tree->kind);
+    if (const auto* call = tree->as<CallNode>(); call && call->primes == 0) {
+        if (call->name == "piecewise") {
+            for (size_t k = 0; k + 1 < call->args.size(); k += 2) collectRelations(call->args[k], out);
+        } else if (call->name == "if" && !call->args.empty()) {
+            collectRelations(call->args[0], out);
+        }
+    }
+    forEachChild(*tree, [&](const NodePtr& child) { walk(child, out); });
 }
 
 bool close(double a, double b, double s) { return std::isfinite(a) && std::isfinite(b) && std::fabs(a - b) <= 1e-5 * s; }

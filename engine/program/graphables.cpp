@@ -6,6 +6,7 @@
 #include "engine/program/program_state.h"
 #include "engine/program/tree_rewrite.h"
 #include "engine/eval/evaluator.h"
+#include "engine/support/visit.h"
 #include "engine/values/fit.h"
 
 #include <cmath>
@@ -36,9 +37,10 @@ NodePtr withTheta(const NodePtr& tree) { return substitute(tree, {{"theta", make
 
 // The body of the line's expression, or of its value definition.
 NodePtr valueTree(const Statement& stmt) {
-    if (const auto* e = stmt.as<ExprStatement>()) return e->expr;
-    if (const auto* d = stmt.as<DefineStatement>(); d && !d->params) return d->body;
-    return nullptr;
+    return visitKinds(
+        stmt.body, [](const ExprStatement& e) { return e.expr; },
+        [](const DefineStatement& d) { return d.params ? NodePtr() : d.body; },
+        onKinds<EmptyStatement, RelationStatement>([](const auto&) { return NodePtr(); }));
 }
 
 const CallNode* callNamed(const NodePtr& tree, const char* name) {
@@ -197,6 +199,40 @@ private:
         return pdef && pdef->isMutable && !pdef->params && isPlainNumber(pdef->body);
     }
 
+    // A value that is itself a figure: a point, a shape, a point set or a
+    // fitted model's curve. Other values are drawn only as what made them.
+    std::optional<Graphable> drawnValue(const std::string& id, const Statement& stmt, const Value& v) const {
+        const auto* def = stmt.as<DefineStatement>();
+        return visitKinds(
+            v.data(),
+            [&](const PointValue& pt) -> std::optional<Graphable> {
+                PointGraph p{pt.x, pt.y, def && draggable(*def)};
+                return make(id, def ? def->name : std::string(), p, false);
+            },
+            [&](const ShapeValue& shape) -> std::optional<Graphable> {
+                return make(id, defaultLabel(id, stmt), ShapeGraph{*shape.shape}, false);
+            },
+            [&](const PointsValue& points) -> std::optional<Graphable> {
+                return make(id, defaultLabel(id, stmt), ScatterGraph{*points.pts}, false);
+            },
+            [&](const FitValue& fitValue) -> std::optional<Graphable> {
+                std::string name = def ? def->name : std::string("model");
+                CompileContext context = m_p.compileContext({"x"});
+                Fit fit = *fitValue.fit;
+                context.native = [name, fit](const std::string& n) -> NativeFunction {
+                    if (n != name) return {};
+                    return [fit](double x) { return predict(fit, x); };
+                };
+                CurveGraph c;
+                c.fn = compileReal(makeCall(name, {makeIdent("x")}), context);
+                std::string label = def ? "y = " + def->name + "(x)" : defaultLabel(id, stmt);
+                return make(id, std::move(label), std::move(c), false);
+            },
+            // Numbers may still be drawn as a cobweb or an angle mark below.
+            onKinds<NumValue, BoolValue, ListValue, MatrixValue>(
+                [](const auto&) -> std::optional<Graphable> { return std::nullopt; }));
+    }
+
     std::optional<Graphable> record(const std::string& id, const Statement& stmt, const LineResult& r) {
         m_degrees = m_p.m_settings.angle == AngleUnit::Deg;
         readRestriction(stmt);
@@ -229,25 +265,7 @@ private:
 
         // 3, 4: values drawn as they are.
         if (r.status == LineStatus::Value && r.value) {
-            const Value& v = *r.value;
-            if (const auto* pt = v.as<PointValue>()) {
-                PointGraph p{pt->x, pt->y, def && draggable(*def)};
-                return make(id, def ? def->name : std::string(), p, false);
-            }
-            if (v.is(ValueKind::Shape)) return make(id, defaultLabel(id, stmt), ShapeGraph{v.shp()}, false);
-            if (v.is(ValueKind::Points)) return make(id, defaultLabel(id, stmt), ScatterGraph{v.pointSet()}, false);
-            if (v.is(ValueKind::Fit)) {
-                std::string name = def ? def->name : std::string("model");
-                CompileContext context = m_p.compileContext({"x"});
-                Fit fit = v.fitModel();
-                context.native = [name, fit](const std::string& n) -> NativeFunction {
-                    if (n != name) return {};
-                    return [fit](double x) { return predict(fit, x); };
-                };
-                CurveGraph c;
-                c.fn = compileReal(makeCall(name, {makeIdent("x")}), context);
-                return make(id, def ? "y = " + def->name + "(x)" : defaultLabel(id, stmt), std::move(c), false);
-            }
+            if (auto g = drawnValue(id, stmt, *r.value)) return g;
         }
 
         // 5: cobweb diagrams.
@@ -362,6 +380,22 @@ private:
         return make(id, defaultLabel(id, stmt), std::move(g), true);
     }
 };
+
+// kind() is the index of the data: the enum names every alternative, in order.
+using GraphData = decltype(Graphable::data);
+static_assert(kKindNames<GraphData, GraphableKind::Curve, CurveGraph> &&
+              kKindNames<GraphData, GraphableKind::Implicit, ImplicitGraph> &&
+              kKindNames<GraphData, GraphableKind::Parametric, ParametricGraph> &&
+              kKindNames<GraphData, GraphableKind::Polar, PolarGraph> &&
+              kKindNames<GraphData, GraphableKind::Point, PointGraph> &&
+              kKindNames<GraphData, GraphableKind::Shape, ShapeGraph> &&
+              kKindNames<GraphData, GraphableKind::Scatter, ScatterGraph> &&
+              kKindNames<GraphData, GraphableKind::Cobweb, CobwebGraph> &&
+              kKindNames<GraphData, GraphableKind::Field, FieldGraph> &&
+              kKindNames<GraphData, GraphableKind::Complex, ComplexGraph> &&
+              kKindNames<GraphData, GraphableKind::Surface, SurfaceGraph> &&
+              kKindNames<GraphData, GraphableKind::Angle, AngleGraph> &&
+              kLastKind<GraphData, GraphableKind::Angle>);
 
 const char* graphableKindText(GraphableKind kind) {
     switch (kind) {

@@ -9,6 +9,8 @@
 #include "engine/program/line_text.h"
 #include "engine/program/name_analysis.h"
 #include "engine/program/tree_rewrite.h"
+#include "engine/support/visit.h"
+#include "engine/syntax/node_children.h"
 #include "engine/syntax/parser.h"
 #include "engine/syntax/tree_text.h"
 #include "engine/values/number_format.h"
@@ -341,10 +343,11 @@ LineResult LineProgram::computeResult(const std::string& id) {
     const Statement& stmt = *entry.stmt;
     const auto* def = stmt.as<DefineStatement>();
     try {
-        if (stmt.as<EmptyStatement>()) return LineResult{};
-        if (def) return defineResult(id, *def);
-        if (const auto* e = stmt.as<ExprStatement>()) return exprResult(e->expr);
-        return relationResult(*stmt.as<RelationStatement>());
+        return visitKinds(
+            stmt.body, [](const EmptyStatement&) { return LineResult{}; },
+            [&](const DefineStatement& d) { return defineResult(id, d); },
+            [&](const ExprStatement& e) { return exprResult(e.expr); },
+            [&](const RelationStatement& rel) { return relationResult(rel); });
     } catch (const PendingError&) {
         LineResult r;
         r.status = LineStatus::Pending;
@@ -560,29 +563,7 @@ NodePtr LineProgram::expand(const NodePtr& tree, const std::set<std::string>& bo
         return parseAnswer(*answer.expr);
     }
     // Rebuild the children that hold symbolic parts.
-    auto sub = [&](const NodePtr& n) { return expand(n, bound, usedAnswer); };
-    return std::visit(
-        [&](const auto& n) -> NodePtr {
-            using T = std::decay_t<decltype(n)>;
-            if constexpr (std::is_same_v<T, UnaryNode>) return makeUnary(sub(n.arg));
-            else if constexpr (std::is_same_v<T, AbsNode>) return makeAbs(sub(n.arg));
-            else if constexpr (std::is_same_v<T, FactorialNode>) return makeFactorial(sub(n.arg));
-            else if constexpr (std::is_same_v<T, BinaryNode>) return makeBinary(n.op, sub(n.left), sub(n.right));
-            else if constexpr (std::is_same_v<T, RelNode>) return makeRel(n.op, sub(n.left), sub(n.right));
-            else if constexpr (std::is_same_v<T, TupleNode>) return makeTuple(sub(n.items[0]), sub(n.items[1]));
-            else if constexpr (std::is_same_v<T, ListNode>) {
-                NodeList items;
-                for (const auto& item : n.items) items.push_back(sub(item));
-                return makeList(std::move(items));
-            } else if constexpr (std::is_same_v<T, CallNode>) {
-                NodeList args;
-                for (const auto& a : n.args) args.push_back(sub(a));
-                return makeCall(n.name, std::move(args), n.primes);
-            } else {
-                return tree; // numbers and names hold nothing to expand
-            }
-        },
-        tree->kind);
+    return mapChildren(tree, [&](const NodePtr& n) { return expand(n, bound, usedAnswer); });
 }
 
 NodePtr LineProgram::expandedBody(const std::string& name) const {
@@ -629,71 +610,67 @@ NodePtr LineProgram::inlineTree(const NodePtr& tree, const std::set<std::string>
     };
     auto recurse = [&](const NodePtr& n) { return inlineTree(n, bound); };
 
-    if (const auto* b = tree->as<BinaryNode>()) {
-        if (auto rewritten = powerOfValueCall(*b, isValueName)) return recurse(rewritten);
-        return makeBinary(b->op, recurse(b->left), recurse(b->right));
-    }
-    if (const auto* id = tree->as<IdentNode>()) {
-        const std::string& name = id->name;
-        if (bound.count(name)) return tree;
-        if (const DefineStatement* def = definition(name)) {
-            if (def->params) return tree;
-            auto& cached = m_state->inlinedValues[name];
-            if (!cached) cached = inlineTree(expandedBody(name), {});
-            return cached;
-        }
-        auto knownHere = [&](const std::string& n) { return bound.count(n) || known(n); };
-        if (auto parts = splitName(name, knownHere); parts && parts->size() > 1) {
-            NodePtr product = recurse(makeIdent((*parts)[0]));
-            for (size_t k = 1; k < parts->size(); ++k)
-                product = makeBinary(BinaryOp::Mul, product, recurse(makeIdent((*parts)[k])));
-            return product;
-        }
-        return tree;
-    }
-    if (const auto* call = tree->as<CallNode>()) {
-        NodeList args;
-        for (const auto& a : call->args) args.push_back(recurse(a));
-        if (!bound.count(call->name) && call->primes == 0) {
-            if (const DefineStatement* def = definition(call->name)) {
-                if (def->params) {
-                    size_t k = def->params->size();
-                    if (args.size() != k)
-                        throw MathError(call->name + " takes " + std::to_string(k) +
-                                        (k == 1 ? " argument" : " arguments") + ", got " +
-                                        std::to_string(args.size()));
-                    if (m_state->problems.count(defining(call->name)))
-                        throw MathError("Uses " + call->name + ", which has an error");
-                    std::set<std::string> params(def->params->begin(), def->params->end());
-                    NodePtr body = inlineTree(expandedBody(call->name), params);
-                    std::map<std::string, NodePtr> replacements;
-                    for (size_t j = 0; j < k; ++j) replacements[(*def->params)[j]] = args[j];
-                    return substitute(body, replacements);
-                }
-                if (args.size() == 1) return makeBinary(BinaryOp::Mul, inlineTree(makeIdent(call->name), {}), args[0]);
+    return visitKinds(
+        tree->kind,
+        [&](const BinaryNode& b) {
+            if (auto rewritten = powerOfValueCall(b, isValueName)) return recurse(rewritten);
+            return mapChildren(tree, recurse);
+        },
+        [&](const IdentNode& id) {
+            const std::string& name = id.name;
+            if (bound.count(name)) return tree;
+            if (const DefineStatement* def = definition(name)) {
+                if (def->params) return tree;
+                auto& cached = m_state->inlinedValues[name];
+                if (!cached) cached = inlineTree(expandedBody(name), {});
+                return cached;
             }
-        }
-        return makeCall(call->name, std::move(args), call->primes);
-    }
-    if (const auto* u = tree->as<UnaryNode>()) return makeUnary(recurse(u->arg));
-    if (const auto* a = tree->as<AbsNode>()) return makeAbs(recurse(a->arg));
-    if (const auto* f = tree->as<FactorialNode>()) return makeFactorial(recurse(f->arg));
-    if (const auto* r = tree->as<RelNode>()) return makeRel(r->op, recurse(r->left), recurse(r->right));
-    if (const auto* t = tree->as<TupleNode>()) return makeTuple(recurse(t->items[0]), recurse(t->items[1]));
-    if (const auto* l = tree->as<ListNode>()) {
-        NodeList items;
-        for (const auto& item : l->items) items.push_back(recurse(item));
-        return makeList(std::move(items));
-    }
-    return tree;
+            auto knownHere = [&](const std::string& n) { return bound.count(n) || known(n); };
+            if (auto parts = splitName(name, knownHere); parts && parts->size() > 1) {
+                NodePtr product = recurse(makeIdent((*parts)[0]));
+                for (size_t k = 1; k < parts->size(); ++k)
+                    product = makeBinary(BinaryOp::Mul, product, recurse(makeIdent((*parts)[k])));
+                return product;
+            }
+            return tree;
+        },
+        [&](const CallNode& call) {
+            NodeList args;
+            for (const auto& a : call.args) args.push_back(recurse(a));
+            if (!bound.count(call.name) && call.primes == 0) {
+                if (const DefineStatement* def = definition(call.name)) {
+                    if (def->params) {
+                        size_t k = def->params->size();
+                        if (args.size() != k)
+                            throw MathError(call.name + " takes " + std::to_string(k) +
+                                            (k == 1 ? " argument" : " arguments") + ", got " +
+                                            std::to_string(args.size()));
+                        if (m_state->problems.count(defining(call.name)))
+                            throw MathError("Uses " + call.name + ", which has an error");
+                        std::set<std::string> params(def->params->begin(), def->params->end());
+                        NodePtr body = inlineTree(expandedBody(call.name), params);
+                        std::map<std::string, NodePtr> replacements;
+                        for (size_t j = 0; j < k; ++j) replacements[(*def->params)[j]] = args[j];
+                        return substitute(body, replacements);
+                    }
+                    if (args.size() == 1)
+                        return makeBinary(BinaryOp::Mul, inlineTree(makeIdent(call.name), {}), args[0]);
+                }
+            }
+            return makeCall(call.name, std::move(args), call.primes);
+        },
+        [&](const NumNode&) { return tree; },
+        onKinds<UnaryNode, RelNode, ListNode, TupleNode, AbsNode, FactorialNode>(
+            [&](const auto&) { return mapChildren(tree, recurse); }));
 }
 
 std::optional<SymbolicCall> LineProgram::symbolicCall(const std::string& id) const {
     const Statement* stmt = statement(id);
     if (!stmt) return std::nullopt;
-    NodePtr tree;
-    if (const auto* e = stmt->as<ExprStatement>()) tree = e->expr;
-    if (const auto* d = stmt->as<DefineStatement>()) tree = d->body;
+    NodePtr tree = visitKinds(
+        stmt->body, [](const ExprStatement& e) { return e.expr; },
+        [](const DefineStatement& d) { return d.body; },
+        onKinds<EmptyStatement, RelationStatement>([](const auto&) { return NodePtr(); }));
     const auto* call = tree ? tree->as<CallNode>() : nullptr;
     if (!call) return std::nullopt;
     try {

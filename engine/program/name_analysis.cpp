@@ -2,6 +2,8 @@
 
 #include "engine/eval/name_lookup.h"
 #include "engine/library/library_names.h"
+#include "engine/support/visit.h"
+#include "engine/syntax/node_children.h"
 
 #include <algorithm>
 
@@ -14,7 +16,13 @@ public:
     Analyser(const NameScope& scope, NameUse& out) : m_scope(scope), m_out(out) {}
 
     void walk(const NodePtr& node, const std::set<std::string>& bound, bool suppress) {
-        std::visit([&](const auto& n) { visit(n, bound, suppress); }, node->kind);
+        visitKinds(
+            node->kind, [](const NumNode&) {}, [&](const IdentNode& n) { readName(n.name, bound, suppress); },
+            [&](const CallNode& n) { visit(n, bound, suppress); },
+            onKinds<UnaryNode, BinaryNode, RelNode, ListNode, TupleNode, AbsNode, FactorialNode>(
+                [&](const auto&) {
+                    forEachChild(*node, [&](const NodePtr& child) { walk(child, bound, suppress); });
+                }));
     }
 
 private:
@@ -38,28 +46,6 @@ private:
         }
         for (const auto& part : *parts)
             if (!bound.count(part) && !isConstantName(part)) reference(part);
-    }
-
-    void visit(const NumNode&, const std::set<std::string>&, bool) {}
-    void visit(const IdentNode& n, const std::set<std::string>& bound, bool suppress) {
-        readName(n.name, bound, suppress);
-    }
-    void visit(const UnaryNode& n, const std::set<std::string>& b, bool s) { walk(n.arg, b, s); }
-    void visit(const AbsNode& n, const std::set<std::string>& b, bool s) { walk(n.arg, b, s); }
-    void visit(const FactorialNode& n, const std::set<std::string>& b, bool s) { walk(n.arg, b, s); }
-    void visit(const BinaryNode& n, const std::set<std::string>& b, bool s) {
-        walk(n.left, b, s);
-        walk(n.right, b, s);
-    }
-    void visit(const RelNode& n, const std::set<std::string>& b, bool s) {
-        walk(n.left, b, s);
-        walk(n.right, b, s);
-    }
-    void visit(const ListNode& n, const std::set<std::string>& b, bool s) {
-        for (const auto& item : n.items) walk(item, b, s);
-    }
-    void visit(const TupleNode& n, const std::set<std::string>& b, bool s) {
-        for (const auto& item : n.items) walk(item, b, s);
     }
 
     void visit(const CallNode& n, const std::set<std::string>& bound, bool suppress) {

@@ -2,6 +2,8 @@
 // depth of every later recursive walk by looking at the root alone.
 #include "engine/syntax/node.h"
 
+#include "engine/support/visit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,27 +33,20 @@ bool sameList(const NodeList& a, const NodeList& b) {
     return true;
 }
 
-template <class> inline constexpr bool kAlwaysFalse = false;
-
 } // namespace
 
 std::string_view Node::typeName() const {
-    return std::visit(
-        [](const auto& k) -> std::string_view {
-            using T = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<T, NumNode>) return "num";
-            else if constexpr (std::is_same_v<T, IdentNode>) return "ident";
-            else if constexpr (std::is_same_v<T, UnaryNode>) return "unary";
-            else if constexpr (std::is_same_v<T, BinaryNode>) return "binary";
-            else if constexpr (std::is_same_v<T, RelNode>) return "rel";
-            else if constexpr (std::is_same_v<T, CallNode>) return "call";
-            else if constexpr (std::is_same_v<T, ListNode>) return "list";
-            else if constexpr (std::is_same_v<T, TupleNode>) return "tuple";
-            else if constexpr (std::is_same_v<T, AbsNode>) return "abs";
-            else if constexpr (std::is_same_v<T, FactorialNode>) return "factorial";
-            else static_assert(kAlwaysFalse<T>, "unhandled node kind");
-        },
-        kind);
+    return visitKinds(
+        kind, [](const NumNode&) -> std::string_view { return "num"; },
+        [](const IdentNode&) -> std::string_view { return "ident"; },
+        [](const UnaryNode&) -> std::string_view { return "unary"; },
+        [](const BinaryNode&) -> std::string_view { return "binary"; },
+        [](const RelNode&) -> std::string_view { return "rel"; },
+        [](const CallNode&) -> std::string_view { return "call"; },
+        [](const ListNode&) -> std::string_view { return "list"; },
+        [](const TupleNode&) -> std::string_view { return "tuple"; },
+        [](const AbsNode&) -> std::string_view { return "abs"; },
+        [](const FactorialNode&) -> std::string_view { return "factorial"; });
 }
 
 NodePtr makeNum(double value, std::optional<int> base) { return make(NumNode{value, base}, 0); }
@@ -137,29 +132,27 @@ bool sameTree(const NodePtr& a, const NodePtr& b) {
     if (a == b) return true;
     if (!a || !b) return false;
     if (a->kind.index() != b->kind.index()) return false;
-    return std::visit(
-        [&b](const auto& x) -> bool {
-            using T = std::decay_t<decltype(x)>;
-            const T& y = std::get<T>(b->kind);
-            if constexpr (std::is_same_v<T, NumNode>) {
-                bool sameValue = x.value == y.value || (std::isnan(x.value) && std::isnan(y.value));
-                return sameValue && x.base == y.base;
-            } else if constexpr (std::is_same_v<T, IdentNode>) {
-                return x.name == y.name;
-            } else if constexpr (std::is_same_v<T, UnaryNode> || std::is_same_v<T, AbsNode> ||
-                                 std::is_same_v<T, FactorialNode>) {
-                return sameTree(x.arg, y.arg);
-            } else if constexpr (std::is_same_v<T, BinaryNode> || std::is_same_v<T, RelNode>) {
-                return x.op == y.op && sameTree(x.left, y.left) && sameTree(x.right, y.right);
-            } else if constexpr (std::is_same_v<T, CallNode>) {
-                return x.name == y.name && x.primes == y.primes && sameList(x.args, y.args);
-            } else if constexpr (std::is_same_v<T, ListNode> || std::is_same_v<T, TupleNode>) {
-                return sameList(x.items, y.items);
-            } else {
-                static_assert(kAlwaysFalse<T>, "unhandled node kind");
-            }
+    // The kinds are equal, so b holds the same alternative as x.
+    auto other = [&b](const auto& x) -> const auto& { return std::get<std::decay_t<decltype(x)>>(b->kind); };
+    return visitKinds(
+        a->kind,
+        [&](const NumNode& x) {
+            const NumNode& y = other(x);
+            bool sameValue = x.value == y.value || (std::isnan(x.value) && std::isnan(y.value));
+            return sameValue && x.base == y.base;
         },
-        a->kind);
+        [&](const IdentNode& x) { return x.name == other(x).name; },
+        onKinds<UnaryNode, AbsNode, FactorialNode>(
+            [&](const auto& x) { return sameTree(x.arg, other(x).arg); }),
+        onKinds<BinaryNode, RelNode>([&](const auto& x) {
+            const auto& y = other(x);
+            return x.op == y.op && sameTree(x.left, y.left) && sameTree(x.right, y.right);
+        }),
+        [&](const CallNode& x) {
+            const CallNode& y = other(x);
+            return x.name == y.name && x.primes == y.primes && sameList(x.args, y.args);
+        },
+        onKinds<ListNode, TupleNode>([&](const auto& x) { return sameList(x.items, other(x).items); }));
 }
 
 RelOp mirroredRelOp(RelOp op) {

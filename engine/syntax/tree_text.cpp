@@ -3,13 +3,13 @@
 // asks for, so the text reads back as the same (or an equivalent) tree.
 #include "engine/syntax/tree_text.h"
 
+#include "engine/support/visit.h"
 #include "engine/syntax/parenless_functions.h"
 #include "engine/syntax/utf8.h"
 #include "engine/values/number_format.h"
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -24,37 +24,23 @@ constexpr double kNegation = 3;
 constexpr double kPower = 4;
 constexpr double kAtom = 6;
 
-template <class> inline constexpr bool kAlwaysFalse = false;
-
 // Binding level of a node's text, known without printing it.
 double levelOf(const Node& node) {
-    return std::visit(
-        [](const auto& k) -> double {
-            using T = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<T, NumNode>) {
-                return k.value < 0 ? kNegation : kAtom;
-            } else if constexpr (std::is_same_v<T, UnaryNode>) {
-                return kNegation;
-            } else if constexpr (std::is_same_v<T, RelNode>) {
-                return kComparison;
-            } else if constexpr (std::is_same_v<T, BinaryNode>) {
-                switch (k.op) {
-                case BinaryOp::Add:
-                case BinaryOp::Sub: return kSum;
-                case BinaryOp::Mul:
-                case BinaryOp::Div: return kProduct;
-                case BinaryOp::Pow: return kPower;
-                }
-                return kAtom;
-            } else if constexpr (std::is_same_v<T, IdentNode> || std::is_same_v<T, CallNode> ||
-                                 std::is_same_v<T, ListNode> || std::is_same_v<T, TupleNode> ||
-                                 std::is_same_v<T, AbsNode> || std::is_same_v<T, FactorialNode>) {
-                return kAtom;
-            } else {
-                static_assert(kAlwaysFalse<T>, "unhandled node kind");
+    return visitKinds(
+        node.kind, [](const NumNode& k) { return k.value < 0 ? kNegation : kAtom; },
+        [](const UnaryNode&) { return kNegation; }, [](const RelNode&) { return kComparison; },
+        [](const BinaryNode& k) {
+            switch (k.op) {
+            case BinaryOp::Add:
+            case BinaryOp::Sub: return kSum;
+            case BinaryOp::Mul:
+            case BinaryOp::Div: return kProduct;
+            case BinaryOp::Pow: return kPower;
             }
+            return kAtom;
         },
-        node.kind);
+        onKinds<IdentNode, CallNode, ListNode, TupleNode, AbsNode, FactorialNode>(
+            [](const auto&) { return kAtom; }));
 }
 
 // Text is appended to one buffer so deep trees cost little stack per level.
@@ -167,56 +153,55 @@ void writeBinary(std::string& out, const BinaryNode& b) {
 }
 
 void write(std::string& out, const NodePtr& node) {
-    std::visit(
-        [&out](const auto& k) {
-            using T = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<T, NumNode>) {
-                writeNum(out, k);
-            } else if constexpr (std::is_same_v<T, IdentNode>) {
-                bool bracket = isParenlessFunction(k.name);
-                if (bracket) out += '(';
-                out += k.name;
-                if (bracket) out += ')';
-            } else if constexpr (std::is_same_v<T, UnaryNode>) {
-                out += '-';
-                writeWrapped(out, k.arg, kProduct);
-            } else if constexpr (std::is_same_v<T, BinaryNode>) {
-                writeBinary(out, k);
-            } else if constexpr (std::is_same_v<T, RelNode>) {
-                write(out, k.left);
-                out += ' ';
-                out += relOpText(k.op);
-                out += ' ';
-                write(out, k.right);
-            } else if constexpr (std::is_same_v<T, CallNode>) {
-                out += k.name;
-                out.append(static_cast<std::size_t>(std::max(k.primes, 0)), '\'');
-                out += '(';
-                writeArguments(out, k.args);
-                out += ')';
-            } else if constexpr (std::is_same_v<T, ListNode>) {
-                out += '[';
-                for (std::size_t i = 0; i < k.items.size(); ++i) {
-                    if (i > 0) out += ", ";
-                    write(out, k.items[i]);
-                }
-                out += ']';
-            } else if constexpr (std::is_same_v<T, TupleNode>) {
-                out += '(';
-                writeArguments(out, k.items);
-                out += ')';
-            } else if constexpr (std::is_same_v<T, AbsNode>) {
-                out += '|';
-                write(out, k.arg);
-                out += '|';
-            } else if constexpr (std::is_same_v<T, FactorialNode>) {
-                writeWrapped(out, k.arg, kAtom);
-                out += '!';
-            } else {
-                static_assert(kAlwaysFalse<T>, "unhandled node kind");
-            }
+    visitKinds(
+        node->kind, [&out](const NumNode& k) { writeNum(out, k); },
+        [&out](const IdentNode& k) {
+            bool bracket = isParenlessFunction(k.name);
+            if (bracket) out += '(';
+            out += k.name;
+            if (bracket) out += ')';
         },
-        node->kind);
+        [&out](const UnaryNode& k) {
+            out += '-';
+            writeWrapped(out, k.arg, kProduct);
+        },
+        [&out](const BinaryNode& k) { writeBinary(out, k); },
+        [&out](const RelNode& k) {
+            write(out, k.left);
+            out += ' ';
+            out += relOpText(k.op);
+            out += ' ';
+            write(out, k.right);
+        },
+        [&out](const CallNode& k) {
+            out += k.name;
+            out.append(static_cast<std::size_t>(std::max(k.primes, 0)), '\'');
+            out += '(';
+            writeArguments(out, k.args);
+            out += ')';
+        },
+        [&out](const ListNode& k) {
+            out += '[';
+            for (std::size_t i = 0; i < k.items.size(); ++i) {
+                if (i > 0) out += ", ";
+                write(out, k.items[i]);
+            }
+            out += ']';
+        },
+        [&out](const TupleNode& k) {
+            out += '(';
+            writeArguments(out, k.items);
+            out += ')';
+        },
+        [&out](const AbsNode& k) {
+            out += '|';
+            write(out, k.arg);
+            out += '|';
+        },
+        [&out](const FactorialNode& k) {
+            writeWrapped(out, k.arg, kAtom);
+            out += '!';
+        });
 }
 
 } // namespace

@@ -2,12 +2,25 @@
 // check that keeps complex results out of sight until complex mode is on.
 #include "engine/values/value.h"
 
+#include "engine/support/visit.h"
 #include "engine/syntax/math_error.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
+
+// kind() is the index of the data: the enum names every alternative, in order.
+using ValueData = Value::Data;
+static_assert(kKindNames<ValueData, ValueKind::Num, NumValue> &&
+              kKindNames<ValueData, ValueKind::Bool, BoolValue> &&
+              kKindNames<ValueData, ValueKind::List, ListValue> &&
+              kKindNames<ValueData, ValueKind::Matrix, MatrixValue> &&
+              kKindNames<ValueData, ValueKind::Point, PointValue> &&
+              kKindNames<ValueData, ValueKind::Shape, ShapeValue> &&
+              kKindNames<ValueData, ValueKind::Fit, FitValue> &&
+              kKindNames<ValueData, ValueKind::Points, PointsValue> &&
+              kLastKind<ValueData, ValueKind::Points>);
 
 namespace {
 

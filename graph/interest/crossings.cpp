@@ -6,6 +6,8 @@
 #include "graph/interest/points_of_interest.h"
 #include "graph/viewport/segment_clip.h"
 
+#include "engine/support/visit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -295,10 +297,11 @@ double snapCoordinate(double v) {
     return std::abs(v - snapped) < 1e-10 ? snapped : v;
 }
 
+// Pairs are solved with the lower rank first: lines, then circles, then functions.
 int rank(const AnalyticShape& s) {
-    if (std::holds_alternative<LineShape>(s)) return 0;
-    if (std::holds_alternative<CircleShape>(s)) return 1;
-    return 2;
+    return engine::visitKinds(
+        s, [](const LineShape&) { return 0; }, [](const CircleShape&) { return 1; },
+        [](const FunctionShape&) { return 2; });
 }
 
 WorldPoint nearer(WorldPoint p, WorldPoint q, WorldPoint near) {
@@ -403,23 +406,8 @@ struct Group {
     std::optional<SegmentIndex> index;
 };
 
-} // namespace
-
-double FunctionShape::operator()(double x) const {
-    double y = fn(x);
-    if (!std::isfinite(y)) return kNaN;
-    if (mask && !mask(x, y, kNaN)) return kNaN;
-    return y;
-}
-
-std::optional<AnalyticShape> analyticShapeAt(const engine::Graphable& graphable, WorldPoint w) {
-    if (const auto* curve = graphable.as<engine::CurveGraph>()) {
-        if (curve->dir != engine::CurveDir::Y) return std::nullopt;
-        return AnalyticShape{FunctionShape{curve->fn, graphable.mask}};
-    }
-    const auto* shape = graphable.as<engine::ShapeGraph>();
-    if (!shape) return std::nullopt;
-    const engine::Shape& s = shape->shape;
+// The exact form of a shape near w (see analyticShapeAt).
+std::optional<AnalyticShape> analyticShapeOf(const engine::Shape& s, WorldPoint w) {
     switch (s.type) {
     case engine::ShapeType::Circle:
         return AnalyticShape{CircleShape{{s.c.x, s.c.y}, s.r}};
@@ -449,26 +437,61 @@ std::optional<AnalyticShape> analyticShapeAt(const engine::Graphable& graphable,
     return std::nullopt;
 }
 
+} // namespace
+
+double FunctionShape::operator()(double x) const {
+    double y = fn(x);
+    if (!std::isfinite(y)) return kNaN;
+    if (mask && !mask(x, y, kNaN)) return kNaN;
+    return y;
+}
+
+std::optional<AnalyticShape> analyticShapeAt(const engine::Graphable& graphable, WorldPoint w) {
+    using Found = std::optional<AnalyticShape>;
+    return engine::visitKinds(
+        graphable.data,
+        [&](const engine::CurveGraph& curve) -> Found {
+            if (curve.dir != engine::CurveDir::Y) return std::nullopt;
+            return AnalyticShape{FunctionShape{curve.fn, graphable.mask}};
+        },
+        [&](const engine::ShapeGraph& shape) { return analyticShapeOf(shape.shape, w); },
+        // Crossings with these are found on their drawn segments alone.
+        engine::onKinds<engine::ImplicitGraph, engine::ParametricGraph, engine::PolarGraph,
+                        engine::PointGraph, engine::ScatterGraph, engine::CobwebGraph, engine::FieldGraph,
+                        engine::ComplexGraph, engine::SurfaceGraph, engine::AngleGraph>(
+            [](const auto&) -> Found { return std::nullopt; }));
+}
+
+
 std::optional<WorldPoint> exactCrossing(const AnalyticShape& s1, const AnalyticShape& s2, WorldPoint near,
                                         double reach) {
     const AnalyticShape& p = rank(s1) <= rank(s2) ? s1 : s2;
     const AnalyticShape& q = rank(s1) <= rank(s2) ? s2 : s1;
-    std::optional<WorldPoint> out;
-    if (const auto* l1 = std::get_if<LineShape>(&p)) {
-        if (const auto* l2 = std::get_if<LineShape>(&q))
-            out = lineLine(*l1, *l2);
-        else if (const auto* c = std::get_if<CircleShape>(&q))
-            out = lineCircle(*l1, *c, near);
-        else
-            out = lineFunction(*l1, std::get<FunctionShape>(q), near, reach);
-    } else if (const auto* c1 = std::get_if<CircleShape>(&p)) {
-        if (const auto* c2 = std::get_if<CircleShape>(&q)) out = circleCircle(*c1, *c2, near);
-        // A circle and a function have no closed form worth the trouble.
-    } else {
-        const auto& f1 = std::get<FunctionShape>(p);
-        const auto& f2 = std::get<FunctionShape>(q);
-        out = bracketedRoot([&](double x) { return f2(x) - f1(x); }, f2, near, reach);
-    }
+    using Found = std::optional<WorldPoint>;
+    Found out = engine::visitKinds(
+        p,
+        [&](const LineShape& l1) {
+            return engine::visitKinds(
+                q, [&](const LineShape& l2) -> Found { return lineLine(l1, l2); },
+                [&](const CircleShape& c) -> Found { return lineCircle(l1, c, near); },
+                [&](const FunctionShape& f) -> Found { return lineFunction(l1, f, near, reach); });
+        },
+        [&](const CircleShape& c1) {
+            return engine::visitKinds(
+                q, [&](const CircleShape& c2) -> Found { return circleCircle(c1, c2, near); },
+                // A circle and a function have no closed form worth the trouble;
+                // a line ranks before a circle, so it is never second here.
+                engine::onKinds<FunctionShape, LineShape>([](const auto&) -> Found { return std::nullopt; }));
+        },
+        [&](const FunctionShape& f1) {
+            return engine::visitKinds(
+                q,
+                [&](const FunctionShape& f2) -> Found {
+                    return bracketedRoot([&](double x) { return f2(x) - f1(x); }, f2, near, reach);
+                },
+                // Lines and circles rank before functions: never second here.
+                engine::onKinds<LineShape, CircleShape>([](const auto&) -> Found { return std::nullopt; }));
+        });
     if (out && (!std::isfinite(out->x) || !std::isfinite(out->y))) return std::nullopt;
     return out;
 }

@@ -4,6 +4,8 @@
 
 #include "graph/plots/label_boxes.h"
 
+#include "engine/support/visit.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -88,9 +90,16 @@ void addPlacedLabel(Scene& scene, double sx, double sy, double radius, std::stri
         Label{place.x, place.y, std::move(text), LabelKind::Point, place.anchor, place.baseline, {}});
 }
 
-bool namedKind(engine::GraphableKind kind) {
-    using K = engine::GraphableKind;
-    return kind == K::Curve || kind == K::Implicit || kind == K::Parametric || kind == K::Polar || kind == K::Cobweb;
+// Whether an exam figure writes the graphable's name beside its curve.
+bool namedKind(const engine::Graphable& g) {
+    using namespace engine;
+    return visitKinds(
+        g.data,
+        onKinds<CurveGraph, ImplicitGraph, ParametricGraph, PolarGraph, CobwebGraph>(
+            [](const auto&) { return true; }),
+        // Points carry their own labels; the rest have no curve to name.
+        onKinds<PointGraph, ShapeGraph, ScatterGraph, FieldGraph, ComplexGraph, SurfaceGraph, AngleGraph>(
+            [](const auto&) { return false; }));
 }
 
 } // namespace
@@ -173,7 +182,7 @@ void addCurveNames(Scene& scene, const engine::Graphables& graphables, const Sce
     };
 
     for (const auto& g : graphables) {
-        if (!namedKind(g.kind()) || g.label.empty()) continue;
+        if (!namedKind(g) || g.label.empty()) continue;
         const CurveRecord* record = nullptr;
         for (const auto& c : scene.curves)
             if (c.id == g.id) {

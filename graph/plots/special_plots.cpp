@@ -6,6 +6,8 @@
 #include "graph/scene/polyline_collector.h"
 #include "graph/scene/curve_sampling.h"
 
+#include "engine/support/visit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -192,11 +194,16 @@ void addCobweb(Scene& scene, const engine::Graphable& g, const engine::CobwebGra
 
 void addSpecialPlot(Scene& scene, const engine::Graphable& g, const Viewport& vp, const SceneOptions& options) {
     int series = options.seriesOf(g.id);
-    if (const auto* scatter = g.as<engine::ScatterGraph>()) addScatter(scene, g, *scatter, vp, series);
-    else if (const auto* shape = g.as<engine::ShapeGraph>()) addShape(scene, g, shape->shape, vp, options, series);
-    else if (const auto* angle = g.as<engine::AngleGraph>()) addAngle(scene, g, *angle, vp, options, series);
-    else if (const auto* field = g.as<engine::FieldGraph>()) addField(scene, g.id, *field, vp, options);
-    else if (const auto* cobweb = g.as<engine::CobwebGraph>()) addCobweb(scene, g, *cobweb, vp, options, series);
+    engine::visitKinds(
+        g.data, [&](const engine::ScatterGraph& scatter) { addScatter(scene, g, scatter, vp, series); },
+        [&](const engine::ShapeGraph& shape) { addShape(scene, g, shape.shape, vp, options, series); },
+        [&](const engine::AngleGraph& angle) { addAngle(scene, g, angle, vp, options, series); },
+        [&](const engine::FieldGraph& field) { addField(scene, g.id, field, vp, options); },
+        [&](const engine::CobwebGraph& cobweb) { addCobweb(scene, g, cobweb, vp, options, series); },
+        // Sampled formulas, points, the complex image and surfaces are drawn elsewhere.
+        engine::onKinds<engine::CurveGraph, engine::ImplicitGraph, engine::ParametricGraph,
+                        engine::PolarGraph, engine::PointGraph, engine::ComplexGraph,
+                        engine::SurfaceGraph>([](const auto&) {}));
 }
 
 } // namespace graph

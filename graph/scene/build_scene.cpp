@@ -10,6 +10,8 @@
 #include "graph/scene/region_sampling.h"
 #include "graph/scene/segment_chains.h"
 
+#include "engine/support/visit.h"
+
 #include <cmath>
 
 namespace graph {
@@ -162,31 +164,17 @@ Scene buildScene(const engine::Graphables& all, const Viewport& vp, const SceneO
     }
 
     for (const engine::Graphable& g : graphables) {
-        switch (g.kind()) {
-        case engine::GraphableKind::Curve:
-            addExplicitCurve(scene, g, *g.as<engine::CurveGraph>(), vp, options);
-            break;
-        case engine::GraphableKind::Implicit:
-            addImplicit(scene, g, *g.as<engine::ImplicitGraph>(), vp, options);
-            break;
-        case engine::GraphableKind::Parametric:
-            addParametric(scene, g, *g.as<engine::ParametricGraph>(), vp, options);
-            break;
-        case engine::GraphableKind::Polar:
-            addPolar(scene, g, *g.as<engine::PolarGraph>(), vp, options);
-            break;
-        case engine::GraphableKind::Scatter:
-        case engine::GraphableKind::Shape:
-        case engine::GraphableKind::Field:
-        case engine::GraphableKind::Cobweb:
-        case engine::GraphableKind::Angle:
-            addSpecialPlot(scene, g, vp, options);
-            break;
-        case engine::GraphableKind::Point:
-        case engine::GraphableKind::Surface:
-        case engine::GraphableKind::Complex:
-            break;
-        }
+        engine::visitKinds(
+            g.data, [&](const engine::CurveGraph& c) { addExplicitCurve(scene, g, c, vp, options); },
+            [&](const engine::ImplicitGraph& c) { addImplicit(scene, g, c, vp, options); },
+            [&](const engine::ParametricGraph& c) { addParametric(scene, g, c, vp, options); },
+            [&](const engine::PolarGraph& c) { addPolar(scene, g, c, vp, options); },
+            engine::onKinds<engine::ScatterGraph, engine::ShapeGraph, engine::FieldGraph, engine::CobwebGraph,
+                            engine::AngleGraph>([&](const auto&) { addSpecialPlot(scene, g, vp, options); }),
+            // Points are added over every curve below; the complex image is the
+            // scene's background; surfaces are drawn by the 3D view only.
+            engine::onKinds<engine::PointGraph, engine::ComplexGraph, engine::SurfaceGraph>(
+                [](const auto&) {}));
     }
 
     addPoints(scene, graphables, vp, options);

@@ -1,5 +1,7 @@
 #include "graph/scene/shown_complex.h"
 
+#include "engine/support/visit.h"
+
 namespace graph {
 
 std::optional<std::string> shownComplex(const engine::Graphables& graphables,
@@ -7,12 +9,21 @@ std::optional<std::string> shownComplex(const engine::Graphables& graphables,
     const engine::Graphable* first = nullptr;
     bool onlyComplex = true;
     for (const engine::Graphable& g : graphables) {
-        if (g.kind() == engine::GraphableKind::Complex) {
-            if (selected && g.id == *selected) return g.id;
-            if (!first) first = &g;
-        } else if (g.kind() != engine::GraphableKind::Surface) {
-            onlyComplex = false;
-        }
+        bool chosen = engine::visitKinds(
+            g.data,
+            [&](const engine::ComplexGraph&) {
+                if (!first) first = &g;
+                return selected && g.id == *selected;
+            },
+            // Surfaces are drawn in 3D, off the plane the image would fill.
+            [](const engine::SurfaceGraph&) { return false; },
+            engine::onKinds<engine::CurveGraph, engine::ImplicitGraph, engine::ParametricGraph,
+                            engine::PolarGraph, engine::PointGraph, engine::ShapeGraph, engine::ScatterGraph,
+                            engine::CobwebGraph, engine::FieldGraph, engine::AngleGraph>([&](const auto&) {
+                onlyComplex = false;
+                return false;
+            }));
+        if (chosen) return g.id;
     }
     if (first && onlyComplex) return first->id;
     return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include "graph/style/line_style.h"
 
+#include "engine/support/visit.h"
+
 namespace graph {
 
 int SeriesSlots::seriesOf(const std::string& id, std::optional<std::string_view> styleColour) {
@@ -17,8 +19,18 @@ int SeriesSlots::seriesOf(const std::string& id, std::optional<std::string_view>
 
 void SeriesSlots::release(const engine::Graphables& graphables) {
     std::set<std::string> ids;
-    for (const auto& g : graphables)
-        if (g.kind() != engine::GraphableKind::Point) ids.insert(g.id);
+    for (const auto& g : graphables) {
+        // Points hold no slot; every other kind keeps the one it has.
+        bool coloured = engine::visitKinds(
+            g.data, [](const engine::PointGraph&) { return false; },
+            engine::onKinds<engine::CurveGraph, engine::ImplicitGraph, engine::ParametricGraph,
+                            engine::PolarGraph, engine::ShapeGraph, engine::ScatterGraph, engine::CobwebGraph,
+                            engine::FieldGraph, engine::ComplexGraph, engine::SurfaceGraph,
+                            engine::AngleGraph>([](const auto&) {
+                return true;
+            }));
+        if (coloured) ids.insert(g.id);
+    }
     releaseAllBut(ids);
 }
 
