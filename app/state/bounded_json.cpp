@@ -1,6 +1,7 @@
 // The bounded JSON reader. nlohmann's parser keeps its own stack, so it
-// survives any nesting; only the values it builds must stay shallow, which
-// the parse callback sees to by dropping everything below the depth limit.
+// survives any nesting; only the values it builds must stay shallow (copying
+// them recurses). Its parse callback could drop deep values, but it rescans
+// the parent container at each value's end, which is quadratic in long arrays.
 #include "app/state/bounded_json.h"
 
 #include <optional>
@@ -62,6 +63,36 @@ std::optional<std::string> repairedUtf8(std::string_view text) {
     return out;
 }
 
+// Counts open arrays and objects; answering false ends the parse at once.
+struct DepthCheck {
+    using json = nlohmann::json;
+    int maxDepth;
+    int depth = 0;
+    bool tooDeep = false;
+
+    bool open() {
+        tooDeep = ++depth > maxDepth;
+        return !tooDeep;
+    }
+    bool close() {
+        --depth;
+        return true;
+    }
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) { return true; }
+    bool string(json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return open(); }
+    bool key(json::string_t&) { return true; }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
 } // namespace
 
 JsonReading readBoundedJson(std::string_view text, const JsonLimits& limits) {
@@ -73,24 +104,16 @@ JsonReading readBoundedJson(std::string_view text, const JsonLimits& limits) {
     const std::optional<std::string> repaired = repairedUtf8(text);
     const std::string_view input = repaired ? std::string_view(*repaired) : text;
 
-    bool tooDeep = false;
-    // depth counts the containers around the one that starts.
-    const nlohmann::json::parser_callback_t keepShallow = [&](int depth, nlohmann::json::parse_event_t event,
-                                                              nlohmann::json&) {
-        using Event = nlohmann::json::parse_event_t;
-        if ((event == Event::object_start || event == Event::array_start) && depth >= limits.maxDepth) {
-            tooDeep = true;
-            return false;
-        }
-        return true;
-    };
-    nlohmann::json value = nlohmann::json::parse(input.begin(), input.end(), keepShallow, false);
-    if (tooDeep) {
+    // A first pass only measures the nesting and stops at the limit; the
+    // second builds the value, which is then known to be shallow.
+    DepthCheck check{limits.maxDepth};
+    const bool shallow = nlohmann::json::sax_parse(input.begin(), input.end(), &check);
+    if (check.tooDeep) {
         reading.problem = JsonProblem::TooDeep;
-    } else if (value.is_discarded()) {
+    } else if (!shallow) {
         reading.problem = JsonProblem::NotJson;
     } else {
-        reading.value = std::move(value);
+        reading.value = nlohmann::json::parse(input.begin(), input.end(), nullptr, false);
         reading.repairedText = repaired.has_value();
     }
     return reading;
