@@ -2,6 +2,9 @@
 // aside unchanged, the cleaned record takes its place, and the person is told once.
 #include "app/state/state_load.h"
 
+#include "app/list/expression_list.h"
+#include "engine/program/line_program.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -133,6 +136,25 @@ TEST_F(StateLoadTest, LinesBeyondTheLimitAreKeptAsideWithTheirOwnNotice) {
     EXPECT_EQ(loaded.noticeKey, "stateLineLimit");
     EXPECT_EQ(store.get(loaded.keptAs), stored);
     EXPECT_EQ(load().noticeKey, ""); // the stored record now holds the lines that were opened
+}
+
+// A worksheet of 100,000 stored lines never became ready: the window opens
+// the first 2000 at once and keeps the whole record aside.
+TEST_F(StateLoadTest, HundredThousandStoredLinesOpenAsTheFirst2000) {
+    json lines = json::array();
+    for (int i = 0; i < 100000; ++i)
+        lines.push_back({{"id", "l" + std::to_string(i)}, {"source", "y = x + " + std::to_string(i)}});
+    store.set(kStateKey, json{{"lines", lines}}.dump());
+
+    const StateLoad loaded = load();
+    ASSERT_EQ(loaded.record.lines.size(), kStoredLineLimit);
+    EXPECT_EQ(loaded.report.linesBeyondLimit, 98000u);
+    EXPECT_FALSE(loaded.keptAs.empty());
+    engine::LineProgram program;
+    ExpressionList list(program, ids, loaded.record.lines);
+    EXPECT_EQ(list.lines().size(), kStoredLineLimit);
+    EXPECT_EQ(program.result("l1999").status, engine::LineStatus::Equation);
+    EXPECT_TRUE(list.colourSlot("l1999"));
 }
 
 TEST_F(StateLoadTest, ReadableRecordIsLeftAlone) {

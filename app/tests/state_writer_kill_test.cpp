@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <iostream>
 #include <random>
@@ -92,7 +94,7 @@ TEST(StateWriterKill, EachKillLosesAtMostTheEditInFlight) {
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
-        last = readNumbers(out[0], INT32_MAX, text, seen, last); // what it printed before it died
+        last = readNumbers(out[0], INT_MAX, text, seen, last); // what it printed before it died
         close(out[0]);
 
         const long long stored = storedNumber(path);
