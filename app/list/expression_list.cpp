@@ -504,15 +504,18 @@ void ExpressionList::refreshColourSlots() {
     for (auto it = m_slots.begin(); it != m_slots.end();)
         it = drawing.count(it->first) ? std::next(it) : m_slots.erase(it);
     // New lines take the smallest free slot in list order, so colours do not
-    // shift when an earlier line stops drawing.
+    // shift when an earlier line stops drawing. Slots are only added here, so
+    // the smallest free one only moves up: one pass, not one search per line.
+    std::set<int> held;
+    for (const auto& [id, slot] : m_slots)
+        held.insert(slot);
+    int free = 0;
     for (const auto& line : m_lines) {
         if (!drawing.count(line.id) || m_slots.count(line.id)) continue;
-        std::set<int> held;
-        for (const auto& [id, slot] : m_slots)
-            held.insert(slot);
-        int slot = 0;
-        while (held.count(slot)) ++slot;
-        m_slots[line.id] = slot;
+        while (held.count(free))
+            ++free;
+        m_slots[line.id] = free;
+        held.insert(free);
     }
 }
 

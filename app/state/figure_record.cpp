@@ -3,6 +3,8 @@
 // damaged or foreign data can never switch something on by accident.
 #include "app/state/figure_record.h"
 
+#include "app/state/bounded_json.h"
+
 #include "engine/typeset/readable_text.h"
 
 #include <nlohmann/json.hpp>
@@ -29,7 +31,7 @@ std::string writeFigureSettings(const FigureRecord& figure) {
 
 FigureRecord readFigureSettings(const std::string& text) {
     FigureRecord figure;
-    nlohmann::json in = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const nlohmann::json in = readBoundedJson(text).value;
     if (!in.is_object()) return figure;
     if (auto it = in.find("grid"); it != in.end() && it->is_string()) {
         if (*it == "polar") figure.grid = graph::GridKind::Polar;

@@ -83,6 +83,27 @@ void SettingsStore::close() {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    m_path.clear();
+}
+
+bool SettingsStore::attach(const std::filesystem::path& path) {
+    close();
+    m_keptAside.clear();
+    if (path.empty() ||
+        sqlite3_open_v2(utf8Path(path).c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        close();
+        return false;
+    }
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    // synchronous is a setting of each connection; the journal mode belongs to the file.
+    Statement probe(m_db, "SELECT key, value FROM settings LIMIT 1");
+    const int step = probe.ok() ? probe.step() : SQLITE_ERROR;
+    if (!execute("PRAGMA synchronous=NORMAL") || (step != SQLITE_ROW && step != SQLITE_DONE)) {
+        close();
+        return false;
+    }
+    m_path = path;
+    return true;
 }
 
 StoreOpenResult SettingsStore::open(const std::filesystem::path& path) {
@@ -93,14 +114,16 @@ StoreOpenResult SettingsStore::open(const std::filesystem::path& path) {
 
     switch (tryOpen(path)) {
     case Attempt::Ok:
+        m_path = path;
         return StoreOpenResult::Ok;
     case Attempt::Unavailable:
         return StoreOpenResult::Failed;
     case Attempt::Damaged:
         break;
     }
-    if (!keepAside(path)) return StoreOpenResult::Failed;
-    return tryOpen(path) == Attempt::Ok ? StoreOpenResult::Recovered : StoreOpenResult::Failed;
+    if (!keepAside(path) || tryOpen(path) != Attempt::Ok) return StoreOpenResult::Failed;
+    m_path = path;
+    return StoreOpenResult::Recovered;
 }
 
 SettingsStore::Attempt SettingsStore::tryOpen(const std::filesystem::path& path) {
@@ -203,6 +226,41 @@ bool SettingsStore::remove(const std::string& key) {
     if (!m_db) return false;
     Statement erase(m_db, "DELETE FROM settings WHERE key = ?1");
     return erase.ok() && erase.bind(1, key) && erase.step() == SQLITE_DONE;
+}
+
+std::optional<std::string> SettingsStore::keepAsideAndSet(const std::string& key, const std::string& suffix,
+                                                          const std::string& replacement) {
+    if (!m_db || !execute("BEGIN IMMEDIATE")) return std::nullopt;
+    std::optional<std::string> aside;
+    {
+        Statement taken(m_db, "SELECT 1 FROM settings WHERE key = ?1");
+        for (int n = 1; taken.ok() && !aside && n < 100000; ++n) {
+            const std::string candidate = key + suffix + std::to_string(n);
+            if (!taken.bind(1, candidate)) break;
+            const int step = taken.step();
+            if (step == SQLITE_DONE)
+                aside = candidate;
+            else if (step != SQLITE_ROW)
+                break;
+            taken.reset();
+        }
+    }
+    bool ok = aside.has_value();
+    if (ok) {
+        // Copied inside SQLite, so a value that is not text (a blob) stays exactly as it was.
+        Statement copy(m_db,
+                       "INSERT INTO settings(key, value) SELECT ?2, value FROM settings WHERE key = ?1");
+        ok = copy.ok() && copy.bind(1, key) && copy.bind(2, *aside) && copy.step() == SQLITE_DONE &&
+             sqlite3_changes(m_db) == 1;
+    }
+    if (ok) {
+        Statement update(m_db, "UPDATE settings SET value = ?2 WHERE key = ?1");
+        ok =
+            update.ok() && update.bind(1, key) && update.bind(2, replacement) && update.step() == SQLITE_DONE;
+    }
+    if (ok && execute("COMMIT")) return aside;
+    execute("ROLLBACK");
+    return std::nullopt;
 }
 
 std::vector<std::string> SettingsStore::keys() const {

@@ -27,8 +27,12 @@ public:
 
     // Opens (or creates) the database at path, closing any store already open.
     StoreOpenResult open(const std::filesystem::path& path);
+    // A second connection to a store that open() already made ready, for a
+    // writer on another thread: no checks, no recovery, never creates the file.
+    bool attach(const std::filesystem::path& path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    const std::filesystem::path& path() const { return m_path; } // empty while closed
 
     // Where the damaged file went when open() answered Recovered.
     const std::filesystem::path& keptAsidePath() const { return m_keptAside; }
@@ -38,6 +42,11 @@ public:
     bool set(const std::string& key, const std::string& value);
     bool setMany(const std::map<std::string, std::string>& values); // one transaction
     bool remove(const std::string& key);
+    // In one transaction: the stored value of key, byte for byte, copied to
+    // the first free "<key><suffix><n>" (n = 1, 2, …), and replacement put in
+    // its place. Answers the key of the copy; nothing (and no change) on failure.
+    std::optional<std::string> keepAsideAndSet(const std::string& key, const std::string& suffix,
+                                               const std::string& replacement);
     std::vector<std::string> keys() const; // sorted
 
 private:
@@ -47,6 +56,7 @@ private:
     bool execute(const char* sql);
 
     sqlite3* m_db = nullptr;
+    std::filesystem::path m_path;
     std::filesystem::path m_keptAside;
 };
 

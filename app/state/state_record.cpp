@@ -2,6 +2,8 @@
 // holds, reading gives a usable record: bad fields fall back field by field.
 #include "app/state/state_record.h"
 
+#include "app/state/bounded_json.h"
+
 #include "engine/syntax/utf8.h"
 
 #include <algorithm>
@@ -252,9 +254,17 @@ std::string claimId(const std::optional<std::string>& stored, IdSource& ids, std
     return id;
 }
 
-json objectOrEmpty(std::string_view text) {
-    json parsed = json::parse(text.begin(), text.end(), nullptr, false);
-    return parsed.is_object() ? parsed : json::object();
+// The stored object, or an empty one when the text holds none (an empty
+// text is a fresh start, not damage).
+json objectOrEmpty(std::string_view text, StateReadReport& report) {
+    if (text.empty()) return json::object();
+    JsonReading reading = readBoundedJson(text);
+    if (!reading.ok() || !reading.value.is_object()) {
+        report.unreadable = true;
+        return json::object();
+    }
+    report.repairedText = reading.repairedText;
+    return std::move(reading.value);
 }
 
 bool startsWithKo(std::string_view language) {
@@ -460,14 +470,32 @@ void addHistoryEntry(std::vector<HistoryEntry>& history, const std::string& sour
 }
 
 StateRecord readStateRecord(std::string_view jsonText, const StateDefaults& defaults, IdSource& ids) {
-    const json stored = objectOrEmpty(jsonText);
+    StateReadReport report;
+    return readStateRecord(jsonText, defaults, ids, report);
+}
+
+StateRecord readStateRecord(std::string_view jsonText, const StateDefaults& defaults, IdSource& ids,
+                            StateReadReport& report) {
+    report = StateReadReport{};
+    const json stored = objectOrEmpty(jsonText, report);
     StateRecord record;
 
     std::set<std::string> lineIds;
-    if (const json* lines = field(stored, "lines"); lines && lines->is_array()) {
+    const json* lines = field(stored, "lines");
+    if (lines && !lines->is_array()) {
+        report.droppedFields = true;
+    } else if (lines) {
+        record.lines.reserve(std::min(lines->size(), kStoredLineLimit));
         for (const auto& element : *lines) {
             auto line = cleanLine(element);
-            if (!line) continue;
+            if (!line) {
+                ++report.droppedLines;
+                continue;
+            }
+            if (record.lines.size() == kStoredLineLimit) {
+                ++report.linesBeyondLimit;
+                continue;
+            }
             line->id = claimId(storedId(element), ids, lineIds);
             record.lines.push_back(std::move(*line));
         }
@@ -476,20 +504,28 @@ StateRecord readStateRecord(std::string_view jsonText, const StateDefaults& defa
         record.lines.push_back(LineRecord{claimId(std::nullopt, ids, lineIds), {}, {}, {}, {}, {}, {}});
 
     std::set<std::string> historyIds;
-    if (const json* history = field(stored, "history"); history && history->is_array()) {
+    const json* history = field(stored, "history");
+    if (history && !history->is_array()) {
+        report.droppedFields = true;
+    } else if (history) {
         for (const auto& element : *history) {
             if (record.history.size() == kHistoryLimit) break;
-            if (!element.is_object()) continue;
-            const json* source = field(element, "source");
-            const json* text = field(element, "text");
-            if (!source || !source->is_string() || !text || !text->is_string()) continue;
+            const json* source = element.is_object() ? field(element, "source") : nullptr;
+            const json* text = element.is_object() ? field(element, "text") : nullptr;
+            if (!source || !source->is_string() || !text || !text->is_string()) {
+                ++report.droppedHistory;
+                continue;
+            }
             record.history.push_back(HistoryEntry{claimId(storedId(element), ids, historyIds),
                                                   cutText(source->get<std::string>(), kHistoryTextLimit),
                                                   cutText(text->get<std::string>(), kHistoryTextLimit)});
         }
     }
 
-    if (const json* settings = field(stored, "settings"); settings && settings->is_object()) {
+    const json* settings = field(stored, "settings");
+    if (settings && !settings->is_object()) {
+        report.droppedFields = true;
+    } else if (settings) {
         for (const auto& [name, value] : settings->items()) {
             if (name == "angle") {
                 if (value.is_string())
@@ -531,7 +567,8 @@ std::string writeStateRecord(const StateRecord& record) {
 }
 
 std::optional<Theme> themeAtStartUp(std::string_view stateJsonText) {
-    const json stored = objectOrEmpty(stateJsonText);
+    StateReadReport ignored;
+    const json stored = objectOrEmpty(stateJsonText, ignored);
     const json* theme = field(stored, "theme");
     if (!theme || !theme->is_string()) return std::nullopt;
     const auto parsed = themeFromText(theme->get<std::string>());

@@ -20,6 +20,9 @@ inline constexpr std::size_t kTableColumnLimit = 1000;
 inline constexpr std::size_t kHistoryLimit = 100;
 inline constexpr std::size_t kHistoryTextLimit = 4000; // each of an entry's source and text
 inline constexpr std::size_t kIdLength = 8;
+// Lines opened from the stored record, the same as a project file brings in;
+// the rest stay in the kept-aside copy of the record.
+inline constexpr std::size_t kStoredLineLimit = 2000;
 
 // Where fresh identifiers come from; the application draws them at random.
 class IdSource {
@@ -116,8 +119,27 @@ struct StateDefaults {
 
 inline constexpr const char* kStateKey = "calculator.v1";
 
-// Any text (missing, bad JSON, wrong shapes) gives a usable record.
+// What reading a stored record could not keep. Cleaning that only drops
+// out-of-range looks or slider settings, or unknown values of lang, theme and
+// keypad, loses nothing the person made and is not counted.
+struct StateReadReport {
+    bool unreadable = false;    // not a JSON object: too large, too deep, not JSON, not an object
+    bool repairedText = false;  // bytes that were not UTF-8 read as U+FFFD
+    bool droppedFields = false; // lines, history or settings of the wrong shape
+    std::size_t droppedLines = 0;
+    std::size_t droppedHistory = 0;
+    std::size_t linesBeyondLimit = 0; // usable lines after the first kStoredLineLimit
+    bool damaged() const {
+        return unreadable || repairedText || droppedFields || droppedLines > 0 || droppedHistory > 0;
+    }
+    bool lostAnything() const { return damaged() || linesBeyondLimit > 0; }
+};
+
+// Any text (missing, bad JSON, wrong shapes) gives a usable record; each
+// part is cleaned on its own, so a bad line costs that line only.
 StateRecord readStateRecord(std::string_view jsonText, const StateDefaults& defaults, IdSource& ids);
+StateRecord readStateRecord(std::string_view jsonText, const StateDefaults& defaults, IdSource& ids,
+                            StateReadReport& report);
 std::string writeStateRecord(const StateRecord& record);
 
 // A line from storage, a project file or a shared link, cleaned; without id.

@@ -292,6 +292,85 @@ TEST(StateRecord, ThemeAtStartUpMarksOnlyAChosenTheme) {
     }
 }
 
+TEST(StateRecord, RecordNestedTooDeepIsUnreadableNotACrash) {
+    const std::string deep = std::string(140000, '[') + std::string(140000, ']');
+    for (const std::string& text : {deep, "{\"lines\":" + deep + ",\"theme\":\"dark\"}",
+                                    "{\"lines\":[{\"source\":\"a\",\"look\":" + deep + "}]}",
+                                    "{\"settings\":{\"future\":" + deep + "}}"}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        CountingIds ids;
+        StateReadReport report;
+        const StateRecord record = readStateRecord(text, {}, ids, report);
+        EXPECT_TRUE(report.unreadable);
+        ASSERT_EQ(record.lines.size(), 1u);
+        EXPECT_EQ(record.lines[0].source, "");
+        EXPECT_EQ(record.theme, Theme::System);
+        EXPECT_FALSE(themeAtStartUp(text));
+    }
+}
+
+TEST(StateRecord, ReportSaysWhatReadingCouldNotKeepAndEachBadPartCostsOnlyItself) {
+    struct Row {
+        std::string text;
+        std::vector<std::string> sources; // of the lines read
+        StateReadReport expected;
+    } rows[] = {
+        {"", {""}, {}},
+        {R"({"lines":[{"source":"a","look":{"width":20,"color":"red"}}],"lang":"fr","theme":7,"keypad":1})",
+         {"a"},
+         {}},
+        {"not json", {""}, {true}},
+        {R"([{"source":"a"}])", {""}, {true}},
+        {"\"text\"", {""}, {true}},
+        {"{\"lines\":[{\"source\":\"a" + std::string(1, '\0') + "\"}]}", {""}, {true}},
+        {R"({"lines":"a","history":[{"source":"1","text":"1"}]})", {""}, {false, false, true}},
+        {R"({"lines":[{"source":"a"}],"history":{"source":"1"}})", {"a"}, {false, false, true}},
+        {R"({"lines":[{"source":"a"}],"settings":["deg"]})", {"a"}, {false, false, true}},
+        {R"({"lines":[{"source":"a"},5,{"source":7},{"note":"n"},null,{"source":"b"}]})",
+         {"a", "", "b"},
+         {false, false, false, 3}},
+        {R"({"lines":[{"source":"a"}],"history":[{"source":"1","text":"1"},{"source":2,"text":"2"},"x"]})",
+         {"a"},
+         {false, false, false, 0, 2}},
+        // One byte that is not UTF-8 costs a character of one line, not the worksheet.
+        {"{\"lines\":[{\"source\":\"a\"},{\"source\":\"b\xFF\"},{\"source\":\"c\"}]}",
+         {"a", "b\xEF\xBF\xBD", "c"},
+         {false, true}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        CountingIds ids;
+        StateReadReport report;
+        const StateRecord record = readStateRecord(row.text, {}, ids, report);
+        std::vector<std::string> sources;
+        for (const auto& line : record.lines)
+            sources.push_back(line.source);
+        EXPECT_EQ(sources, row.sources);
+        EXPECT_EQ(report.unreadable, row.expected.unreadable);
+        EXPECT_EQ(report.repairedText, row.expected.repairedText);
+        EXPECT_EQ(report.droppedFields, row.expected.droppedFields);
+        EXPECT_EQ(report.droppedLines, row.expected.droppedLines);
+        EXPECT_EQ(report.droppedHistory, row.expected.droppedHistory);
+        EXPECT_EQ(report.linesBeyondLimit, 0u);
+        EXPECT_EQ(report.damaged(), row.expected.damaged());
+    }
+}
+
+TEST(StateRecord, OnlyTheFirst2000UsableLinesAreOpened) {
+    json lines = json::array();
+    lines.push_back(5); // not a line: does not take a place
+    for (int i = 0; i < 2500; ++i)
+        lines.push_back({{"source", "y = " + std::to_string(i)}});
+    CountingIds ids;
+    StateReadReport report;
+    const StateRecord record = readStateRecord(json{{"lines", lines}}.dump(), {}, ids, report);
+    ASSERT_EQ(record.lines.size(), kStoredLineLimit);
+    EXPECT_EQ(record.lines.back().source, "y = 1999");
+    EXPECT_EQ(report.linesBeyondLimit, 500u);
+    EXPECT_EQ(report.droppedLines, 1u);
+    EXPECT_TRUE(report.lostAnything());
+}
+
 TEST(RandomIdSource, MakesEightCharacterIds) {
     RandomIdSource ids;
     const std::string a = ids.newId();

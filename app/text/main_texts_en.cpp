@@ -29,6 +29,11 @@ CatalogueTable mainEn() {
         {"storeRecovered",
          "Your saved work could not be read, so Mathloom started fresh. The old file was kept "
          "beside the new one."},
+        {"stateUnreadable",
+         "Part of your saved work could not be read. Everything readable is open, and the saved copy "
+         "was kept unchanged."},
+        {"stateLineLimit",
+         "Only the first {limit} lines were opened. All your lines were kept unchanged in a saved copy."},
 
         // Line rows
         {"placeholder", "Type math, or let f(x) = …"},

@@ -30,6 +30,10 @@ CatalogueTable mainKo() {
         {"storeRecovered",
          "저장된 작업을 읽을 수 없어서 Mathloom을 새로 시작했어요. 이전 파일은 새 파일 옆에 그대로 "
          "남겨 두었어요."},
+        {"stateUnreadable",
+         "저장된 작업 일부를 읽을 수 없었어요. 읽을 수 있는 내용은 모두 열었고, 저장된 사본은 그대로 "
+         "남겨 두었어요."},
+        {"stateLineLimit", "처음 {limit}줄만 열었어요. 모든 줄은 저장된 사본에 그대로 남겨 두었어요."},
 
         // Line rows
         {"placeholder", "수식을 입력하거나 let f(x) = … 처럼 정의해 보세요"},

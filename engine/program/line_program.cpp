@@ -16,10 +16,29 @@
 #include "engine/values/number_format.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace engine {
 
 namespace {
+
+// The wanted ids that exist, each once, then the rest of the current order.
+// A set of the ids placed so far keeps this linear: searching the new order
+// for every id made opening a long worksheet quadratic.
+template <typename Exists> LineIds mergedOrder(const LineIds& wanted, const LineIds& current, Exists exists) {
+    LineIds order;
+    order.reserve(current.size());
+    std::unordered_set<std::string_view> placed; // views into wanted and current, which outlive it
+    auto place = [&](const std::string& id) {
+        if (placed.insert(id).second) order.push_back(id);
+    };
+    for (const auto& id : wanted)
+        if (exists(id)) place(id);
+    for (const auto& id : current)
+        place(id);
+    return order;
+}
 
 std::string joinNames(const std::set<std::string>& names) {
     std::string out;
@@ -138,19 +157,17 @@ LineIds LineProgram::apply(const Batch& batch) {
     LineIds removed;
     for (const auto& id : batch.remove) {
         if (!m_entries.erase(id)) continue;
-        m_order.erase(std::find(m_order.begin(), m_order.end(), id));
         m_state->results.erase(id);
         removed.push_back(id);
     }
+    if (!removed.empty()) // one pass over the order, not one search per removed line
+        m_order.erase(std::remove_if(m_order.begin(), m_order.end(),
+                                     [this](const std::string& id) { return !m_entries.count(id); }),
+                      m_order.end());
     for (const auto& [id, source] : batch.set) setSource(id, source);
-    if (batch.order) {
-        LineIds order;
-        for (const auto& id : *batch.order)
-            if (m_entries.count(id) && std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
-        for (const auto& id : m_order)
-            if (std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
-        m_order = std::move(order);
-    }
+    if (batch.order)
+        m_order = mergedOrder(*batch.order, m_order,
+                              [this](const std::string& id) { return m_entries.count(id) > 0; });
     LineIds changed = recompute();
     changed.insert(changed.end(), removed.begin(), removed.end());
     return changed;
@@ -178,12 +195,7 @@ void LineProgram::setSource(const std::string& id, const std::string& source) {
 }
 
 LineIds LineProgram::setOrder(const LineIds& ids) {
-    LineIds order;
-    for (const auto& id : ids)
-        if (m_entries.count(id) && std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
-    for (const auto& id : m_order)
-        if (std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
-    m_order = std::move(order);
+    m_order = mergedOrder(ids, m_order, [this](const std::string& id) { return m_entries.count(id) > 0; });
     return recompute();
 }
 

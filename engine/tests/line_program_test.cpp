@@ -304,6 +304,16 @@ TEST_F(LineProgramTest, ImplicitDefinitionsOnlyWhereTheyCanBeMeant) {
 namespace engine {
 namespace {
 
+TEST(LineProgramBatch, OrderTakesKnownIdsOnceThenTheRestAsTheyWere) {
+    LineProgram program;
+    for (const char* id : {"a", "b", "c", "d"})
+        program.set(id, "1");
+    program.setOrder({"c", "unknown", "c", "a"});
+    EXPECT_EQ(program.ids(), (LineIds{"c", "a", "b", "d"}));
+    program.apply({{"b", "unknown"}, {{"e", "2"}}, LineIds{"e", "d", "d"}});
+    EXPECT_EQ(program.ids(), (LineIds{"e", "d", "c", "a"}));
+}
+
 // A batch must leave the program exactly as the same changes made one by one.
 TEST(LineProgramBatch, ApplyMatchesOneChangeAtATime) {
     LineProgram stepwise;

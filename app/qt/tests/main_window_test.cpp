@@ -114,6 +114,21 @@ TEST_F(MainWindowTest, StartsFromStoredLinesWithTheStoredThemeApplied) {
     EXPECT_EQ(window->windowTitle(), q(catalogue(CatalogueId::Main, Language::Ko).text("docTitle")));
 }
 
+TEST_F(MainWindowTest, StoredRecordThatCannotBeReadIsToldOnceAndKept) {
+    const std::string damaged = R"({"lines":[{"id":"aaaa1111","source":"y = x"},{"source":["broken"]}]})";
+    store.set(kStateKey, damaged);
+    {
+        auto window = makeWindow();
+        ASSERT_EQ(window->list()->lines().size(), 1u);
+        EXPECT_EQ(window->noticeBar()->shownText(),
+                  q(catalogue(CatalogueId::Main, Language::En).text("stateUnreadable")));
+        EXPECT_EQ(store.get(std::string(kStateKey) + ".unreadable-1"), damaged);
+    }
+    auto again = makeWindow();
+    EXPECT_EQ(again->list()->lines()[0].source, "y = x");
+    EXPECT_TRUE(again->noticeBar()->shownText().isEmpty());
+}
+
 TEST_F(MainWindowTest, ThemeButtonCyclesThroughThreeThemesAndIsStored) {
     store.set(kStateKey, R"({"theme":"light"})");
     auto window = makeWindow();

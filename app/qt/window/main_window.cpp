@@ -12,6 +12,7 @@
 #include "app/qt/window/theme_watcher.h"
 #include "app/qt/window/top_bar.h"
 #include "app/qt/window/window_shortcuts.h"
+#include "app/state/state_load.h"
 #include "cas/core/symbolic_resolver.h"
 #include "engine/display/exact_form.h"
 #include "graph/qt/graph_view.h"
@@ -46,8 +47,9 @@ MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions op
       m_workspace(new QWidget(this)), m_workspaceLayout(new QBoxLayout(QBoxLayout::LeftToRight, m_workspace)),
       m_flushTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("MainWindow"));
-    const auto stored = m_store.get(kStateKey);
-    m_state = readStateRecord(stored.value_or(std::string()), m_options.defaults, m_ids);
+    StateLoad load = loadStateRecord(m_store, m_options.defaults, m_ids);
+    m_state = std::move(load.record);
+    m_loadNotice = std::move(load.noticeKey);
     const auto storedForm = m_store.get(kNumberFormKey);
     m_form = numberFormFromStored(storedForm ? std::optional<std::string_view>(*storedForm) : std::nullopt);
     // Only the graph tool exists so far; a stored other tool opens the graph
@@ -196,6 +198,10 @@ void MainWindow::buildWorkspace() {
     m_graphPanel->show();
     m_side->setFocus(); // the lines take the keys first, not the top bar's first button
     if (m_splash) m_splash->windowReady();
+    if (!m_loadNotice.empty())
+        showNotice(
+            Notice{m_texts.main->fill(m_loadNotice, {{"limit", std::to_string(kStoredLineLimit)}}), {}, {}});
+    m_loadNotice.clear();
     emit ready();
 }
 

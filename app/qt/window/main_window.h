@@ -120,6 +120,7 @@ private:
     MainWindowOptions m_options;
     StateWriter m_writer;
     StateRecord m_state;
+    std::string m_loadNotice; // what reading the stored record could not keep, told once when ready
     engine::NumberForm m_form = engine::NumberForm::Exact;
     Tool m_tool = Tool::Graph;
     Texts m_texts;
