@@ -1,0 +1,17 @@
+// Reads the TeX subset the system writes (and the math field sends) into a
+// math list. Never fails: an unknown command becomes its name in red, a
+// missing argument is empty, a stray brace or \right is skipped.
+#pragma once
+
+#include "typeset/layout/math_list.h"
+
+#include <string_view>
+
+namespace typeset {
+
+MathList parseTex(std::string_view tex, FieldCommands fieldCommands = FieldCommands::Off);
+
+// UTF-8 to code points; a malformed byte becomes U+FFFD.
+std::u32string decodeUtf8Text(std::string_view text);
+
+} // namespace typeset
