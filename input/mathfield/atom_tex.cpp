@@ -378,7 +378,7 @@ private:
 
 } // namespace
 
-Branch parseTex(std::string_view tex) {
+Branch texToAtoms(std::string_view tex) {
     Reader reader(tex);
     Branch out;
     while (true) {

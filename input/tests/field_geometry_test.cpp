@@ -46,7 +46,7 @@ const char* const kFormulas[] = {
 TEST(ScreenLayout, CaretMarksMoveNoInk) {
     for (const char* tex : kFormulas) {
         SCOPED_TRACE(tex);
-        const Branch root = parseTex(tex);
+        const Branch root = texToAtoms(tex);
         const ScreenTex screen = screenTexOf(root);
         const typeset::MathBox plain = typeset::typesetTex(texOf(root));
         const typeset::MathBox marked = screenBox(screen);
@@ -64,7 +64,7 @@ TEST(ScreenLayout, CaretMarksMoveNoInk) {
 TEST(ScreenLayout, EveryCaretPlaceHasACaretInOrder) {
     for (const char* tex : kFormulas) {
         SCOPED_TRACE(tex);
-        const Branch root = parseTex(tex);
+        const Branch root = texToAtoms(tex);
         std::vector<FieldPosition> places;
         std::vector<PathStep> path;
         collectPlaces(root, path, places);
@@ -91,7 +91,7 @@ TEST(ScreenLayout, EveryCaretPlaceHasACaretInOrder) {
 }
 
 TEST(ScreenLayout, CaretBetweenOperandAndSignSitsInTheGap) {
-    const Branch root = parseTex("a+b");
+    const Branch root = texToAtoms("a+b");
     const ScreenTex screen = screenTexOf(root);
     const typeset::MathBox box = screenBox(screen);
     const FieldGeometry geometry(box, screen);
@@ -104,7 +104,7 @@ TEST(ScreenLayout, CaretBetweenOperandAndSignSitsInTheGap) {
 }
 
 TEST(ScreenLayout, ClicksFindTheInnermostRowUnderThePointer) {
-    const Branch root = parseTex("a+\\frac{12}{x}+c");
+    const Branch root = texToAtoms("a+\\frac{12}{x}+c");
     const ScreenTex screen = screenTexOf(root);
     const typeset::MathBox box = screenBox(screen);
     const FieldGeometry geometry(box, screen);
@@ -162,7 +162,7 @@ TEST(ScreenLayout, TypedLayoutCommandsAreShownNotObeyed) {
 }
 
 TEST(ScreenLayout, GapMakesRoomAfterTheCaret) {
-    const Branch root = parseTex("ab");
+    const Branch root = texToAtoms("ab");
     const ScreenTex plain = screenTexOf(root);
     const ScreenTex gapped = screenTexOf(root, ScreenGap{{{}, 1}, 2.0});
     const typeset::MathBox a = screenBox(plain);

@@ -8,7 +8,7 @@
 namespace typeset {
 
 MathBox typesetTex(std::string_view tex, const LayoutOptions& options) {
-    return layoutMathList(parseTex(tex, options.fieldCommands), options);
+    return layoutMathList(texToMathList(tex, options.fieldCommands), options);
 }
 
 InkBounds inkBounds(const MathBox& box, const GlyphMeasurer* fallback) {

@@ -18,7 +18,8 @@ struct MathSymbol {
     Limits limits = Limits::Display;
 };
 
-// \alpha, \le, \infty, \sum, \langle ...; nothing for other names.
+// \alpha, \le, \infty, \sum, \langle ... from the symbol table; nothing for
+// other names.
 std::optional<MathSymbol> symbolCommand(std::string_view name);
 
 // A character typed in math: x is an italic ord, + a bin, ( an open, ≤ a rel.
@@ -49,8 +50,5 @@ struct SpaceCommand {
 };
 // \, \: \; \! \quad \qquad ...; name without the backslash ("," for \,).
 std::optional<SpaceCommand> spaceCommand(std::string_view name);
-
-// Every name symbolCommand knows, for tests that check each has a glyph.
-std::vector<std::string_view> symbolCommandNames();
 
 } // namespace typeset

@@ -822,7 +822,7 @@ std::u32string decodeUtf8Text(std::string_view text) {
     return out;
 }
 
-MathList parseTex(std::string_view tex, FieldCommands fieldCommands) {
+MathList texToMathList(std::string_view tex, FieldCommands fieldCommands) {
     return Parser(tokenize(decodeUtf8Text(tex)), fieldCommands).parseAll();
 }
 

@@ -9,7 +9,7 @@
 
 namespace typeset {
 
-MathList parseTex(std::string_view tex, FieldCommands fieldCommands = FieldCommands::Off);
+MathList texToMathList(std::string_view tex, FieldCommands fieldCommands = FieldCommands::Off);
 
 // UTF-8 to code points; a malformed byte becomes U+FFFD.
 std::u32string decodeUtf8Text(std::string_view text);

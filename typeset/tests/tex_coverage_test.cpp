@@ -4,6 +4,7 @@
 #include "typeset/layout/formula_layout.h"
 #include "typeset/layout/svg_formula.h"
 #include "typeset/layout/tex_commands.h"
+#include "engine/syntax/utf8.h"
 #include "engine/typeset/tex_symbols.h"
 #include "engine/typeset/text_to_tex.h"
 
@@ -15,11 +16,6 @@
 namespace typeset {
 namespace {
 
-using engine::blackboardLetters;
-using engine::greekLetters;
-using engine::texAccents;
-using engine::TexSymbol;
-using engine::texSymbols;
 using engine::textToTex;
 
 // The red glyphs (unknown commands) and the characters no math face has.
@@ -74,20 +70,17 @@ TEST(TexCoverage, EveryLineTheConversionWritesTypesets) {
 
 TEST(TexCoverage, EverySymbolGreekLetterAccentAndBlackboardLetterHasAGlyph) {
     std::vector<std::string> sources;
-    for (const TexSymbol& s : texSymbols()) {
+    for (const engine::TexSymbol& s : engine::texSymbols()) {
+        EXPECT_TRUE(symbolCommand(s.name).has_value()) << s.name;
         sources.push_back("\\" + std::string(s.name));
-        sources.push_back(textToTex(std::string(s.character)));
+        if (s.use != engine::SymbolText::None) sources.push_back(textToTex(std::string(s.text)));
+        if (s.symbolClass == engine::SymbolClass::Greek) sources.push_back(engine::encodeUtf8(s.character));
     }
-    for (const TexSymbol& s : greekLetters()) {
-        sources.push_back("\\" + std::string(s.name));
-        sources.push_back(std::string(s.character));
+    for (const engine::BlackboardLetter& b : engine::blackboardLetters()) {
+        sources.push_back("\\mathbb{" + std::string(b.letter) + "}");
+        sources.push_back(textToTex(std::string(b.character)));
     }
-    for (const TexSymbol& s : blackboardLetters()) {
-        sources.push_back("\\mathbb{" + std::string(s.name) + "}");
-        sources.push_back(textToTex(std::string(s.character)));
-    }
-    for (std::string_view accent : texAccents()) sources.push_back("\\" + std::string(accent) + "{x}");
-    for (std::string_view name : symbolCommandNames()) sources.push_back("\\" + std::string(name));
+    for (std::string_view accent : engine::texAccents()) sources.push_back("\\" + std::string(accent) + "{x}");
     for (const std::string& source : sources) {
         SCOPED_TRACE(source);
         Trouble t = troubleIn(source, false);
