@@ -5,6 +5,8 @@
 
 #include "typeset/layout/delimiters.h"
 
+#include "engine/support/visit.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -253,33 +255,16 @@ private:
     }
 
     Piece nucleus(const Nucleus& n, Style s) {
-        return std::visit(
-            [&](const auto& v) -> Piece {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, std::monostate>) {
-                    return Piece{};
-                } else if constexpr (std::is_same_v<T, MathChar>) {
-                    return mathChar(v, s);
-                } else if constexpr (std::is_same_v<T, MathList>) {
-                    return Piece{list(v, s)};
-                } else if constexpr (std::is_same_v<T, std::shared_ptr<const FractionNode>>) {
-                    return Piece{fraction(*v, s)};
-                } else if constexpr (std::is_same_v<T, std::shared_ptr<const RadicalNode>>) {
-                    return Piece{radical(*v, s)};
-                } else if constexpr (std::is_same_v<T, std::shared_ptr<const AccentNode>>) {
-                    return Piece{accent(*v, s)};
-                } else if constexpr (std::is_same_v<T, std::shared_ptr<const DelimitedNode>>) {
-                    return Piece{delimited(*v, s)};
-                } else if constexpr (std::is_same_v<T, std::shared_ptr<const SizedDelimiterNode>>) {
-                    return Piece{sizedDelimiter(*v, s)};
-                } else if constexpr (std::is_same_v<T, std::shared_ptr<const ArrayNode>>) {
-                    return Piece{array(*v, s)};
-                } else {
-                    static_assert(std::is_same_v<T, std::shared_ptr<const TextNode>>);
-                    return Piece{text(*v, s)};
-                }
-            },
-            n);
+        return engine::visitKinds(
+            n, [](std::monostate) { return Piece{}; }, [&](const MathChar& c) { return mathChar(c, s); },
+            [&](const MathList& l) { return Piece{list(l, s)}; },
+            [&](const std::shared_ptr<const FractionNode>& f) { return Piece{fraction(*f, s)}; },
+            [&](const std::shared_ptr<const RadicalNode>& r) { return Piece{radical(*r, s)}; },
+            [&](const std::shared_ptr<const AccentNode>& a) { return Piece{accent(*a, s)}; },
+            [&](const std::shared_ptr<const DelimitedNode>& d) { return Piece{delimited(*d, s)}; },
+            [&](const std::shared_ptr<const SizedDelimiterNode>& d) { return Piece{sizedDelimiter(*d, s)}; },
+            [&](const std::shared_ptr<const ArrayNode>& a) { return Piece{array(*a, s)}; },
+            [&](const std::shared_ptr<const TextNode>& t) { return Piece{text(*t, s)}; });
     }
 
     // Rule 18: superscripts and subscripts.

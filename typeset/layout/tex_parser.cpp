@@ -147,8 +147,10 @@ private:
             if (t.name == "right") return stops.right;
             if (t.name == "\\" || t.name == "cr" || t.name == "end") return stops.cell;
             return false;
-        default: return false;
+        case Token::Kind::Space: case Token::Kind::Open: case Token::Kind::Sup: case Token::Kind::Sub:
+        case Token::Kind::Prime: return false;
         }
+        return false;
     }
 
     // Skips balanced tokens up to the end of the current group; used past
@@ -264,8 +266,10 @@ private:
             ++m_pos;
             list.push_back(symbolAtom({0x2032, TexFont::MainRegular, AtomClass::Ord}));
             return list;
-        default: return list;
+        case Token::Kind::Space: case Token::Kind::Close: case Token::Kind::Sup: case Token::Kind::Sub:
+        case Token::Kind::Align: case Token::Kind::End: return list; // missing: an empty argument
         }
+        return list;
     }
 
     // [..] after \sqrt or an environment's \\; nothing when absent.
