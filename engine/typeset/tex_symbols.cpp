@@ -152,13 +152,8 @@ bool isAsciiLetters(std::string_view s) {
            std::all_of(s.begin(), s.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
-// One character of UTF-8: the Greek letters calculator text holds as names.
-bool isOneCharacter(std::string_view s) {
-    if (s.empty()) return false;
-    const auto lead = static_cast<unsigned char>(s[0]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return s.size() == length;
-}
+// A Greek letter's text is the letter itself, but pi and tau are names.
+bool isOneCharacter(std::string_view s) { return decodeUtf8(s).size() == 1; }
 
 // A sign (not a Greek letter, not a name such as inf) that calculator text
 // holds as it is and the conversions write back as its command.

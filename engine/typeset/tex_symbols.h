@@ -28,10 +28,10 @@ enum class SymbolText : std::uint8_t {
 enum class SymbolFace : std::uint8_t { Main, Ams };
 
 struct TexSymbol {
-    std::string_view name;   // the TeX command without its backslash
-    char32_t character = 0;  // what the renderer draws
+    std::string_view name;      // the TeX command without its backslash
+    char32_t character = 0;     // what the renderer draws
     SymbolClass symbolClass = SymbolClass::Ordinary;
-    std::string_view text;   // the calculator text (UTF-8); empty when `use` is None
+    std::string_view text = {}; // the calculator text (UTF-8); empty when `use` is None
     SymbolText use = SymbolText::None;
     SymbolFace face = SymbolFace::Main;
 };

@@ -5,6 +5,8 @@
 
 #include "typeset/layout/tex_commands.h"
 
+#include "engine/syntax/utf8.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -792,42 +794,11 @@ private:
 
 } // namespace
 
-std::u32string decodeUtf8Text(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto b = static_cast<unsigned char>(text[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
-        bool truncated = extra > 0 && i + static_cast<std::size_t>(extra) >= text.size();
-        if (extra < 0 || truncated) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            auto cont = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((cont >> 6) != 0x2) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (cont & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
-}
-
 MathList texToMathList(std::string_view tex, FieldCommands fieldCommands) {
-    return Parser(tokenize(decodeUtf8Text(tex)), fieldCommands).parseAll();
+    std::u32string text;
+    text.reserve(tex.size());
+    for (const engine::CodePoint& cp : engine::decodeUtf8(tex)) text.push_back(cp.value);
+    return Parser(tokenize(text), fieldCommands).parseAll();
 }
 
 } // namespace typeset

@@ -11,7 +11,4 @@ namespace typeset {
 
 MathList texToMathList(std::string_view tex, FieldCommands fieldCommands = FieldCommands::Off);
 
-// UTF-8 to code points; a malformed byte becomes U+FFFD.
-std::u32string decodeUtf8Text(std::string_view text);
-
 } // namespace typeset
