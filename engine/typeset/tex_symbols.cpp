@@ -147,10 +147,9 @@ constexpr std::string_view kAccents[] = {
 
 constexpr std::string_view kExtraOperatorNames[] = {"let", "const", "mod", "nCr", "nPr", "gcd", "lcm", "ans"};
 
-bool isAsciiLetters(std::string_view s) {
-    return !s.empty() &&
-           std::all_of(s.begin(), s.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
-}
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool isAsciiLetters(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), isAsciiLetter); }
 
 // A Greek letter's text is the letter itself, but pi and tau are names.
 bool isOneCharacter(std::string_view s) { return decodeUtf8(s).size() == 1; }

@@ -14,7 +14,9 @@ namespace engine {
 // TeX's class of the sign, which sets its spacing; Greek letters are
 // ordinary signs in TeX, kept apart here because the field and the
 // conversions treat them as letters.
-enum class SymbolClass : std::uint8_t { Greek, Ordinary, Binary, Relation, Operator, Opening, Closing, Punctuation, Inner };
+enum class SymbolClass : std::uint8_t {
+    Greek, Ordinary, Binary, Relation, Operator, Opening, Closing, Punctuation, Inner
+};
 
 // How the conversions treat a command's calculator text.
 enum class SymbolText : std::uint8_t {
