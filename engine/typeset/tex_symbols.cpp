@@ -244,12 +244,18 @@ bool isOperatorName(std::string_view name) {
 }
 
 bool isRelationSymbol(char32_t c) {
-    const std::string text = encodeUtf8(c);
-    for (const TexSymbol& s : kSymbols)
-        if (s.text == text && isWrittenSign(s) &&
-            (s.symbolClass == SymbolClass::Relation || s.symbolClass == SymbolClass::Binary))
-            return true;
-    return false;
+    // Asked for every character of every text read back: built once.
+    static const std::u32string relations = [] {
+        std::u32string out;
+        for (const TexSymbol& s : kSymbols) {
+            const std::vector<CodePoint> text = decodeUtf8(s.text);
+            if (text.size() == 1 && isWrittenSign(s) &&
+                (s.symbolClass == SymbolClass::Relation || s.symbolClass == SymbolClass::Binary))
+                out += text[0].value;
+        }
+        return out;
+    }();
+    return c >= 0x80 && relations.find(c) != std::u32string::npos;
 }
 
 } // namespace engine
