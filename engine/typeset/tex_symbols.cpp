@@ -141,8 +141,21 @@ constexpr BlackboardLetter kBlackboard[] = {
     {"R", "ℝ"}, {"N", "ℕ"}, {"Z", "ℤ"}, {"Q", "ℚ"}, {"C", "ℂ"}, {"P", "ℙ"},
 };
 
-constexpr std::string_view kAccents[] = {
-    "vec", "hat", "bar", "overline", "underline", "dot", "ddot", "tilde", "widehat", "overrightarrow",
+constexpr AccentShape Gl = AccentShape::Glyph;
+constexpr bool Fn = true;
+
+constexpr TexAccent kAccents[] = {
+    {"hat", Gl, 0x2C6, Fn},        {"check", Gl, 0x2C7},
+    {"tilde", Gl, 0x2DC, Fn},      {"acute", Gl, 0x2CA},
+    {"grave", Gl, 0x2CB},          {"dot", Gl, 0x2D9, Fn},
+    {"ddot", Gl, 0xA8, Fn},        {"breve", Gl, 0x2D8},
+    {"bar", Gl, 0x2C9, Fn},        {"vec", Gl, 0x20D7, Fn},
+    {"mathring", Gl, 0x2DA},       {"widehat", AccentShape::Wide, 0x2C6, Fn},
+    {"widetilde", AccentShape::Wide, 0x2DC},
+    {"overline", AccentShape::Overline, 0, Fn},
+    {"underline", AccentShape::Underline, 0, Fn},
+    {"overrightarrow", AccentShape::Arrow, 0x2192, Fn},
+    {"overleftarrow", AccentShape::Arrow, 0x2190},
 };
 
 constexpr std::string_view kExtraOperatorNames[] = {"let", "const", "mod", "nCr", "nPr", "gcd", "lcm", "ans"};
@@ -181,7 +194,13 @@ std::vector<std::string_view> buildOperatorNames() {
 
 std::span<const TexSymbol> texSymbols() { return kSymbols; }
 std::span<const BlackboardLetter> blackboardLetters() { return kBlackboard; }
-std::span<const std::string_view> texAccents() { return kAccents; }
+std::span<const TexAccent> texAccents() { return kAccents; }
+
+const TexAccent* findTexAccent(std::string_view name) {
+    for (const TexAccent& a : kAccents)
+        if (a.name == name) return &a;
+    return nullptr;
+}
 
 const TexSymbol* findTexSymbol(std::string_view name) {
     for (const TexSymbol& s : kSymbols)
@@ -229,8 +248,9 @@ std::optional<std::string_view> blackboardCharacter(std::string_view letter) {
     return std::nullopt;
 }
 
-bool isTexAccent(std::string_view name) {
-    return std::find(std::begin(kAccents), std::end(kAccents), name) != std::end(kAccents);
+bool isAccentFunction(std::string_view name) {
+    const TexAccent* a = findTexAccent(name);
+    return a && a->function;
 }
 
 std::span<const std::string_view> operatorNames() {

@@ -49,7 +49,18 @@ struct BlackboardLetter {
     std::string_view character; // ℝ
 };
 std::span<const BlackboardLetter> blackboardLetters();
-std::span<const std::string_view> texAccents(); // vec, hat, bar, ...: calculator functions
+
+// How an accent is drawn over (or under) its base.
+enum class AccentShape : std::uint8_t { Glyph, Wide, Overline, Underline, Arrow };
+
+struct TexAccent {
+    std::string_view name;     // hat
+    AccentShape shape = AccentShape::Glyph;
+    char32_t mark = 0;         // the accent's character for Glyph, Wide and Arrow
+    bool function = false;     // also a calculator function: hat(x) <-> \hat{x}
+};
+std::span<const TexAccent> texAccents();
+const TexAccent* findTexAccent(std::string_view name);
 
 // \approx -> ≈, \lnot -> ¬: commands of the symbol characters calculator
 // text holds as they are; nothing for Greek letters and for other names.
@@ -65,7 +76,8 @@ std::optional<std::string_view> blackboardCharacter(std::string_view letter);
 // The command written for a calculator text, if one is (pi -> \pi, ≈ -> \approx).
 const TexSymbol* symbolForText(std::string_view text);
 
-bool isTexAccent(std::string_view name);
+// vec, hat, bar, ...: the accents that are calculator functions.
+bool isAccentFunction(std::string_view name);
 
 // Library, statistics, geometry, symbolic and special-form names (and a few
 // more) longer than one ASCII letter: typeset upright as \operatorname{...}.

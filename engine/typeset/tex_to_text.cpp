@@ -821,7 +821,7 @@ void Reader::command(std::string_view t, std::size_t& i) {
         std::optional<std::string_view> ch = blackboardCharacter(letter);
         return emit(Kind::Command, ch ? std::string(*ch) : letter);
     }
-    if (isTexAccent(name)) return emit(Kind::Command, std::string(name) + "(" + sub(argument(i)) + ")");
+    if (isAccentFunction(name)) return emit(Kind::Command, std::string(name) + "(" + sub(argument(i)) + ")");
     if (isAsciiLetter(static_cast<unsigned char>(name.front()))) return emit(Kind::Command, std::string(name));
     // \& \# \$ and other escaped characters stand for themselves.
     emit(Kind::Operator, std::string(name));

@@ -109,7 +109,7 @@ bool isTexVariable(std::string_view tex) {
 
 bool hasSpecialForm(std::string_view name) {
     return name == "integrate" || name == "diff" || name == "limit" || name == "nCr" || name == "root" ||
-           isTexAccent(name);
+           isAccentFunction(name);
 }
 
 // One translated item of a sequence.
@@ -666,7 +666,7 @@ std::optional<std::string> TexWriter::specialForm(const std::string& name,
         if (n != 2) return std::nullopt;
         return "\\sqrt[" + args[1] + "]{" + args[0] + "}";
     }
-    if (isTexAccent(name) && n == 1) return "\\" + name + "{" + args[0] + "}";
+    if (isAccentFunction(name) && n == 1) return "\\" + name + "{" + args[0] + "}";
     return std::nullopt;
 }
 

@@ -68,8 +68,9 @@ ShortcutTable buildTable() {
         named.insert_or_assign(std::string(name), templateTex(pattern));
     named.insert_or_assign("cases", cases);
     named.insert_or_assign("piecewise", cases);
-    for (std::string_view accent : engine::texAccents())
-        named.insert_or_assign(std::string(accent), "\\" + std::string(accent) + "{\\placeholder{}}");
+    for (const engine::TexAccent& accent : engine::texAccents())
+        if (accent.function)
+            named.insert_or_assign(std::string(accent.name), "\\" + std::string(accent.name) + "{\\placeholder{}}");
 
     const auto& functions = functionNames();
     auto isProperPrefix = [&](const std::string& name) {

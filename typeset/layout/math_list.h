@@ -5,6 +5,8 @@
 
 #include "typeset/layout/font_metrics.h"
 
+#include "engine/typeset/tex_symbols.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +44,7 @@ struct RadicalNode {
     MathList index; // empty for a square root
 };
 
-enum class AccentKind : std::uint8_t { Glyph, Wide, Overline, Underline, Arrow };
+using AccentKind = engine::AccentShape;
 
 struct AccentNode {
     AccentKind kind = AccentKind::Glyph;

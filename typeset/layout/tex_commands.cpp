@@ -1,5 +1,5 @@
 // The renderer's side of the symbol table, and its own tables of operator
-// names, accents, delimiters and spaces. Faces follow TeX's choice: lowercase
+// names, delimiters and spaces. Faces follow TeX's choice: lowercase
 // Greek and Latin letters in math italic, capitals of Greek upright, the AMS
 // face for the few signs plain TeX lacks, big operators from the size faces.
 #include "typeset/layout/tex_commands.h"
@@ -105,28 +105,6 @@ std::optional<OperatorName> operatorCommand(std::string_view name) {
         if (n == name) return OperatorName{n, Limits::Display};
     if (name == "limsup") return OperatorName{"lim sup", Limits::Display};
     if (name == "liminf") return OperatorName{"lim inf", Limits::Display};
-    return std::nullopt;
-}
-
-std::optional<AccentCommand> accentCommand(std::string_view name) {
-    struct Entry {
-        std::string_view name;
-        AccentKind kind;
-        char32_t accent;
-    };
-    static constexpr Entry kAccents[] = {
-        {"hat", AccentKind::Glyph, 0x2C6},        {"check", AccentKind::Glyph, 0x2C7},
-        {"tilde", AccentKind::Glyph, 0x2DC},      {"acute", AccentKind::Glyph, 0x2CA},
-        {"grave", AccentKind::Glyph, 0x2CB},      {"dot", AccentKind::Glyph, 0x2D9},
-        {"ddot", AccentKind::Glyph, 0xA8},        {"breve", AccentKind::Glyph, 0x2D8},
-        {"bar", AccentKind::Glyph, 0x2C9},        {"vec", AccentKind::Glyph, 0x20D7},
-        {"mathring", AccentKind::Glyph, 0x2DA},   {"widehat", AccentKind::Wide, 0x2C6},
-        {"widetilde", AccentKind::Wide, 0x2DC},   {"overline", AccentKind::Overline, 0},
-        {"underline", AccentKind::Underline, 0},  {"overrightarrow", AccentKind::Arrow, 0x2192},
-        {"overleftarrow", AccentKind::Arrow, 0x2190},
-    };
-    for (const Entry& e : kAccents)
-        if (e.name == name) return AccentCommand{e.kind, e.accent};
     return std::nullopt;
 }
 

@@ -1,5 +1,5 @@
 // What the renderer draws for each TeX command and math character: the
-// glyph, its face and its TeX class; operator names, accents, spaces.
+// glyph, its face and its TeX class; operator names, delimiters, spaces.
 #pragma once
 
 #include "typeset/layout/math_list.h"
@@ -31,13 +31,6 @@ struct OperatorName {
 };
 // \sin, \log, \lim, \max ...
 std::optional<OperatorName> operatorCommand(std::string_view name);
-
-struct AccentCommand {
-    AccentKind kind;
-    char32_t accent;
-};
-// \hat, \vec, \widehat, \overline, \overrightarrow ...
-std::optional<AccentCommand> accentCommand(std::string_view name);
 
 // The delimiter after \left, \right or \big: a character or a command such
 // as lbrace. 0 for "."; nothing when it is not a delimiter.

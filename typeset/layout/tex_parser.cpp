@@ -6,6 +6,7 @@
 #include "typeset/layout/tex_commands.h"
 
 #include "engine/syntax/utf8.h"
+#include "engine/typeset/tex_symbols.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -663,10 +664,10 @@ private:
             out.push_back(atomOf(AtomClass::Ord, std::shared_ptr<const TextNode>(std::move(t))));
             return;
         }
-        if (auto accent = accentCommand(name)) {
+        if (const engine::TexAccent* accent = engine::findTexAccent(name)) {
             auto a = std::make_shared<AccentNode>();
-            a->kind = accent->kind;
-            a->accent = accent->accent;
+            a->kind = accent->shape;
+            a->accent = accent->mark;
             a->base = parseArgument();
             out.push_back(atomOf(AtomClass::Ord, std::shared_ptr<const AccentNode>(std::move(a))));
             return;

@@ -80,7 +80,8 @@ TEST(TexCoverage, EverySymbolGreekLetterAccentAndBlackboardLetterHasAGlyph) {
         sources.push_back("\\mathbb{" + std::string(b.letter) + "}");
         sources.push_back(textToTex(std::string(b.character)));
     }
-    for (std::string_view accent : engine::texAccents()) sources.push_back("\\" + std::string(accent) + "{x}");
+    for (const engine::TexAccent& accent : engine::texAccents())
+        sources.push_back("\\" + std::string(accent.name) + "{x}");
     for (const std::string& source : sources) {
         SCOPED_TRACE(source);
         Trouble t = troubleIn(source, false);
