@@ -7,8 +7,8 @@
 #include "input/qt/math_field.h"
 
 #include "bench/offscreen_app.h"
-#include "engine/typeset/layout/formula_layout.h"
-#include "engine/typeset/qt/formula_painter.h"
+#include "typeset/layout/formula_layout.h"
+#include "typeset/qt/formula_painter.h"
 
 #include <QApplication>
 #include <QImage>
@@ -26,10 +26,10 @@ const char* const kLongLine =
 // layout with caret marks, caret geometry.
 void layoutOnce(const input::MathFieldModel& model) {
     const input::ScreenTex screen = input::screenTexOf(model.root());
-    engine::LayoutOptions options;
+    typeset::LayoutOptions options;
     options.display = true;
-    options.fieldCommands = engine::FieldCommands::On;
-    const engine::MathBox box = engine::typesetTex(screen.tex, options);
+    options.fieldCommands = typeset::FieldCommands::On;
+    const typeset::MathBox box = typeset::typesetTex(screen.tex, options);
     const input::FieldGeometry geometry(box, screen);
     benchmark::DoNotOptimize(geometry.caret(model.caret()));
 }
@@ -63,11 +63,11 @@ void BM_KeystrokeModelLayoutAndOutlines(benchmark::State& state) {
             model.typeText("y");
         typed = !typed;
         const input::ScreenTex screen = input::screenTexOf(model.root());
-        engine::LayoutOptions options;
+        typeset::LayoutOptions options;
         options.display = true;
-        options.fieldCommands = engine::FieldCommands::On;
-        const engine::MathBox box = engine::typesetTex(screen.tex, options);
-        const engine::FormulaPainter painter(box, 19);
+        options.fieldCommands = typeset::FieldCommands::On;
+        const typeset::MathBox box = typeset::typesetTex(screen.tex, options);
+        const typeset::FormulaPainter painter(box, 19);
         benchmark::DoNotOptimize(painter.boxRect());
     }
 }

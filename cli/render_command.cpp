@@ -2,7 +2,7 @@
 // renderer can be checked without a window.
 #include "cli/command.h"
 
-#include "engine/typeset/qt/formula_render.h"
+#include "typeset/qt/formula_render.h"
 #include "engine/typeset/text_to_tex.h"
 
 #include <charconv>
@@ -48,16 +48,16 @@ int runRender(const Args& args) {
     if (text.has_value() == tex.has_value()) return usageError("render takes either TEXT or --tex TEX");
     if (!out) return usageError("render needs --out FILE.png or --out FILE.svg");
 
-    engine::FormulaFileRequest request;
+    typeset::FormulaFileRequest request;
     request.tex = tex ? *tex : engine::textToTex(*text, true);
     request.display = !inlineStyle;
     request.pixelsPerEm = size;
     request.path = *out;
-    switch (engine::writeFormulaFile(request)) {
-    case engine::FormulaFileResult::Written: return 0;
-    case engine::FormulaFileResult::UnknownFormat:
+    switch (typeset::writeFormulaFile(request)) {
+    case typeset::FormulaFileResult::Written: return 0;
+    case typeset::FormulaFileResult::UnknownFormat:
         return usageError("render: the output file must end in .png or .svg");
-    case engine::FormulaFileResult::CannotWrite:
+    case typeset::FormulaFileResult::CannotWrite:
         std::cerr << "mathloom-cli: cannot write " << *out << "\n";
         return 1;
     }

@@ -1,17 +1,18 @@
-# Core folders are plain C++: only qt/ sub-folders, host/ and the app's
-# window code may include Qt. Run with -DROOT=<source dir>.
-set(core_dirs engine graph cas geometry learn input app cli)
+# Core folders are plain C++: only a qt/ folder directly under a top-level
+# module (graph/qt/, typeset/qt/) and host/ may include Qt; a qt/ folder
+# deeper inside a module is core code like the rest. Run with -DROOT=<source dir>.
+set(core_dirs engine typeset graph cas geometry learn input app cli)
 set(bad "")
 foreach(dir IN LISTS core_dirs)
   if(NOT EXISTS "${ROOT}/${dir}")
     continue()
   endif()
-  file(GLOB_RECURSE files "${ROOT}/${dir}/*.h" "${ROOT}/${dir}/*.cpp")
+  file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/${dir}/*.h" "${ROOT}/${dir}/*.cpp")
   foreach(f IN LISTS files)
-    if(f MATCHES "/qt/")
+    if(f MATCHES "^${dir}/qt/")
       continue()
     endif()
-    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]Q")
+    file(STRINGS "${ROOT}/${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]Q")
     if(lines)
       list(APPEND bad "${f}")
     endif()
@@ -19,6 +20,6 @@ foreach(dir IN LISTS core_dirs)
 endforeach()
 if(bad)
   list(JOIN bad "\n  " listing)
-  message(FATAL_ERROR "Qt headers included outside qt/ folders:\n  ${listing}")
+  message(FATAL_ERROR "Qt headers included outside the modules' qt/ folders:\n  ${listing}")
 endif()
 message(STATUS "core folders are free of Qt")

@@ -763,6 +763,16 @@ std::string unescapeText(std::string_view raw) {
     return out;
 }
 
+// How a symbol's calculator text joins its neighbours: brackets open and
+// close, a prime or underscore continues a name, a letter starts a name (π,
+// inf, ℏ), anything else is an operator.
+Kind textKind(std::string_view text) {
+    if (text == "[" || text == "{") return Kind::Opening;
+    if (text == "]" || text == "}") return Kind::Closing;
+    if (text == "'" || text == "_") return Kind::Word;
+    return isLetter(firstCodePoint(text)) ? Kind::Command : Kind::Operator;
+}
+
 void Reader::command(std::string_view t, std::size_t& i) {
     static constexpr std::array<std::string_view, 15> kSpaces = {
         "\\:", "\\,", "\\;", "\\ ", "\\quad", "\\qquad", "\\>", "\\!", "\\enspace", "\\thinspace", "\\medspace",
@@ -803,38 +813,15 @@ void Reader::command(std::string_view t, std::size_t& i) {
         else emit(Kind::Command, raw);
         return;
     }
-    if (t == "\\degree") return emit(Kind::Operator, "°");
-    if (t == "\\pi") return emit(Kind::Command, "pi");
-    if (t == "\\tau") return emit(Kind::Command, "tau");
-    if (t == "\\infty") return emit(Kind::Command, "inf");
-    if (t == "\\exponentialE") return emit(Kind::Command, "e");
-    if (t == "\\imaginaryI") return emit(Kind::Command, "i");
-    if (t == "\\differentialD") return emit(Kind::Command, "d");
-    if (t == "\\cdot" || t == "\\times" || t == "\\ast") return emit(Kind::Operator, "*");
-    if (t == "\\div") return emit(Kind::Operator, "/");
-    if (t == "\\le" || t == "\\leq" || t == "\\leqslant") return emit(Kind::Operator, "<=");
-    if (t == "\\ge" || t == "\\geq" || t == "\\geqslant") return emit(Kind::Operator, ">=");
-    if (t == "\\lt") return emit(Kind::Operator, "<");
-    if (t == "\\gt") return emit(Kind::Operator, ">");
-    if (t == "\\ne" || t == "\\neq") return emit(Kind::Operator, "≠");
-    if (t == "\\lbrack") return emit(Kind::Opening, "[");
-    if (t == "\\rbrack") return emit(Kind::Closing, "]");
-    if (t == "\\lbrace" || t == "\\{") return emit(Kind::Opening, "{");
-    if (t == "\\rbrace" || t == "\\}") return emit(Kind::Closing, "}");
-    if (t == "\\vert" || t == "\\lvert" || t == "\\rvert" || t == "\\mid") return emit(Kind::Operator, "|");
-    if (t == "\\prime") return emit(Kind::Word, "'");
-    if (t == "\\%") return emit(Kind::Operator, "%");
-    if (t == "\\_") return emit(Kind::Word, "_");
+    std::string_view name = t.substr(1);
+    if (const TexSymbol* s = findTexSymbol(name); s && s->use != SymbolText::None)
+        return emit(textKind(s->text), std::string(s->text));
     if (t == "\\mathbb" || t == "\\Bbb") {
         std::string letter = trim(slice(argument(i)));
         std::optional<std::string_view> ch = blackboardCharacter(letter);
         return emit(Kind::Command, ch ? std::string(*ch) : letter);
     }
-    std::string_view name = t.substr(1);
-    if (isTexAccent(name)) return emit(Kind::Command, std::string(name) + "(" + sub(argument(i)) + ")");
-    if (std::optional<std::string_view> ch = symbolCharacter(name))
-        return emit(isLetter(firstCodePoint(*ch)) ? Kind::Command : Kind::Operator, std::string(*ch));
-    if (std::optional<std::string_view> greek = greekCharacter(name)) return emit(Kind::Command, std::string(*greek));
+    if (isAccentFunction(name)) return emit(Kind::Command, std::string(name) + "(" + sub(argument(i)) + ")");
     if (isAsciiLetter(static_cast<unsigned char>(name.front()))) return emit(Kind::Command, std::string(name));
     // \& \# \$ and other escaped characters stand for themselves.
     emit(Kind::Operator, std::string(name));

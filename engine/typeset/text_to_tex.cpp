@@ -79,11 +79,11 @@ std::optional<std::pair<std::string_view, std::string_view>> baseAndSubscript(st
 
 std::string renderName(std::string_view name) {
     if (auto tex = texForCharacter(name)) return *tex + " ";
-    if (name == "pi") return "\\pi";
-    if (name == "tau") return "\\tau";
-    if (name == "inf") return "\\infty";
-    if (greekCharacter(name)) return "\\" + std::string(name);
-    if (auto greek = greekName(name)) return "\\" + std::string(*greek);
+    // pi, tau, inf and the Greek letters typed as characters (α, ε).
+    if (const TexSymbol* s = symbolForText(name)) return "\\" + std::string(s->name);
+    // Greek letters spelt out: alpha, epsilon, Gamma.
+    if (const TexSymbol* s = findTexSymbol(name); s && s->symbolClass == SymbolClass::Greek)
+        return "\\" + std::string(name);
     if (isOperatorName(name)) return "\\operatorname{" + std::string(name) + "}";
     if (auto split = baseAndSubscript(name))
         return renderName(split->first) + "_{" + escapeUnderscores(split->second) + "}";
@@ -109,7 +109,7 @@ bool isTexVariable(std::string_view tex) {
 
 bool hasSpecialForm(std::string_view name) {
     return name == "integrate" || name == "diff" || name == "limit" || name == "nCr" || name == "root" ||
-           isTexAccent(name);
+           isAccentFunction(name);
 }
 
 // One translated item of a sequence.
@@ -666,7 +666,7 @@ std::optional<std::string> TexWriter::specialForm(const std::string& name,
         if (n != 2) return std::nullopt;
         return "\\sqrt[" + args[1] + "]{" + args[0] + "}";
     }
-    if (isTexAccent(name) && n == 1) return "\\" + name + "{" + args[0] + "}";
+    if (isAccentFunction(name) && n == 1) return "\\" + name + "{" + args[0] + "}";
     return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 // Atom constructors and the letter-shape rule the renderer asks for.
 #include "input/mathfield/atom.h"
 
+#include "engine/typeset/tex_symbols.h"
+
 #include <cctype>
 
 namespace input {
@@ -41,14 +43,10 @@ bool isLetterSymbol(const Atom& atom) {
 
 LetterShape letterShape(std::string_view tex) {
     if (tex.size() == 1) return std::isalpha(static_cast<unsigned char>(tex[0])) ? LetterShape::Italic : LetterShape::Upright;
-    static constexpr std::string_view kLowerGreek[] = {
-        "alpha", "beta", "gamma", "delta", "epsilon", "varepsilon", "zeta", "eta", "theta", "vartheta",
-        "iota", "kappa", "varkappa", "lambda", "mu", "nu", "xi", "omicron", "pi", "varpi", "rho",
-        "varrho", "sigma", "varsigma", "tau", "upsilon", "phi", "varphi", "chi", "psi", "omega"};
     if (tex.size() > 1 && tex[0] == '\\') {
-        const std::string_view name = tex.substr(1);
-        for (std::string_view g : kLowerGreek)
-            if (g == name) return LetterShape::Italic;
+        const engine::TexSymbol* s = engine::findTexSymbol(tex.substr(1));
+        if (s && s->symbolClass == engine::SymbolClass::Greek && std::islower(static_cast<unsigned char>(s->name[0])))
+            return LetterShape::Italic;
     }
     return LetterShape::Upright;
 }

@@ -169,7 +169,7 @@ private:
             out.push_back(fenceAtom(std::move(open), std::move(close), std::move(inside)));
         } else if (isWordCommand(name)) {
             out.push_back(Atom{AtomKind::Word, std::string(name), rawArgument(), {}, 0});
-        } else if (engine::isTexAccent(name)) {
+        } else if (engine::isAccentFunction(name)) {
             out.push_back(Atom{AtomKind::Accent, std::string(name), {}, {argument()}, 0});
         } else if (name == "placeholder") {
             skipSpace();
@@ -378,7 +378,7 @@ private:
 
 } // namespace
 
-Branch parseTex(std::string_view tex) {
+Branch texToAtoms(std::string_view tex) {
     Reader reader(tex);
     Branch out;
     while (true) {

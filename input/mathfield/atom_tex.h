@@ -15,7 +15,7 @@ namespace input {
 
 // Never fails: an unknown command becomes a symbol atom of its own, a stray
 // closing brace or delimiter is kept as a symbol.
-Branch parseTex(std::string_view tex);
+Branch texToAtoms(std::string_view tex);
 
 std::string texOf(const Branch& branch);
 std::string texOf(const Atom& atom);

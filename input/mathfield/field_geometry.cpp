@@ -24,9 +24,9 @@ constexpr double kRowSlack = 0.15;
 
 } // namespace
 
-FieldGeometry::FieldGeometry(const engine::MathBox& box, const ScreenTex& screen) {
+FieldGeometry::FieldGeometry(const typeset::MathBox& box, const ScreenTex& screen) {
     std::vector<bool> seen(screen.marks.size(), false);
-    for (const engine::BoxMark& m : box.marks) {
+    for (const typeset::BoxMark& m : box.marks) {
         if (m.id < 0 || m.id >= static_cast<int>(screen.marks.size()) || seen[static_cast<std::size_t>(m.id)]) continue;
         seen[static_cast<std::size_t>(m.id)] = true;
         const FieldPosition& place = screen.marks[static_cast<std::size_t>(m.id)];
@@ -47,7 +47,7 @@ FieldGeometry::FieldGeometry(const engine::MathBox& box, const ScreenTex& screen
     }
     for (auto& [key, r] : m_rows)
         std::sort(r.places.begin(), r.places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const engine::BoxHole& h : box.holes) {
+    for (const typeset::BoxHole& h : box.holes) {
         if (h.id < 0 || h.id >= static_cast<int>(screen.holes.size())) continue;
         m_holes.push_back({screen.holes[static_cast<std::size_t>(h.id)],
                            {h.x, h.y - h.height, h.x + h.width, h.y + h.depth}});

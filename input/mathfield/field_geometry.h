@@ -6,7 +6,7 @@
 #include "input/mathfield/atom_tex.h"
 #include "input/mathfield/field_position.h"
 
-#include "engine/typeset/layout/math_box.h"
+#include "typeset/layout/math_box.h"
 
 #include <map>
 #include <optional>
@@ -33,7 +33,7 @@ public:
 
     FieldGeometry() = default;
     // `box` laid out from `screen.tex` with the field commands on.
-    FieldGeometry(const engine::MathBox& box, const ScreenTex& screen);
+    FieldGeometry(const typeset::MathBox& box, const ScreenTex& screen);
 
     std::optional<CaretPlace> caret(const FieldPosition& place) const;
     // The caret place for a point: in the innermost branch whose row is

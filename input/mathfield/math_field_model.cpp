@@ -128,7 +128,7 @@ void MathFieldModel::resetBuffer() {
 std::string MathFieldModel::tex() const { return texOf(m_root); }
 
 void MathFieldModel::setTex(std::string_view tex) {
-    m_root = parseTex(tex);
+    m_root = texToAtoms(tex);
     m_path.clear();
     m_caret = m_anchor = static_cast<int>(m_root.size());
     resetBuffer();
@@ -168,7 +168,7 @@ void MathFieldModel::typeCharacter(std::string_view ch) {
         m_snapshots.resize(k + 1);
         m_bufferStarts.resize(k + 1);
         const FieldPosition from{m_path, m_caret};
-        insertAtoms(parseTex(it->second.tex));
+        insertAtoms(texToAtoms(it->second.tex));
         selectFirstPlaceholderIn(from, {m_path, m_caret});
         return;
     }
@@ -345,7 +345,7 @@ void MathFieldModel::insertTex(std::string_view tex) {
     resetBuffer();
     if (hasSelection()) deleteSelection();
     const FieldPosition from{m_path, m_caret};
-    insertAtoms(parseTex(tex));
+    insertAtoms(texToAtoms(tex));
     selectFirstPlaceholderIn(from, {m_path, m_caret});
     changed();
 }

@@ -11,13 +11,6 @@ namespace input {
 
 namespace {
 
-constexpr std::string_view kGreek[] = {
-    "alpha", "beta", "gamma", "delta", "epsilon", "varepsilon", "zeta", "eta", "theta", "vartheta",
-    "iota", "kappa", "varkappa", "lambda", "mu", "nu", "xi", "omicron", "pi", "varpi",
-    "rho", "varrho", "sigma", "varsigma", "tau", "upsilon", "phi", "varphi", "chi", "psi",
-    "omega", "Gamma", "Delta", "Theta", "Lambda", "Xi", "Pi", "Sigma", "Upsilon", "Phi",
-    "Psi", "Omega"};
-
 // Entries that are always words, replaced only when the word ends: they are
 // also common beginnings of other words.
 constexpr std::string_view kShortWords[] = {
@@ -52,10 +45,12 @@ std::string templateTex(std::string_view pattern) {
 ShortcutTable buildTable() {
     // The named groups first, then classified as inline or word.
     std::map<std::string, std::string, std::less<>> named;
-    for (std::string_view g : kGreek) named.emplace(g, "\\" + std::string(g));
-    for (const engine::TexSymbol& s : engine::texSymbols()) named.emplace(s.name, "\\" + std::string(s.name));
-    for (std::string_view l : {"R", "N", "Z", "Q", "C", "P"})
-        named.emplace(std::string(l) + std::string(l), "\\mathbb{" + std::string(l) + "}");
+    // Greek letters and the signs calculator text holds, by their command names.
+    for (const engine::TexSymbol& s : engine::texSymbols())
+        if (s.symbolClass == engine::SymbolClass::Greek || engine::symbolCharacter(s.name))
+            named.emplace(s.name, "\\" + std::string(s.name));
+    for (const engine::BlackboardLetter& b : engine::blackboardLetters())
+        named.emplace(std::string(b.letter) + std::string(b.letter), "\\mathbb{" + std::string(b.letter) + "}");
     for (auto [name, tex] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
              {"infty", "\\infty"}, {"infinity", "\\infty"}, {"neq", "\\ne"}, {"ne", "\\ne"},
              {"leq", "\\le"}, {"le", "\\le"}, {"geq", "\\ge"}, {"ge", "\\ge"}, {"times", "\\times"},
@@ -73,8 +68,9 @@ ShortcutTable buildTable() {
         named.insert_or_assign(std::string(name), templateTex(pattern));
     named.insert_or_assign("cases", cases);
     named.insert_or_assign("piecewise", cases);
-    for (std::string_view accent : engine::texAccents())
-        named.insert_or_assign(std::string(accent), "\\" + std::string(accent) + "{\\placeholder{}}");
+    for (const engine::TexAccent& accent : engine::texAccents())
+        if (accent.function)
+            named.insert_or_assign(std::string(accent.name), "\\" + std::string(accent.name) + "{\\placeholder{}}");
 
     const auto& functions = functionNames();
     auto isProperPrefix = [&](const std::string& name) {

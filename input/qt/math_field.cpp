@@ -5,8 +5,8 @@
 
 #include "input/mathfield/atom_tex.h"
 
-#include "engine/typeset/layout/formula_layout.h"
-#include "engine/typeset/qt/math_fonts.h"
+#include "typeset/layout/formula_layout.h"
+#include "typeset/qt/math_fonts.h"
 #include "engine/typeset/tex_to_text.h"
 #include "engine/typeset/text_to_tex.h"
 
@@ -36,8 +36,8 @@ constexpr double kMinAscent = 0.95; // the empty field is as tall as a line of t
 constexpr double kMinDescent = 0.4;
 const char* const kTexMimeType = "application/x-latex";
 
-const engine::QtGlyphMeasurer& measurer() {
-    static const engine::QtGlyphMeasurer instance; // stateless
+const typeset::QtGlyphMeasurer& measurer() {
+    static const typeset::QtGlyphMeasurer instance; // stateless
     return instance;
 }
 
@@ -130,12 +130,12 @@ void MathField::setTex(const std::string& tex) {
 
 void MathField::setPlaceholderTex(const std::string& tex) {
     m_placeholderTex = tex;
-    engine::LayoutOptions options;
+    typeset::LayoutOptions options;
     options.fallback = &measurer();
     m_placeholderBox =
-        tex.empty() ? nullptr : std::make_shared<const engine::MathBox>(engine::typesetTex(tex, options));
-    m_placeholderPainter = m_placeholderBox ? engine::FormulaPainter(*m_placeholderBox, m_pixelsPerEm)
-                                            : engine::FormulaPainter();
+        tex.empty() ? nullptr : std::make_shared<const typeset::MathBox>(typeset::typesetTex(tex, options));
+    m_placeholderPainter = m_placeholderBox ? typeset::FormulaPainter(*m_placeholderBox, m_pixelsPerEm)
+                                            : typeset::FormulaPainter();
     updateGeometry();
     update();
 }
@@ -529,12 +529,12 @@ void MathField::refresh() {
     if (screen.tex != m_screenTex || !m_box) {
         const QSize before = sizeHint();
         m_screenTex = std::move(screen.tex);
-        engine::LayoutOptions options;
+        typeset::LayoutOptions options;
         options.fallback = &measurer();
-        options.fieldCommands = engine::FieldCommands::On;
+        options.fieldCommands = typeset::FieldCommands::On;
         options.display = true; // full-size fractions, readable while typing
-        m_box = std::make_shared<const engine::MathBox>(engine::typesetTex(m_screenTex, options));
-        m_painter = engine::FormulaPainter(*m_box, m_pixelsPerEm);
+        m_box = std::make_shared<const typeset::MathBox>(typeset::typesetTex(m_screenTex, options));
+        m_painter = typeset::FormulaPainter(*m_box, m_pixelsPerEm);
         m_inkCache = QPixmap();
         m_geometry = FieldGeometry(*m_box, screen);
         if (sizeHint() != before) updateGeometry();

@@ -8,8 +8,8 @@
 #include "input/mathfield/field_key_router.h"
 #include "input/mathfield/math_field_model.h"
 
-#include "engine/typeset/layout/math_box.h"
-#include "engine/typeset/qt/formula_painter.h"
+#include "typeset/layout/math_box.h"
+#include "typeset/qt/formula_painter.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -127,8 +127,8 @@ private:
 
     // Layout of the current screen TeX, rebuilt only when it changes.
     std::string m_screenTex;
-    std::shared_ptr<const engine::MathBox> m_box;
-    engine::FormulaPainter m_painter;
+    std::shared_ptr<const typeset::MathBox> m_box;
+    typeset::FormulaPainter m_painter;
     // The formula's ink drawn once per layout and colour, so the caret's
     // blink only copies pixels.
     mutable QPixmap m_inkCache;
@@ -136,8 +136,8 @@ private:
     QPointF m_inkCacheOffset;
     FieldGeometry m_geometry;
     std::string m_placeholderTex;
-    std::shared_ptr<const engine::MathBox> m_placeholderBox;
-    engine::FormulaPainter m_placeholderPainter;
+    std::shared_ptr<const typeset::MathBox> m_placeholderBox;
+    typeset::FormulaPainter m_placeholderPainter;
 
     double m_pixelsPerEm = 19;
     double m_scrollX = 0;

@@ -2,6 +2,7 @@
 // produces must come back unchanged, so loading a line never alters it.
 #include "input/mathfield/atom_tex.h"
 
+#include "engine/typeset/tex_symbols.h"
 #include "engine/typeset/tex_to_text.h"
 #include "engine/typeset/text_to_tex.h"
 
@@ -44,12 +45,12 @@ TEST(AtomTex, TypesetLinesRoundTripExactly) {
     for (const Case& c : cases) {
         SCOPED_TRACE("tex_cases.txt:" + std::to_string(c.line) + " " + c.text);
         const std::string tex = engine::textToTex(c.text, c.display);
-        EXPECT_EQ(texOf(parseTex(tex)), tex);
+        EXPECT_EQ(texOf(texToAtoms(tex)), tex);
     }
 }
 
 TEST(AtomTex, StructuresBecomeTheirAtoms) {
-    const Branch b = parseTex("\\frac{1}{x}\\sqrt[3]{y}\\left(a\\right)\\operatorname{sin}x^{2}_{n}\\vec{v}\\placeholder{}");
+    const Branch b = texToAtoms("\\frac{1}{x}\\sqrt[3]{y}\\left(a\\right)\\operatorname{sin}x^{2}_{n}\\vec{v}\\placeholder{}");
     ASSERT_EQ(b.size(), 9u);
     EXPECT_EQ(b[0].kind, AtomKind::Fraction);
     EXPECT_EQ(b[1].kind, AtomKind::Radical);
@@ -64,26 +65,41 @@ TEST(AtomTex, StructuresBecomeTheirAtoms) {
 }
 
 TEST(AtomTex, ArraysKeepRowsAndCells) {
-    const Branch b = parseTex("\\begin{pmatrix}1&2\\\\3&4\\end{pmatrix}");
+    const Branch b = texToAtoms("\\begin{pmatrix}1&2\\\\3&4\\end{pmatrix}");
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(b[0].columns, 2);
     EXPECT_EQ(b[0].branches.size(), 4u);
     EXPECT_EQ(texOf(b[0].branches[2]), "3");
     // A trailing row break is not an extra row.
-    EXPECT_EQ(parseTex("\\begin{bmatrix}a&b\\\\c&d\\\\\\end{bmatrix}")[0].branches.size(), 4u);
+    EXPECT_EQ(texToAtoms("\\begin{bmatrix}a&b\\\\c&d\\\\\\end{bmatrix}")[0].branches.size(), 4u);
 }
 
 TEST(AtomTex, BrokenTexStillReadsAndWritesBack) {
     for (const char* tex : {"}", "x}", "\\right)", "\\frac{1", "\\left(x", "x^", "\\sqrt[3", "\\end{cases}"}) {
         SCOPED_TRACE(tex);
-        const std::string written = texOf(parseTex(tex));
+        const std::string written = texOf(texToAtoms(tex));
         EXPECT_NO_THROW(engine::texToText(written));
     }
-    EXPECT_EQ(texOf(parseTex("\\left(x")), "\\left(x\\right.");
+    EXPECT_EQ(texOf(texToAtoms("\\left(x")), "\\left(x\\right.");
+}
+
+// The field keeps every command of the symbol table as one symbol, and what
+// it writes back reads as the same calculator text.
+TEST(AtomTex, EverySymbolOfTheTableIsOneAtomThatWritesBack) {
+    for (const engine::TexSymbol& s : engine::texSymbols()) {
+        const std::string tex = "\\" + std::string(s.name);
+        SCOPED_TRACE(tex);
+        const Branch b = texToAtoms(tex);
+        ASSERT_EQ(b.size(), 1u);
+        EXPECT_EQ(b[0].kind, AtomKind::Symbol);
+        EXPECT_EQ(texOf(b), tex);
+        const std::string between = "a" + tex + " b";
+        EXPECT_EQ(engine::texToText(texOf(texToAtoms(between))), engine::texToText(between));
+    }
 }
 
 TEST(AtomTex, LeftoverPlaceholdersReadAsNothing) {
-    EXPECT_EQ(engine::texToText(texOf(parseTex("x\\placeholder{}+1"))), "x + 1");
+    EXPECT_EQ(engine::texToText(texOf(texToAtoms("x\\placeholder{}+1"))), "x + 1");
 }
 
 } // namespace

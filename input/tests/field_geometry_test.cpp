@@ -4,17 +4,17 @@
 #include "input/mathfield/field_geometry.h"
 #include "input/mathfield/math_field_model.h"
 
-#include "engine/typeset/layout/formula_layout.h"
+#include "typeset/layout/formula_layout.h"
 
 #include <gtest/gtest.h>
 
 namespace input {
 namespace {
 
-engine::MathBox screenBox(const ScreenTex& screen) {
-    engine::LayoutOptions options;
-    options.fieldCommands = engine::FieldCommands::On;
-    return engine::typesetTex(screen.tex, options);
+typeset::MathBox screenBox(const ScreenTex& screen) {
+    typeset::LayoutOptions options;
+    options.fieldCommands = typeset::FieldCommands::On;
+    return typeset::typesetTex(screen.tex, options);
 }
 
 void collectPlaces(const Branch& b, std::vector<PathStep>& path, std::vector<FieldPosition>& out) {
@@ -46,10 +46,10 @@ const char* const kFormulas[] = {
 TEST(ScreenLayout, CaretMarksMoveNoInk) {
     for (const char* tex : kFormulas) {
         SCOPED_TRACE(tex);
-        const Branch root = parseTex(tex);
+        const Branch root = texToAtoms(tex);
         const ScreenTex screen = screenTexOf(root);
-        const engine::MathBox plain = engine::typesetTex(texOf(root));
-        const engine::MathBox marked = screenBox(screen);
+        const typeset::MathBox plain = typeset::typesetTex(texOf(root));
+        const typeset::MathBox marked = screenBox(screen);
         ASSERT_EQ(plain.glyphs.size(), marked.glyphs.size());
         for (std::size_t i = 0; i < plain.glyphs.size(); ++i) {
             EXPECT_NEAR(plain.glyphs[i].x, marked.glyphs[i].x, 1e-9) << "glyph " << i;
@@ -64,7 +64,7 @@ TEST(ScreenLayout, CaretMarksMoveNoInk) {
 TEST(ScreenLayout, EveryCaretPlaceHasACaretInOrder) {
     for (const char* tex : kFormulas) {
         SCOPED_TRACE(tex);
-        const Branch root = parseTex(tex);
+        const Branch root = texToAtoms(tex);
         std::vector<FieldPosition> places;
         std::vector<PathStep> path;
         collectPlaces(root, path, places);
@@ -91,9 +91,9 @@ TEST(ScreenLayout, EveryCaretPlaceHasACaretInOrder) {
 }
 
 TEST(ScreenLayout, CaretBetweenOperandAndSignSitsInTheGap) {
-    const Branch root = parseTex("a+b");
+    const Branch root = texToAtoms("a+b");
     const ScreenTex screen = screenTexOf(root);
-    const engine::MathBox box = screenBox(screen);
+    const typeset::MathBox box = screenBox(screen);
     const FieldGeometry geometry(box, screen);
     const double aRight = box.glyphs[0].x + 0.529; // advance of the italic a
     const double plusLeft = box.glyphs[1].x;
@@ -104,9 +104,9 @@ TEST(ScreenLayout, CaretBetweenOperandAndSignSitsInTheGap) {
 }
 
 TEST(ScreenLayout, ClicksFindTheInnermostRowUnderThePointer) {
-    const Branch root = parseTex("a+\\frac{12}{x}+c");
+    const Branch root = texToAtoms("a+\\frac{12}{x}+c");
     const ScreenTex screen = screenTexOf(root);
-    const engine::MathBox box = screenBox(screen);
+    const typeset::MathBox box = screenBox(screen);
     const FieldGeometry geometry(box, screen);
     const CaretPlace numeratorEnd = *geometry.caret({{{2, 0}}, 2});
     const CaretPlace afterFraction = *geometry.caret({{}, 3});
@@ -129,7 +129,7 @@ TEST(ScreenLayout, SelectionBandAndPlaceholderSquares) {
     EXPECT_EQ(model.tex().find("fieldmark"), std::string::npos) << "the value never carries marks";
     ASSERT_EQ(screen.holes.size(), 2u);
     EXPECT_EQ(screen.holes[0], (FieldPosition{{{2, 0}}, 0}));
-    const engine::MathBox box = screenBox(screen);
+    const typeset::MathBox box = screenBox(screen);
     const FieldGeometry geometry(box, screen);
     ASSERT_EQ(geometry.holes().size(), 2u);
     const EmRect top = geometry.holes()[0].rect;
@@ -151,22 +151,22 @@ TEST(ScreenLayout, TypedLayoutCommandsAreShownNotObeyed) {
     MathFieldModel model;
     model.insertTex("\\fieldmark{0}\\fieldhole{1}\\fieldgap{50}x");
     const ScreenTex screen = screenTexOf(model.root());
-    const engine::MathBox box = screenBox(screen);
+    const typeset::MathBox box = screenBox(screen);
     EXPECT_EQ(box.marks.size(), screen.marks.size());
     EXPECT_TRUE(box.holes.empty());
     EXPECT_LT(box.width, 40);
     // Outside the field the commands mean nothing: shown in red by name.
-    const engine::MathBox plain = engine::typesetTex("\\fieldgap{50}");
+    const typeset::MathBox plain = typeset::typesetTex("\\fieldgap{50}");
     ASSERT_FALSE(plain.glyphs.empty());
     EXPECT_TRUE(plain.glyphs[0].error);
 }
 
 TEST(ScreenLayout, GapMakesRoomAfterTheCaret) {
-    const Branch root = parseTex("ab");
+    const Branch root = texToAtoms("ab");
     const ScreenTex plain = screenTexOf(root);
     const ScreenTex gapped = screenTexOf(root, ScreenGap{{{}, 1}, 2.0});
-    const engine::MathBox a = screenBox(plain);
-    const engine::MathBox b = screenBox(gapped);
+    const typeset::MathBox a = screenBox(plain);
+    const typeset::MathBox b = screenBox(gapped);
     EXPECT_NEAR(b.width - a.width, 2.0, 1e-9);
     const FieldGeometry g(b, gapped);
     EXPECT_NEAR(g.caret({{}, 2})->x - g.caret({{}, 1})->x, a.glyphs.size() == 2 ? 2.0 + (a.width - a.glyphs[1].x) : 0,

@@ -4,7 +4,7 @@
 #include "app/qt/side/entry_column.h"
 
 #include "app/qt/side/entry_button.h"
-#include "engine/typeset/qt/math_label.h"
+#include "typeset/qt/math_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,7 +60,7 @@ void HistoryTab::refresh() {
         auto* column = new QVBoxLayout(entry);
         column->setContentsMargins(12, 6, 12, 6);
         column->setSpacing(0);
-        auto* source = new engine::MathLabel(entry);
+        auto* source = new typeset::MathLabel(entry);
         source->setMathText(QString::fromStdString(h.source));
         source->setPointSize(13);
         auto* result = new QLabel(QStringLiteral("= ") + QString::fromStdString(h.text), entry);

@@ -5,7 +5,7 @@
 #include "app/qt/side/entry_column.h"
 
 #include "app/qt/side/entry_button.h"
-#include "engine/typeset/qt/math_label.h"
+#include "typeset/qt/math_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,7 +75,7 @@ void NamesTab::refresh() {
         QFont mono = tag->font();
         mono.setFamilies({QStringLiteral("IBM Plex Mono"), QStringLiteral("monospace")});
         tag->setFont(mono);
-        auto* math = new engine::MathLabel(entry);
+        auto* math = new typeset::MathLabel(entry);
         math->setMathText(QString::fromStdString(withoutKeyword(d.source)));
         math->setPointSize(13);
         row->addWidget(tag);

@@ -4,7 +4,7 @@
 
 #include "app/list/correction_hint.h"
 #include "engine/display/value_presentation.h"
-#include "engine/typeset/qt/math_label.h"
+#include "typeset/qt/math_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -334,7 +334,7 @@ void ResultArea::rebuild() {
     case ResultView::Main::None:
         break;
     case ResultView::Main::Math: {
-        auto* math = new engine::MathLabel(this);
+        auto* math = new typeset::MathLabel(this);
         // Display style: a result's fractions are read, not squeezed into a text line.
         math->setMathText(QString::fromStdString(m_view.math), true);
         math->setPointSize(13);
