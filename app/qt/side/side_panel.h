@@ -6,6 +6,7 @@
 #include "app/list/expression_list.h"
 #include "app/qt/side/side_tab_bar.h"
 #include "app/state/settings_store.h"
+#include "app/workspace/workspace_change.h"
 #include "app/text/catalogue.h"
 #include "engine/display/number_form.h"
 #include "engine/eval/engine_settings.h"
@@ -45,9 +46,10 @@ public:
     void setKeypadShown(bool shown, input::KeypadTab tab = input::KeypadTab::Num);
     input::KeypadWidget* keypad() const { return m_keypad; }
     SideTab tab() const { return m_tab; }
-    // The list, the program's results or the history changed: bring the view in step
-    // and carry out the list's focus request.
+    // Brings every tab in step and carries out the list's focus request.
     void refresh();
+    // What changed in the workspace: each tab updates only what it shows of it.
+    void refresh(const WorkspaceChange& change);
 
     SideTabBar* tabBar() const { return m_tabs; }
     LinesTab* linesTab() const { return m_lines; }
@@ -61,9 +63,11 @@ signals:
     void historyChanged(); // an entry added or the history cleared
     void tabChanged(app::SideTab tab);
     void keypadTabChanged(input::KeypadTab tab);
+    void refreshed(); // once per refresh
 
 private:
     void showTab(SideTab tab, bool announce);
+    void refreshNames();
 
     ExpressionList& m_list;
     engine::LineProgram& m_program;
