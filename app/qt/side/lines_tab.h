@@ -115,6 +115,7 @@ private:
         int index = 0;
         bool hidden = false, point = false, fillable = false, playing = false;
         std::optional<int> slot;
+        std::optional<std::string> graphIssue; // it may follow other lines' changes
         std::string pendingNote, range;
         int folderCount = 0;
         friend bool operator==(const RowKey&, const RowKey&) = default;
