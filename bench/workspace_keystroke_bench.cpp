@@ -30,8 +30,9 @@ constexpr const char* kTypedLine = "l3"; // near the top: its row is in view
 std::string worksheet() {
     nlohmann::json lines = nlohmann::json::array();
     for (int i = 0; i < kLines; ++i) {
-        const std::string source = i % 10 == 0 ? "y = x/" + std::to_string(i + 1) + " + " + std::to_string(i % 7)
-                                               : std::to_string(i) + " * 2 + 1";
+        const std::string source = i % 10 == 0
+                                       ? "y = x/" + std::to_string(i + 1) + " + " + std::to_string(i % 7)
+                                       : std::to_string(i) + " * 2 + 1";
         lines.push_back({{"id", "l" + std::to_string(i)}, {"source", source}});
     }
     return nlohmann::json{{"lines", lines}}.dump();
@@ -117,8 +118,10 @@ void BM_WindowKeystrokeToFrameRequest(benchmark::State& state) {
     }
     using benchmark::Counter;
     state.counters["rows_updated_per_key"] = Counter(static_cast<double>(rows), Counter::kAvgIterations);
-    state.counters["list_refreshes_per_key"] = Counter(static_cast<double>(refreshes), Counter::kAvgIterations);
-    state.counters["frames_requested_per_key"] = Counter(static_cast<double>(frames), Counter::kAvgIterations);
+    state.counters["list_refreshes_per_key"] =
+        Counter(static_cast<double>(refreshes), Counter::kAvgIterations);
+    state.counters["frames_requested_per_key"] =
+        Counter(static_cast<double>(frames), Counter::kAvgIterations);
 }
 BENCHMARK(BM_WindowKeystrokeToFrameRequest)->Unit(benchmark::kMicrosecond);
 

@@ -97,7 +97,11 @@ TEST_F(WorkspaceTest, ListOperationsReachTheStoredRecordAndReportTheLinesTheyTou
         std::vector<std::string> touched; // at least these ids are reported
     };
     const std::vector<Step> steps = {
-        {"edit", [&] { list.setText("a", "let a = 3"); }, {"let a = 3", "y = a x", "a + 1"}, false, {"a", "c"}},
+        {"edit",
+         [&] { list.setText("a", "let a = 3"); },
+         {"let a = 3", "y = a x", "a + 1"},
+         false,
+         {"a", "c"}},
         {"add", [&] { list.insertAfter(2, "a^2"); }, {"let a = 3", "y = a x", "a + 1", "a^2"}, true, {}},
         {"delete", [&] { list.remove(1); }, {"let a = 3", "a + 1", "a^2"}, true, {"b"}},
         {"move", [&] { list.move(2, 0); }, {"a^2", "let a = 3", "a + 1"}, true, {}},
@@ -153,7 +157,8 @@ TEST_F(WorkspaceTest, TheRecordIsWrittenWhenDueAndAgainByTheNextWorkspace) {
     ws.list()->setText("b", "y = 2 a x");
     workspace.reset(); // an orderly quit writes what is pending
     Workspace& next = open();
-    EXPECT_EQ(sourcesOf(next.list()->lines()), (std::vector<std::string>{"let a = 2", "y = 2 a x", "a + 10"}));
+    EXPECT_EQ(sourcesOf(next.list()->lines()),
+              (std::vector<std::string>{"let a = 2", "y = 2 a x", "a + 10"}));
     EXPECT_EQ(next.program()->result("c").text, "12");
 }
 

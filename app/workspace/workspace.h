@@ -96,7 +96,7 @@ private:
     IdSource& m_ids;
     WorkspaceOptions m_options;
     StateWriter m_writer;
-    StateRecord m_state; // without lines once open: those are the list's
+    StateRecord m_state;                   // without lines once open: those are the list's
     std::vector<LineRecord> m_storedLines; // until open()
     engine::NumberForm m_form = engine::NumberForm::Exact;
     Tool m_tool = Tool::Graph;

@@ -280,7 +280,7 @@ void LinesTab::update(const ListChange* change) {
     // whose share of the context moved; every row after a change of order
     // or of what all rows share.
     const SharedKey sharedKey{shared->dark, m_pointerOnly, shared->ink.rgb(), shared->error.rgb(),
-                              m_form,       m_language,    m_texts};
+                              m_form, m_language, m_texts};
     std::map<std::string, RowKey> keys;
     std::vector<std::pair<std::string, RowKind>> shownEntries;
     shownEntries.reserve(entries.size());
@@ -289,9 +289,16 @@ void LinesTab::update(const ListChange* change) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const std::string& id = entries[k].id;
         const RowContext::Line& extra = shared->lines[k];
-        RowKey key{extra.index, extra.hidden, shared->points.count(id) > 0, shared->fillable.count(id) > 0,
-                   m_player->isPlaying(id), m_list.colourSlot(id), m_program.graphIssue(id), extra.pendingNote,
-                   {}, extra.folderCount};
+        RowKey key;
+        key.index = extra.index;
+        key.hidden = extra.hidden;
+        key.point = shared->points.count(id) > 0;
+        key.fillable = shared->fillable.count(id) > 0;
+        key.playing = m_player->isPlaying(id);
+        key.slot = m_list.colourSlot(id);
+        key.graphIssue = m_program.graphIssue(id);
+        key.pendingNote = extra.pendingNote;
+        key.folderCount = extra.folderCount;
         if (auto r = shared->ranges.find(id); r != shared->ranges.end()) key.range = r->second;
         const auto before = m_keys.find(id);
         if (change && before != m_keys.end() && !(before->second == key)) dirty.push_back(id);

@@ -62,7 +62,8 @@ void NamesTab::setTexts(const Catalogue& main) {
 
 bool NamesTab::affectedBy(const engine::LineIds& ids) const {
     for (const std::string& id : ids) {
-        if (std::any_of(m_shown.begin(), m_shown.end(), [&](const engine::Definition& d) { return d.id == id; }))
+        if (std::any_of(m_shown.begin(), m_shown.end(),
+                        [&](const engine::Definition& d) { return d.id == id; }))
             return true;
         const engine::Statement* statement = m_program.has(id) ? m_program.statement(id) : nullptr;
         if (statement && statement->as<engine::DefineStatement>()) return true;

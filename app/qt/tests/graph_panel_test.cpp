@@ -21,8 +21,8 @@
 #include "graph/viewport/viewport.h"
 
 #include <QCheckBox>
-#include <QImage>
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,8 +99,9 @@ protected:
     // Where a point of the plane is in the panel's picture (device pixels).
     QPoint inPicture(const QImage& shot, double x, double y) const {
         const graph::GraphView* view = m_panel->view();
-        const QPoint p = view->mapTo(m_panel.get(), QPoint(static_cast<int>(graph::toScreenX(view->viewport(), x)),
-                                                            static_cast<int>(graph::toScreenY(view->viewport(), y))));
+        const QPoint p =
+            view->mapTo(m_panel.get(), QPoint(static_cast<int>(graph::toScreenX(view->viewport(), x)),
+                                              static_cast<int>(graph::toScreenY(view->viewport(), y))));
         return p * shot.devicePixelRatio();
     }
     QRect inPicture(const QImage& shot, const QWidget* part) const {
@@ -500,7 +501,8 @@ TEST_F(GraphPanelTest, PanelPicturesShowThePlaneMenusGuidesAndEmptyCardInBothThe
         const QColor examPaper = plain.pixelColor(inPicture(plain, 5.25, -3.25));
         int guideContrast = 0;
         for (double y = 0.4; y < 2.7; y += 0.1)
-            guideContrast = std::max(guideContrast, contrastNear(plain, inPicture(plain, 2, y), examPaper, 1));
+            guideContrast =
+                std::max(guideContrast, contrastNear(plain, inPicture(plain, 2, y), examPaper, 1));
         EXPECT_GT(guideContrast, 60) << "the guide from P to the x axis is drawn";
         QToolButton* guide = m_panel->guideButtons()->button("L1:x");
         ASSERT_NE(guide, nullptr) << "P's guide to the x axis has its number button";

@@ -43,7 +43,8 @@ QString q(const std::string& s) {
 
 MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions options, QWidget* parent)
     : QWidget(parent), m_options(options),
-      m_workspace(store, ids, WorkspaceOptions{options.defaults, options.resolver, {}, std::chrono::milliseconds(300)}),
+      m_workspace(store, ids,
+                  WorkspaceOptions{options.defaults, options.resolver, {}, std::chrono::milliseconds(300)}),
       m_themeWatcher(new ThemeWatcher(this)), m_topBar(new TopBar(this)), m_noticeBar(new NoticeBar(this)),
       m_body(new QWidget(this)), m_bodyLayout(new QBoxLayout(QBoxLayout::LeftToRight, m_body)),
       m_flushTimer(new QTimer(this)) {
@@ -86,7 +87,8 @@ MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions op
     m_shortcuts = new WindowShortcuts(
         this, ShortcutActions{
                   [this] {
-                      return m_workspace.tool() == Tool::Graph && list() && !(m_settings && m_settings->isOpen());
+                      return m_workspace.tool() == Tool::Graph && list() &&
+                             !(m_settings && m_settings->isOpen());
                   },
                   [this] { list()->undo(); },
                   [this] { list()->redo(); },
@@ -160,7 +162,8 @@ void MainWindow::buildWorkspace() {
     m_graphPanel->setTexts(*m_texts.main);
     m_graphPanel->setDark(m_dark);
     m_graphPanel->setFigure(m_workspace.figure());
-    m_graphPanel->setLineNumber([this](const std::string& id) { return list() ? list()->indexOf(id) + 1 : 0; });
+    m_graphPanel->setLineNumber(
+        [this](const std::string& id) { return list() ? list()->indexOf(id) + 1 : 0; });
     m_graph->setSourceLookup([this](const std::string& id) -> std::optional<std::string> {
         const LineRecord* line = list() ? list()->line(id) : nullptr;
         if (!line) return std::nullopt;
@@ -246,7 +249,8 @@ void MainWindow::graphAction(const graph::GestureAction& action) {
         },
         // The plane carries these out itself; they change no line.
         [](const graph::ViewChange&) {}, [](const graph::SelectLine&) {}, [](const graph::PinInterest&) {},
-        [](const graph::ToolChange&) {}, [](const graph::BoxZoomChange&) {}, [](const graph::ClickedEmpty&) {});
+        [](const graph::ToolChange&) {}, [](const graph::BoxZoomChange&) {},
+        [](const graph::ClickedEmpty&) {});
 }
 
 void MainWindow::updateGraphPanel() {
