@@ -127,7 +127,9 @@ LinesTab::LinesTab(ExpressionList& list, engine::LineProgram& program, std::vect
                 if (m_list.slide(id.toStdString(), name.toStdString(), value, {}))
                     m_player->stop(id.toStdString());
             });
-    connect(m_player, &SliderPlayer::frameDone, this, [this] { refresh(); });
+    // The values of a frame came with the list's changes: only rows whose
+    // playing state moved are left to update.
+    connect(m_player, &SliderPlayer::frameDone, this, [this] { refresh(ListChange{}); });
     connect(m_player, &SliderPlayer::stopped, this, [this] { refresh(); });
     connect(m_toolbar, &LinesToolbar::newLineChosen, this, [this] {
         m_list.insertAfter(static_cast<int>(m_list.lines().size()) - 1);
@@ -501,7 +503,7 @@ void LinesTab::rowPlay(const std::string& id, bool play) {
     } else {
         m_player->stop(id);
     }
-    refresh();
+    refresh(ListChange{}); // the row's play button follows
 }
 
 std::optional<graph::SliderRange> LinesTab::sliderRange(const std::string& id) const {
