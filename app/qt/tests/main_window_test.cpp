@@ -248,11 +248,12 @@ TEST_F(MainWindowTest, CtrlZUndoesAndRedoesTheListOutsidePlainTextBoxes) {
 }
 
 // A typed key refreshes each view that shows its line once, and only the
-// row of that line; the Names tab only when a definition is typed in, the
-// History tab not at all.
+// rows of the lines it changed (its own, and those that use what it
+// defines); the Names tab only when a definition is typed in, the History
+// tab not at all.
 TEST_F(MainWindowTest, EachTypedKeyRefreshesEachViewOnceAndOnlyWhatChanged) {
     store.set(kStateKey, R"json({"lines":[{"id":"a","source":"let a = 2"},{"id":"b","source":"y = x^2"},
-                                          {"id":"c","source":"1 + 1"},{"id":"d","source":"3 + 4"}]})json");
+                                          {"id":"c","source":"1 + 1"},{"id":"d","source":"a + 4"}]})json");
     auto window = makeWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QApplication::processEvents();
@@ -262,18 +263,21 @@ TEST_F(MainWindowTest, EachTypedKeyRefreshesEachViewOnceAndOnlyWhatChanged) {
     QSignalSpy names(side->namesTab(), &NamesTab::refreshed);
     QSignalSpy history(side->historyTab(), &HistoryTab::refreshed);
     QSignalSpy plane(window->graphPanel(), &GraphPanel::refreshed);
+    auto rowOf = [&](const char* id) { return dynamic_cast<LineRow*>(side->linesTab()->row(id)); };
 
     struct Key {
         const char* line;
         Qt::Key key;
+        int rowsUpdated;
         int namesRefreshes;
     };
-    for (const Key& k : {Key{"c", Qt::Key_0, 0}, Key{"c", Qt::Key_Backspace, 0}, Key{"d", Qt::Key_5, 0},
-                         Key{"a", Qt::Key_7, 1}}) {
+    for (const Key& k : {Key{"c", Qt::Key_0, 1, 0}, Key{"c", Qt::Key_Backspace, 1, 0}, Key{"d", Qt::Key_5, 1, 0},
+                         Key{"a", Qt::Key_7, 2, 1}}) {
         SCOPED_TRACE(std::string(k.line) + " " + std::to_string(k.key));
-        auto* row = dynamic_cast<LineRow*>(side->linesTab()->row(k.line));
+        LineRow* row = rowOf(k.line);
         ASSERT_NE(row, nullptr);
         row->field()->setFocus();
+        QTest::keyClick(row->field(), Qt::Key_End);
         QApplication::processEvents();
         const std::string before = window->list()->line(k.line)->source;
         for (QSignalSpy* spy : {&rows, &panel, &names, &history, &plane})
@@ -281,12 +285,16 @@ TEST_F(MainWindowTest, EachTypedKeyRefreshesEachViewOnceAndOnlyWhatChanged) {
         QTest::keyClick(row->field(), k.key);
         ASSERT_NE(window->list()->line(k.line)->source, before) << "the key changed the line";
         ASSERT_EQ(rows.count(), 1);
-        EXPECT_EQ(rows.at(0).at(0).toInt(), 1) << "only the row of the line gets new input";
+        EXPECT_EQ(rows.at(0).at(0).toInt(), k.rowsUpdated) << "only the rows of changed lines get new input";
         EXPECT_EQ(panel.count(), 1);
         EXPECT_EQ(plane.count(), 1) << "one new frame asked of the plane";
         EXPECT_EQ(names.count(), k.namesRefreshes);
         EXPECT_EQ(history.count(), 0);
     }
+    // The line that uses the definition shows its new result.
+    EXPECT_EQ(window->list()->line("a")->source, "let a = 27");
+    EXPECT_EQ(window->list()->line("d")->source, "a + 45");
+    EXPECT_EQ(rowOf("d")->result()->view().markup, "72");
 }
 
 TEST_F(MainWindowTest, CtrlZInAPlainTextBoxLeavesTheListAlone) {
