@@ -3,6 +3,8 @@
 // over the same store starts where the first one stopped.
 #include "app/workspace/workspace.h"
 
+#include "app/text/catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -196,6 +198,20 @@ TEST_F(WorkspaceTest, SettingsFigureAndHistoryAreReportedByKindAndStored) {
     EXPECT_EQ(record.history[0].text, "4");
     EXPECT_EQ(record.theme, Theme::Dark);
     EXPECT_EQ(record.lines.size(), 3u) << "Enter on the last line added one";
+}
+
+TEST_F(WorkspaceTest, TheListSpeaksTheRecordsLanguage) {
+    Workspace& ws = open();
+    std::vector<std::string> notices;
+    ws.list()->setOnNotice([&](const Notice& notice) { notices.push_back(notice.text); });
+    ws.list()->insertLines({"let b = 1"}, "b");
+    ws.setLanguage(Language::Ko);
+    EXPECT_TRUE(listener.changes.back().language);
+    ws.list()->insertLines({"let c = 1"}, "c");
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0], textsFor(Language::En).main->fill("linesAdded", {{"label", "b"}}));
+    EXPECT_EQ(notices[1], textsFor(Language::Ko).main->fill("linesAdded", {{"label", "c"}}));
+    EXPECT_NE(notices[0], notices[1]);
 }
 
 TEST_F(WorkspaceTest, BeforeOpeningTheRecordKeepsTheStoredLines) {

@@ -4,6 +4,7 @@
 // worksheet into the store's text.
 #include "app/workspace/workspace.h"
 
+#include "app/text/catalogue.h"
 #include "cas/core/symbolic_resolver.h"
 
 namespace app {
@@ -32,6 +33,7 @@ void Workspace::open() {
         engine::SettingsPatch{m_state.settings.angle, m_state.settings.complex}, m_options.resolver);
     m_list = std::make_unique<ExpressionList>(*m_program, m_ids, std::move(m_storedLines), m_options.clock);
     m_storedLines.clear();
+    m_list->setTexts(textsFor(m_state.lang).main); // notices in the person's language
     m_list->setOnChanged([this](const ListChange& change) { listChanged(change); });
     m_figure = readFigureSettings(m_store.get(kFigureKey).value_or(std::string()));
     if (m_options.resolver)
@@ -91,6 +93,7 @@ void Workspace::setTheme(Theme theme) {
 void Workspace::setLanguage(Language lang) {
     if (m_state.lang == lang) return;
     m_state.lang = lang;
+    if (m_list) m_list->setTexts(textsFor(lang).main);
     stateChanged();
     WorkspaceChange change;
     change.language = true;

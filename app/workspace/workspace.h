@@ -43,8 +43,9 @@ public:
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
-    // Builds the program and the list from the stored lines, and reads the
-    // figure. Costly on a long worksheet: a window does it after its first paint.
+    // Builds the program and the list from the stored lines (its notices in
+    // the record's language), and reads the figure. Costly on a long
+    // worksheet: a window does it after its first paint.
     void open();
     bool isOpen() const { return m_list != nullptr; }
     void setListener(WorkspaceListener* listener) { m_listener = listener; }

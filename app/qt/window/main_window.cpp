@@ -139,7 +139,6 @@ void MainWindow::buildWorkspace() {
     if (m_workspace.isOpen()) return;
     m_workspace.open();
     ExpressionList& lines = *m_workspace.list();
-    lines.setTexts(m_texts.main);
     lines.setOnNotice([this](const Notice& notice) { showNotice(notice); });
     lines.setOnShowLines([this] {
         if (m_side) m_side->setTab(SideTab::Lines);
@@ -416,7 +415,6 @@ void MainWindow::applyTexts() {
     setWindowTitle(q(m_texts.main->text("docTitle")));
     m_topBar->setTexts(m_texts);
     m_noticeBar->setTexts(m_texts);
-    if (list()) list()->setTexts(m_texts.main);
     if (m_side) m_side->setTexts(m_texts);
     if (m_graphPanel) m_graphPanel->setTexts(*m_texts.main);
     if (m_settings) m_settings->setTexts(m_texts);
