@@ -290,18 +290,7 @@ void LinesTab::update(const ListChange* change) {
     if (change) dirty = change->ids;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const std::string& id = entries[k].id;
-        const RowContext::Line& extra = shared->lines[k];
-        RowKey key;
-        key.index = extra.index;
-        key.hidden = extra.hidden;
-        key.point = shared->points.count(id) > 0;
-        key.fillable = shared->fillable.count(id) > 0;
-        key.playing = m_player->isPlaying(id);
-        key.slot = m_list.colourSlot(id);
-        key.graphIssue = m_program.graphIssue(id);
-        key.pendingNote = extra.pendingNote;
-        key.folderCount = extra.folderCount;
-        if (auto r = shared->ranges.find(id); r != shared->ranges.end()) key.range = r->second;
+        RowKey key = keyOf(*shared, k, id);
         const auto before = m_keys.find(id);
         if (change && before != m_keys.end() && !(before->second == key)) dirty.push_back(id);
         keys.emplace(id, std::move(key));
@@ -332,6 +321,22 @@ void LinesTab::update(const ListChange* change) {
     }
     carryOutFocusRequest();
     emit refreshed(updated);
+}
+
+LinesTab::RowKey LinesTab::keyOf(const RowContext& context, std::size_t k, const std::string& id) const {
+    const RowContext::Line& extra = context.lines[k];
+    RowKey key;
+    key.index = extra.index;
+    key.hidden = extra.hidden;
+    key.point = context.points.count(id) > 0;
+    key.fillable = context.fillable.count(id) > 0;
+    key.playing = m_player->isPlaying(id);
+    key.slot = m_list.colourSlot(id);
+    key.graphIssue = m_program.graphIssue(id);
+    key.pendingNote = extra.pendingNote;
+    key.folderCount = extra.folderCount;
+    if (auto r = context.ranges.find(id); r != context.ranges.end()) key.range = r->second;
+    return key;
 }
 
 RowInput LinesTab::inputFor(const RowContext& context, std::size_t k) const {

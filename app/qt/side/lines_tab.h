@@ -130,6 +130,7 @@ private:
         friend bool operator==(const SharedKey&, const SharedKey&) = default;
     };
     void update(const ListChange* change); // null: every row
+    RowKey keyOf(const RowContext& context, std::size_t k, const std::string& id) const;
     RowInput inputFor(const RowContext& context, std::size_t k) const;
     RowWidget* makeRow(RowKind kind, const std::string& id, QWidget* parent);
     QColor errorColour() const;
