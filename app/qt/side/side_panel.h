@@ -1,6 +1,7 @@
 // The graph tool's side panel: the tab row (Expressions, Names, History)
 // and the chosen tab's content. The Expressions tab shows the list's lines
-// with their results; every change goes through the ExpressionList.
+// with their results; every change goes through the ExpressionList and
+// comes back, from the list's owner, as refresh(change).
 #pragma once
 
 #include "app/list/expression_list.h"
