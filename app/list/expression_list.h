@@ -38,6 +38,7 @@ struct Notice {
     std::string text;
     std::string actionLabel; // empty: no action
     std::string action;      // a command word the window understands, e.g. "open-sheet"
+    bool stays = false;      // shown until acted on or dismissed, with no countdown
 };
 
 enum class FitModel { Linreg, Quadreg, Expreg, Logreg };

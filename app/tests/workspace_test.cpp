@@ -237,4 +237,25 @@ TEST_F(WorkspaceTest, BeforeOpeningTheRecordKeepsTheStoredLines) {
     EXPECT_EQ(sourcesOf(record.lines), (std::vector<std::string>{"let a = 2", "y = a x", "a + 1"}));
 }
 
+TEST_F(WorkspaceTest, LinesOpenedHeldAreKeptAsTheyWereUntilWorkedOut) {
+    const std::string before = store.get(kStateKey).value_or(std::string());
+    WorkspaceOptions options;
+    options.holdLines = true;
+    workspace = std::make_unique<Workspace>(store, ids, options);
+    workspace->setListener(&listener);
+    workspace->open();
+    Workspace& ws = *workspace;
+    EXPECT_TRUE(ws.linesHeld());
+    EXPECT_EQ(sourcesOf(ws.list()->lines()), (std::vector<std::string>{"let a = 2", "y = a x", "a + 1"}));
+    EXPECT_EQ(ws.program()->result("c").message, engine::kHeldMessage);
+    ws.flush();
+    EXPECT_EQ(store.get(kStateKey).value_or(std::string()), before) << "opening held writes nothing";
+
+    ws.workOutLines();
+    EXPECT_FALSE(ws.linesHeld());
+    EXPECT_EQ(ws.program()->result("c").text, "3");
+    ASSERT_EQ(listener.changes.size(), 1u);
+    EXPECT_EQ(listener.changes[0].lines.ids, (std::vector<std::string>{"a", "b", "c"}));
+}
+
 } // namespace

@@ -34,6 +34,7 @@ void Workspace::open() {
     if (m_list) return;
     m_program = std::make_unique<engine::LineProgram>(
         engine::SettingsPatch{m_state.settings.angle, m_state.settings.complex}, m_options.resolver);
+    if (m_options.holdLines) m_program->setHeld(true);
     m_list = std::make_unique<ExpressionList>(*m_program, m_ids, std::move(m_storedLines), m_options.clock);
     m_storedLines.clear();
     m_list->setTexts(textsFor(m_state.lang).main); // notices in the person's language
@@ -124,6 +125,14 @@ void Workspace::setTool(Tool tool) {
     m_writer.schedule(kToolKey, std::string(toolText(tool)));
     WorkspaceChange change;
     change.tool = true;
+    report(change);
+}
+
+void Workspace::workOutLines() {
+    if (!linesHeld()) return;
+    WorkspaceChange change;
+    change.lines.ids = m_program->setHeld(false);
+    m_list->refreshColourSlots();
     report(change);
 }
 

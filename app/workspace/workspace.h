@@ -38,6 +38,9 @@ struct WorkspaceOptions {
     // handled, so a burst that arrives together is one write. Without it
     // every change is handed to the writer at once.
     std::function<void()> requestWrite;
+    // Open the lines without working them out (the last start never became
+    // interactive, so one of them may stop this one too); workOutLines() ends it.
+    bool holdLines = false;
 };
 
 class Workspace {
@@ -87,6 +90,9 @@ public:
     void historyEdited();
     // The resolver's answers arrived: lines waiting for them are computed again.
     void answersArrived();
+    // Lines opened held are worked out now.
+    bool linesHeld() const { return m_program && m_program->held(); }
+    void workOutLines();
 
     // What reading the stored record could not keep: the main catalogue's
     // key of the text to tell once (slot {limit}), or empty. Taking it clears it.

@@ -225,6 +225,12 @@ LineIds LineProgram::setResolver(SymbolicResolver* resolver) {
 
 LineIds LineProgram::refresh() { return recompute(); }
 
+LineIds LineProgram::setHeld(bool held) {
+    if (m_held == held) return {};
+    m_held = held;
+    return recompute();
+}
+
 bool LineProgram::has(const std::string& id) const { return m_entries.count(id) > 0; }
 
 const LineResult& LineProgram::result(const std::string& id) const {
@@ -353,6 +359,7 @@ LineResult LineProgram::computeResult(const std::string& id) {
         return r;
     }
     const Statement& stmt = *entry.stmt;
+    if (m_held && !stmt.as<EmptyStatement>()) return errorResult({kHeldMessage, {}});
     const auto* def = stmt.as<DefineStatement>();
     try {
         return visitKinds(

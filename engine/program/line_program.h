@@ -26,6 +26,9 @@ namespace engine {
 
 using LineIds = std::vector<std::string>;
 
+// The result of every line while the program is held.
+inline constexpr const char* kHeldMessage = "Not worked out yet";
+
 // For the Names panel.
 struct Definition {
     std::string id;
@@ -73,6 +76,11 @@ public:
     LineIds updateSettings(const SettingsPatch& patch);
     LineIds setResolver(SymbolicResolver* resolver);
     LineIds refresh();
+    // While held, no line is worked out: each line that isn't empty shows
+    // kHeldMessage (a line that doesn't parse still shows why). For opening
+    // lines that may have stopped the last start; releasing works them out.
+    LineIds setHeld(bool held);
+    bool held() const { return m_held; }
 
     // Rewrite line text; throw MathError with the refusal's sentence.
     LineIds setValue(const std::string& name, double x, const NumberWriter& write = {});
@@ -129,6 +137,7 @@ private:
 
     EngineSettings m_settings;
     SymbolicResolver* m_resolver = nullptr;
+    bool m_held = false;
     LineIds m_order;
     std::map<std::string, std::unique_ptr<Entry>> m_entries;
     std::unique_ptr<State> m_state;

@@ -56,6 +56,35 @@ TEST_F(LineProgramTest, DefinitionsAreSharedWhateverTheirOrder) {
     EXPECT_EQ(at(5).text, "11");
 }
 
+// Held lines are parsed but not worked out, and nothing is drawn; released,
+// every result is what a program that was never held gives.
+TEST_F(LineProgramTest, HeldLinesAreNotWorkedOutUntilReleased) {
+    const std::initializer_list<const char*> sources = {"let a = 2", "y = a x", "", "a +", "lcm(a, 6)"};
+    ASSERT_TRUE(program.setHeld(true).empty()) << "nothing to change yet";
+    lines(sources);
+    EXPECT_TRUE(program.held());
+    EXPECT_EQ(at(1).status, LineStatus::Error);
+    EXPECT_EQ(at(1).message, kHeldMessage);
+    EXPECT_EQ(at(2).message, kHeldMessage);
+    EXPECT_EQ(at(3).status, LineStatus::Empty);
+    EXPECT_NE(at(4).message, kHeldMessage) << "a line that doesn't parse says why";
+    EXPECT_EQ(at(5).message, kHeldMessage);
+    EXPECT_TRUE(program.graphables().empty());
+
+    const LineIds changed = program.setHeld(false);
+    EXPECT_EQ(changed, (LineIds{"L1", "L2", "L5"}));
+    LineProgram fresh;
+    int k = 0;
+    for (const char* s : sources) fresh.set("L" + std::to_string(++k), s);
+    for (int line = 1; line <= 5; ++line) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(at(line).status, fresh.result("L" + std::to_string(line)).status);
+        EXPECT_EQ(at(line).text, fresh.result("L" + std::to_string(line)).text);
+        EXPECT_EQ(at(line).message, fresh.result("L" + std::to_string(line)).message);
+    }
+    EXPECT_EQ(program.graphables().size(), fresh.graphables().size());
+}
+
 TEST_F(LineProgramTest, RedefinitionsAndBuiltInsErrOnTheLaterLineOnly) {
     struct Row {
         const char* first;

@@ -133,6 +133,26 @@ TEST_F(MainWindowTest, StoredRecordThatCannotBeReadIsToldOnceAndKept) {
     EXPECT_TRUE(again->noticeBar()->shownText().isEmpty());
 }
 
+// After a start that never became interactive the lines open held, with a
+// notice that stays until the person works them out.
+TEST_F(MainWindowTest, LinesOpenedHeldAreWorkedOutFromTheNotice) {
+    store.set(kStateKey, R"({"lines":[{"id":"aaaa1111","source":"let a = 3"},{"id":"bbbb2222","source":"a^2"}]})");
+    MainWindowOptions options;
+    options.defaults.systemLanguage = "en-US";
+    options.holdLines = true;
+    auto window = std::make_unique<MainWindow>(store, ids, options);
+    window->show();
+    const Catalogue& texts = catalogue(CatalogueId::Main, Language::En);
+    EXPECT_EQ(window->program()->result("bbbb2222").message, engine::kHeldMessage);
+    EXPECT_EQ(window->noticeBar()->shownText(), q(texts.text("linesHeld")));
+    QPushButton* workOut = window->noticeBar()->actionButton();
+    ASSERT_TRUE(workOut->isVisibleTo(window.get()));
+    EXPECT_EQ(workOut->text(), q(texts.text("workOutLines")));
+    QTest::mouseClick(workOut, Qt::LeftButton);
+    EXPECT_EQ(window->program()->result("bbbb2222").text, "9");
+    EXPECT_TRUE(window->noticeBar()->shownText().isEmpty());
+}
+
 TEST_F(MainWindowTest, ThemeButtonCyclesThroughThreeThemesAndIsStored) {
     store.set(kStateKey, R"({"theme":"light"})");
     auto window = makeWindow();

@@ -36,6 +36,9 @@ namespace app {
 
 namespace {
 
+// The notice action that works out lines opened held.
+constexpr const char* kWorkOutLinesAction = "work-out-lines";
+
 QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -48,7 +51,8 @@ MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions op
       // writer thread as soon as the event loop is free again.
       m_workspace(store, ids,
                   WorkspaceOptions{options.defaults, options.resolver, {},
-                                   [this] { QTimer::singleShot(0, this, [this] { m_workspace.writePending(); }); }}),
+                                   [this] { QTimer::singleShot(0, this, [this] { m_workspace.writePending(); }); },
+                                   options.holdLines}),
       m_themeWatcher(new ThemeWatcher(this)), m_topBar(new TopBar(this)), m_noticeBar(new NoticeBar(this)),
       m_body(new QWidget(this)), m_bodyLayout(new QBoxLayout(QBoxLayout::LeftToRight, m_body)),
       m_flushTimer(new QTimer(this)) {
@@ -80,6 +84,9 @@ MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions op
         // No links from the desktop program. Saving the graph as a file
         // belongs to the projects screen, which this window does not have yet.
         showNotice(Notice{m_texts.main->text("shareNeedsWeb"), {}, {}});
+    });
+    connect(m_noticeBar, &NoticeBar::actionTriggered, this, [this](const QString& action) {
+        if (action == QLatin1String(kWorkOutLinesAction)) m_workspace.workOutLines();
     });
     connect(m_noticeBar, &NoticeBar::restoreRequested, this, [this] {
         if (!list() || m_restoreLines.empty()) return;
@@ -190,6 +197,9 @@ void MainWindow::buildWorkspace() {
     m_graphPanel->show();
     m_side->setFocus(); // the lines take the keys first, not the top bar's first button
     if (m_splash) m_splash->windowReady();
+    if (m_workspace.linesHeld())
+        showNotice(Notice{m_texts.main->text("linesHeld"), m_texts.main->text("workOutLines"), kWorkOutLinesAction,
+                          true});
     const std::string loadNotice = m_workspace.takeLoadNotice();
     if (!loadNotice.empty())
         showNotice(Notice{m_texts.main->fill(loadNotice, {{"limit", std::to_string(kStoredLineLimit)}}), {}, {}});

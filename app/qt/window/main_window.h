@@ -51,6 +51,8 @@ struct MainWindowOptions {
     // built after its first paint.
     const QElapsedTimer* sinceStart = nullptr;
     bool reducedMotion = false;
+    // The last start never became interactive: open the lines held.
+    bool holdLines = false;
 };
 
 class MainWindow : public QWidget, private WorkspaceListener {
