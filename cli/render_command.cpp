@@ -57,6 +57,10 @@ int runRender(const Args& args) {
     case engine::FormulaFileResult::Written: return 0;
     case engine::FormulaFileResult::UnknownFormat:
         return usageError("render: the output file must end in .png or .svg");
+    case engine::FormulaFileResult::TooLarge:
+        std::cerr << "mathloom-cli: This formula is too large to draw as an image at this size "
+                     "(at most 40 million pixels); use a smaller --size or an .svg file\n";
+        return 1;
     case engine::FormulaFileResult::CannotWrite:
         std::cerr << "mathloom-cli: cannot write " << *out << "\n";
         return 1;
