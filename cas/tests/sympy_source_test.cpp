@@ -161,6 +161,8 @@ TEST(SympySource, RefusesWhatHasNoSymbolicMeaning) {
         {"log(x, 2, 3)", "log takes 1 argument, got 3"},
         {"log_2(x, 3)", "log_2 takes 1 argument, got 2"},
         {"identity()", "identity takes 1 argument, got 0"},
+        {"identity(12000)", "identity goes up to 1000"},
+        {"identity(10^4)", "identity goes up to 1000"},
         // The inner fault is the one reported.
         {"mean(sin(x, y))", "sin takes 1 argument, got 2"},
         {"sin(mean(x), 2)", "mean can't be used inside diff"},
