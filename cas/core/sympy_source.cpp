@@ -18,6 +18,7 @@ using namespace engine;
 namespace {
 
 constexpr int kMaxIdentitySize = 1000; // as the calculator's identity
+constexpr std::size_t kMaxSourceLength = 200'000;
 
 constexpr double kMaxExactInteger = 9007199254740991.0; // 2^53 - 1
 
@@ -91,8 +92,13 @@ public:
     Translator(const EngineSettings& settings, std::string_view context)
         : m_degrees(settings.angle == AngleUnit::Deg), m_context(context) {}
 
+    // A tree whose subtrees are shared (a function inlined into itself twice
+    // over) can spell out to an exponential text; past this length it is
+    // refused before it costs more than a moment.
     std::string text(const NodePtr& node) {
-        return std::visit([&](const auto& k) { return visit(k); }, node->kind);
+        std::string out = std::visit([&](const auto& k) { return visit(k); }, node->kind);
+        if (out.size() > kMaxSourceLength) throw MathError(kTooLargeMessage);
+        return out;
     }
 
 private:

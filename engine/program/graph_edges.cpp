@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace engine {
 
@@ -17,7 +18,10 @@ void collectRelations(const NodePtr& condition, std::vector<const RelNode*>& out
         for (const auto& a : call->args) collectRelations(a, out);
 }
 
-void walk(const NodePtr& tree, std::vector<const RelNode*>& out) {
+// Inlined formulas share subtrees; each shared one is walked once.
+void walk(const NodePtr& tree, std::vector<const RelNode*>& out, std::unordered_set<const Node*>& seen) {
+    if (!seen.insert(tree.get()).second) return;
+    auto recurse = [&](const NodePtr& child) { walk(child, out, seen); };
     std::visit(
         [&](const auto& n) {
             using T = std::decay_t<decltype(n)>;
@@ -27,15 +31,15 @@ void walk(const NodePtr& tree, std::vector<const RelNode*>& out) {
                 } else if (n.primes == 0 && n.name == "if" && !n.args.empty()) {
                     collectRelations(n.args[0], out);
                 }
-                for (const auto& a : n.args) walk(a, out);
+                for (const auto& a : n.args) recurse(a);
             } else if constexpr (std::is_same_v<T, UnaryNode> || std::is_same_v<T, AbsNode> ||
                                  std::is_same_v<T, FactorialNode>) {
-                walk(n.arg, out);
+                recurse(n.arg);
             } else if constexpr (std::is_same_v<T, BinaryNode> || std::is_same_v<T, RelNode>) {
-                walk(n.left, out);
-                walk(n.right, out);
+                recurse(n.left);
+                recurse(n.right);
             } else if constexpr (std::is_same_v<T, TupleNode> || std::is_same_v<T, ListNode>) {
-                for (const auto& item : n.items) walk(item, out);
+                for (const auto& item : n.items) recurse(item);
             }
         },
         tree->kind);
@@ -47,7 +51,8 @@ bool close(double a, double b, double s) { return std::isfinite(a) && std::isfin
 
 std::vector<const RelNode*> caseConditions(const NodePtr& tree) {
     std::vector<const RelNode*> out;
-    walk(tree, out);
+    std::unordered_set<const Node*> seen;
+    walk(tree, out, seen);
     return out;
 }
 

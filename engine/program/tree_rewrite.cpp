@@ -2,64 +2,76 @@
 
 #include "engine/library/library_names.h"
 
+#include <unordered_map>
+
 namespace engine {
 
 namespace {
 
-NodeList substituteAll(const NodeList& nodes, const std::map<std::string, NodePtr>& r, bool& changed) {
-    NodeList out;
-    out.reserve(nodes.size());
-    for (const auto& n : nodes) {
-        out.push_back(substitute(n, r));
-        changed = changed || out.back() != n;
-    }
-    return out;
-}
-
+// Remembers each node it rewrote, so a shared subtree is rewritten once: a
+// body inlined into itself twice over stays a graph of shared nodes instead
+// of a tree that doubles with every level.
 struct Substituter {
-    const NodePtr& self;
     const std::map<std::string, NodePtr>& r;
+    std::unordered_map<const Node*, NodePtr> done;
 
-    NodePtr operator()(const NumNode&) const { return self; }
-    NodePtr operator()(const IdentNode& n) const {
+    NodePtr operator()(const NodePtr& node) {
+        if (auto it = done.find(node.get()); it != done.end()) return it->second;
+        NodePtr out = std::visit([&](const auto& n) { return rewrite(node, n); }, node->kind);
+        done.emplace(node.get(), out);
+        return out;
+    }
+
+    NodeList all(const NodeList& nodes, bool& changed) {
+        NodeList out;
+        out.reserve(nodes.size());
+        for (const auto& n : nodes) {
+            out.push_back((*this)(n));
+            changed = changed || out.back() != n;
+        }
+        return out;
+    }
+
+    NodePtr rewrite(const NodePtr& self, const NumNode&) { return self; }
+    NodePtr rewrite(const NodePtr& self, const IdentNode& n) {
         auto it = r.find(n.name);
         return it == r.end() ? self : it->second;
     }
-    NodePtr operator()(const UnaryNode& n) const {
-        auto arg = substitute(n.arg, r);
+    NodePtr rewrite(const NodePtr& self, const UnaryNode& n) {
+        auto arg = (*this)(n.arg);
         return arg == n.arg ? self : makeUnary(arg);
     }
-    NodePtr operator()(const BinaryNode& n) const {
-        auto a = substitute(n.left, r);
-        auto b = substitute(n.right, r);
+    NodePtr rewrite(const NodePtr& self, const BinaryNode& n) {
+        auto a = (*this)(n.left);
+        auto b = (*this)(n.right);
         return a == n.left && b == n.right ? self : makeBinary(n.op, a, b);
     }
-    NodePtr operator()(const RelNode& n) const {
-        auto a = substitute(n.left, r);
-        auto b = substitute(n.right, r);
+    NodePtr rewrite(const NodePtr& self, const RelNode& n) {
+        auto a = (*this)(n.left);
+        auto b = (*this)(n.right);
         return a == n.left && b == n.right ? self : makeRel(n.op, a, b);
     }
-    NodePtr operator()(const CallNode& n) const {
+    NodePtr rewrite(const NodePtr& self, const CallNode& n) {
         bool changed = false;
-        auto args = substituteAll(n.args, r, changed);
+        auto args = all(n.args, changed);
         return changed ? makeCall(n.name, std::move(args), n.primes) : self;
     }
-    NodePtr operator()(const ListNode& n) const {
+    NodePtr rewrite(const NodePtr& self, const ListNode& n) {
         bool changed = false;
-        auto items = substituteAll(n.items, r, changed);
+        auto items = all(n.items, changed);
         return changed ? makeList(std::move(items)) : self;
     }
-    NodePtr operator()(const TupleNode& n) const {
-        auto a = substitute(n.items[0], r);
-        auto b = substitute(n.items[1], r);
+    NodePtr rewrite(const NodePtr& self, const TupleNode& n) {
+        auto a = (*this)(n.items[0]);
+        auto b = (*this)(n.items[1]);
         return a == n.items[0] && b == n.items[1] ? self : makeTuple(a, b);
     }
-    NodePtr operator()(const AbsNode& n) const {
-        auto arg = substitute(n.arg, r);
+    NodePtr rewrite(const NodePtr& self, const AbsNode& n) {
+        auto arg = (*this)(n.arg);
         return arg == n.arg ? self : makeAbs(arg);
     }
-    NodePtr operator()(const FactorialNode& n) const {
-        auto arg = substitute(n.arg, r);
+    NodePtr rewrite(const NodePtr& self, const FactorialNode& n) {
+        auto arg = (*this)(n.arg);
         return arg == n.arg ? self : makeFactorial(arg);
     }
 };
@@ -88,9 +100,17 @@ struct SymbolicFinder {
 
 } // namespace
 
-NodePtr substitute(const NodePtr& tree, const std::map<std::string, NodePtr>& replacements) {
+NodePtr substitute(const NodePtr& tree, const std::map<std::string, NodePtr>& replacements, std::size_t& work) {
     if (replacements.empty()) return tree;
-    return std::visit(Substituter{tree, replacements}, tree->kind);
+    Substituter substituter{replacements, {}};
+    NodePtr out = substituter(tree);
+    work += substituter.done.size();
+    return out;
+}
+
+NodePtr substitute(const NodePtr& tree, const std::map<std::string, NodePtr>& replacements) {
+    std::size_t work = 0;
+    return substitute(tree, replacements, work);
 }
 
 bool holdsSymbolic(const NodePtr& tree) { return std::visit(SymbolicFinder{}, tree->kind); }
