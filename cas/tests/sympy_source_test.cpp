@@ -178,6 +178,21 @@ TEST(SympySource, RefusesWhatHasNoSymbolicMeaning) {
     }
 }
 
+TEST(SympySource, SharedSubtreesThatSpellOutTooLongAreRefused) {
+    // 2^40 leaves written out; the tree itself has 41 nodes.
+    NodePtr doubled = makeIdent("x");
+    for (int k = 0; k < 40; ++k) doubled = makeBinary(BinaryOp::Add, doubled, doubled);
+    try {
+        cas::toSympySource(doubled, kRad, "diff");
+        ADD_FAILURE() << "translated";
+    } catch (const MathError& e) {
+        EXPECT_EQ(e.message, "This calculation is too large to finish");
+    }
+    NodePtr small = makeIdent("x");
+    for (int k = 0; k < 8; ++k) small = makeBinary(BinaryOp::Add, small, small);
+    EXPECT_NO_THROW(cas::toSympySource(small, kRad, "diff"));
+}
+
 TEST(SympySource, ContextDefaultsToThis) {
     try {
         cas::toSympySource(tree("(1, 2)"), kRad);

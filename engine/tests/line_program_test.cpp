@@ -389,6 +389,14 @@ TEST(LineProgramBudget, WorkWithoutBoundIsTooLargeToFinishAndHonestWorkAnswers) 
     }
 }
 
+TEST_F(LineProgramTest, FunctionBodiesSeeTheDefinitionsNotTheCallersParameters) {
+    lines({"let a = 5", "let f(x) = x + a", "let g(a) = f(1)", "g(2)", "iterate(f, 0, 2)", "let h(a) = iterate(f, 0, 1)",
+           "h(100)"});
+    EXPECT_EQ(at(4).text, "6");
+    EXPECT_EQ(at(5).text, "[0, 5, 10]");
+    EXPECT_EQ(at(7).text, "[0, 5]");
+}
+
 TEST(LineProgramBudget, ListsCountTowardsTheBudget) {
     LineProgram program;
     program.set("a", "sum(seq(j, j, 1, 10000))");
