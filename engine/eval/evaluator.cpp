@@ -262,7 +262,7 @@ private:
         if (args.size() != k)
             throw MathError(name + " takes " + std::to_string(k) + (k == 1 ? " argument" : " arguments") + ", got " +
                             std::to_string(args.size()));
-        ScopeEnvironment scope(ScopeEnvironment::outermost(env));
+        ScopeEnvironment scope(env.outermost());
         for (size_t j = 0; j < k; ++j) scope.bind(f.params[j], eval(args[j], env));
         return eval(f.body, scope);
     }

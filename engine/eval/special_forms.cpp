@@ -9,11 +9,6 @@
 
 namespace engine {
 
-const Environment& ScopeEnvironment::outermost(const Environment& env) {
-    const auto* scope = dynamic_cast<const ScopeEnvironment*>(&env);
-    return scope ? scope->m_root : env;
-}
-
 void ScopeEnvironment::bind(std::string name, Value v) {
     for (auto& [n, value] : m_bindings)
         if (n == name) {
@@ -79,7 +74,7 @@ Value evaluateIterate(const std::string& name, const NodeList& args, const Envir
     std::function<Value(double)> apply;
     if (auto uf = env.func(f); uf && uf->params.size() == 1) {
         apply = [&, uf](double x) {
-            ScopeEnvironment scope(ScopeEnvironment::outermost(env));
+            ScopeEnvironment scope(env.outermost());
             scope.bind(uf->params[0], Value::number(x));
             return eval(uf->body, scope);
         };

@@ -26,14 +26,12 @@ Value evaluateIterate(const std::string& name, const NodeList& args, const Envir
 // parent; a bound name hides any function of that name.
 class ScopeEnvironment final : public Environment {
 public:
-    explicit ScopeEnvironment(const Environment& parent) : m_parent(parent), m_root(outermost(parent)) {}
+    explicit ScopeEnvironment(const Environment& parent) : m_parent(parent), m_root(parent.outermost()) {}
     void bind(std::string name, Value v);
-    // The environment outside every scope (the program's definitions): what a
-    // user function's body is evaluated in, beside its parameters. Looking
-    // names up through the caller's scopes instead would let a caller's
-    // parameter stand in for a definition, and cost every lookup the depth
-    // of the calls.
-    static const Environment& outermost(const Environment& env);
+    // Looking a function body's names up through its caller's scopes would
+    // let a caller's parameter stand in for a definition, and cost every
+    // lookup the depth of the calls.
+    const Environment& outermost() const override { return m_root; }
     std::optional<Value> value(const std::string& name) const override;
     std::shared_ptr<const UserFunction> func(const std::string& name) const override;
 
