@@ -236,6 +236,9 @@ private:
                 std::vector<Value> args;
                 args.reserve(n.args.size());
                 for (const auto& a : n.args) args.push_back(eval(a, env));
+                // These read their lists whole (sorting, sums, fits): the
+                // arguments' entries count as much as the result's.
+                for (const auto& a : args) chargeEntries(a);
                 Value r = entry->fn(args, m_settings);
                 chargeEntries(r);
                 realityCheck(r, m_settings.complex, name + "(" + kEllipsis + ")");

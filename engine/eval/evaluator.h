@@ -14,7 +14,7 @@
 namespace engine {
 
 // The work one evaluation may do: a step per node evaluated plus one per
-// entry of each list or matrix it makes. Past it the evaluation fails with
+// entry of each list or matrix it makes (or that a library function reads). Past it the evaluation fails with
 // kTooLargeMessage, so no line, however written, holds the interface for
 // long (a step is tens of nanoseconds: the whole budget is about 0.1 s).
 inline constexpr std::uint64_t kMaxEvaluationSteps = 2'000'000;

@@ -410,6 +410,11 @@ TEST(LineProgramBudget, ListsCountTowardsTheBudget) {
     EXPECT_EQ(program.result("d").status, LineStatus::Value) << program.result("d").message;
     program.set("d", "sum(seq(sum(g(L)), k, 1, 10000))");
     EXPECT_EQ(program.result("d").message, "This calculation is too large to finish");
+    // A function that reads a whole list (a median sorts it) pays for its entries.
+    program.set("e", "sum(seq(median(L), k, 1, 10))");
+    EXPECT_EQ(program.result("e").text, "50005");
+    program.set("e", "sum(seq(median(L), k, 1, 10000))");
+    EXPECT_EQ(program.result("e").message, "This calculation is too large to finish");
 }
 
 TEST_F(LineProgramTest, SymbolicRequestOfAnExponentialChainIsTooLargeToAsk) {
