@@ -100,6 +100,10 @@ int runExport(const Args& args) {
     graph::Theme theme = graph::exportTheme(options->scene.style, options->theme);
     if (*format == "png") {
         // PNG figures are drawn at three times the drawing size.
+        if (auto problem = graph::pngSizeProblem(scene, 3)) {
+            std::cerr << "mathloom-cli: " << *problem << "\n";
+            return 1;
+        }
         auto png = canDraw ? graph::scenePngBytes(scene, theme, 3) : std::nullopt;
         if (!png) {
             std::cerr << "mathloom-cli: The figure could not be drawn as an image\n";

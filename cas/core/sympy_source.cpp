@@ -2,6 +2,7 @@
 // the service never has to know the calculator's precedence rules.
 #include "cas/core/sympy_source.h"
 
+#include "engine/eval/evaluator.h"
 #include "engine/syntax/math_error.h"
 
 #include <charconv>
@@ -15,6 +16,9 @@ namespace cas {
 using namespace engine;
 
 namespace {
+
+constexpr int kMaxIdentitySize = 1000; // as the calculator's identity
+constexpr std::size_t kMaxSourceLength = 200'000;
 
 constexpr double kMaxExactInteger = 9007199254740991.0; // 2^53 - 1
 
@@ -88,13 +92,32 @@ public:
     Translator(const EngineSettings& settings, std::string_view context)
         : m_degrees(settings.angle == AngleUnit::Deg), m_context(context) {}
 
+    // A tree whose subtrees are shared (a function inlined into itself twice
+    // over) can spell out to an exponential text; past this length it is
+    // refused before it costs more than a moment.
     std::string text(const NodePtr& node) {
-        return std::visit([&](const auto& k) { return visit(k); }, node->kind);
+        std::string out = std::visit([&](const auto& k) { return visit(k); }, node->kind);
+        if (out.size() > kMaxSourceLength) throw MathError(kTooLargeMessage);
+        return out;
     }
 
 private:
     bool m_degrees;
     std::string m_context;
+
+    // The calculator's own identity stops at 1000; SymPy's would go on until
+    // memory runs out, so a size that is already a number is refused here.
+    static void refuseLargeIdentity(const NodePtr& size) {
+        double n = 0;
+        try {
+            Value v = evaluate(size, EmptyEnvironment(), EngineSettings{});
+            if (!v.isRealNumber()) return;
+            n = v.num().re;
+        } catch (const MathError&) {
+            return; // a size with names in it: SymPy refuses it by itself
+        }
+        if (n > kMaxIdentitySize) throw MathError("identity goes up to " + std::to_string(kMaxIdentitySize));
+    }
 
     std::string toRadians(const std::string& t) const { return m_degrees ? "((" + t + ")*pi/180)" : t; }
     std::string fromRadians(const std::string& t) const { return m_degrees ? "((" + t + ")*180/pi)" : t; }
@@ -211,7 +234,11 @@ private:
         if (name == "det" || name == "inv" || name == "transpose" || name == "trace" || name == "rank" ||
             name == "rref" || name == "dot" || name == "cross" || name == "norm")
             return apply("_" + name);
-        if (name == "identity") return "eye(" + one(name, args) + ")";
+        if (name == "identity") {
+            const std::string& size = one(name, args);
+            refuseLargeIdentity(n.args[0]);
+            return "eye(" + size + ")";
+        }
         if (refusedNames().count(name)) throw MathError(name + " can't be used inside " + m_context);
         return "Fn(" + quotedName(name, m_context) + ")(" + joined(args) + ")";
     }

@@ -864,6 +864,18 @@ def _read_sources(sources_json, cplx):
     return args
 
 
+# The interface knows this text: after it, the worker is replaced.
+OUT_OF_MEMORY = "The symbolic engine ran out of memory on this request"
+
+
+def _value_error_text(err):
+    # Python refuses to turn an integer of too many digits into text.
+    if "integer string conversion" in str(err):
+        limit = sys.get_int_max_str_digits() if hasattr(sys, "get_int_max_str_digits") else 4300
+        return "The result has more than %d digits, too many to show" % limit
+    return "Symbolic engine error: %s: %s" % (type(err).__name__, err)
+
+
 def run(op, sources_json, complex):  # noqa: A002 - the protocol's field name
     """Answers one request; returns the answer record as JSON text."""
     cplx = bool(complex)
@@ -877,6 +889,10 @@ def run(op, sources_json, complex):  # noqa: A002 - the protocol's field name
         record = {"ok": False, "error": str(err)}
     except NotImplementedError:
         record = {"ok": False, "error": "The symbolic engine can't do this one yet"}
+    except MemoryError:
+        record = {"ok": False, "error": OUT_OF_MEMORY}
+    except ValueError as err:
+        record = {"ok": False, "error": _value_error_text(err)}
     except Exception as err:  # run never lets an exception escape
         record = {"ok": False, "error": "Symbolic engine error: %s: %s" % (type(err).__name__, err)}
     return json.dumps(record)

@@ -161,6 +161,8 @@ TEST(SympySource, RefusesWhatHasNoSymbolicMeaning) {
         {"log(x, 2, 3)", "log takes 1 argument, got 3"},
         {"log_2(x, 3)", "log_2 takes 1 argument, got 2"},
         {"identity()", "identity takes 1 argument, got 0"},
+        {"identity(12000)", "identity goes up to 1000"},
+        {"identity(10^4)", "identity goes up to 1000"},
         // The inner fault is the one reported.
         {"mean(sin(x, y))", "sin takes 1 argument, got 2"},
         {"sin(mean(x), 2)", "mean can't be used inside diff"},
@@ -174,6 +176,21 @@ TEST(SympySource, RefusesWhatHasNoSymbolicMeaning) {
             EXPECT_EQ(e.message, message);
         }
     }
+}
+
+TEST(SympySource, SharedSubtreesThatSpellOutTooLongAreRefused) {
+    // 2^40 leaves written out; the tree itself has 41 nodes.
+    NodePtr doubled = makeIdent("x");
+    for (int k = 0; k < 40; ++k) doubled = makeBinary(BinaryOp::Add, doubled, doubled);
+    try {
+        cas::toSympySource(doubled, kRad, "diff");
+        ADD_FAILURE() << "translated";
+    } catch (const MathError& e) {
+        EXPECT_EQ(e.message, "This calculation is too large to finish");
+    }
+    NodePtr small = makeIdent("x");
+    for (int k = 0; k < 8; ++k) small = makeBinary(BinaryOp::Add, small, small);
+    EXPECT_NO_THROW(cas::toSympySource(small, kRad, "diff"));
 }
 
 TEST(SympySource, ContextDefaultsToThis) {

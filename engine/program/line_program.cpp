@@ -40,6 +40,12 @@ template <typename Exists> LineIds mergedOrder(const LineIds& wanted, const Line
     return order;
 }
 
+// Nodes one line's expansion may visit or make (inlining for the algebra
+// service and for the graph's breakpoints): far more than any formula a
+// person writes, far less than a chain of functions that each call the next
+// twice with different arguments.
+constexpr std::size_t kMaxExpansionWork = 100'000;
+
 std::string joinNames(const std::set<std::string>& names) {
     std::string out;
     for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
@@ -298,6 +304,8 @@ LineIds LineProgram::recompute() {
     st.values.clear();
     st.evaluating.clear();
     st.inlinedValues.clear();
+    st.inlinedBodies.clear();
+    st.oversizedBodies.clear();
     st.results.clear();
     st.graphables.reset();
     st.graphIssues.clear();
@@ -349,7 +357,15 @@ LineIds LineProgram::recompute() {
     return changed;
 }
 
+void LineProgram::startLineBudget() const { m_state->expansionWork = 0; }
+
+void LineProgram::chargeExpansion(std::size_t work) const {
+    m_state->expansionWork += work;
+    if (m_state->expansionWork > kMaxExpansionWork) throw MathError(kTooLargeMessage);
+}
+
 LineResult LineProgram::computeResult(const std::string& id) {
+    startLineBudget();
     const Entry& entry = *m_entries.at(id);
     if (entry.parseError) {
         LineResult r;
@@ -620,8 +636,27 @@ SymbolicAnswer LineProgram::ask(const std::string& op, const NodeList& args, con
     return *answer;
 }
 
+// A function's body made self-contained once per recompute and shared by
+// every call: f(x) + f(x) inlines f once.
+NodePtr LineProgram::inlinedBody(const std::string& name) const {
+    State& st = *m_state;
+    if (auto it = st.inlinedBodies.find(name); it != st.inlinedBodies.end()) return it->second;
+    // Too large once is too large for every line: the others fail at once
+    // instead of each spending its whole budget again.
+    if (st.oversizedBodies.count(name)) throw MathError(kTooLargeMessage);
+    const DefineStatement* def = definition(name);
+    try {
+        NodePtr body = inlineTree(expandedBody(name), std::set<std::string>(def->params->begin(), def->params->end()));
+        return st.inlinedBodies.emplace(name, std::move(body)).first->second;
+    } catch (const MathError& e) {
+        if (e.message == kTooLargeMessage) st.oversizedBodies.insert(name);
+        throw;
+    }
+}
+
 // Makes a tree self-contained for the algebra service.
 NodePtr LineProgram::inlineTree(const NodePtr& tree, const std::set<std::string>& bound) const {
+    chargeExpansion(1);
     auto isValueName = [&](const std::string& n) {
         if (bound.count(n)) return true;
         const DefineStatement* def = definition(n);
@@ -666,11 +701,16 @@ NodePtr LineProgram::inlineTree(const NodePtr& tree, const std::set<std::string>
                                             std::to_string(args.size()));
                         if (m_state->problems.count(defining(call.name)))
                             throw MathError("Uses " + call.name + ", which has an error");
-                        std::set<std::string> params(def->params->begin(), def->params->end());
-                        NodePtr body = inlineTree(expandedBody(call.name), params);
+                        NodePtr body = inlinedBody(call.name);
                         std::map<std::string, NodePtr> replacements;
-                        for (size_t j = 0; j < k; ++j) replacements[(*def->params)[j]] = args[j];
-                        return substitute(body, replacements);
+                        for (size_t j = 0; j < k; ++j) {
+                            const auto* same = args[j]->as<IdentNode>();
+                            if (!same || same->name != (*def->params)[j]) replacements[(*def->params)[j]] = args[j];
+                        }
+                        std::size_t work = 0;
+                        NodePtr out = substitute(body, replacements, work);
+                        chargeExpansion(work);
+                        return out;
                     }
                     if (args.size() == 1)
                         return makeBinary(BinaryOp::Mul, inlineTree(makeIdent(call.name), {}), args[0]);
@@ -684,6 +724,7 @@ NodePtr LineProgram::inlineTree(const NodePtr& tree, const std::set<std::string>
 }
 
 std::optional<SymbolicCall> LineProgram::symbolicCall(const std::string& id) const {
+    startLineBudget();
     const Statement* stmt = statement(id);
     if (!stmt) return std::nullopt;
     NodePtr tree = visitKinds(

@@ -129,6 +129,11 @@ private:
 
     NodePtr expand(const NodePtr& tree, const std::set<std::string>& bound, bool& usedAnswer) const;
     NodePtr inlineTree(const NodePtr& tree, const std::set<std::string>& bound) const;
+    NodePtr inlinedBody(const std::string& name) const;
+    // Each line's expansion gets a budget of its own; past it the line fails
+    // with "This calculation is too large to finish".
+    void startLineBudget() const;
+    void chargeExpansion(std::size_t work) const;
     NodePtr expandedBody(const std::string& name) const;
     SymbolicAnswer ask(const std::string& op, const NodeList& args, const std::set<std::string>& bound) const;
 

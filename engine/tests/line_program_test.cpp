@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace engine {
@@ -370,6 +371,101 @@ TEST(LineProgramBatch, ApplyMatchesOneChangeAtATime) {
     EXPECT_EQ(batched.graphables().size(), stepwise.graphables().size());
     EXPECT_EQ(changed.back(), "a"); // the removed id comes last
     EXPECT_FALSE(batched.has("a"));
+}
+
+// let f0(x) = f1(x) + f1(ARG), …, let fN(x) = x: naively 2^N calls, and as
+// inlined trees 2^N nodes.
+std::vector<std::string> doublingChain(int levels, const std::string& arg) {
+    std::vector<std::string> out;
+    for (int k = 0; k + 1 < levels; ++k)
+        out.push_back("let f" + std::to_string(k) + "(x) = f" + std::to_string(k + 1) + "(x) + f" +
+                      std::to_string(k + 1) + "(" + arg + ")");
+    out.push_back("let f" + std::to_string(levels - 1) + "(x) = x");
+    return out;
+}
+
+// Each of these ran for minutes or hours (and the graph's expansion took
+// gigabytes); a hang here ends at the test runner's time-out.
+TEST(LineProgramBudget, WorkWithoutBoundIsTooLargeToFinishAndHonestWorkAnswers) {
+    struct Row {
+        int levels;
+        const char* arg;
+        const char* line;
+        const char* want; // the value, or nothing for "too large"
+    };
+    const Row rows[] = {
+        {41, "x", "f0(1)", nullptr},
+        {41, "2x", "f0(1)", nullptr},
+        {25, "x", "f0(1)", nullptr},
+        {12, "x", "f0(1)", "2048"},
+        {12, "2x", "f0(1)", "177147"}, // 3^11
+        {41, "x", "f40(3) + f39(1)", "5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.levels) + " levels, " + row.arg + ": " + row.line);
+        LineProgram program;
+        LineProgram::Batch batch;
+        std::vector<std::string> sources = doublingChain(row.levels, row.arg);
+        sources.push_back(row.line);
+        for (std::size_t k = 0; k < sources.size(); ++k) batch.set.emplace_back("L" + std::to_string(k), sources[k]);
+        program.apply(batch);
+        const LineResult& r = program.result("L" + std::to_string(sources.size() - 1));
+        if (row.want) {
+            EXPECT_EQ(r.status, LineStatus::Value) << r.message;
+            EXPECT_EQ(r.text, row.want);
+        } else {
+            EXPECT_EQ(r.status, LineStatus::Error);
+            EXPECT_EQ(r.message, "This calculation is too large to finish");
+        }
+        // Every function line is a curve: each compiles and finds its edges
+        // within bounds, or is kept off the graph with a sentence.
+        const Graphables& drawn = program.graphables();
+        for (std::size_t k = 0; k + 1 < sources.size(); ++k) {
+            const std::string id = "L" + std::to_string(k);
+            const bool isDrawn = std::any_of(drawn.begin(), drawn.end(), [&](const Graphable& g) { return g.id == id; });
+            EXPECT_TRUE(isDrawn || program.graphIssue(id)) << id;
+        }
+    }
+}
+
+TEST_F(LineProgramTest, FunctionBodiesSeeTheDefinitionsNotTheCallersParameters) {
+    lines({"let a = 5", "let f(x) = x + a", "let g(a) = f(1)", "g(2)", "iterate(f, 0, 2)", "let h(a) = iterate(f, 0, 1)",
+           "h(100)"});
+    EXPECT_EQ(at(4).text, "6");
+    EXPECT_EQ(at(5).text, "[0, 5, 10]");
+    EXPECT_EQ(at(7).text, "[0, 5]");
+}
+
+TEST(LineProgramBudget, ListsCountTowardsTheBudget) {
+    LineProgram program;
+    program.set("a", "sum(seq(j, j, 1, 10000))");
+    EXPECT_EQ(program.result("a").text, "50005000");
+    program.set("b", "sum(seq(sum(seq(j, j, 1, 10000)), k, 1, 10000))");
+    EXPECT_EQ(program.result("b").message, "This calculation is too large to finish");
+    // Few nodes, but each one makes a list of 10000 entries.
+    program.set("c", "let g(x) = x + x + x + x + x + x + x + x");
+    program.set("L", "L = seq(j, j, 1, 10000)");
+    program.set("d", "sum(seq(sum(g(L)), k, 1, 10))");
+    EXPECT_EQ(program.result("d").status, LineStatus::Value) << program.result("d").message;
+    program.set("d", "sum(seq(sum(g(L)), k, 1, 10000))");
+    EXPECT_EQ(program.result("d").message, "This calculation is too large to finish");
+    // A function that reads a whole list (a median sorts it) pays for its entries.
+    program.set("e", "sum(seq(median(L), k, 1, 10))");
+    EXPECT_EQ(program.result("e").text, "50005");
+    program.set("e", "sum(seq(median(L), k, 1, 10000))");
+    EXPECT_EQ(program.result("e").message, "This calculation is too large to finish");
+}
+
+TEST_F(LineProgramTest, SymbolicRequestOfAnExponentialChainIsTooLargeToAsk) {
+    std::vector<std::string> sources = doublingChain(41, "2x");
+    sources.push_back("diff(f0(x), x)");
+    LineProgram::Batch batch;
+    for (std::size_t k = 0; k < sources.size(); ++k) batch.set.emplace_back("L" + std::to_string(k), sources[k]);
+    program.apply(batch);
+    const LineResult& r = program.result("L41");
+    EXPECT_EQ(r.status, LineStatus::Error);
+    EXPECT_EQ(r.message, "This calculation is too large to finish");
+    EXPECT_TRUE(resolver.asked.empty());
 }
 
 } // namespace
