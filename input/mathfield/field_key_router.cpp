@@ -58,9 +58,8 @@ std::optional<std::string> FieldKeyRouter::rawTex() const {
     return m_raw.name();
 }
 
-void FieldKeyRouter::replaceWord(const WordReplacement& r) {
-    for (std::size_t i = 0; i < r.letters; ++i) m_model->deleteBackward();
-    m_model->insertTex(r.tex);
+void FieldKeyRouter::replaceWord(const WordReplacement& r, std::string_view key) {
+    m_model->replaceTypedWord(r.letters, r.tex, r.swallowKey ? key : std::string_view());
 }
 
 void FieldKeyRouter::reset() {
@@ -70,7 +69,7 @@ void FieldKeyRouter::reset() {
 }
 
 void FieldKeyRouter::timerFired() {
-    if (auto r = m_words.timerFired()) replaceWord(*r);
+    if (auto r = m_words.timerFired()) replaceWord(*r, {});
 }
 
 bool FieldKeyRouter::key(std::string_view key) {
@@ -90,7 +89,7 @@ bool FieldKeyRouter::key(std::string_view key) {
         return true;
     }
     if (auto r = m_words.keyPressed(key)) {
-        replaceWord(*r);
+        replaceWord(*r, key);
         if (r->swallowKey) return true;
     }
     if (m_inSubscript && !isLetterOrDigit(key) && key != "Backspace") {

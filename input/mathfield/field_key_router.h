@@ -40,7 +40,7 @@ public:
     std::optional<std::string> rawTex() const;
 
 private:
-    void replaceWord(const WordReplacement& r);
+    void replaceWord(const WordReplacement& r, std::string_view key);
     bool namedKey(std::string_view key);
 
     MathFieldModel* m_model;

@@ -43,6 +43,11 @@ std::optional<WordReplacement> WordShortcutState::keyPressed(std::string_view ke
     }
     if (isModifier(key)) return std::nullopt;
     std::optional<WordReplacement> out;
+    // A digit continues a name (pi2, x1): the word is no shortcut then.
+    if (key.size() == 1 && std::isdigit(static_cast<unsigned char>(key[0]))) {
+        reset();
+        return out;
+    }
     if (m_pending && !isNavigation(key)) {
         out = replacement(key == "(");
         out->swallowKey = key == " ";

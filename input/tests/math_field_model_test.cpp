@@ -34,8 +34,10 @@ TEST_F(Field, TypedExampleLinesBuildStructureAndReadBack) {
         {"y = f'(a)(x - a) + f(a)", "y\\:=\\:f'\\left(a\\right)\\left(x\\:-\\:a\\right)\\:+\\:f\\left(a\\right)",
          "y = f'(a)(x - a) + f(a)"},
         {"1/2{Right} + x", "\\frac{1}{2}\\:+\\:x", "1/2 + x"},
-        {"sqrt(x + 1)", "\\sqrt{\\left(x\\:+\\:1\\right)}", "sqrt((x + 1))"},
-        {"sqrtx + 1{Right}+2", "\\sqrt{x\\:+\\:1}+2", "sqrt(x + 1) + 2"},
+        {"sqrt(x + 1)", "\\sqrt{x\\:+\\:1}", "sqrt(x + 1)"},
+        // Arrow keys hand the box to the person: it closes only by Right.
+        {"sqrt(x + 1{Left}{Right}{Right}+2", "\\sqrt{x\\:+\\:1}+2", "sqrt(x + 1) + 2"},
+        {"x^2{Left}{Right}+1", "x^{2+1}", "x^(2 + 1)"},
         {"|x|/2", "\\frac{\\left|x\\right|}{2}", "(|x|)/2"},
         {"f(x)/2", "\\frac{f\\left(x\\right)}{2}", "f(x)/2"},
         {"12/", "\\frac{12}{}", "12/()"},

@@ -3,6 +3,7 @@
 // carries calculator text and TeX, and the list's keys pass through.
 #include "input/qt/math_field.h"
 #include "input/qt/tests/test_app.h"
+#include "input/tests/typing_lines.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -56,7 +57,8 @@ TEST_F(MathFieldTest, TypedLinesBuildStructureAndText) {
         {"y <= f(x) {y >= g(x)}", "y <= f(x) {y >= g(x)}", nullptr},
         {"y = f'(a)(x - a) + f(a)", "y = f'(a)(x - a) + f(a)", nullptr},
         {"x^2/3", "(x^2)/3", "\\frac{x^{2}}{3}"},
-        {"sqrtx+1", "sqrt(x + 1)", "\\sqrt{x+1}"},
+        {"sqrt(x+1)", "sqrt(x + 1)", "\\sqrt{x+1}"},
+        {"sqrtx+1", "sqrt(x) + 1", "\\sqrt{x}+1"},
         {"2\\alpha \\pi r", "2α pi r", "2\\alpha\\pi r"},
     };
     for (const Row& r : rows) {
@@ -67,6 +69,22 @@ TEST_F(MathFieldTest, TypedLinesBuildStructureAndText) {
         if (r.tex) {
             EXPECT_EQ(field.tex(), r.tex);
         }
+    }
+}
+
+// Typing means what it says in the window too: lines typed as key clicks
+// read back, through the widget's text, as the typed characters do.
+TEST_F(MathFieldTest, TypedLinesKeepTheirMeaning) {
+    std::vector<std::string> lines;
+    for (const std::string& line : test::everydayLines())
+        if (lines.size() < 40 && line.find("theta") == std::string::npos) lines.push_back(line);
+    for (const std::string& line : test::randomLines(7, 20))
+        if (line.find("pi(") == std::string::npos) lines.push_back(line);
+    for (const std::string& line : lines) {
+        SCOPED_TRACE("typed: " + line);
+        field.setText("");
+        type(line.c_str());
+        EXPECT_EQ(test::statementReading(field.text()), test::statementReading(line)) << "field text: " << field.text();
     }
 }
 
