@@ -43,12 +43,19 @@ const char* const kFormulas[] = {
     "-x+\\cdot 2",
 };
 
+// The screen TeX without its caret marks: what the marks must not move.
+std::string withoutMarks(std::string tex) {
+    for (std::size_t at = tex.find("\\fieldmark{"); at != std::string::npos; at = tex.find("\\fieldmark{", at))
+        tex.erase(at, tex.find('}', at) + 1 - at);
+    return tex;
+}
+
 TEST(ScreenLayout, CaretMarksMoveNoInk) {
     for (const char* tex : kFormulas) {
         SCOPED_TRACE(tex);
         const Branch root = parseTex(tex);
         const ScreenTex screen = screenTexOf(root);
-        const engine::MathBox plain = engine::typesetTex(texOf(root));
+        const engine::MathBox plain = engine::typesetTex(withoutMarks(screen.tex));
         const engine::MathBox marked = screenBox(screen);
         ASSERT_EQ(plain.glyphs.size(), marked.glyphs.size());
         for (std::size_t i = 0; i < plain.glyphs.size(); ++i) {
