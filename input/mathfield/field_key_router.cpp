@@ -4,6 +4,7 @@
 #include <array>
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 namespace input {
 
@@ -50,8 +51,17 @@ std::vector<std::string> splitKeys(std::string_view keys) {
     return out;
 }
 
+std::string textLimitHint() {
+    return "This line is at its limit of " + std::to_string(kFieldTextLimit) +
+           " characters: split it into shorter lines with definitions.";
+}
+
 FieldKeyRouter::FieldKeyRouter(MathFieldModel& model, const ShortcutTable& shortcuts)
-    : m_model(&model), m_words(shortcuts), m_raw(shortcuts) {}
+    : m_model(&model), m_words(shortcuts), m_raw(shortcuts) {
+    m_model->setOnRefused([this] {
+        if (m_onRefused) m_onRefused(textLimitHint());
+    });
+}
 
 std::optional<std::string> FieldKeyRouter::rawTex() const {
     if (!m_raw.active()) return std::nullopt;
@@ -81,6 +91,7 @@ bool FieldKeyRouter::key(std::string_view key) {
     if (m_raw.active()) {
         const RawTexEntry::Outcome o = m_raw.key(key);
         if (o.insert) m_model->insertTex(*o.insert);
+        if (o.refused && m_onRefused) m_onRefused(*o.refused);
         if (o.consumed) return true;
     } else if (key == "\\") {
         m_words.reset();

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleHints>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,11 @@ MathField::MathField(QWidget* parent, const ShortcutTable& shortcuts)
     m_model.setOnMoveOut([this](MoveOut m) { emit moveOut(m == MoveOut::Up ? -1 : 1); });
     m_router.setOnEnter([this] { emit enterPressed(); });
     m_router.setOnBackspaceEmpty([this] { emit backspaceOnEmpty(); });
+    m_router.setOnRefused([this](const std::string& why) {
+        const QString reason = QString::fromStdString(why);
+        QToolTip::showText(mapToGlobal(caretRect().bottomLeft().toPoint()), reason, this);
+        emit refused(reason);
+    });
 
     m_wordTimer.setSingleShot(true);
     m_wordTimer.setInterval(900);

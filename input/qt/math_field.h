@@ -89,6 +89,9 @@ signals:
     void moveOut(int direction); // -1 up, +1 down
     void moveLine(int delta);    // Alt+Up, Alt+Down
     void focused();
+    // A key was refused (a raw command the field cannot keep, a line at its
+    // length limit); the field also shows the reason beside the caret.
+    void refused(const QString& reason);
 
 protected:
     bool event(QEvent* event) override;

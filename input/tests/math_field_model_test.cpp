@@ -368,6 +368,58 @@ TEST_F(Field, RawTexEntryCommitsACommandName) {
     EXPECT_EQ(*router.rawTex(), "vec");
 }
 
+// A raw command the field cannot keep as it is never reaches the TeX: the
+// bracket commands give way to the field's own brackets, block and text
+// commands are refused with a reason. What is left reads back as shown.
+TEST_F(Field, RawCommandsTheFieldCannotKeepAreRefusedOrBecomeItsOwn) {
+    std::vector<std::string> refusals;
+    router.setOnRefused([&](const std::string& why) { refusals.push_back(why); });
+    struct Row {
+        const char* keys;
+        const char* text;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"f\\left|ee|x", "f|ee|x", false},
+        {"\\left(x\\right)+1", "(x) + 1", false},
+        {"\\bigl[1, 2\\bigr]", "[1, 2]", false},
+        {"\\begin x", "x", true},
+        {"\\end{Right}2", "2", true},
+        {"\\operatorname x", "x", true},
+        {"\\dfrac 1", "1/()", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.keys);
+        model.setTex("");
+        router.reset();
+        refusals.clear();
+        keys(r.keys);
+        EXPECT_EQ(text(), r.text);
+        EXPECT_EQ(refusals.size(), r.refused ? 1u : 0u);
+        if (!refusals.empty()) EXPECT_NE(refusals[0].find("can't be typed here"), std::string::npos);
+    }
+}
+
+// A line stops at the length its stored text keeps: a key past it is
+// refused, with the reason, and nothing typed before is lost.
+TEST_F(Field, TypingStopsAtTheStoredLengthWithAHint) {
+    std::vector<std::string> refusals;
+    router.setOnRefused([&](const std::string& why) { refusals.push_back(why); });
+    std::string line;
+    while (line.size() + 4 < kFieldTextLimit) line += "x + ";
+    line += "1";
+    model.setTex(line);
+    const std::size_t before = text().size();
+    keys("2345678");
+    EXPECT_EQ(text().size(), kFieldTextLimit);
+    EXPECT_EQ(text().substr(0, before), engine::texToText(line));
+    ASSERT_FALSE(refusals.empty());
+    EXPECT_NE(refusals[0].find("4000"), std::string::npos);
+    // Deleting makes room again.
+    keys("{Backspace}9");
+    EXPECT_EQ(text().back(), '9');
+}
+
 TEST(LetterShape, TexStyleShapes) {
     EXPECT_EQ(letterShape("x"), LetterShape::Italic);
     EXPECT_EQ(letterShape("\\alpha"), LetterShape::Italic);
