@@ -47,6 +47,7 @@ std::string veryLongLineTex() {
 void BM_KeystrokeOnVeryLongLine(benchmark::State& state) {
     input::MathFieldModel model;
     model.setTex(veryLongLineTex());
+    model.setTextLimit(10000); // keys are taken, as on a line stored before the limit
     state.counters["chars"] = static_cast<double>(engine::texToText(model.tex()).size());
     for (auto _ : state) {
         model.typeText("+");

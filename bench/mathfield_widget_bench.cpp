@@ -105,6 +105,7 @@ std::string veryLongLineTex() {
 void BM_KeystrokeModelAndLayoutOnVeryLongLine(benchmark::State& state) {
     input::MathFieldModel model;
     model.setTex(veryLongLineTex());
+    model.setTextLimit(10000); // keys are taken, as on a line stored before the limit
     bool typed = false;
     for (auto _ : state) {
         if (typed)
@@ -124,6 +125,7 @@ void BM_WidgetKeystrokeOnVeryLongLine(benchmark::State& state) {
     input::MathField field;
     field.resize(900, 80);
     field.setTex(veryLongLineTex());
+    field.setTextLimit(10000); // keys are taken, as on a line stored before the limit
     QImage image(field.size(), QImage::Format_ARGB32_Premultiplied);
     bool typed = false;
     for (auto _ : state) {

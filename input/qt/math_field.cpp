@@ -509,6 +509,7 @@ void MathField::changeEvent(QEvent* e) {
 void MathField::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     ensureCaretVisible();
+    updatePaintWindow();
 }
 
 // ---- layout ----
@@ -540,12 +541,12 @@ void MathField::refresh() {
         options.fieldCommands = engine::FieldCommands::On;
         options.display = true; // full-size fractions, readable while typing
         m_box = std::make_shared<const engine::MathBox>(engine::typesetTex(m_screenTex, options));
-        m_painter = engine::FormulaPainter(*m_box, m_pixelsPerEm);
-        m_inkCache = QPixmap();
+        m_paintFrom = m_paintTo = 0; // prepared again below
         m_geometry = FieldGeometry(*m_box, screen);
         if (sizeHint() != before) updateGeometry();
     }
     ensureCaretVisible();
+    updatePaintWindow();
     restartBlink();
     update();
     if (m_inputHappened) {
@@ -558,6 +559,38 @@ void MathField::relayout() {
     m_box.reset();
     m_screenTex.clear();
     refresh();
+}
+
+// Outlines for a few view widths around what is shown, so a key on a line
+// of thousands of characters prepares and draws only what can be seen.
+void MathField::updatePaintWindow() {
+    if (!m_box) return;
+    const double view = std::max(1, width()) / m_pixelsPerEm;
+    const double from = m_scrollX / m_pixelsPerEm;
+    const bool wide = m_box->width > 4 * view;
+    const bool covered = m_paintTo > m_paintFrom && m_windowed == wide &&
+                         (!wide || (from >= m_paintFrom && from + view <= m_paintTo));
+    if (covered) return;
+    m_windowed = wide;
+    if (!wide) {
+        m_painter = engine::FormulaPainter(*m_box, m_pixelsPerEm);
+        m_paintFrom = 0;
+        m_paintTo = std::max(m_box->width, 1e-9);
+    } else {
+        m_paintFrom = from - view;
+        m_paintTo = from + 2 * view;
+        engine::MathBox window;
+        window.width = m_paintTo;
+        window.height = m_box->height;
+        window.depth = m_box->depth;
+        // A glyph is at most a few ems wide: one em of slack keeps edges whole.
+        for (const engine::BoxGlyph& g : m_box->glyphs)
+            if (g.x >= m_paintFrom - 1 && g.x <= m_paintTo + 1) window.glyphs.push_back(g);
+        for (const engine::BoxRule& r : m_box->rules)
+            if (r.x + r.width >= m_paintFrom && r.x <= m_paintTo) window.rules.push_back(r);
+        m_painter = engine::FormulaPainter(window, m_pixelsPerEm);
+    }
+    m_inkCache = QPixmap();
 }
 
 void MathField::restartBlink() {
@@ -628,7 +661,8 @@ void MathField::drawInk(QPainter& painter, QPointF o, const QColor& color) {
     if (m_inkCache.isNull() || m_inkCacheColor != color || m_inkCache.devicePixelRatio() != ratio) {
         // Ink may lean out of the box (italic overhang): a margin all round.
         // Whole-pixel corners, so the copy lands exactly where drawing would.
-        const QRectF ink = m_painter.boxRect().united(m_painter.inkRect());
+        // A window of a long line: only its ink, never the whole line's box.
+        const QRectF ink = m_windowed ? m_painter.inkRect() : m_painter.boxRect().united(m_painter.inkRect());
         const QRectF area(QPointF(std::floor(ink.left()) - 2, std::floor(ink.top()) - 2),
                           QPointF(std::ceil(ink.right()) + 2, std::ceil(ink.bottom()) + 2));
         const QSize size = (area.size() * ratio).toSize().expandedTo(QSize(1, 1));

@@ -50,6 +50,8 @@ public:
     void setPreKeyHook(std::function<bool(QKeyEvent*)> hook) { m_preKeyHook = std::move(hook); }
     // How long a typed word waits before its shortcut applies (900 ms).
     void setWordTimerInterval(int ms) { m_wordTimer.setInterval(ms); }
+    // The longest calculator text typing may make (the stored limit by default).
+    void setTextLimit(std::size_t units) { m_model.setTextLimit(units); }
 
     // Commands of the list and keypad; each counts as input.
     void typeText(const std::string& text);
@@ -117,6 +119,9 @@ private:
     void refresh();
     void relayout();
     void ensureCaretVisible();
+    // Prepares the painter's outlines for the part of the formula around
+    // the view; a long line is drawn a window at a time.
+    void updatePaintWindow();
     void restartBlink();
     void wordTimerFired();
     QPointF origin() const;      // the formula's baseline start, in widget pixels
@@ -132,6 +137,10 @@ private:
     std::string m_screenTex;
     std::shared_ptr<const engine::MathBox> m_box;
     engine::FormulaPainter m_painter;
+    // The formula's x range, in ems, whose outlines m_painter holds; all of
+    // it unless the line is long.
+    double m_paintFrom = 0, m_paintTo = 0;
+    bool m_windowed = false;
     // The formula's ink drawn once per layout and colour, so the caret's
     // blink only copies pixels.
     mutable QPixmap m_inkCache;
