@@ -3,6 +3,7 @@
 // event in the widget, and a repaint that lays nothing out.
 #include "input/mathfield/atom_tex.h"
 #include "input/mathfield/field_geometry.h"
+#include "input/mathfield/field_layout.h"
 #include "input/mathfield/math_field_model.h"
 #include "input/qt/math_field.h"
 
@@ -101,7 +102,9 @@ std::string veryLongLineTex() {
     return tex + "1";
 }
 
-// The model's edit and the layout with caret geometry on that line, without painting.
+// The model's edit and the layout with caret geometry on that line, without
+// painting: laid out whole (as the engine lays out any formula), and in the
+// field's runs of atoms, of which a key lays out one.
 void BM_KeystrokeModelAndLayoutOnVeryLongLine(benchmark::State& state) {
     input::MathFieldModel model;
     model.setTex(veryLongLineTex());
@@ -117,6 +120,27 @@ void BM_KeystrokeModelAndLayoutOnVeryLongLine(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeystrokeModelAndLayoutOnVeryLongLine)->Unit(benchmark::kMillisecond);
+
+void BM_KeystrokeModelAndRunLayoutOnVeryLongLine(benchmark::State& state) {
+    input::MathFieldModel model;
+    model.setTex(veryLongLineTex());
+    model.setTextLimit(10000);
+    input::FieldLayout layout;
+    engine::LayoutOptions options;
+    options.display = true;
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            model.deleteBackward();
+        else
+            model.typeText("+");
+        typed = !typed;
+        const input::FieldLayout::Result laid = layout.layout(model.root(), std::nullopt, options);
+        const input::FieldGeometry geometry(*laid.box, laid.screen);
+        benchmark::DoNotOptimize(geometry.caret(model.caret()));
+    }
+}
+BENCHMARK(BM_KeystrokeModelAndRunLayoutOnVeryLongLine)->Unit(benchmark::kMillisecond);
 
 // A key event at the end of that line and the repaint it causes: what the
 // person waits for on every key.

@@ -532,17 +532,16 @@ void MathField::refresh() {
         const double width = QFontMetricsF(pendingFont()).horizontalAdvance(pending) + 2;
         gap = ScreenGap{m_model.caret(), width / m_pixelsPerEm};
     }
-    ScreenTex screen = screenTexOf(m_model.root(), gap);
-    if (screen.tex != m_screenTex || !m_box) {
+    engine::LayoutOptions options;
+    options.fallback = &measurer();
+    options.display = true; // full-size fractions, readable while typing
+    FieldLayout::Result laid = m_layout.layout(m_model.root(), gap, options);
+    if (laid.screen.tex != m_screenTex || !m_box) {
         const QSize before = sizeHint();
-        m_screenTex = std::move(screen.tex);
-        engine::LayoutOptions options;
-        options.fallback = &measurer();
-        options.fieldCommands = engine::FieldCommands::On;
-        options.display = true; // full-size fractions, readable while typing
-        m_box = std::make_shared<const engine::MathBox>(engine::typesetTex(m_screenTex, options));
+        m_screenTex = std::move(laid.screen.tex);
+        m_box = std::move(laid.box);
         m_paintFrom = m_paintTo = 0; // prepared again below
-        m_geometry = FieldGeometry(*m_box, screen);
+        m_geometry = FieldGeometry(*m_box, laid.screen);
         if (sizeHint() != before) updateGeometry();
     }
     ensureCaretVisible();
@@ -556,6 +555,7 @@ void MathField::refresh() {
 }
 
 void MathField::relayout() {
+    m_layout = FieldLayout();
     m_box.reset();
     m_screenTex.clear();
     refresh();

@@ -6,6 +6,7 @@
 
 #include "input/mathfield/field_geometry.h"
 #include "input/mathfield/field_key_router.h"
+#include "input/mathfield/field_layout.h"
 #include "input/mathfield/math_field_model.h"
 
 #include "engine/typeset/layout/math_box.h"
@@ -133,7 +134,9 @@ private:
     FieldKeyRouter m_router;
     bool m_inputHappened = false;
 
-    // Layout of the current screen TeX, rebuilt only when it changes.
+    // Layout of the current screen TeX, rebuilt only when it changes; a
+    // long line a run of atoms at a time.
+    FieldLayout m_layout;
     std::string m_screenTex;
     std::shared_ptr<const engine::MathBox> m_box;
     engine::FormulaPainter m_painter;
