@@ -738,6 +738,10 @@ std::vector<FieldPosition> MathFieldModel::placeholders() const {
 }
 
 void MathFieldModel::insertTex(std::string_view tex) {
+    // A symbol from the keypad (pi in e^pi) leaves typing's boxes as they
+    // are; a template with holes hands its structure to the person.
+    std::vector<BoxMode> modes = std::move(m_modes);
+    const std::vector<PathStep> path = m_path;
     resetBuffer();
     State before = state();
     if (hasSelection()) deleteSelection();
@@ -750,6 +754,7 @@ void MathFieldModel::insertTex(std::string_view tex) {
         if (m_onRefused) m_onRefused();
         return;
     }
+    if (m_path == path && !hasSelection() && modes.size() == m_path.size()) m_modes = std::move(modes);
     changed();
 }
 

@@ -400,6 +400,21 @@ TEST_F(Field, RawCommandsTheFieldCannotKeepAreRefusedOrBecomeItsOwn) {
     }
 }
 
+// A keypad symbol inside a box typing opened leaves the box typing's: it
+// still closes where the line's reading ends it. A template hands its
+// holes to the person, whose typing stays in them.
+TEST_F(Field, KeypadSymbolsKeepTypingsBoxesAndTemplatesHandThemOver) {
+    keys("e^");
+    model.insertTex("\\pi");
+    keys("+1");
+    EXPECT_EQ(text(), "e^pi + 1");
+    model.setTex("");
+    keys("2^");
+    model.insertTex("\\frac{\\placeholder{}}{\\placeholder{}}");
+    keys("1+x");
+    EXPECT_EQ(model.tex(), "2^{\\frac{1+x}{\\placeholder{}}}");
+}
+
 // A line stops at the length its stored text keeps: a key past it is
 // refused, with the reason, and nothing typed before is lost.
 TEST_F(Field, TypingStopsAtTheStoredLengthWithAHint) {
