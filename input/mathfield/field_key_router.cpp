@@ -51,15 +51,10 @@ std::vector<std::string> splitKeys(std::string_view keys) {
     return out;
 }
 
-std::string textLimitHint() {
-    return "This line is at its limit of " + std::to_string(kFieldTextLimit) +
-           " characters: split it into shorter lines with definitions.";
-}
-
 FieldKeyRouter::FieldKeyRouter(MathFieldModel& model, const ShortcutTable& shortcuts)
     : m_model(&model), m_words(shortcuts), m_raw(shortcuts) {
-    m_model->setOnRefused([this] {
-        if (m_onRefused) m_onRefused(textLimitHint());
+    m_model->setOnRefused([this](std::size_t limit) {
+        if (m_onRefused) m_onRefused(FieldRefusal{FieldRefusal::Kind::TextLimit, {}, limit});
     });
 }
 

@@ -23,9 +23,8 @@ public:
     void setPreKey(std::function<bool(std::string_view key)> hook) { m_preKey = std::move(hook); }
     void setOnEnter(std::function<void()> callback) { m_onEnter = std::move(callback); }
     void setOnBackspaceEmpty(std::function<void()> callback) { m_onBackspaceEmpty = std::move(callback); }
-    // A key was refused, with the reason in a sentence (a raw command the
-    // field cannot keep, a line at its length limit).
-    void setOnRefused(std::function<void(const std::string&)> callback) { m_onRefused = std::move(callback); }
+    // A key was refused: a raw command the field cannot keep, a line at its length limit.
+    void setOnRefused(std::function<void(const FieldRefusal&)> callback) { m_onRefused = std::move(callback); }
 
     // A key: one typed character (UTF-8), or a name: Left Right Up Down Home
     // End Backspace Delete Tab S-Tab Enter S-Left S-Right Escape. Returns
@@ -53,11 +52,8 @@ private:
     std::function<bool(std::string_view)> m_preKey;
     std::function<void()> m_onEnter;
     std::function<void()> m_onBackspaceEmpty;
-    std::function<void(const std::string&)> m_onRefused;
+    std::function<void(const FieldRefusal&)> m_onRefused;
 };
-
-// The hint when typing would take a line past its stored length.
-std::string textLimitHint();
 
 // "ab{Left}" -> a, b, Left: one typed character each, or a key name in
 // braces (Timer for the word timer); a brace that starts no name is typed.

@@ -363,7 +363,7 @@ void MathFieldModel::typeText(std::string_view text) {
         m_bufferStarts = starts;
         m_buffer = buffer;
         m_snapshots = snapshots;
-        if (m_onRefused) m_onRefused();
+        if (m_onRefused) m_onRefused(m_textLimit);
         return;
     }
     changed();
@@ -751,7 +751,7 @@ void MathFieldModel::insertTex(std::string_view tex) {
     const std::size_t now = utf16Length(texToTextOrEmpty(this->tex()));
     if (now > m_textLimit && now > utf16Length(texToTextOrEmpty(texOf(before.root)))) {
         restore(std::move(before));
-        if (m_onRefused) m_onRefused();
+        if (m_onRefused) m_onRefused(m_textLimit);
         return;
     }
     if (m_path == path && !hasSelection() && modes.size() == m_path.size()) m_modes = std::move(modes);

@@ -55,7 +55,7 @@ public:
     // `endingKey` is the swallowed key that ended the word, if any.
     void replaceTypedWord(std::size_t letters, std::string_view tex, std::string_view endingKey = {});
     // Called when typing is refused because the text would pass kFieldTextLimit.
-    void setOnRefused(std::function<void()> callback) { m_onRefused = std::move(callback); }
+    void setOnRefused(std::function<void(std::size_t limit)> callback) { m_onRefused = std::move(callback); }
     void setTextLimit(std::size_t units) { m_textLimit = units; }
     // Inserts at the caret (replacing any selection) and selects the first
     // placeholder of what was inserted, if any.
@@ -176,7 +176,7 @@ private:
     std::size_t m_textLimit = kFieldTextLimit;
     std::function<void()> m_onInput;
     std::function<void(MoveOut)> m_onMoveOut;
-    std::function<void()> m_onRefused;
+    std::function<void(std::size_t)> m_onRefused;
 };
 
 // Document order of caret places, for placeholder navigation.

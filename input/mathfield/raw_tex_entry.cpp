@@ -28,12 +28,11 @@ bool isDelimiterCommand(std::string_view name) {
 
 // Commands whose meaning is in an argument or a block the entry cannot
 // type: kept alone they would read back as something else.
-std::optional<std::string> refusal(std::string_view name) {
-    if (name == "begin" || name == "end")
-        return "\\begin and \\end can't be typed here: type cases or pmatrix for a block.";
+std::optional<FieldRefusal> refusal(std::string_view name) {
+    if (name == "begin" || name == "end") return FieldRefusal{FieldRefusal::Kind::BlockCommand, std::string(name)};
     if (isOneOf(name, {"operatorname", "text", "mathrm", "mathit", "mathbf", "mathbb", "mathsf", "mathcal", "Bbb",
                        "textrm", "textit", "textbf", "mbox"}))
-        return "\\" + std::string(name) + " can't be typed here: type the name or the letters themselves.";
+        return FieldRefusal{FieldRefusal::Kind::TextCommand, std::string(name)};
     return std::nullopt;
 }
 
@@ -69,16 +68,16 @@ RawTexEntry::Outcome RawTexEntry::key(std::string_view key) {
     if (!m_active) return {};
     if (isAsciiLetter(key)) {
         m_name += key;
-        return {true, std::nullopt};
+        return {true, std::nullopt, std::nullopt};
     }
     if (key == "Escape") {
         cancel();
-        return {true, std::nullopt};
+        return {true, std::nullopt, std::nullopt};
     }
     if (key == "Backspace") {
         if (m_name.empty()) cancel();
         else m_name.pop_back();
-        return {true, std::nullopt};
+        return {true, std::nullopt, std::nullopt};
     }
     const bool ends = key == " " || key == "Enter" || key == "Tab";
     Outcome out;

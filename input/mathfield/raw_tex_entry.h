@@ -6,6 +6,7 @@
 // \end and the text commands are refused with a hint.
 #pragma once
 
+#include "input/mathfield/field_refusal.h"
 #include "input/mathfield/shortcut_table.h"
 
 #include <optional>
@@ -21,7 +22,7 @@ public:
     struct Outcome {
         bool consumed = false;             // false: the key acts as usual afterwards
         std::optional<std::string> insert; // TeX to insert, placeholders selected
-        std::optional<std::string> refused; // why nothing was inserted, for the person
+        std::optional<FieldRefusal> refused; // why nothing was inserted, for the person
     };
 
     bool active() const { return m_active; }

@@ -97,10 +97,10 @@ MathField::MathField(QWidget* parent, const ShortcutTable& shortcuts)
     m_model.setOnMoveOut([this](MoveOut m) { emit moveOut(m == MoveOut::Up ? -1 : 1); });
     m_router.setOnEnter([this] { emit enterPressed(); });
     m_router.setOnBackspaceEmpty([this] { emit backspaceOnEmpty(); });
-    m_router.setOnRefused([this](const std::string& why) {
-        const QString reason = QString::fromStdString(why);
+    m_router.setOnRefused([this](const FieldRefusal& r) {
+        const QString reason = m_refusalText ? m_refusalText(r) : QString::fromStdString(r.message());
         QToolTip::showText(mapToGlobal(caretRect().bottomLeft().toPoint()), reason, this);
-        emit refused(reason);
+        emit refused(static_cast<int>(r.kind), reason);
     });
 
     m_wordTimer.setSingleShot(true);

@@ -53,6 +53,8 @@ public:
     void setWordTimerInterval(int ms) { m_wordTimer.setInterval(ms); }
     // The longest calculator text typing may make (the stored limit by default).
     void setTextLimit(std::size_t units) { m_model.setTextLimit(units); }
+    // The text shown for a refused key, from the owner's catalogue.
+    void setRefusalText(std::function<QString(const FieldRefusal&)> text) { m_refusalText = std::move(text); }
 
     // Commands of the list and keypad; each counts as input.
     void typeText(const std::string& text);
@@ -93,8 +95,10 @@ signals:
     void moveLine(int delta);    // Alt+Up, Alt+Down
     void focused();
     // A key was refused (a raw command the field cannot keep, a line at its
-    // length limit); the field also shows the reason beside the caret.
-    void refused(const QString& reason);
+    // length limit): `kind` is a FieldRefusal::Kind, `reason` the English
+    // sentence the field shows beside the caret unless setRefusalText
+    // supplies the catalogue's.
+    void refused(int kind, const QString& reason);
 
 protected:
     bool event(QEvent* event) override;
@@ -165,6 +169,7 @@ private:
     QTimer m_wordTimer;
     std::optional<FieldPosition> m_dragAnchor;
     std::function<bool(QKeyEvent*)> m_preKeyHook;
+    std::function<QString(const FieldRefusal&)> m_refusalText;
 };
 
 } // namespace input

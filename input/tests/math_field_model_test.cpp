@@ -373,7 +373,7 @@ TEST_F(Field, RawTexEntryCommitsACommandName) {
 // commands are refused with a reason. What is left reads back as shown.
 TEST_F(Field, RawCommandsTheFieldCannotKeepAreRefusedOrBecomeItsOwn) {
     std::vector<std::string> refusals;
-    router.setOnRefused([&](const std::string& why) { refusals.push_back(why); });
+    router.setOnRefused([&](const FieldRefusal& r) { refusals.push_back(r.message()); });
     struct Row {
         const char* keys;
         const char* text;
@@ -396,7 +396,9 @@ TEST_F(Field, RawCommandsTheFieldCannotKeepAreRefusedOrBecomeItsOwn) {
         keys(r.keys);
         EXPECT_EQ(text(), r.text);
         EXPECT_EQ(refusals.size(), r.refused ? 1u : 0u);
-        if (!refusals.empty()) EXPECT_NE(refusals[0].find("can't be typed here"), std::string::npos);
+        if (!refusals.empty()) {
+            EXPECT_NE(refusals[0].find("can't be typed here"), std::string::npos);
+        }
     }
 }
 
@@ -419,7 +421,7 @@ TEST_F(Field, KeypadSymbolsKeepTypingsBoxesAndTemplatesHandThemOver) {
 // refused, with the reason, and nothing typed before is lost.
 TEST_F(Field, TypingStopsAtTheStoredLengthWithAHint) {
     std::vector<std::string> refusals;
-    router.setOnRefused([&](const std::string& why) { refusals.push_back(why); });
+    router.setOnRefused([&](const FieldRefusal& r) { refusals.push_back(r.message()); });
     std::string line;
     while (line.size() + 4 < kFieldTextLimit) line += "x + ";
     line += "1";
