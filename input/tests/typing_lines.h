@@ -15,9 +15,10 @@
 
 namespace input::test {
 
-// A product times a quotient read as the quotient of the product: the
-// field shows 2x/3 as 2 times x over 3, where the line reads (2x)/3. The
-// value is the same; this is the one regrouping the comparison forgives.
+// The two regroupings the comparison forgives, both of the same value: a
+// product times a quotient read as the quotient of the product (the field
+// shows 2x/3 as 2 times x over 3, the line reads (2x)/3), and a quotient of
+// a negation read as the negation of the quotient (-b/a: minus b over a).
 inline engine::NodePtr regroupProducts(const engine::NodePtr& node) {
     using namespace engine;
     auto all = [](const NodeList& items) {
@@ -31,6 +32,8 @@ inline engine::NodePtr regroupProducts(const engine::NodePtr& node) {
         const auto* quotient = right->as<BinaryNode>();
         if (b->op == BinaryOp::Mul && quotient && quotient->op == BinaryOp::Div)
             return regroupProducts(makeBinary(BinaryOp::Div, makeBinary(BinaryOp::Mul, left, quotient->left), quotient->right));
+        if (const auto* negated = left->as<UnaryNode>(); b->op == BinaryOp::Div && negated)
+            return makeUnary(regroupProducts(makeBinary(BinaryOp::Div, negated->arg, right)));
         return makeBinary(b->op, left, right);
     }
     if (const auto* u = node->as<UnaryNode>()) return makeUnary(regroupProducts(u->arg));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -86,7 +87,11 @@ TEST(TypingMeaning, TheParsersOwnCasesReadAsTyped) {
 }
 
 TEST(TypingMeaning, RandomExpressionsReadAsTyped) {
-    for (const std::string& line : test::randomLines(20270105, 400)) expectSameMeaning(line);
+    // MATHLOOM_TYPING_SEED=n runs 3000 lines of another seed, for a longer hunt.
+    const char* seed = std::getenv("MATHLOOM_TYPING_SEED");
+    const auto lines = seed ? test::randomLines(static_cast<std::uint32_t>(std::atoi(seed)), 3000)
+                            : test::randomLines(20270105, 400);
+    for (const std::string& line : lines) expectSameMeaning(line);
 }
 
 // The issue's own lines, with the field's text spelled out: these are the
