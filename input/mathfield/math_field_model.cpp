@@ -115,6 +115,7 @@ enum class Operand {
     Start,     // nothing yet but signs: an operand may still begin
     Number,    // digits: more digits, a point, ! and ° continue
     Name,      // a name: letters, digits, _, primes and a call's ( continue
+    NameSpace, // a name and a space: only a call's ( (x (2) is the call x(2)) and postfixes
     Closed,    // a bracket, a power, a structure: only ! and ° continue
     Parenless, // sin x: the argument runs on to the next operator
 };
@@ -133,6 +134,11 @@ Operand operandState(const Branch& b) {
         switch (a.kind) {
         case AtomKind::Symbol:
             if (s == Operand::Start && (isSignAtom(a) || isSpaceAtom(a))) break;
+            if (isSpaceAtom(a)) {
+                // The lexer skips spaces, so a bracket after x still makes a call.
+                s = s == Operand::Name || s == Operand::NameSpace ? Operand::NameSpace : Operand::Closed;
+                break;
+            }
             if (isDigitSymbol(a)) {
                 if (s == Operand::Start) s = Operand::Number;
                 break;
@@ -184,6 +190,33 @@ bool isLetterKey(std::string_view ch) {
     return !endsOperand(ch) && ch != "°";
 }
 
+bool continuesOperand(Operand s, std::string_view ch);
+
+// The argument of a function written without brackets (sin 2x, sqrt x y):
+// one power, then more names multiplied in; a bracket or a number after a
+// finished power ends it, as the parser reads sin x (2) as sin(x)·2.
+bool continuesArgument(const Branch& argument, std::string_view ch) {
+    const Operand inner = operandState(argument);
+    if (inner == Operand::Start) return !endsOperand(ch);
+    if (isLetterKey(ch) || ch == " ") return true;
+    return continuesOperand(inner, ch);
+}
+
+// The atoms after the last function name written without brackets, past
+// its power (sin^2 x): its argument.
+Branch parenlessArgument(const Branch& b) {
+    std::size_t word = b.size();
+    for (std::size_t i = b.size(); i-- > 0;) {
+        if (b[i].kind == AtomKind::Word && b[i].name == "operatorname" && engine::isParenlessFunction(b[i].text)) {
+            word = i;
+            break;
+        }
+    }
+    std::size_t from = word + 1;
+    while (from < b.size() && b[from].kind == AtomKind::Script && b[from].name == "^") ++from;
+    return from < b.size() ? Branch(b.begin() + static_cast<std::ptrdiff_t>(from), b.end()) : Branch{};
+}
+
 bool continuesOperand(Operand s, std::string_view ch) {
     if (ch == "^") return true; // a power sign never ends a box: it opens one inside
     switch (s) {
@@ -192,7 +225,10 @@ bool continuesOperand(Operand s, std::string_view ch) {
     case Operand::Number:
         return isDigitKey(ch) || ch == "." || ch == "!" || ch == "°";
     case Operand::Name:
-        return isLetterKey(ch) || isDigitKey(ch) || ch == "_" || ch == "'" || ch == "(" || ch == "!" || ch == "°";
+        return isLetterKey(ch) || isDigitKey(ch) || ch == "_" || ch == "'" || ch == "(" || ch == "!" || ch == "°" ||
+               ch == " ";
+    case Operand::NameSpace:
+        return ch == "(" || ch == " " || ch == "'" || ch == "!" || ch == "°";
     case Operand::Closed:
         return ch == "!" || ch == "°";
     case Operand::Parenless:
@@ -249,7 +285,9 @@ int numeratorStart(const Branch& b, int end) {
         --start;
         // A function's name and primes belong with its brackets: f'(x)/2.
         while (start > 0 && at(start - 1).name == "'") --start;
-        if (start > 0 && at(start - 1).kind == AtomKind::Word) --start;
+        if (start > 0 && (at(start - 1).kind == AtomKind::Word ||
+                          (isNameSymbol(at(start - 1)) && !isLetterSymbol(at(start - 1)))))
+            --start;
         else if (start > 0) start = nameRun(start);
     } else if (isLetterSymbol(p)) {
         start = nameRun(start);
@@ -260,7 +298,7 @@ int numeratorStart(const Branch& b, int end) {
     for (int k = start - 1; k >= 0; --k) {
         const Atom& a = at(k);
         if (a.kind == AtomKind::Word && a.name == "operatorname" && engine::isParenlessFunction(a.text)) return k;
-        const bool argument = isSpaceAtom(a) || isLetterSymbol(a) || isDigitSymbol(a) ||
+        const bool argument = isSpaceAtom(a) || isNameSymbol(a) || isDigitSymbol(a) ||
                               (a.kind == AtomKind::Script && a.name == "^");
         if (!argument) break;
     }
@@ -572,9 +610,25 @@ bool MathFieldModel::closeTypedBoxes(std::string_view ch) {
             const bool started =
                 std::any_of(b.begin(), b.end(), [](const Atom& a) { return !isSpaceAtom(a) && !isPlaceholder(a); });
             const Operand s = mode == BoxMode::Argument ? (started ? Operand::Parenless : Operand::Start) : operandState(b);
-            if (continuesOperand(s, ch)) return false;
+            const bool continues = s != Operand::Parenless   ? continuesOperand(s, ch)
+                                   : mode == BoxMode::Argument ? continuesArgument(b, ch)
+                                                               : continuesArgument(parenlessArgument(b), ch);
+            if (continues) return false;
+            // Spaces that waited for a bracket (x^a b) belong outside.
+            Branch trailing;
+            Branch& inside = branch();
+            while (!inside.empty() && isSpaceAtom(inside.back()) &&
+                   std::any_of(inside.begin(), inside.end(), [](const Atom& a) { return !isSpaceAtom(a); })) {
+                trailing.insert(trailing.begin(), std::move(inside.back()));
+                inside.pop_back();
+            }
+            m_caret = m_anchor = static_cast<int>(inside.size());
             ClosedBox closed{m_path, mode, false, 1};
             leaveToParent(true);
+            if (!trailing.empty()) {
+                insertAtoms(std::move(trailing));
+                continue;
+            }
             if (s == Operand::Number && (ch == "e" || ch == "E")) {
                 // Maybe the start of the number's exponent part: it waits
                 // beside the box for the next key (see continueClosedBox).

@@ -114,6 +114,10 @@ inline std::vector<std::string> everydayLines() {
         "v = s/t", "a = (v - u)/t", "s = u t + 1/2 a t^2", "c = sqrt(a^2 + b^2)", "x = (-b + sqrt(b^2 - 4a c))/(2a)",
         "1 + 2 * 3", "2 * (3 + 4)", "10 - 2 - 3", "2.5 * 4", "1e3 + 1", "0.1 + 0.2", "-3 + 5", "7 - -2",
         "y  =  f (x)", "  x + 1", "x  ^  2", "2 ^ 10", "1 / 2 + 1 / 3", "x ^ 2 / 3",
+        // Functions without brackets, Greek letters, constants.
+        "1/ln x + 1", "1/ln x (x + 1)", "2/sin x^2 y", "sin x y/2", "e^sin x (x)", "sqrt x (2)", "a^pi b",
+        "pi a^2", "2pi r", "θ(2)/3", "α + β = γ", "sin θ/cos θ", "sin^2 x + cos^2 x", "ln 2/ln 3", "pi2 + 1",
+        "x_1/x_2", "a_n = a_1 r^(n - 1)", "f''(x)/2", "y' = 2x",
     };
 }
 
@@ -147,7 +151,7 @@ private:
     }
 
     std::string primary(int depth) {
-        const int kind = depth <= 0 ? pick(2) : pick(9);
+        const int kind = depth <= 0 ? pick(2) : pick(14);
         switch (kind) {
         case 0: return number();
         case 1: return name();
@@ -160,6 +164,11 @@ private:
         case 5: return "|" + expression(depth - 1) + "|";
         case 6: return number() + "!";
         case 7: return std::string(pick(2) ? "f(" : "ab(") + expression(depth - 1) + ", " + expression(depth - 1) + ")";
+        case 8: return std::string(pick(2) ? "sin " : "ln ") + name();
+        case 9: return pick(2) ? "a_1" : "x_n";
+        case 10: return std::string(pick(2) ? "f'(" : "g''(") + expression(depth - 1) + ")";
+        case 11: return pick(2) ? "θ" : "30°";
+        case 12: return "[" + expression(depth - 1) + ", " + expression(depth - 1) + "]";
         default: return name();
         }
     }
@@ -180,8 +189,8 @@ private:
         const int more = pick(3);
         for (int i = 0; i < more; ++i) {
             const int op = pick(5);
-            if (op == 0) t += space() + "*" + space() + unary(depth - 1);
-            else if (op == 1 || op == 2) t += space() + "/" + space() + unary(depth - 1);
+            if (op == 0) t += space() + (pick(4) ? "*" : "×") + space() + unary(depth - 1);
+            else if (op == 1 || op == 2) t += space() + (pick(4) ? "/" : "÷") + space() + unary(depth - 1);
             else if (op == 3) t += " " + name();
             else t += "(" + expression(depth - 1) + ")";
         }

@@ -60,10 +60,6 @@ bool isKnownAmbiguity(const std::string& line, const std::string& typed, const s
     // reads closed.
     for (const char* open : {"Missing \")\"", "Missing \"]\"", "Missing \"}\"", "Missing \"|\""})
         if (typed == std::string("error: ") + open && field.rfind("error", 0) != 0) return true;
-    // A constant's name before a bracket: the line reads the call pi(2), the
-    // field the product of the letter and the bracket; they evaluate alike.
-    for (std::size_t at = line.find("pi("); at != std::string::npos; at = line.find("pi(", at + 1))
-        if (at == 0 || !std::isalpha(static_cast<unsigned char>(line[at - 1]))) return true;
     return false;
 }
 

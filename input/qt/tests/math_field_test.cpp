@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -83,7 +84,16 @@ TEST_F(MathFieldTest, TypedLinesKeepTheirMeaning) {
     for (const std::string& line : lines) {
         SCOPED_TRACE("typed: " + line);
         field.setText("");
-        type(line.c_str());
+        // Key clicks for what a keyboard types; other characters as the
+        // key events an input method sends.
+        for (const QChar c : QString::fromStdString(line)) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(&field, c.toLatin1());
+            } else {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(&field, &press);
+            }
+        }
         EXPECT_EQ(test::statementReading(field.text()), test::statementReading(line)) << "field text: " << field.text();
     }
 }
