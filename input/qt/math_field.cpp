@@ -561,7 +561,7 @@ void MathField::relayout() {
     refresh();
 }
 
-// Outlines for a few view widths around what is shown, so a key on a line
+// Outlines for twice the view around what is shown, so a key on a line
 // of thousands of characters prepares and draws only what can be seen.
 void MathField::updatePaintWindow() {
     if (!m_box) return;
@@ -577,8 +577,8 @@ void MathField::updatePaintWindow() {
         m_paintFrom = 0;
         m_paintTo = std::max(m_box->width, 1e-9);
     } else {
-        m_paintFrom = from - view;
-        m_paintTo = from + 2 * view;
+        m_paintFrom = from - view / 2;
+        m_paintTo = from + 1.5 * view;
         engine::MathBox window;
         window.width = m_paintTo;
         window.height = m_box->height;
