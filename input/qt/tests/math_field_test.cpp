@@ -401,5 +401,29 @@ TEST_F(MathFieldPicture, CaretSelectionAndPlaceholdersArePainted) {
     EXPECT_GT(countColour(empty, empty.rect(), Qt::black), 0) << "the caret";
 }
 
+// A line of thousands of characters is drawn a window at a time: wherever
+// the view is, its ink is there, and the text is the whole line.
+TEST_F(MathFieldPicture, LongLineShowsItsInkAtBothEnds) {
+    QPalette pal = field.palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    field.setPalette(pal);
+    std::string line;
+    for (int i = 0; i < 300; ++i) line += "x^2 + 1/3 - sin(2x) + ";
+    line += "1";
+    field.setText(line);
+    const std::string text = field.text();
+    EXPECT_GT(text.size(), 6000u);
+    auto ink = [this](const QImage& image) {
+        const QRectF inside = QRectF(image.rect()).adjusted(6, 6, -6, -6);
+        return static_cast<int>(inside.width() * inside.height()) - countColour(image, inside, Qt::white);
+    };
+    field.toEnd();
+    EXPECT_GT(ink(grab("field_long_end")), 200);
+    field.toStart();
+    EXPECT_GT(ink(grab("field_long_start")), 200);
+    EXPECT_EQ(field.text(), text);
+}
+
 } // namespace
 } // namespace input
