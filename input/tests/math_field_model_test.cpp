@@ -1,11 +1,15 @@
 // Typing and editing in the math field, as key sequences through the line
 // editor's key rules, checked by the TeX and the calculator text they leave.
+#include "input/mathfield/atom_tex.h"
 #include "input/mathfield/field_key_router.h"
 #include "input/mathfield/math_field_model.h"
 
 #include "engine/typeset/tex_to_text.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
 
 namespace input {
 namespace {
@@ -435,6 +439,31 @@ TEST_F(Field, TypingStopsAtTheStoredLengthWithAHint) {
     // Deleting makes room again.
     keys("{Backspace}9");
     EXPECT_EQ(text().back(), '9');
+}
+
+// Keys in any order, typing mixed with moves, deletions and selections,
+// never leave the field broken: its caret is a place in its tree and its
+// TeX reads back as itself.
+TEST_F(Field, RandomKeysNeverBreakTheField) {
+    static const char* const kKeys[] = {"1", "2", "x", "y", "e", "+", "-", "*", "/", "^", "_", "(", ")", "|", " ",
+                                        ",", "!", "s", "q", "r", "t", "p", "i", "=", "÷",
+                                        "{Left}", "{Right}", "{Up}", "{Down}", "{Backspace}", "{Delete}",
+                                        "{Home}", "{End}", "{S-Left}", "{Tab}", "{Timer}"};
+    std::mt19937 random(99);
+    for (int round = 0; round < 300; ++round) {
+        model.setTex("");
+        router.reset();
+        std::string typed;
+        for (int k = 0; k < 40; ++k) {
+            const char* key = kKeys[std::uniform_int_distribution<std::size_t>(0, std::size(kKeys) - 1)(random)];
+            typed += key;
+            keys(key);
+            ASSERT_TRUE(model.isValid(model.caret())) << typed;
+            const std::string tex = model.tex();
+            ASSERT_EQ(texOf(parseTex(tex)), tex) << typed;
+            EXPECT_NO_THROW(text());
+        }
+    }
 }
 
 TEST(LetterShape, TexStyleShapes) {
