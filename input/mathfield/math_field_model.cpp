@@ -385,9 +385,6 @@ void MathFieldModel::setTex(std::string_view tex) {
 void MathFieldModel::typeText(std::string_view text) {
     if (text.empty()) return;
     State before = state();
-    const std::vector<std::size_t> starts = m_bufferStarts;
-    const std::string buffer = m_buffer;
-    const std::vector<State> snapshots = m_snapshots;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t n = std::min(utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
         typeCharacter(text.substr(i, n));
@@ -397,10 +394,11 @@ void MathFieldModel::typeText(std::string_view text) {
     // refuse the characters rather than lose them later.
     const std::size_t now = utf16Length(texToTextOrEmpty(tex()));
     if (now > m_textLimit && now > utf16Length(texToTextOrEmpty(texOf(before.root)))) {
+        // No shortcut runs on across a refused key.
         restore(std::move(before));
-        m_bufferStarts = starts;
-        m_buffer = buffer;
-        m_snapshots = snapshots;
+        m_buffer.clear();
+        m_bufferStarts.clear();
+        m_snapshots.clear();
         if (m_onRefused) m_onRefused(m_textLimit);
         return;
     }

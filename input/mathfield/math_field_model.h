@@ -131,7 +131,9 @@ private:
     };
     State state() const { return {m_root, m_path, m_caret, m_anchor, m_modes, m_closed}; }
     void restore(State s);
-    BoxMode modeHere() const { return m_modes.empty() ? BoxMode::None : m_modes.back(); }
+    BoxMode modeHere() const {
+        return m_modes.empty() || m_modes.size() != m_path.size() ? BoxMode::None : m_modes.back();
+    }
     void setModeHere(BoxMode mode);
     bool startRoot(std::string_view ch);
     void dropSpacesBeforeCaret();
