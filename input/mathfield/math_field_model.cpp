@@ -488,8 +488,15 @@ void MathFieldModel::insertCharacter(std::string_view ch) {
         return enter(m_caret - 1, 0, false, ch == "^" ? BoxMode::Operand : BoxMode::None);
     }
     if (ch == "(") {
-        // "^(" and "/(": the brackets are the box's own, closed by the matching ")".
-        if (modeHere() == BoxMode::Operand && branch().empty()) return setModeHere(BoxMode::Bracket);
+        // "^(" and "/(": the brackets are the box's own, closed by the matching
+        // ")"; so are those of "sqrt (", a call like sqrt( to the parser.
+        Branch& b = branch();
+        const bool onlySpaces = std::all_of(b.begin(), b.end(), isSpaceAtom);
+        if ((modeHere() == BoxMode::Operand && b.empty()) || (modeHere() == BoxMode::Argument && onlySpaces)) {
+            b.clear();
+            m_caret = m_anchor = 0;
+            return setModeHere(BoxMode::Bracket);
+        }
         return insertFence("(", ")");
     }
     if (ch == "[") return insertFence("[", "]");

@@ -115,7 +115,7 @@ inline std::vector<std::string> everydayLines() {
         "1 + 2 * 3", "2 * (3 + 4)", "10 - 2 - 3", "2.5 * 4", "1e3 + 1", "0.1 + 0.2", "-3 + 5", "7 - -2",
         "y  =  f (x)", "  x + 1", "x  ^  2", "2 ^ 10", "1 / 2 + 1 / 3", "x ^ 2 / 3",
         // Functions without brackets, Greek letters, constants.
-        "1/ln x + 1", "1/ln x (x + 1)", "2/sin x^2 y", "sin x y/2", "e^sin x (x)", "sqrt x (2)", "a^pi b",
+        "1/ln x + 1", "1/ln x (x + 1)", "2/sin x^2 y", "sin x y/2", "e^sin x (x)", "sqrt x (2)", "sqrt (x + 1)^2", "a^pi b",
         "pi a^2", "2pi r", "θ(2)/3", "α + β = γ", "sin θ/cos θ", "sin^2 x + cos^2 x", "ln 2/ln 3", "pi2 + 1",
         "x_1/x_2", "a_n = a_1 r^(n - 1)", "f''(x)/2", "y' = 2x",
     };

@@ -112,6 +112,7 @@ TEST(TypingMeaning, BoxesCloseWhereTheLinearReadingEndsThem) {
         {"5.6E3/7", "5.6E3/7"},
         {"x^2y", "x^2y"},
         {"sqrt(x + 1)", "sqrt(x + 1)"},
+        {"sqrt (x + 1)^2", "sqrt(x + 1)^2"},
         {"(x+1)/(x-1)", "(x + 1)/(x - 1)"},
         {"cbrt(13.3)*tanh(7)", "cbrt(13.3)*tanh(7)"},
         {"x**2", "x^2"},
