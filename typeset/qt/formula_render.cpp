@@ -36,7 +36,7 @@ FormulaFileResult writePng(const MathBox& box, const FormulaFileRequest& request
     const double margin = kMarginEm * px;
     double w = std::max(1.0, std::ceil(box.width * px + 2 * margin));
     double h = std::max(1.0, std::ceil((box.height + box.depth) * px + 2 * margin));
-    if (!rasterSizeFits(w, h)) return FormulaFileResult::TooLarge;
+    if (!engine::rasterSizeFits(w, h)) return FormulaFileResult::TooLarge;
     QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return FormulaFileResult::TooLarge;
     image.fill(Qt::white);
