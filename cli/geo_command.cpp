@@ -2,16 +2,22 @@
 // board record, or a bare list of objects) evaluated, written as graph
 // lines, or exported as a figure.
 #include "cli/command.h"
+#include "cli/output_file.h"
 #include "cli/value_json.h"
 
+#include "geometry/figure/decorations.h"
+#include "geometry/figure/svg_export.h"
 #include "geometry/kernel/board_record.h"
 #include "geometry/kernel/evaluate.h"
 #include "geometry/kernel/graph_lines.h"
 #include "geometry/kernel/measures.h"
+#include "geometry/qt/figure_export.h"
+#include "graph/qt/png_export.h"
 
 #include "engine/support/visit.h"
 
 #include <fstream>
+#include <set>
 #include <iostream>
 #include <sstream>
 
@@ -129,6 +135,76 @@ int runGeoLines(const Args& args) {
     return 0;
 }
 
+int runGeoExport(const Args& args) {
+    std::optional<std::string> file, format, out, only, margin, factor;
+    bool exam = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::optional<std::string>& into) {
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        bool ok = true;
+        if (a == "--format") ok = value(format);
+        else if (a == "--out") ok = value(out);
+        else if (a == "--only") ok = value(only);
+        else if (a == "--margin") ok = value(margin);
+        else if (a == "--factor") ok = value(factor);
+        else if (a == "--exam") exam = true;
+        else if (a.rfind("--", 0) == 0 || file) return usageError("geo export does not take " + a);
+        else file = a;
+        if (!ok) return usageError(a + " needs a value");
+    }
+    if (!file) return usageError("geo export needs FILE.json");
+    if (!format || (*format != "svg" && *format != "png" && *format != "pdf"))
+        return usageError("geo export needs --format svg, png or pdf");
+    if (!out) return usageError("geo export needs --out FILE (or - for standard output)");
+    geometry::ExportOptions options;
+    options.exam = exam;
+    if (margin) {
+        try {
+            options.margin = std::stod(*margin);
+        } catch (const std::exception&) {
+            options.margin = -1;
+        }
+        if (!(options.margin >= 0 && options.margin <= 5)) return usageError("--margin takes units from 0 to 5");
+    }
+    double scale = 2;
+    if (factor) {
+        if (*factor != "2" && *factor != "4") return usageError("--factor takes 2 or 4");
+        if (*format != "png") return usageError("--factor is for PNG figures (PDF is drawn at 4)");
+        scale = std::stod(*factor);
+    }
+    if (only) {
+        std::set<geometry::Id> ids;
+        std::stringstream list(*only);
+        for (std::string id; std::getline(list, id, ',');)
+            if (!id.empty()) ids.insert(id);
+        options.only = ids;
+    }
+    // Before anything makes a plain application: text needs a GUI one.
+    bool canDraw = *format == "svg" || graph::prepareDrawing();
+    auto loaded = loadConstruction(*file);
+    if (!loaded) return 1;
+    geometry::Shapes shapes = geometry::evaluate(loaded->objects);
+    geometry::Decorations decorations = geometry::decorate(loaded->objects, shapes, loaded->defaults);
+    auto figure = geometry::exportFigure(loaded->objects, shapes, decorations, options);
+    if (!figure) {
+        std::cerr << "mathloom-cli: Nothing to export yet.\n";
+        return 1;
+    }
+    if (*format == "svg") return writeOutput(geometry::displayListToSvg(*figure), *out);
+    auto bytes = !canDraw ? std::nullopt
+                 : *format == "png" ? geometry::figurePng(*figure, scale)
+                                    : geometry::figurePdf(*figure);
+    if (!bytes) {
+        std::cerr << "mathloom-cli: The figure could not be drawn as an image\n";
+        return 1;
+    }
+    return writeOutput(*bytes, *out);
+}
+
 } // namespace
 
 int runGeo(const Args& args) {
@@ -136,6 +212,7 @@ int runGeo(const Args& args) {
     Args rest(args.begin() + 1, args.end());
     if (args[0] == "eval") return runGeoEval(rest);
     if (args[0] == "lines") return runGeoLines(rest);
+    if (args[0] == "export") return runGeoExport(rest);
     return usageError("geo needs eval, lines or export, not " + args[0]);
 }
 
