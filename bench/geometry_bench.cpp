@@ -68,7 +68,8 @@ BENCHMARK(BM_EvaluateDecorateDraw200)->Unit(benchmark::kMillisecond);
 void BM_ThreeHundredLabelsInOneCluster(benchmark::State& state) {
     Construction c;
     for (int i = 0; i < 300; ++i)
-        c.push_back(make("p" + std::to_string(i), PointDef{0.01 * (i % 7), 0.01 * (i % 5)}, "P_" + std::to_string(i)));
+        c.push_back(make("p" + std::to_string(i), PointDef{0.01 * (i % 7), 0.01 * (i % 5)},
+                         "P_" + std::to_string(i)));
     Shapes shapes = evaluate(c);
     for (auto _ : state) benchmark::DoNotOptimize(decorate(c, shapes, {}));
 }

@@ -17,8 +17,8 @@
 #include "engine/support/visit.h"
 
 #include <fstream>
-#include <set>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 namespace cli {
@@ -44,7 +44,8 @@ std::optional<LoadedConstruction> loadConstruction(const std::string& path) {
     nlohmann::json value = nlohmann::json::parse(buffer.str(), nullptr, false);
     LoadedConstruction out;
     if (value.is_discarded() || !geometry::readConstruction(value, out.objects, out.defaults)) {
-        std::cerr << "mathloom-cli: " << path << " holds no construction (a list of objects, or an object with "
+        std::cerr << "mathloom-cli: " << path
+                  << " holds no construction (a list of objects, or an object with "
                   << "\"objects\")\n";
         return std::nullopt;
     }
@@ -72,24 +73,33 @@ Json shapeJson(const geometry::Shape& shape) {
     using namespace geometry;
     return engine::visitKinds(
         shape,
-        [](const PointShape& s) { return Json{{"type", "point"}, {"at", xy(s.at)}, {"free", s.free}}; },
-        [](const TextShape& s) { return Json{{"type", "text"}, {"at", xy(s.at)}, {"text", s.text}}; },
+        [](const PointShape& s) {
+            return Json{{"type", "point"}, {"at", xy(s.at)}, {"free", s.free}};
+        },
+        [](const TextShape& s) {
+            return Json{{"type", "text"}, {"at", xy(s.at)}, {"text", s.text}};
+        },
         [](const ImageShape& s) {
             return Json{{"type", "image"}, {"c", xy(s.c)}, {"w", s.w}, {"h", s.h}, {"opacity", s.opacity}};
         },
         [](const LineShape& s) {
             return Json{{"type", "line"}, {"a", xy(s.a)}, {"b", xy(s.b)}, {"extent", extentText(s.extent)}};
         },
-        [](const CircleShape& s) { return Json{{"type", "circle"}, {"c", xy(s.c)}, {"r", s.r}}; },
+        [](const CircleShape& s) {
+            return Json{{"type", "circle"}, {"c", xy(s.c)}, {"r", s.r}};
+        },
         [](const EllipseShape& s) {
             return Json{{"type", "ellipse"}, {"c", xy(s.c)}, {"rx", s.rx}, {"ry", s.ry}, {"rot", s.rot}};
         },
-        [](const PolygonShape& s) { return Json{{"type", "polygon"}, {"pts", pointsJson(s.pts)}}; },
+        [](const PolygonShape& s) {
+            return Json{{"type", "polygon"}, {"pts", pointsJson(s.pts)}};
+        },
         [](const PathShape& s) {
             return Json{{"type", "path"}, {"controls", pointsJson(s.controls)}, {"closed", s.closed}};
         },
         [](const AngleShape& s) {
-            return Json{{"type", "angle"}, {"a", xy(s.a)}, {"v", xy(s.v)}, {"c", xy(s.c)}, {"degrees", s.degrees}};
+            return Json{
+                {"type", "angle"}, {"a", xy(s.a)}, {"v", xy(s.v)}, {"c", xy(s.c)}, {"degrees", s.degrees}};
         });
 }
 
@@ -130,7 +140,8 @@ int runGeoLines(const Args& args) {
     if (args.size() != 1) return usageError("geo lines takes one FILE.json");
     auto loaded = loadConstruction(args[0]);
     if (!loaded) return 1;
-    for (const std::string& line : geometry::linesForGraph(loaded->objects, geometry::evaluate(loaded->objects)))
+    for (const std::string& line :
+         geometry::linesForGraph(loaded->objects, geometry::evaluate(loaded->objects)))
         std::cout << line << "\n";
     return 0;
 }
@@ -168,7 +179,8 @@ int runGeoExport(const Args& args) {
         } catch (const std::exception&) {
             options.margin = -1;
         }
-        if (!(options.margin >= 0 && options.margin <= 5)) return usageError("--margin takes units from 0 to 5");
+        if (!(options.margin >= 0 && options.margin <= 5))
+            return usageError("--margin takes units from 0 to 5");
     }
     double scale = 2;
     if (factor) {
@@ -191,15 +203,16 @@ int runGeoExport(const Args& args) {
     geometry::Decorations decorations = geometry::decorate(loaded->objects, shapes, loaded->defaults);
     auto figure = geometry::exportFigure(loaded->objects, shapes, decorations, options);
     if (!figure) {
-        std::cerr << "mathloom-cli: Nothing to export yet.\n";
+        std::cerr << "mathloom-cli: " << geometry::exportFailureText(geometry::ExportFailure::NothingToExport)
+                  << "\n";
         return 1;
     }
     if (*format == "svg") return writeOutput(geometry::displayListToSvg(*figure), *out);
-    auto bytes = !canDraw ? std::nullopt
+    auto bytes = !canDraw           ? std::nullopt
                  : *format == "png" ? geometry::figurePng(*figure, scale)
                                     : geometry::figurePdf(*figure);
     if (!bytes) {
-        std::cerr << "mathloom-cli: The figure could not be drawn as an image\n";
+        std::cerr << "mathloom-cli: " << geometry::exportFailureText(geometry::ExportFailure::Image) << "\n";
         return 1;
     }
     return writeOutput(*bytes, *out);

@@ -20,7 +20,8 @@ std::size_t characters(const std::string& text) { return engine::decodeUtf8(text
 // Tick counts given automatically, by (object id, side index; −1 for a segment).
 using AutoTicks = std::map<std::pair<Id, int>, int>;
 
-AutoTicks automaticTicks(const Construction& construction, const Shapes& shapes, const DisplayProps& document) {
+AutoTicks automaticTicks(const Construction& construction, const Shapes& shapes,
+                         const DisplayProps& document) {
     std::vector<std::pair<std::pair<Id, int>, double>> members;
     for (const Object& o : construction) {
         DisplayProps p = merge(document, o.props);
@@ -33,7 +34,8 @@ AutoTicks automaticTicks(const Construction& construction, const Shapes& shapes,
             const auto& sides = o.deco.sides;
             for (std::size_t i = 0; i < poly->pts.size(); ++i) {
                 if (i < sides.size() && sides[i].ticks) continue;
-                members.push_back({{o.id, static_cast<int>(i)}, norm(poly->pts[(i + 1) % poly->pts.size()] - poly->pts[i])});
+                members.push_back({{o.id, static_cast<int>(i)},
+                                   norm(poly->pts[(i + 1) % poly->pts.size()] - poly->pts[i])});
             }
         }
     }
@@ -73,7 +75,16 @@ public:
     Decorator(Decorations& out, const Object& o, const DisplayProps& p) : m_out(out), m_o(o), m_p(p) {}
 
     void text(std::string key, Vec2 at, std::string text, Vec2 push, bool approx = false) {
-        DecoText t{m_o.id + ":" + key, m_o.id, at, std::move(text), m_p.fontSize, true, m_p.italic, approx, push, false};
+        DecoText t{m_o.id + ":" + key,
+                   m_o.id,
+                   at,
+                   std::move(text),
+                   m_p.fontSize,
+                   true,
+                   m_p.italic,
+                   approx,
+                   push,
+                   false};
         if (auto it = m_o.deco.moved.find(t.key); it != m_o.deco.moved.end()) {
             t.at = t.at + it->second;
             t.moved = true;
@@ -226,13 +237,15 @@ Decorations decorate(const Construction& construction, const Shapes& shapes, con
             [&](const PointShape& s) {
                 auto* free = o.as<PointDef>();
                 if (!p.pointLabel || (free && free->anchor) || o.name.empty()) return;
-                Vec2 dir = outward.count(o.id) && norm(outward[o.id]) > 0 ? outward[o.id] : Vec2{1 / kRoot2, 1 / kRoot2};
+                Vec2 dir = outward.count(o.id) && norm(outward[o.id]) > 0 ? outward[o.id]
+                                                                          : Vec2{1 / kRoot2, 1 / kRoot2};
                 d.text("name", s.at + (0.95 * p.fontSize) * dir, o.name, dir);
             },
             [&](const LineShape& s) {
                 Vec2 N = upward(unit(leftNormal(s.b - s.a)));
                 if (o.kind() == Kind::Segment) {
-                    d.side("len", s.a, s.b, N, {p.segLabel, o.deco.text, ticksFor(-1, std::nullopt), p.arrows, {}});
+                    d.side("len", s.a, s.b, N,
+                           {p.segLabel, o.deco.text, ticksFor(-1, std::nullopt), p.arrows, {}});
                 } else if (p.arrows != 0 || p.ticks != 0) {
                     d.side("len", s.a, s.b, N, {LabelMode::Hidden, {}, p.ticks, p.arrows, {}});
                 }

@@ -14,9 +14,9 @@
 namespace geometry {
 
 struct DecoText {
-    std::string key;   // "{id}:name", "{id}:len", "{id}:side{i}", "{id}:corner{i}", "{id}:area", ...
+    std::string key; // "{id}:name", "{id}:len", "{id}:side{i}", "{id}:corner{i}", "{id}:area", ...
     Id owner;
-    Vec2 at;           // board units
+    Vec2 at; // board units
     std::string text;
     double size = 0.36; // font size, board units
     bool math = true;   // letters set in italic runs

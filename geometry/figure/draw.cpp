@@ -104,7 +104,8 @@ double round2(double v) { return std::round(v * 100) / 100; }
 // The colour an object asks for: a palette slot or its own hex value.
 std::optional<graph::Colour> objectColour(const Object& o, bool dark) {
     if (!o.color) return std::nullopt;
-    if (o.color->size() == 2 && (*o.color)[0] == 'c') return graph::paletteCurveColour((*o.color)[1] - '0', dark);
+    if (o.color->size() == 2 && (*o.color)[0] == 'c')
+        return graph::paletteCurveColour((*o.color)[1] - '0', dark);
     return graph::parseColour(*o.color);
 }
 
@@ -114,14 +115,16 @@ std::string withOpacity(graph::Colour c, double alpha) {
 }
 
 bool isUnitOrFunctionWord(const std::u32string& w) {
-    static const std::array<std::u32string_view, 13> words = {U"cm", U"mm", U"m",   U"km",  U"kg", U"g", U"L",
-                                                              U"mL", U"sin", U"cos", U"tan", U"log", U"ln"};
+    static const std::array<std::u32string_view, 13> words = {
+        U"cm", U"mm", U"m", U"km", U"kg", U"g", U"L", U"mL", U"sin", U"cos", U"tan", U"log", U"ln"};
     for (auto word : words)
         if (w == word) return true;
     return false;
 }
 
-bool isLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0x391 && c <= 0x3C9); }
+bool isLetter(char32_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0x391 && c <= 0x3C9);
+}
 bool isLowerLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 0x3B1 && c <= 0x3C9); }
 
 class Drawer {
@@ -195,8 +198,8 @@ std::vector<TextRun> mathRuns(const std::string& text, bool italic) {
     return runs;
 }
 
-std::vector<DisplayElement> draw(const Construction& objects, const Shapes& shapes, const Decorations& decorations,
-                                 const DrawOptions& options) {
+std::vector<DisplayElement> draw(const Construction& objects, const Shapes& shapes,
+                                 const Decorations& decorations, const DrawOptions& options) {
     Drawer d(options);
     const Look k = d.look();
     std::vector<DisplayElement> images, closedShapes, strokes, decoStrokes, dots, points, labels, texts;
@@ -225,32 +228,37 @@ std::vector<DisplayElement> draw(const Construction& objects, const Shapes& shap
                 points.push_back(CircleElement{d.at(s.at), free ? k.freeRadius : k.builtRadius, paint});
             },
             [&](const TextShape& s) {
-                texts.push_back(TextElement{d.at(s.at), round2(0.4 * options.scale), mathRuns(s.text, false), k.label,
-                                            k.font, k.halo, k.haloWidth});
+                texts.push_back(TextElement{d.at(s.at), round2(0.4 * options.scale), mathRuns(s.text, false),
+                                            k.label, k.font, k.halo, k.haloWidth});
             },
             [&](const ImageShape& s) {
                 Vec2 corner = d.at({s.c.x - s.w / 2, s.c.y + s.h / 2});
-                images.push_back(ImageElement{corner, round2(s.w * options.scale), round2(s.h * options.scale), s.src,
-                                              s.opacity});
+                images.push_back(ImageElement{corner, round2(s.w * options.scale),
+                                              round2(s.h * options.scale), s.src, s.opacity});
             },
             [&](const LineShape& s) {
                 Kind kind = o.kind();
                 bool built = kind == Kind::Perpendicular || kind == Kind::Parallel || kind == Kind::Bisector;
-                auto c = d.coloursOf(o, built ? k.constructed : k.line, built ? k.constructedWidth : k.lineWidth,
-                                     false);
+                auto c = d.coloursOf(o, built ? k.constructed : k.line,
+                                     built ? k.constructedWidth : k.lineWidth, false);
                 Vec2 a = s.a, b = s.b, dir = unit(s.b - s.a);
                 if (s.extent != Extent::Segment) b = b + options.far * dir;
                 if (s.extent == Extent::Line) a = a - options.far * dir;
-                strokes.push_back(PathElement{{d.at(a), d.at(b)}, false, {c.stroke, c.width, std::nullopt, true}});
+                strokes.push_back(
+                    PathElement{{d.at(a), d.at(b)}, false, {c.stroke, c.width, std::nullopt, true}});
             },
             [&](const CircleShape& s) {
                 auto c = d.coloursOf(o, k.circle, k.lineWidth, false);
-                strokes.push_back(CircleElement{d.at(s.c), round2(s.r * options.scale), {c.stroke, c.width, {}, true}});
+                strokes.push_back(
+                    CircleElement{d.at(s.c), round2(s.r * options.scale), {c.stroke, c.width, {}, true}});
             },
             [&](const EllipseShape& s) {
                 auto c = d.coloursOf(o, k.circle, k.lineWidth, false);
-                strokes.push_back(EllipseElement{d.at(s.c), round2(s.rx * options.scale), round2(s.ry * options.scale),
-                                                 -s.rot, {c.stroke, c.width, {}, true}});
+                strokes.push_back(EllipseElement{d.at(s.c),
+                                                 round2(s.rx * options.scale),
+                                                 round2(s.ry * options.scale),
+                                                 -s.rot,
+                                                 {c.stroke, c.width, {}, true}});
             },
             [&](const PolygonShape& s) {
                 auto c = d.coloursOf(o, k.polygonLine, k.lineWidth, true);
@@ -276,8 +284,9 @@ std::vector<DisplayElement> draw(const Construction& objects, const Shapes& shap
         double size = round2(t.size * options.scale);
         Vec2 base = d.at(t.at);
         base.y = round2(base.y + 0.35 * size);
-        labels.push_back(TextElement{base, size, t.math ? mathRuns(t.text, t.italic) : mathRuns(t.text, false),
-                                     k.label, k.font, k.halo, k.haloWidth});
+        labels.push_back(TextElement{base, size,
+                                     t.math ? mathRuns(t.text, t.italic) : mathRuns(t.text, false), k.label,
+                                     k.font, k.halo, k.haloWidth});
     }
     std::vector<DisplayElement> out;
     for (auto* layer : {&images, &closedShapes, &strokes, &decoStrokes, &dots, &points, &labels, &texts})
@@ -285,7 +294,8 @@ std::vector<DisplayElement> draw(const Construction& objects, const Shapes& shap
     return out;
 }
 
-std::optional<Bounds> bounds(const Construction& objects, const Shapes& shapes, const Decorations& decorations) {
+std::optional<Bounds> bounds(const Construction& objects, const Shapes& shapes,
+                             const Decorations& decorations) {
     std::optional<Bounds> b;
     auto add = [&](Vec2 p) {
         if (!isFinite(p)) return;
@@ -329,7 +339,8 @@ std::optional<Bounds> bounds(const Construction& objects, const Shapes& shapes, 
     }
     for (const DecoText& t : decorations.texts) {
         if (!owners.count(t.owner)) continue;
-        double half = static_cast<double>(std::max<std::size_t>(1, engine::decodeUtf8(t.text).size())) * t.size * 0.3;
+        double half =
+            static_cast<double>(std::max<std::size_t>(1, engine::decodeUtf8(t.text).size())) * t.size * 0.3;
         add(t.at - Vec2{half, half});
         add(t.at + Vec2{half, half});
     }

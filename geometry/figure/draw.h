@@ -28,13 +28,14 @@ struct DrawOptions {
 // The elements in layer order: images; polygons and closed paths; lines,
 // circles, ellipses and open paths; decoration strokes; centre dots;
 // points; labels; text objects.
-std::vector<DisplayElement> draw(const Construction& objects, const Shapes& shapes, const Decorations& decorations,
-                                 const DrawOptions& options);
+std::vector<DisplayElement> draw(const Construction& objects, const Shapes& shapes,
+                                 const Decorations& decorations, const DrawOptions& options);
 
 struct Bounds {
     double x0, y0, x1, y1;
 };
-std::optional<Bounds> bounds(const Construction& objects, const Shapes& shapes, const Decorations& decorations);
+std::optional<Bounds> bounds(const Construction& objects, const Shapes& shapes,
+                             const Decorations& decorations);
 
 // Lower-case Latin and Greek letters italic, except unit and function words.
 std::vector<TextRun> mathRuns(const std::string& text, bool italic);

@@ -80,15 +80,16 @@ std::string element(const DisplayElement& e) {
             return out + paintAttributes(el.paint) + "/>";
         },
         [](const TextElement& t) {
-            std::string out = "<text x=\"" + n(t.at.x) + "\" y=\"" + n(t.at.y) + "\" font-size=\"" + n(t.size) +
-                              "\" font-family=\"" + escaped(t.font) + "\" text-anchor=\"middle\"" +
-                              colourAttribute("fill", t.colour);
+            std::string out = "<text x=\"" + n(t.at.x) + "\" y=\"" + n(t.at.y) + "\" font-size=\"" +
+                              n(t.size) + "\" font-family=\"" + escaped(t.font) +
+                              "\" text-anchor=\"middle\"" + colourAttribute("fill", t.colour);
             if (t.halo)
                 out += colourAttribute("stroke", t.halo) + " stroke-width=\"" + n(t.haloWidth) +
                        "\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
             out += ">";
             for (const TextRun& run : t.runs)
-                out += run.italic ? "<tspan font-style=\"italic\">" + escaped(run.text) + "</tspan>" : escaped(run.text);
+                out += run.italic ? "<tspan font-style=\"italic\">" + escaped(run.text) + "</tspan>"
+                                  : escaped(run.text);
             return out + "</text>";
         },
         [](const ImageElement& i) {
@@ -103,11 +104,11 @@ std::string element(const DisplayElement& e) {
 std::string displayListToSvg(const DisplayList& list) {
     std::string w = n(list.width), h = n(list.height);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w +
-           " " + h + "\">\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
+           "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
     if (list.background)
-        out += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\"" + colourAttribute("fill", list.background) +
-               "/>\n";
+        out += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\"" +
+               colourAttribute("fill", list.background) + "/>\n";
     for (const DisplayElement& e : list.elements) out += element(e) + "\n";
     return out + "</svg>\n";
 }

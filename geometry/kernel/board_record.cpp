@@ -80,7 +80,8 @@ std::optional<Vec2> offset(const Json& o, const char* key) {
 
 bool isColour(const std::string& c) {
     if (c.size() == 7 && c[0] == '#')
-        return std::all_of(c.begin() + 1, c.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); });
+        return std::all_of(c.begin() + 1, c.end(),
+                           [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); });
     return c.size() == 2 && c[0] == 'c' && c[1] >= '1' && c[1] <= '8';
 }
 
@@ -128,13 +129,19 @@ std::optional<ObjectDef> readDef(Kind kind, const Json& o) {
     case Kind::Image: {
         auto src = text(o, "src", kMaxSrcBytes);
         if (!src) return std::nullopt;
-        return ImageDef{x, y, number(o, "w", 1e-9).value_or(1), number(o, "h", 1e-9).value_or(1), *src,
+        return ImageDef{x,
+                        y,
+                        number(o, "w", 1e-9).value_or(1),
+                        number(o, "h", 1e-9).value_or(1),
+                        *src,
                         number(o, "opacity", 0, 1).value_or(1)};
     }
     case Kind::Midpoint: return MidpointDef{ref(o, "a"), ref(o, "b")};
-    case Kind::Intersection: return IntersectionDef{ref(o, "p"), ref(o, "q"), whole(o, "which", 0, 1).value_or(0)};
+    case Kind::Intersection:
+        return IntersectionDef{ref(o, "p"), ref(o, "q"), whole(o, "which", 0, 1).value_or(0)};
     case Kind::Reflect: return ReflectDef{ref(o, "p"), ref(o, "line")};
-    case Kind::Rotate: return RotateDef{ref(o, "p"), ref(o, "center"), number(o, "degrees", -1e6, 1e6).value_or(0)};
+    case Kind::Rotate:
+        return RotateDef{ref(o, "p"), ref(o, "center"), number(o, "degrees", -1e6, 1e6).value_or(0)};
     case Kind::Segment: return SegmentDef{ref(o, "a"), ref(o, "b")};
     case Kind::Line: return LineDef{ref(o, "a"), ref(o, "b")};
     case Kind::Ray: return RayDef{ref(o, "a"), ref(o, "b")};
@@ -147,7 +154,8 @@ std::optional<ObjectDef> readDef(Kind kind, const Json& o) {
         PolygonDef d;
         if (const Json* pts = field(o, "pts"); pts && pts->is_array())
             for (const Json& p : *pts)
-                if (p.is_string() && d.pts.size() < kMaxList) d.pts.push_back(cut(p.get<std::string>(), kMaxIdBytes));
+                if (p.is_string() && d.pts.size() < kMaxList)
+                    d.pts.push_back(cut(p.get<std::string>(), kMaxIdBytes));
         return d;
     }
     case Kind::Regular: return RegularDef{ref(o, "a"), ref(o, "b"), number(o, "n", 0, 1000).value_or(0)};
@@ -173,7 +181,8 @@ Json propsToJson(const PropsOverride& p) {
     Json out = Json::object();
     auto put = [&](const char* key, const auto& v) {
         if (!v) return;
-        if constexpr (std::is_enum_v<std::remove_cvref_t<decltype(*v)>>) out[key] = std::string(choiceText(*v));
+        if constexpr (std::is_enum_v<std::remove_cvref_t<decltype(*v)>>)
+            out[key] = std::string(choiceText(*v));
         else out[key] = *v;
     };
     put("format", p.format);
@@ -204,10 +213,10 @@ Json propsToJson(const PropsOverride& p) {
 }
 
 PropsOverride everyField(const DisplayProps& d) {
-    return {d.format,      d.decimals,   d.unit,        d.segLabel,    d.sideLabel,  d.sideStyle,
-            d.dimOffset,   d.angleLabel, d.cornerLabel, d.angleArcs,   d.arcSize,    d.rightMark,
-            d.circleLine,  d.circleValue, d.centerMark, d.areaLabel,   d.ticks,      d.arrows,
-            d.pointLabel,  d.imageRatio, d.angleForm,   d.fontSize,    d.italic,     d.autoTicks};
+    return {d.format,     d.decimals,    d.unit,        d.segLabel,  d.sideLabel, d.sideStyle,
+            d.dimOffset,  d.angleLabel,  d.cornerLabel, d.angleArcs, d.arcSize,   d.rightMark,
+            d.circleLine, d.circleValue, d.centerMark,  d.areaLabel, d.ticks,     d.arrows,
+            d.pointLabel, d.imageRatio,  d.angleForm,   d.fontSize,  d.italic,    d.autoTicks};
 }
 
 // Whether the text nests deeper than any stored record does.
@@ -337,7 +346,8 @@ nlohmann::json objectToJson(const Object& o) {
     if (o.deco.text) deco["text"] = *o.deco.text;
     auto optional = [](Json& into, const char* key, const auto& v) {
         if (!v) return;
-        if constexpr (std::is_enum_v<std::remove_cvref_t<decltype(*v)>>) into[key] = std::string(choiceText(*v));
+        if constexpr (std::is_enum_v<std::remove_cvref_t<decltype(*v)>>)
+            into[key] = std::string(choiceText(*v));
         else into[key] = *v;
     };
     for (const SideEntry& s : o.deco.sides) {
@@ -369,22 +379,41 @@ nlohmann::json objectToJson(const Object& o) {
             j["y"] = d.y;
             if (d.anchor) j["anchor"] = true;
         },
-        [&](const TextDef& d) { j.update({{"x", d.x}, {"y", d.y}, {"text", d.text}}); },
-        [&](const ImageDef& d) {
-            j.update({{"x", d.x}, {"y", d.y}, {"w", d.w}, {"h", d.h}, {"src", d.src}, {"opacity", d.opacity}});
+        [&](const TextDef& d) {
+            j.update({{"x", d.x}, {"y", d.y}, {"text", d.text}});
         },
-        engine::onKinds<MidpointDef, SegmentDef, LineDef, RayDef, BisectorDef>(
-            [&](const auto& d) { j.update({{"a", d.a}, {"b", d.b}}); }),
-        [&](const IntersectionDef& d) { j.update({{"p", d.p}, {"q", d.q}, {"which", d.which}}); },
-        [&](const ReflectDef& d) { j.update({{"p", d.p}, {"line", d.line}}); },
-        [&](const RotateDef& d) { j.update({{"p", d.p}, {"center", d.center}, {"degrees", d.degrees}}); },
-        engine::onKinds<PerpendicularDef, ParallelDef>(
-            [&](const auto& d) { j.update({{"line", d.line}, {"through", d.through}}); }),
-        [&](const CircleDef& d) { j.update({{"center", d.center}, {"through", d.through}}); },
-        [&](const CompassDef& d) { j.update({{"center", d.center}, {"r1", d.r1}, {"r2", d.r2}}); },
+        [&](const ImageDef& d) {
+            j.update(
+                {{"x", d.x}, {"y", d.y}, {"w", d.w}, {"h", d.h}, {"src", d.src}, {"opacity", d.opacity}});
+        },
+        engine::onKinds<MidpointDef, SegmentDef, LineDef, RayDef, BisectorDef>([&](const auto& d) {
+            j.update({{"a", d.a}, {"b", d.b}});
+        }),
+        [&](const IntersectionDef& d) {
+            j.update({{"p", d.p}, {"q", d.q}, {"which", d.which}});
+        },
+        [&](const ReflectDef& d) {
+            j.update({{"p", d.p}, {"line", d.line}});
+        },
+        [&](const RotateDef& d) {
+            j.update({{"p", d.p}, {"center", d.center}, {"degrees", d.degrees}});
+        },
+        engine::onKinds<PerpendicularDef, ParallelDef>([&](const auto& d) {
+            j.update({{"line", d.line}, {"through", d.through}});
+        }),
+        [&](const CircleDef& d) {
+            j.update({{"center", d.center}, {"through", d.through}});
+        },
+        [&](const CompassDef& d) {
+            j.update({{"center", d.center}, {"r1", d.r1}, {"r2", d.r2}});
+        },
         [&](const PolygonDef& d) { j["pts"] = d.pts; },
-        [&](const RegularDef& d) { j.update({{"a", d.a}, {"b", d.b}, {"n", d.n}}); },
-        [&](const VertexDef& d) { j.update({{"poly", d.poly}, {"k", d.k}}); },
+        [&](const RegularDef& d) {
+            j.update({{"a", d.a}, {"b", d.b}, {"n", d.n}});
+        },
+        [&](const VertexDef& d) {
+            j.update({{"poly", d.poly}, {"k", d.k}});
+        },
         [&](const PathDef& d) {
             Json nodes = Json::array();
             for (const PathNode& n : d.nodes) {
@@ -396,8 +425,12 @@ nlohmann::json objectToJson(const Object& o) {
             j["nodes"] = nodes;
             j["closed"] = d.closed;
         },
-        [&](const EllipseDef& d) { j.update({{"center", d.center}, {"rx", d.rx}, {"ry", d.ry}, {"rot", d.rot}}); },
-        [&](const AngleDef& d) { j.update({{"a", d.a}, {"vertex", d.vertex}, {"c", d.c}}); });
+        [&](const EllipseDef& d) {
+            j.update({{"center", d.center}, {"rx", d.rx}, {"ry", d.ry}, {"rot", d.rot}});
+        },
+        [&](const AngleDef& d) {
+            j.update({{"a", d.a}, {"vertex", d.vertex}, {"c", d.c}});
+        });
     return j;
 }
 

@@ -6,9 +6,9 @@ namespace geometry {
 
 namespace {
 constexpr std::array<std::string_view, 21> kKindWords = {
-    "point",         "text",     "image",    "midpoint", "intersection", "reflect", "rotate",
-    "segment",       "line",     "ray",      "perpendicular", "parallel", "bisector", "circle",
-    "compass",       "polygon",  "regular",  "vertex",   "path",         "ellipse", "angle",
+    "point",   "text",    "image",   "midpoint",      "intersection", "reflect",  "rotate",
+    "segment", "line",    "ray",     "perpendicular", "parallel",     "bisector", "circle",
+    "compass", "polygon", "regular", "vertex",        "path",         "ellipse",  "angle",
 };
 static_assert(kKindWords.size() == std::variant_size_v<ObjectDef>);
 } // namespace

@@ -97,13 +97,33 @@ struct AngleDef {
 };
 
 // In the order of Kind below.
-using ObjectDef = std::variant<PointDef, TextDef, ImageDef, MidpointDef, IntersectionDef, ReflectDef, RotateDef,
-                               SegmentDef, LineDef, RayDef, PerpendicularDef, ParallelDef, BisectorDef, CircleDef,
-                               CompassDef, PolygonDef, RegularDef, VertexDef, PathDef, EllipseDef, AngleDef>;
+using ObjectDef =
+    std::variant<PointDef, TextDef, ImageDef, MidpointDef, IntersectionDef, ReflectDef, RotateDef, SegmentDef,
+                 LineDef, RayDef, PerpendicularDef, ParallelDef, BisectorDef, CircleDef, CompassDef,
+                 PolygonDef, RegularDef, VertexDef, PathDef, EllipseDef, AngleDef>;
 
 enum class Kind {
-    Point, Text, Image, Midpoint, Intersection, Reflect, Rotate, Segment, Line, Ray, Perpendicular, Parallel,
-    Bisector, Circle, Compass, Polygon, Regular, Vertex, Path, Ellipse, Angle,
+    Point,
+    Text,
+    Image,
+    Midpoint,
+    Intersection,
+    Reflect,
+    Rotate,
+    Segment,
+    Line,
+    Ray,
+    Perpendicular,
+    Parallel,
+    Bisector,
+    Circle,
+    Compass,
+    Polygon,
+    Regular,
+    Vertex,
+    Path,
+    Ellipse,
+    Angle,
 };
 
 std::string_view kindText(Kind kind); // "point", "midpoint", ...

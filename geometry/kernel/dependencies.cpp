@@ -20,7 +20,9 @@ std::vector<const Id*> referenceFields(const ObjectDef& def) {
         [&](const RotateDef& d) { two(d.p, d.center); },
         engine::onKinds<PerpendicularDef, ParallelDef>([&](const auto& d) { two(d.line, d.through); }),
         [&](const CircleDef& d) { two(d.center, d.through); },
-        [&](const CompassDef& d) { out.insert(out.end(), {&d.center, &d.r1, &d.r2}); },
+        [&](const CompassDef& d) {
+            out.insert(out.end(), {&d.center, &d.r1, &d.r2});
+        },
         [&](const PolygonDef& d) {
             for (const Id& id : d.pts) out.push_back(&id);
         },
@@ -29,12 +31,15 @@ std::vector<const Id*> referenceFields(const ObjectDef& def) {
             for (const PathNode& node : d.nodes) out.push_back(&node.p);
         },
         [&](const EllipseDef& d) { out.push_back(&d.center); },
-        [&](const AngleDef& d) { out.insert(out.end(), {&d.a, &d.vertex, &d.c}); });
+        [&](const AngleDef& d) {
+            out.insert(out.end(), {&d.a, &d.vertex, &d.c});
+        });
     return out;
 }
 
 bool takesCapitalName(Kind kind) {
-    return kind == Kind::Point || kind == Kind::Midpoint || kind == Kind::Intersection || kind == Kind::Vertex;
+    return kind == Kind::Point || kind == Kind::Midpoint || kind == Kind::Intersection ||
+           kind == Kind::Vertex;
 }
 
 std::string nameAvoiding(const std::set<std::string>& used, bool lower) {
@@ -91,13 +96,27 @@ std::set<Id> freeParts(const Construction& construction, const std::set<Id>& ids
 
 bool isPrimary(const Object& object) {
     switch (object.kind()) {
-    case Kind::Point: case Kind::Text: case Kind::Segment: case Kind::Line: case Kind::Ray: case Kind::Circle:
-    case Kind::Compass: case Kind::Polygon: case Kind::Regular: case Kind::Ellipse: case Kind::Path:
-    case Kind::Image:
-        return true;
-    case Kind::Midpoint: case Kind::Intersection: case Kind::Reflect: case Kind::Rotate:
-    case Kind::Perpendicular: case Kind::Parallel: case Kind::Bisector: case Kind::Vertex: case Kind::Angle:
-        return false;
+    case Kind::Point:
+    case Kind::Text:
+    case Kind::Segment:
+    case Kind::Line:
+    case Kind::Ray:
+    case Kind::Circle:
+    case Kind::Compass:
+    case Kind::Polygon:
+    case Kind::Regular:
+    case Kind::Ellipse:
+    case Kind::Path:
+    case Kind::Image: return true;
+    case Kind::Midpoint:
+    case Kind::Intersection:
+    case Kind::Reflect:
+    case Kind::Rotate:
+    case Kind::Perpendicular:
+    case Kind::Parallel:
+    case Kind::Bisector:
+    case Kind::Vertex:
+    case Kind::Angle: return false;
     }
     return false;
 }

@@ -72,8 +72,12 @@ struct Builder {
     std::optional<Shape> operator()(const SegmentDef& d) const { return pair(d.a, d.b, Extent::Segment); }
     std::optional<Shape> operator()(const LineDef& d) const { return pair(d.a, d.b, Extent::Line); }
     std::optional<Shape> operator()(const RayDef& d) const { return pair(d.a, d.b, Extent::Ray); }
-    std::optional<Shape> operator()(const PerpendicularDef& d) const { return throughLine(d.line, d.through, true); }
-    std::optional<Shape> operator()(const ParallelDef& d) const { return throughLine(d.line, d.through, false); }
+    std::optional<Shape> operator()(const PerpendicularDef& d) const {
+        return throughLine(d.line, d.through, true);
+    }
+    std::optional<Shape> operator()(const ParallelDef& d) const {
+        return throughLine(d.line, d.through, false);
+    }
     std::optional<Shape> operator()(const BisectorDef& d) const {
         auto a = point(d.a), b = point(d.b);
         if (!a || !b || norm(*b - *a) < kTiny) return std::nullopt;
@@ -132,10 +136,11 @@ struct Builder {
         if (d.closed && at.size() > 2) piece(at.size() - 1, 0);
         s.pts.push_back(at[0]);
         for (std::size_t i = 0; i + 3 < s.controls.size(); i += 3) {
-            const Vec2 *c = &s.controls[i];
+            const Vec2* c = &s.controls[i];
             for (int k = 1; k <= kPathSamples; ++k) {
                 double t = static_cast<double>(k) / kPathSamples, u = 1 - t;
-                s.pts.push_back(u * u * u * c[0] + 3 * u * u * t * c[1] + 3 * u * t * t * c[2] + t * t * t * c[3]);
+                s.pts.push_back(u * u * u * c[0] + 3 * u * u * t * c[1] + 3 * u * t * t * c[2] +
+                                t * t * t * c[3]);
             }
         }
         return s;
@@ -248,7 +253,8 @@ std::vector<Vec2> snapCrossings(const Construction& construction, const Shapes& 
             [&](const CircleShape& c) { pieces.push_back(c); },
             [&](const PolygonShape& poly) {
                 for (std::size_t i = 0; i < poly.pts.size(); ++i)
-                    pieces.push_back(LineShape{poly.pts[i], poly.pts[(i + 1) % poly.pts.size()], Extent::Segment});
+                    pieces.push_back(
+                        LineShape{poly.pts[i], poly.pts[(i + 1) % poly.pts.size()], Extent::Segment});
             },
             engine::onKinds<PointShape, TextShape, ImageShape, EllipseShape, PathShape, AngleShape>(
                 [](const auto&) {}));

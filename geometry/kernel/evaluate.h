@@ -32,7 +32,8 @@ std::vector<Vec2> snapCrossings(const Construction& construction, const Shapes& 
 // every change of the construction.
 class CrossingCache {
 public:
-    const std::vector<Vec2>& get(std::uint64_t version, const Construction& construction, const Shapes& shapes);
+    const std::vector<Vec2>& get(std::uint64_t version, const Construction& construction,
+                                 const Shapes& shapes);
 
 private:
     bool m_valid = false;

@@ -38,8 +38,11 @@ std::string pointList(const std::vector<Vec2>& pts) {
 bool definesName(const Object& o) {
     switch (o.kind()) {
     case Kind::Point: return !o.as<PointDef>()->anchor;
-    case Kind::Midpoint: case Kind::Intersection: case Kind::Reflect: case Kind::Rotate: case Kind::Vertex:
-        return true;
+    case Kind::Midpoint:
+    case Kind::Intersection:
+    case Kind::Reflect:
+    case Kind::Rotate:
+    case Kind::Vertex: return true;
     default: return false;
     }
 }
@@ -66,7 +69,8 @@ std::string standIn(const std::string& name) {
             ++i;
         }
     }
-    while (!base.empty() && (std::isdigit(static_cast<unsigned char>(base[0])) || base[0] == '_')) base.erase(0, 1);
+    while (!base.empty() && (std::isdigit(static_cast<unsigned char>(base[0])) || base[0] == '_'))
+        base.erase(0, 1);
     if (base.empty()) base = "P";
     if (!marks.empty()) base += "_" + marks;
     return base;
@@ -129,7 +133,9 @@ std::vector<std::string> linesForGraph(const Construction& construction, const S
             },
             engine::onKinds<IntersectionDef, ReflectDef, RotateDef, VertexDef>(
                 [&](const auto&) { lines.push_back(named()); }),
-            [&](const RegularDef&) { lines.push_back("polygon(" + pointList(std::get<PolygonShape>(shape).pts) + ")"); },
+            [&](const RegularDef&) {
+                lines.push_back("polygon(" + pointList(std::get<PolygonShape>(shape).pts) + ")");
+            },
             [&](const SegmentDef& d) { lines.push_back("segment(" + ref(d.a) + ", " + ref(d.b) + ")"); },
             [&](const LineDef& d) { lines.push_back("line(" + ref(d.a) + ", " + ref(d.b) + ")"); },
             [&](const RayDef& d) { lines.push_back("ray(" + ref(d.a) + ", " + ref(d.b) + ")"); },
@@ -137,17 +143,21 @@ std::vector<std::string> linesForGraph(const Construction& construction, const S
                 const auto& l = std::get<LineShape>(shape);
                 lines.push_back("line(" + pointText(l.a) + ", " + pointText(l.b) + ")");
             }),
-            [&](const CircleDef& d) { lines.push_back("circle(" + ref(d.center) + ", " + ref(d.through) + ")"); },
+            [&](const CircleDef& d) {
+                lines.push_back("circle(" + ref(d.center) + ", " + ref(d.through) + ")");
+            },
             [&](const CompassDef& d) {
-                lines.push_back("circle(" + ref(d.center) + ", length(segment(" + ref(d.r1) + ", " + ref(d.r2) +
-                                ")))");
+                lines.push_back("circle(" + ref(d.center) + ", length(segment(" + ref(d.r1) + ", " +
+                                ref(d.r2) + ")))");
             },
             [&](const PolygonDef& d) {
                 std::string args;
                 for (std::size_t i = 0; i < d.pts.size(); ++i) args += (i ? ", " : "") + ref(d.pts[i]);
                 lines.push_back("polygon(" + args + ")");
             },
-            [&](const PathDef&) { lines.push_back("bezier(" + pointList(std::get<PathShape>(shape).controls) + ")"); },
+            [&](const PathDef&) {
+                lines.push_back("bezier(" + pointList(std::get<PathShape>(shape).controls) + ")");
+            },
             [&](const EllipseDef&) {
                 const auto& e = std::get<EllipseShape>(shape);
                 auto bracket = [](const char* var, double centre) {
@@ -161,8 +171,8 @@ std::vector<std::string> linesForGraph(const Construction& construction, const S
                     lines.push_back(X + "^2/" + A + " + " + Y + "^2/" + B + " = 1");
                 } else {
                     std::string C = num(std::cos(rot)), S = num(std::sin(rot)), minusS = num(-std::sin(rot));
-                    lines.push_back("(" + C + X + " + " + S + Y + ")^2/" + A + " + (" + minusS + X + " + " + C +
-                                    Y + ")^2/" + B + " = 1");
+                    lines.push_back("(" + C + X + " + " + S + Y + ")^2/" + A + " + (" + minusS + X + " + " +
+                                    C + Y + ")^2/" + B + " = 1");
                 }
             });
     }

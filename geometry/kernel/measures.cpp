@@ -83,7 +83,9 @@ Measure length(Vec2 p, Vec2 q) {
     return {std::sqrt(squared), radicalForm(squared), false, MeasureKind::Length, std::nullopt};
 }
 
-Measure lengthOf(double value) { return {value, radicalForm(value * value), false, MeasureKind::Length, std::nullopt}; }
+Measure lengthOf(double value) {
+    return {value, radicalForm(value * value), false, MeasureKind::Length, std::nullopt};
+}
 
 Measure areaOf(double value, bool withPi) {
     double n = withPi ? value / kPi : value;
@@ -127,8 +129,10 @@ std::vector<std::pair<std::string, Measure>> measuresOf(const Object& object, co
         [&](const PolygonShape& p) {
             out.emplace_back("area", areaOf(std::fabs(signedArea(p.pts)), false));
             double perimeter = 0;
-            for (std::size_t i = 0; i < p.pts.size(); ++i) perimeter += norm(p.pts[(i + 1) % p.pts.size()] - p.pts[i]);
-            out.emplace_back("perimeter", Measure{perimeter, std::nullopt, false, MeasureKind::Length, std::nullopt});
+            for (std::size_t i = 0; i < p.pts.size(); ++i)
+                perimeter += norm(p.pts[(i + 1) % p.pts.size()] - p.pts[i]);
+            out.emplace_back("perimeter",
+                             Measure{perimeter, std::nullopt, false, MeasureKind::Length, std::nullopt});
         },
         [&](const CircleShape& c) {
             Measure radius{c.r, radicalForm(c.r * c.r), false, MeasureKind::Length, std::nullopt};
@@ -136,9 +140,10 @@ std::vector<std::pair<std::string, Measure>> measuresOf(const Object& object, co
             if (radius.exact) twice = doubled(*radius.exact);
             out.emplace_back("radius", radius);
             out.emplace_back("diameter", Measure{2 * c.r, twice, false, MeasureKind::Length, std::nullopt});
-            out.emplace_back("area",
-                             Measure{kPi * c.r * c.r, fractionForm(c.r * c.r), true, MeasureKind::Area, std::nullopt});
-            out.emplace_back("circumference", Measure{2 * kPi * c.r, twice, true, MeasureKind::Length, std::nullopt});
+            out.emplace_back("area", Measure{kPi * c.r * c.r, fractionForm(c.r * c.r), true,
+                                             MeasureKind::Area, std::nullopt});
+            out.emplace_back("circumference",
+                             Measure{2 * kPi * c.r, twice, true, MeasureKind::Length, std::nullopt});
         },
         [&](const EllipseShape& e) { out.emplace_back("area", areaOf(kPi * e.rx * e.ry, true)); },
         [&](const AngleShape& a) {
@@ -154,7 +159,8 @@ ShownMeasure show(const Measure& m, const DisplayProps& props) {
     bool decimal = props.format == NumberFormat::Decimal;
     if (m.kind == MeasureKind::Angle) {
         if (!m.exact && !decimal && props.angleForm == AngleForm::Trig && m.trig) return {*m.trig, false};
-        std::string number = m.exact && !decimal ? std::to_string(m.exact->a) : decimalText(m.value, d, !decimal);
+        std::string number =
+            m.exact && !decimal ? std::to_string(m.exact->a) : decimalText(m.value, d, !decimal);
         if (number[0] == '-') number = "\u2212" + number.substr(1);
         return {number + "\u00B0", !m.exact && !decimal};
     }
@@ -175,7 +181,11 @@ ShownMeasure show(const Measure& m, const DisplayProps& props) {
 
 std::string labelText(std::string_view t) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kGreek = {
-        {{"theta", "\u03B8"}, {"alpha", "\u03B1"}, {"beta", "\u03B2"}, {"gamma", "\u03B3"}, {"phi", "\u03C6"},
+        {{"theta", "\u03B8"},
+         {"alpha", "\u03B1"},
+         {"beta", "\u03B2"},
+         {"gamma", "\u03B3"},
+         {"phi", "\u03C6"},
          {"pi", "\u03C0"}}};
     std::string out;
     std::size_t i = 0;

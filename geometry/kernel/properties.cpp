@@ -16,7 +16,8 @@ constexpr Words<NumberFormat, 5> kFormats{{{NumberFormat::Auto, "auto"},
                                            {NumberFormat::Pi, "pi"}}};
 constexpr Words<LabelMode, 3> kLabels{
     {{LabelMode::Hidden, "hidden"}, {LabelMode::Value, "value"}, {LabelMode::Custom, "custom"}}};
-constexpr Words<SideStyle, 2> kSideStyles{{{SideStyle::Beside, "beside"}, {SideStyle::Dimension, "dimension"}}};
+constexpr Words<SideStyle, 2> kSideStyles{
+    {{SideStyle::Beside, "beside"}, {SideStyle::Dimension, "dimension"}}};
 constexpr Words<RightMark, 3> kRightMarks{
     {{RightMark::Auto, "auto"}, {RightMark::Always, "always"}, {RightMark::Off, "off"}}};
 constexpr Words<CircleLine, 3> kCircleLines{
@@ -59,7 +60,9 @@ template <> std::optional<LabelMode> choiceFromText(std::string_view t) { return
 template <> std::optional<SideStyle> choiceFromText(std::string_view t) { return valueOf(kSideStyles, t); }
 template <> std::optional<RightMark> choiceFromText(std::string_view t) { return valueOf(kRightMarks, t); }
 template <> std::optional<CircleLine> choiceFromText(std::string_view t) { return valueOf(kCircleLines, t); }
-template <> std::optional<CircleValue> choiceFromText(std::string_view t) { return valueOf(kCircleValues, t); }
+template <> std::optional<CircleValue> choiceFromText(std::string_view t) {
+    return valueOf(kCircleValues, t);
+}
 template <> std::optional<AngleForm> choiceFromText(std::string_view t) { return valueOf(kAngleForms, t); }
 
 DisplayProps merge(const DisplayProps& document, const PropsOverride& own) {

@@ -52,8 +52,8 @@ struct AngleShape {
     double degrees = 0; // 0 … 180
 };
 
-using Shape = std::variant<PointShape, TextShape, ImageShape, LineShape, CircleShape, EllipseShape, PolygonShape,
-                           PathShape, AngleShape>;
+using Shape = std::variant<PointShape, TextShape, ImageShape, LineShape, CircleShape, EllipseShape,
+                           PolygonShape, PathShape, AngleShape>;
 
 using Shapes = std::unordered_map<Id, Shape>;
 

@@ -48,6 +48,16 @@ std::optional<std::string> figurePdf(const DisplayList& list) {
     return graph::rasterPdf(rgb, image.width(), image.height(), list.width, list.height);
 }
 
+const char* exportFailureText(ExportFailure failure) {
+    switch (failure) {
+    case ExportFailure::NothingToExport: return "Nothing to export yet.";
+    case ExportFailure::Image: return "The figure could not be drawn as an image.";
+    case ExportFailure::File: return "The figure could not be saved as a file.";
+    case ExportFailure::Clipboard: return "The figure could not be copied to the clipboard.";
+    }
+    return "";
+}
+
 CopyResult copyFigure(const std::string& png, const std::string& svg) {
     if (!canDraw()) return CopyResult::Failed;
     QClipboard* clipboard = QGuiApplication::clipboard();

@@ -18,6 +18,12 @@ std::optional<std::string> figurePng(const DisplayList& list, double factor);
 inline constexpr double kPdfFactor = 4;
 std::optional<std::string> figurePdf(const DisplayList& list);
 
+// What an export stopped at, so the person is told which step failed
+// rather than one message for all of them.
+enum class ExportFailure { NothingToExport, Image, File, Clipboard };
+// An English sentence for each: "Nothing to export yet.", ...
+const char* exportFailureText(ExportFailure failure);
+
 // Writes a PNG and an SVG item to the clipboard; when that is refused, the
 // PNG alone.
 enum class CopyResult { Vector, Image, Failed };

@@ -61,7 +61,8 @@ void paintText(QPainter& painter, const TextElement& t) {
     italic.setItalic(true);
     double total = 0;
     for (const TextRun& run : t.runs)
-        total += QFontMetricsF(run.italic ? italic : upright).horizontalAdvance(QString::fromStdString(run.text));
+        total +=
+            QFontMetricsF(run.italic ? italic : upright).horizontalAdvance(QString::fromStdString(run.text));
     QPainterPath path;
     double x = t.at.x - total / 2;
     for (const TextRun& run : t.runs) {
@@ -83,7 +84,8 @@ void paintImage(QPainter& painter, const ImageElement& i) {
     if (comma == std::string::npos) return;
     QByteArray data = QByteArray::fromStdString(i.src.substr(comma + 1));
     QImage image;
-    if (!image.loadFromData(i.src.compare(0, comma, "data:image/svg+xml") == 0 ? data : QByteArray::fromBase64(data)))
+    if (!image.loadFromData(
+            i.src.compare(0, comma, "data:image/svg+xml") == 0 ? data : QByteArray::fromBase64(data)))
         return;
     painter.save();
     painter.setOpacity(std::clamp(i.opacity, 0.0, 1.0));
@@ -126,7 +128,8 @@ void paintDisplayList(QPainter& painter, const DisplayList& list) {
 }
 
 QImage displayListImage(const DisplayList& list, double factor) {
-    int w = static_cast<int>(std::lround(list.width * factor)), h = static_cast<int>(std::lround(list.height * factor));
+    int w = static_cast<int>(std::lround(list.width * factor)),
+        h = static_cast<int>(std::lround(list.height * factor));
     if (w <= 0 || h <= 0 || static_cast<double>(w) * h > 4e8) return {};
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return {};

@@ -100,7 +100,8 @@ TEST(SvgExport, PaperFigureOfAUnitSegment) {
     auto svg = exportSvg(c, s, decorate(c, s, {}), options);
     ASSERT_TRUE(svg);
     EXPECT_GE(svg->width, 38);
-    EXPECT_EQ(svg->svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"", 0),
+    EXPECT_EQ(svg->svg.rfind(
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"", 0),
               0u);
     EXPECT_NE(svg->svg.find("viewBox=\"0 0 "), std::string::npos);
     EXPECT_NE(svg->svg.find(">1</text>"), std::string::npos);

@@ -17,19 +17,34 @@ using test::pt;
 
 TEST(GraphLines, EachKindWritesItsLine) {
     Construction c = {
-        pt("A", 0, 0), pt("B", 2, -0.0001), pt("C", 1, 3),
+        pt("A", 0, 0),
+        pt("B", 2, -0.0001),
+        pt("C", 1, 3),
         obj("m", MidpointDef{"A", "B"}, "M"),
-        obj("s", SegmentDef{"A", "B"}), obj("k", CircleDef{"A", "C"}),
-        obj("q", CompassDef{"C", "A", "B"}), obj("t", PolygonDef{{"A", "B", "C"}}),
+        obj("s", SegmentDef{"A", "B"}),
+        obj("k", CircleDef{"A", "C"}),
+        obj("q", CompassDef{"C", "A", "B"}),
+        obj("t", PolygonDef{{"A", "B", "C"}}),
         obj("p", PerpendicularDef{"s", "C"}),
-        obj("e", EllipseDef{"m", 2, 1, 0}), pt("E", 1, -2), obj("e2", EllipseDef{"E", 2, 1, 0}),
+        obj("e", EllipseDef{"m", 2, 1, 0}),
+        pt("E", 1, -2),
+        obj("e2", EllipseDef{"E", 2, 1, 0}),
         obj("an", AngleDef{"A", "B", "C"}),
     };
     auto lines = linesForGraph(c, evaluate(c));
     std::vector<std::string> want = {
-        "A = (0, 0)", "B = (2, 0)", "C = (1, 3)", "M = midpoint(segment(A, B))", "segment(A, B)",
-        "circle(A, C)", "circle(C, length(segment(A, B)))", "polygon(A, B, C)", "line((1, 3), (1, 5))",
-        "(x - 1)^2/4 + (y + 0)^2/1 = 1", "E = (1, -2)", "(x - 1)^2/4 + (y + 2)^2/1 = 1",
+        "A = (0, 0)",
+        "B = (2, 0)",
+        "C = (1, 3)",
+        "M = midpoint(segment(A, B))",
+        "segment(A, B)",
+        "circle(A, C)",
+        "circle(C, length(segment(A, B)))",
+        "polygon(A, B, C)",
+        "line((1, 3), (1, 5))",
+        "(x - 1)^2/4 + (y + 0)^2/1 = 1",
+        "E = (1, -2)",
+        "(x - 1)^2/4 + (y + 2)^2/1 = 1",
     };
     EXPECT_EQ(lines, want);
 }
@@ -39,11 +54,20 @@ TEST(GraphLines, NamesTheLanguageCannotReadGetStandIns) {
     for (const char* bad : {"", "P\u2032", "P'", "x", "y", "pi", "e", "sin", "circle", "A B", "2A", "let"})
         EXPECT_FALSE(isLineName(bad)) << bad;
     Construction c = {
-        pt("P", 1, 2), pt("Q", 3, 0), obj("l", LineDef{"P", "Q"}),
-        obj("r", ReflectDef{"P", "l"}, "P\u2032"), obj("t", RotateDef{"P", "Q", 90}, "P\u2033"),
-        obj("r2", ReflectDef{"Q", "l"}, "P\u2032"), pt("x", 5, 5, "x"), pt("blank", 6, 6, ""),
-        pt("sp", 1, 1, "A B"), pt("dup", 0, 1, "P"), pt("ap", 2, 2, "Q'"),
-        obj("s", SegmentDef{"r", "t"}), obj("u", PolygonDef{{"r", "t", "x"}}), obj("m", MidpointDef{"r2", "dup"}),
+        pt("P", 1, 2),
+        pt("Q", 3, 0),
+        obj("l", LineDef{"P", "Q"}),
+        obj("r", ReflectDef{"P", "l"}, "P\u2032"),
+        obj("t", RotateDef{"P", "Q", 90}, "P\u2033"),
+        obj("r2", ReflectDef{"Q", "l"}, "P\u2032"),
+        pt("x", 5, 5, "x"),
+        pt("blank", 6, 6, ""),
+        pt("sp", 1, 1, "A B"),
+        pt("dup", 0, 1, "P"),
+        pt("ap", 2, 2, "Q'"),
+        obj("s", SegmentDef{"r", "t"}),
+        obj("u", PolygonDef{{"r", "t", "x"}}),
+        obj("m", MidpointDef{"r2", "dup"}),
         obj("k", CircleDef{"blank", "ap"}),
     };
     Shapes shapes = evaluate(c);

@@ -13,8 +13,8 @@ using test::pt;
 
 TEST(Crossings, CirclesAndLinesCrossZeroOneOrTwoTimes) {
     Shape unit = CircleShape{{0, 0}, 1};
-    EXPECT_EQ(crossings(unit, CircleShape{{2, 0}, 1}).size(), 1u);  // tangent
-    EXPECT_EQ(crossings(unit, CircleShape{{0, 0}, 2}).size(), 0u);  // concentric
+    EXPECT_EQ(crossings(unit, CircleShape{{2, 0}, 1}).size(), 1u); // tangent
+    EXPECT_EQ(crossings(unit, CircleShape{{0, 0}, 2}).size(), 0u); // concentric
     EXPECT_EQ(crossings(unit, CircleShape{{1, 0}, 1}).size(), 2u);
     auto through = crossings(LineShape{{-3, 0}, {-2, 0}, Extent::Line}, unit);
     ASSERT_EQ(through.size(), 2u);
@@ -24,14 +24,20 @@ TEST(Crossings, CirclesAndLinesCrossZeroOneOrTwoTimes) {
     ASSERT_EQ(backwards.size(), 2u);
     EXPECT_NEAR(backwards[0].x, 1, 1e-12);
     // A segment that stops short of a line does not cross it.
-    EXPECT_TRUE(crossings(LineShape{{0, 0}, {1, 1}, Extent::Segment}, LineShape{{5, 0}, {5, 1}, Extent::Line}).empty());
-    EXPECT_EQ(crossings(LineShape{{0, 0}, {1, 1}, Extent::Ray}, LineShape{{5, 0}, {5, 1}, Extent::Line}).size(), 1u);
-    EXPECT_TRUE(crossings(LineShape{{0, 0}, {1, 0}, Extent::Line}, LineShape{{0, 1}, {1, 1}, Extent::Line}).empty());
+    EXPECT_TRUE(crossings(LineShape{{0, 0}, {1, 1}, Extent::Segment}, LineShape{{5, 0}, {5, 1}, Extent::Line})
+                    .empty());
+    EXPECT_EQ(
+        crossings(LineShape{{0, 0}, {1, 1}, Extent::Ray}, LineShape{{5, 0}, {5, 1}, Extent::Line}).size(),
+        1u);
+    EXPECT_TRUE(
+        crossings(LineShape{{0, 0}, {1, 0}, Extent::Line}, LineShape{{0, 1}, {1, 1}, Extent::Line}).empty());
 }
 
 TEST(Evaluate, BuildsEachKindFromEarlierShapes) {
     Construction c = {
-        pt("A", 0, 0), pt("B", 4, 0), pt("C", 0, 3),
+        pt("A", 0, 0),
+        pt("B", 4, 0),
+        pt("C", 0, 3),
         obj("m", MidpointDef{"A", "B"}, "M"),
         obj("s", SegmentDef{"A", "B"}, "a"),
         obj("k", CircleDef{"A", "C"}, "c"),
@@ -65,15 +71,17 @@ TEST(Evaluate, BuildsEachKindFromEarlierShapes) {
 
 TEST(Evaluate, MissingOrDegenerateInputsSpreadToDependants) {
     Construction c = {
-        pt("A", 1, 1), pt("B", 1, 1), pt("C", 2, 0),
-        obj("s", SegmentDef{"A", "B"}),             // a = b
-        obj("m", MidpointDef{"A", "nowhere"}),      // missing input
-        obj("k", CircleDef{"C", "m"}),              // built on a missing shape
+        pt("A", 1, 1),
+        pt("B", 1, 1),
+        pt("C", 2, 0),
+        obj("s", SegmentDef{"A", "B"}),        // a = b
+        obj("m", MidpointDef{"A", "nowhere"}), // missing input
+        obj("k", CircleDef{"C", "m"}),         // built on a missing shape
         obj("g61", RegularDef{"A", "C", 61}),
         obj("gab", RegularDef{"A", "B", 5}),
-        obj("w", MidpointDef{"A", "late"}),         // refers to a later object
+        obj("w", MidpointDef{"A", "late"}), // refers to a later object
         pt("late", 0, 0),
-        obj("i", IntersectionDef{"C", "A", 0}),    // points do not cross
+        obj("i", IntersectionDef{"C", "A", 0}), // points do not cross
         obj("e", EllipseDef{"C", 0, 1, 0}),
     };
     Shapes s = evaluate(c);
@@ -83,7 +91,9 @@ TEST(Evaluate, MissingOrDegenerateInputsSpreadToDependants) {
 
 TEST(Dependencies, DeleteCascadesAndClosureCollectsInputs) {
     Construction c = {
-        pt("A", 0, 0), pt("B", 2, 0), pt("D", 5, 5),
+        pt("A", 0, 0),
+        pt("B", 2, 0),
+        pt("D", 5, 5),
         obj("s", SegmentDef{"A", "B"}),
         obj("m", MidpointDef{"A", "B"}),
         obj("k", CircleDef{"m", "D"}),
@@ -104,8 +114,12 @@ TEST(Dependencies, DeleteCascadesAndClosureCollectsInputs) {
 }
 
 TEST(Dependencies, CornerIdsOfARegularPolygonFollowK) {
-    Construction c = {pt("A", 0, 0), pt("B", 1, 0), obj("g", RegularDef{"A", "B", 5}),
-                      obj("v4", VertexDef{"g", 4}), obj("v2", VertexDef{"g", 2}), obj("v3", VertexDef{"g", 3})};
+    Construction c = {pt("A", 0, 0),
+                      pt("B", 1, 0),
+                      obj("g", RegularDef{"A", "B", 5}),
+                      obj("v4", VertexDef{"g", 4}),
+                      obj("v2", VertexDef{"g", 2}),
+                      obj("v3", VertexDef{"g", 3})};
     EXPECT_EQ(cornerIds(c[2], c), (std::vector<Id>{"A", "B", "v2", "v3", "v4"}));
 }
 
@@ -123,7 +137,8 @@ TEST(Names, CopyRedirectsInnerReferencesAndRenames) {
     Construction c = {pt("A", 0, 0), pt("B", 1, 0), obj("s", SegmentDef{"A", "B"}, "a"),
                       obj("r", ReflectDef{"B", "s"}, "B\u2032")};
     int counter = 0;
-    Construction copies = copyObjects({c[1], c[2], c[3]}, c, {1, 2}, [&] { return "n" + std::to_string(++counter); });
+    Construction copies =
+        copyObjects({c[1], c[2], c[3]}, c, {1, 2}, [&] { return "n" + std::to_string(++counter); });
     ASSERT_EQ(copies.size(), 3u);
     EXPECT_EQ(copies[0].id, "n1");
     EXPECT_EQ(copies[0].name, "C");

@@ -22,11 +22,16 @@ TEST(ExactValue, RationalAndRadicalForms) {
         double x;
         std::optional<ExactValue> radical;
     } cases[] = {
-        {2, ExactValue{1, 2, 1}},      {0.05000000000000001, ExactValue{1, 5, 10}},
-        {18, ExactValue{3, 2, 1}},     {0.5, ExactValue{1, 2, 2}},
-        {6.25, ExactValue{5, 1, 2}},   {0, ExactValue{0, 1, 1}},
-        {-2, std::nullopt},            {std::numbers::pi, std::nullopt},
-        {NAN, std::nullopt},           {1e300, std::nullopt},
+        {2, ExactValue{1, 2, 1}},
+        {0.05000000000000001, ExactValue{1, 5, 10}},
+        {18, ExactValue{3, 2, 1}},
+        {0.5, ExactValue{1, 2, 2}},
+        {6.25, ExactValue{5, 1, 2}},
+        {0, ExactValue{0, 1, 1}},
+        {-2, std::nullopt},
+        {std::numbers::pi, std::nullopt},
+        {NAN, std::nullopt},
+        {1e300, std::nullopt},
         // A large prime would stall the trial division: shown as a decimal.
         {99999999977.0, std::nullopt},
     };
@@ -126,9 +131,9 @@ TEST(LabelText, TypedLabelsBecomeReadable) {
         const char* typed;
         const char* shown;
     } cases[] = {
-        {"sqrt(2)", "\u221A2"},       {"3sqrt2/2", "3\u221A2/2"},   {"theta + alpha", "\u03B8 + \u03B1"},
-        {"x^2", "x\u00B2"},           {"x^{-1}", "x\u207B\u00B9"},  {"a_12", "a\u2081\u2082"},
-        {"pie", "pie"},               {"2pi r", "2\u03C0 r"},      {"sqrt(sqrt(2))", "sqrt(\u221A2)"},
+        {"sqrt(2)", "\u221A2"}, {"3sqrt2/2", "3\u221A2/2"},  {"theta + alpha", "\u03B8 + \u03B1"},
+        {"x^2", "x\u00B2"},     {"x^{-1}", "x\u207B\u00B9"}, {"a_12", "a\u2081\u2082"},
+        {"pie", "pie"},         {"2pi r", "2\u03C0 r"},      {"sqrt(sqrt(2))", "sqrt(\u221A2)"},
         {"x^y", "x^y"},
     };
     for (const auto& c : cases) EXPECT_EQ(labelText(c.typed), c.shown) << c.typed;

@@ -13,9 +13,15 @@ namespace {
 
 DisplayList segmentFigure(double width, double height) {
     DisplayList list{width, height, "#ffffff", {}};
-    list.elements.push_back(PathElement{{{10, 10}, {width - 10, height - 10}}, false, {"#000000", 2, {}, true}});
-    list.elements.push_back(TextElement{{width / 2, height / 2}, 14, {{"x", true}, {" = 2", false}}, "#000000",
-                                        "'Times New Roman', serif", std::nullopt, 0});
+    list.elements.push_back(
+        PathElement{{{10, 10}, {width - 10, height - 10}}, false, {"#000000", 2, {}, true}});
+    list.elements.push_back(TextElement{{width / 2, height / 2},
+                                        14,
+                                        {{"x", true}, {" = 2", false}},
+                                        "#000000",
+                                        "'Times New Roman', serif",
+                                        std::nullopt,
+                                        0});
     return list;
 }
 
@@ -28,13 +34,17 @@ TEST(FigureExport, PngAtTheFactorAndPdfAtItsOwnSize) {
     for (double factor : {2.0, 4.0}) {
         auto png = figurePng(list, factor);
         ASSERT_TRUE(png);
-        QImage image = QImage::fromData(reinterpret_cast<const uchar*>(png->data()), static_cast<int>(png->size()));
+        QImage image =
+            QImage::fromData(reinterpret_cast<const uchar*>(png->data()), static_cast<int>(png->size()));
         EXPECT_EQ(image.width(), 378 * factor);
         EXPECT_EQ(image.height(), 189 * factor);
         EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::white));
-        EXPECT_EQ(image.pixelColor(static_cast<int>(189 * factor), static_cast<int>(94.5 * factor)).lightness() < 128 ||
-                      image.pixelColor(static_cast<int>(20 * factor), static_cast<int>(20 * factor)).lightness() < 128,
-                  true);
+        EXPECT_EQ(
+            image.pixelColor(static_cast<int>(189 * factor), static_cast<int>(94.5 * factor)).lightness() <
+                    128 ||
+                image.pixelColor(static_cast<int>(20 * factor), static_cast<int>(20 * factor)).lightness() <
+                    128,
+            true);
     }
     auto pdf = figurePdf(list);
     ASSERT_TRUE(pdf);
