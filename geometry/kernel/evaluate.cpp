@@ -113,7 +113,7 @@ struct Builder {
     }
     std::optional<Shape> operator()(const VertexDef& d) const {
         auto* poly = shapeAs<PolygonShape>(shapes, d.poly);
-        if (!poly || d.k < 0 || static_cast<std::size_t>(d.k) >= poly->pts.size()) return std::nullopt;
+        if (!poly || d.k < 2 || static_cast<std::size_t>(d.k) >= poly->pts.size()) return std::nullopt;
         return PointShape{poly->pts[static_cast<std::size_t>(d.k)]};
     }
     std::optional<Shape> operator()(const PathDef& d) const {

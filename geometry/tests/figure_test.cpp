@@ -3,6 +3,8 @@
 #include "geometry/figure/svg_export.h"
 #include "geometry/kernel/evaluate.h"
 #include "geometry/tests/fixtures.h"
+#include "graph/style/colour.h"
+#include "graph/style/palette_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,36 @@ TEST(Draw, LabelsSplitIntoItalicRuns) {
     EXPECT_EQ(runs[1].text, " = 3 cm");
     EXPECT_EQ(mathRuns("sin\u03B8", true).size(), 1u);
     EXPECT_EQ(mathRuns("A", true)[0].italic, false);
+}
+
+} // namespace
+} // namespace geometry
+
+namespace geometry {
+namespace {
+
+TEST(Draw, StylesColoursHighlightsAndAnchors) {
+    Construction c = {test::pt("A", 0, 0), test::pt("B", 1, 0), test::obj("h", PointDef{2, 2, true}),
+                      test::obj("s", SegmentDef{"A", "B"}), test::obj("p", PerpendicularDef{"s", "B"})};
+    c[3].color = "c1";
+    Shapes shapes = evaluate(c);
+    DrawOptions options;
+    options.toScreen = [](Vec2 p) { return Vec2{10 * p.x, -10 * p.y}; };
+    options.highlighted = {"p"};
+    auto strokeOf = [](const DisplayElement& e) { return std::get<PathElement>(e).paint; };
+    auto screen = draw(c, shapes, {}, options);
+    ASSERT_EQ(screen.size(), 4u); // two lines and two points: the anchor stays hidden
+    EXPECT_EQ(strokeOf(screen[0]).stroke, graph::colourText(graph::paletteCurveColour(1, false)));
+    EXPECT_EQ(strokeOf(screen[0]).width, 2.25);
+    EXPECT_EQ(strokeOf(screen[1]).stroke, graph::colourText(graph::tokenColour(graph::Token::Curve4, false)));
+    EXPECT_EQ(strokeOf(screen[1]).width, 4); // highlighted
+    options.visibleAnchors = {"h"};
+    options.style = FigureStyle::ExamPaper;
+    auto exam = draw(c, shapes, {}, options);
+    ASSERT_EQ(exam.size(), 5u);
+    EXPECT_EQ(strokeOf(exam[0]).stroke, "#000000"); // no object colours on exam paper
+    EXPECT_EQ(strokeOf(exam[1]).width, 1.4);
+    EXPECT_EQ(std::get<CircleElement>(exam[2]).r, 1.8 * 1.4);
 }
 
 } // namespace
