@@ -19,6 +19,7 @@ constexpr const char* kExamPaperFonts = "'Times New Roman', 'KaTeX_Main', 'Nanum
 // What a style paints each part of the figure with.
 struct Look {
     std::string line, constructed, circle, polygonLine, ink, deco, label;
+    std::string accent; // outlines of highlighted images
     std::optional<std::string> polygonFill, halo;
     double lineWidth, constructedWidth, decoWidth, dotRadius;
     std::string dot;
@@ -50,7 +51,7 @@ Look lookOf(FigureStyle style, bool dark) {
         k.constructedWidth = 1.75;
         k.decoWidth = 1.4;
         k.dotRadius = 2.5;
-        k.freeFill = token(graph::Token::Accent, dark);
+        k.freeFill = k.accent = token(graph::Token::Accent, dark);
         k.freeRing = token(graph::Token::Paper, dark);
         k.freeRingWidth = 2;
         k.freeRadius = 5;
@@ -71,7 +72,7 @@ Look lookOf(FigureStyle style, bool dark) {
         k.lineWidth = k.constructedWidth = 1.5;
         k.decoWidth = 1.2;
         k.dotRadius = 2.5;
-        k.freeFill = k.builtFill = k.freeRing = k.builtRing = "#000000";
+        k.freeFill = k.builtFill = k.freeRing = k.builtRing = k.accent = "#000000";
         k.freeRingWidth = k.builtRingWidth = 0;
         k.freeRadius = k.builtRadius = 3;
         k.font = kExamPaperFonts;
@@ -233,8 +234,13 @@ std::vector<DisplayElement> draw(const Construction& objects, const Shapes& shap
             },
             [&](const ImageShape& s) {
                 Vec2 corner = d.at({s.c.x - s.w / 2, s.c.y + s.h / 2});
-                images.push_back(ImageElement{corner, round2(s.w * options.scale),
-                                              round2(s.h * options.scale), s.src, s.opacity});
+                double w = round2(s.w * options.scale), h = round2(s.h * options.scale);
+                images.push_back(ImageElement{corner, w, h, s.src, s.opacity});
+                if (k.highlights && options.highlighted.count(o.id)) {
+                    std::vector<Vec2> box = {corner, corner + Vec2{w, 0}, corner + Vec2{w, h},
+                                             corner + Vec2{0, h}};
+                    images.push_back(PathElement{box, true, {k.accent, 2, std::nullopt, false}});
+                }
             },
             [&](const LineShape& s) {
                 Kind kind = o.kind();

@@ -20,7 +20,6 @@ struct DrawOptions {
     double far = 100;                   // units whole lines and rays reach beyond their points
     std::set<Id> highlighted;
     FigureStyle style = FigureStyle::Screen;
-    bool interactive = false;
     std::set<Id> visibleAnchors;
     bool dark = false; // the screen styles' theme
 };
