@@ -51,6 +51,8 @@ TEST(FigureExport, PngAtTheFactorAndPdfAtItsOwnSize) {
     EXPECT_NE(pdf->find("/MediaBox [0 0 283.5 141.75]"), std::string::npos);
     EXPECT_NE(pdf->find("/Width 1512 /Height 756"), std::string::npos);
     EXPECT_FALSE(figurePng(DisplayList{0, 10, {}, {}}, 2)); // nothing to draw on
+    // The clipboard takes the picture with its SVG beside it.
+    EXPECT_EQ(copyFigure(*figurePng(list, 4), "<svg/>"), CopyResult::Vector);
 }
 
 } // namespace
