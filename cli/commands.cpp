@@ -50,6 +50,14 @@ constexpr Command kCommands[] = {
      "comment)\n"
      "      --store FILE           the settings file to work on (default: a fresh one, removed after)\n",
      runWorkspace},
+    {"geo", "geo eval|lines|export FILE.json [options]",
+     "a geometry construction (a stored board record or a list of objects): its shapes and measures "
+     "(JSON Lines), its graph lines, or its figure",
+     "      eval FILE.json         each object's shape and measures with their shown texts\n"
+     "      lines FILE.json        the construction as graph lines, one per line\n"
+     "      export FILE.json --format svg|png|pdf --out OUT [--only ID,...] [--margin M] [--exam]\n"
+     "                             [--factor 2|4]  the figure (PNG at 2x by default, PDF at 4x)\n",
+     runGeo},
     {"tex", "tex TEXT [--display]", "print the line typeset as TeX",
      "      --display              display style (2x/3 as a fraction times x)\n", runTex},
     {"untex", "untex TEX", "print TeX from the math field as calculator text", "", runUntex},
