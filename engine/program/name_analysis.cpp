@@ -49,6 +49,9 @@ private:
     void visit(const FactorialNode& n, const std::set<std::string>& b, bool s) { walk(n.arg, b, s); }
     void visit(const BinaryNode& n, const std::set<std::string>& b, bool s) {
         walk(n.left, b, s);
+        // The T of A^T is the transpose, not a name, while nothing defines T.
+        const auto* t = n.right->as<IdentNode>();
+        if (n.op == BinaryOp::Pow && t && t->name == "T" && !known("T", b)) return;
         walk(n.right, b, s);
     }
     void visit(const RelNode& n, const std::set<std::string>& b, bool s) {

@@ -298,6 +298,23 @@ TEST_F(LineProgramTest, ImplicitDefinitionsOnlyWhereTheyCanBeMeant) {
     EXPECT_EQ(at(5).text, "6");
 }
 
+TEST_F(LineProgramTest, TransposeNeedsNoDefinitionOfT) {
+    lines({"[[1, 2], [3, 4]]^T", "let A = [[1, 2], [3, 4]]", "A^T", "let B = A^T", "B", "5^T"});
+    EXPECT_EQ(at(1).text, "[[1, 3], [2, 4]]");
+    EXPECT_EQ(at(3).text, "[[1, 3], [2, 4]]");
+    EXPECT_EQ(at(4).text, "[[1, 3], [2, 4]]");
+    EXPECT_EQ(at(5).text, "[[1, 3], [2, 4]]");
+    EXPECT_EQ(at(6).message, "^T needs a matrix, not a number");
+
+    LineProgram withT;
+    withT.set("a", "let T = 3");
+    withT.set("b", "2^T");
+    withT.set("c", "let f(T) = 2^T");
+    withT.set("d", "f(4)");
+    EXPECT_EQ(withT.result("b").text, "8") << "a defined T is a power";
+    EXPECT_EQ(withT.result("d").text, "16") << "a bound T is a power";
+}
+
 } // namespace
 } // namespace engine
 
