@@ -14,6 +14,7 @@
 #include "engine/values/number_format.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -44,6 +45,17 @@ LineResult valueResult(Value v) {
     r.text = formatValue(v);
     r.value = std::move(v);
     return r;
+}
+
+// An algebra answer that is infinite is the exact answer inf, not an
+// undefined number (1/0 in plain arithmetic stays undefined).
+bool markInfinite(LineResult& r) {
+    if (!r.value || r.value->kind() != ValueKind::Num) return false;
+    Complex z = r.value->num();
+    if (z.im != 0 || !std::isinf(z.re)) return false;
+    r.text = z.re > 0 ? "inf" : "-inf";
+    r.exact.reset();
+    return true;
 }
 
 bool sameResult(const LineResult& a, const LineResult& b) {
@@ -384,7 +396,9 @@ LineResult LineProgram::defineResult(const std::string& id, const DefineStatemen
             return r;
         }
     }
-    return valueResult(*m_state->env->value(def.name));
+    LineResult r = valueResult(*m_state->env->value(def.name));
+    if (symbolic) markInfinite(r);
+    return r;
 }
 
 LineResult LineProgram::exprResult(const NodePtr& expr) {
@@ -461,6 +475,7 @@ LineResult LineProgram::exprResult(const NodePtr& expr) {
         return symbolicResult();
     }
     LineResult r = valueResult(std::move(v));
+    if (usedAnswer && markInfinite(r)) return r;
     if (answer && answer->numeric) {
         r.numeric = true;
     } else if (usedAnswer) {

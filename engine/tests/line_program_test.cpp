@@ -298,6 +298,21 @@ TEST_F(LineProgramTest, ImplicitDefinitionsOnlyWhereTheyCanBeMeant) {
     EXPECT_EQ(at(5).text, "6");
 }
 
+TEST_F(LineProgramTest, InfiniteAnswersReadInfWhilePlainArithmeticStaysUndefined) {
+    lines({"limit(1/x^2, x, 0)", "limit(-x, x, inf)", "let L = limit(1/x^2, x, 0)", "2 limit(1/x^2, x, 0)", "1/0",
+           "171!"});
+    resolver.answer("limit|1/x^2|x|0", "inf");
+    resolver.answer("limit|-x|x|inf", "-inf");
+    program.refresh();
+    EXPECT_EQ(at(1).text, "inf");
+    EXPECT_FALSE(at(1).exact) << "no exact inf beside an undefined decimal";
+    EXPECT_EQ(at(2).text, "-inf");
+    EXPECT_EQ(at(3).text, "inf");
+    EXPECT_EQ(at(4).text, "inf");
+    EXPECT_EQ(at(5).text, "undefined");
+    EXPECT_EQ(at(6).text, "undefined");
+}
+
 TEST_F(LineProgramTest, TransposeNeedsNoDefinitionOfT) {
     lines({"[[1, 2], [3, 4]]^T", "let A = [[1, 2], [3, 4]]", "A^T", "let B = A^T", "B", "5^T"});
     EXPECT_EQ(at(1).text, "[[1, 3], [2, 4]]");

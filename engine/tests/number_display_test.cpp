@@ -393,6 +393,25 @@ TEST(ValuePresentation, SymbolicAnswersShowTheirExactTextOrAreMarkedNumeric) {
     EXPECT_EQ(approx.note.plain(), "found numerically");
 }
 
+TEST(ValuePresentation, InfiniteAnswersShowAsInfinityWhileUndefinedStaysUndefined) {
+    struct Row {
+        double value;
+        const char* text;
+        const char* shown;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Row& row : {Row{inf, "inf", "\u221e"}, Row{-inf, "-inf", "\u2212\u221e"},
+                           Row{inf, "undefined", "undefined"}}) {
+        SCOPED_TRACE(row.text);
+        LineResult r;
+        r.status = LineStatus::Value;
+        r.value = Value::number(row.value);
+        r.text = row.text;
+        for (NumberForm form : {NumberForm::Exact, NumberForm::Decimal})
+            EXPECT_EQ(valueDisplayText(r, "limit(1/x^2, x, 0)", form), row.shown);
+    }
+}
+
 TEST(ValuePresentation, MatricesShapesPointSetsAndFitsHaveTheirOwnForms) {
     LineResult result;
     result.status = LineStatus::Value;
