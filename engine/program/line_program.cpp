@@ -79,6 +79,17 @@ const CallNode* symbolicOperationCall(const NodePtr& tree) {
     return call && call->primes == 0 && isSymbolicOperation(call->name) ? call : nullptr;
 }
 
+// A tree whose expansion is one answer as the service wrote it: a symbolic
+// operation, or a derivative f'(t) taken at a name that stays a symbol.
+// Anything else combines an answer with other terms or values.
+bool answerAsItCame(const NodePtr& tree, const std::function<bool(const std::string&)>& isValue) {
+    if (symbolicOperationCall(tree)) return true;
+    const auto* call = tree->as<CallNode>();
+    if (!call || call->primes == 0 || call->args.size() != 1) return false;
+    const auto* at = call->args[0]->as<IdentNode>();
+    return at && !isValue(at->name) && !isConstantName(at->name);
+}
+
 } // namespace
 
 struct LineProgram::Entry {
@@ -374,6 +385,10 @@ LineResult LineProgram::defineResult(const std::string& id, const DefineStatemen
     if (auto problem = m_state->problems.find(id); problem != m_state->problems.end())
         return errorResult(problem->second);
     bool symbolic = holdsSymbolic(def.body);
+    auto isValueName = [this](const std::string& n) {
+        const DefineStatement* d = definition(n);
+        return d && !d->params;
+    };
     if (def.params) {
         LineResult r;
         r.status = LineStatus::Function;
@@ -381,14 +396,25 @@ LineResult LineProgram::defineResult(const std::string& id, const DefineStatemen
         r.params = *def.params;
         if (!symbolic) return r;
         NodePtr body = expandedBody(def.name);
-        auto undefined = unknownNames(body, std::set<std::string>(def.params->begin(), def.params->end()));
+        std::set<std::string> params(def.params->begin(), def.params->end());
+        auto undefined = unknownNames(body, params);
         if (!undefined.empty()) return errorResult(undefinedProblem(undefined));
+        if (!answerAsItCame(def.body, isValueName)) {
+            bool awaiting = false;
+            body = simplified(body, params, awaiting);
+            if (awaiting) throw PendingError{};
+        }
         r.formula = treeToText(body);
         return r;
     }
     if (symbolic) {
         NodePtr body = expandedBody(def.name);
         if (!unknownNames(body).empty()) {
+            if (!answerAsItCame(def.body, isValueName)) {
+                bool awaiting = false;
+                body = simplified(body, {}, awaiting);
+                if (awaiting) throw PendingError{};
+            }
             LineResult r;
             r.status = LineStatus::Symbolic;
             r.text = treeToText(body);
@@ -440,6 +466,14 @@ LineResult LineProgram::exprResult(const NodePtr& expr) {
     } else {
         working = expand(expr, {}, usedAnswer);
     }
+    // An answer combined with other terms reads as one simplified formula;
+    // a value is shown at once, its exact form once the service has it.
+    bool awaiting = false;
+    auto isValueName = [this](const std::string& n) {
+        const DefineStatement* d = definition(n);
+        return d && !d->params;
+    };
+    if (usedAnswer && !answerAsItCame(expr, isValueName)) working = simplified(working, {}, awaiting, &answer);
 
     auto undefined = unknownNames(working);
     if (working->is<TupleNode>() && !undefined.empty() && undefined == std::set<std::string>{"t"}) {
@@ -449,6 +483,7 @@ LineResult LineProgram::exprResult(const NodePtr& expr) {
         return r;
     }
     auto symbolicResult = [&] {
+        if (awaiting) throw PendingError{};
         LineResult r;
         r.status = LineStatus::Symbolic;
         r.text = treeToText(working);
@@ -478,7 +513,7 @@ LineResult LineProgram::exprResult(const NodePtr& expr) {
     if (usedAnswer && markInfinite(r)) return r;
     if (answer && answer->numeric) {
         r.numeric = true;
-    } else if (usedAnswer) {
+    } else if (usedAnswer && !awaiting && !namesUserValue(working)) {
         std::string exact = treeToText(working);
         if (exact != r.text) r.exact = exact;
     }
@@ -633,6 +668,37 @@ SymbolicAnswer LineProgram::ask(const std::string& op, const NodeList& args, con
     if (!answer) throw PendingError{};
     if (!answer->ok) throw MathError(answer->error);
     return *answer;
+}
+
+// The working tree simplified once by the algebra service (user values
+// inlined), or the tree as it was when the service can't simplify it or has
+// not answered yet (awaiting is then set).
+NodePtr LineProgram::simplified(const NodePtr& working, const std::set<std::string>& bound, bool& awaiting,
+                                std::optional<SymbolicAnswer>* answer) const {
+    if (!m_resolver) return working;
+    auto reply = m_resolver->resolve("simplify", {inlineTree(working, bound)}, m_settings);
+    if (!reply) {
+        awaiting = true;
+        return working;
+    }
+    if (!reply->ok || !reply->expr) return working;
+    try {
+        NodePtr tree = parseExpression(*reply->expr);
+        if (answer) *answer = *reply;
+        return tree;
+    } catch (const MathError&) {
+        return working;
+    }
+}
+
+// Whether a tree still names a value some line defines (an exact form that
+// would only restate the line).
+bool LineProgram::namesUserValue(const NodePtr& tree, const std::set<std::string>& bound) const {
+    NameScope scope{[this](const std::string& n) { return m_state->owners.count(n) > 0; },
+                    [this](const std::string& n) { return isFunction(n); }};
+    for (const auto& name : analyseNames(tree, bound, scope).references)
+        if (const DefineStatement* def = definition(name); def && !def->params) return true;
+    return false;
 }
 
 // Makes a tree self-contained for the algebra service.

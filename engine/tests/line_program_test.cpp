@@ -150,7 +150,40 @@ TEST_F(LineProgramTest, PrimesAskForTheDerivativeAndUseTheAnswer) {
     EXPECT_EQ(at(2).text, "3x^2");
     EXPECT_EQ(at(3).status, LineStatus::Value);
     EXPECT_EQ(at(3).text, "12");
-    EXPECT_EQ(at(3).exact, "3*2^2"); // the working tree's text, since it differs from the value's
+    EXPECT_FALSE(at(3).exact) << "shown at once; the exact form waits for its simplification";
+    EXPECT_EQ(resolver.asked.back(), "simplify|3*2^2");
+    resolver.answer("simplify|3*2^2", "12");
+    program.refresh();
+    EXPECT_FALSE(at(3).exact) << "12 says no more than the value";
+}
+
+TEST_F(LineProgramTest, AnswersCombinedWithOtherTermsAreSimplifiedOnce) {
+    lines({"let f(x) = x^3 - 3x", "let a = 2", "2 diff(x^3, x)", "f'(a)", "f'(x)", "let g(x) = 2 diff(x^3, x)",
+           "f'(1/3) + a"});
+    resolver.answer("diff|x^3|x", "3x^2");
+    resolver.answer("diff|x^3 - 3x|x|1", "3x^2 - 3");
+    program.refresh();
+    EXPECT_EQ(at(3).status, LineStatus::Pending) << "a formula waits for its simplified form";
+    EXPECT_EQ(at(4).text, "9");
+    EXPECT_FALSE(at(4).exact) << "never 3a^2 - 3, which names the value a";
+    EXPECT_EQ(at(5).text, "3x^2 - 3") << "an answer as it came is not sent again";
+    resolver.answer("simplify|2(3x^2)", "6x^2");
+    resolver.answer("simplify|3*2^2 - 3", "9");
+    resolver.answer("simplify|3(1/3)^2 - 3 + 2", "-2/3");
+    program.refresh();
+    EXPECT_EQ(at(3).status, LineStatus::Symbolic);
+    EXPECT_EQ(at(3).text, "6x^2");
+    EXPECT_EQ(at(4).text, "9");
+    EXPECT_FALSE(at(4).exact);
+    EXPECT_EQ(at(6).formula, "6x^2");
+    EXPECT_EQ(at(7).text, "-0.666666666667");
+    EXPECT_EQ(at(7).exact, "-2/3");
+    SymbolicAnswer refused;
+    refused.ok = false;
+    refused.error = "no";
+    resolver.answers["simplify|2(3x^2)"] = refused;
+    program.refresh();
+    EXPECT_EQ(at(3).text, "2(3x^2)") << "a refused simplification leaves the formula as it stands";
 }
 
 TEST_F(LineProgramTest, ExactAnswerShowsBesideItsValue) {
