@@ -208,6 +208,12 @@ class _CalculatorPrinter(StrPrinter):
                           for chain in chains)
         return "{" + ", ".join(pieces) + "}"
 
+    def _print_RealRoot(self, expr):
+        u, n = expr.args
+        if n == 3:
+            return "cbrt(%s)" % self._print(u)
+        return "root(%s, %s)" % (self._print(u), self._print(n))
+
     def _print_Derivative(self, expr):
         return self._print_primed(expr)
 
@@ -460,12 +466,75 @@ def _sorted(values):
 # Calculus
 # ---------------------------------------------------------------------------
 
+class RealRoot(sympy.Function):
+    """The real n-th root for odd n as one function. SymPy writes it as
+    sign(u)*|u|^(1/n), whose derivative carries a Dirac delta at u = 0; as a
+    function its derivative is 1/(n root(u)^(n - 1)), as for x^(1/n)."""
+
+    nargs = 2
+
+    @classmethod
+    def eval(cls, u, n):
+        if u.is_number:
+            return sympy.real_root(u, n)
+        return None
+
+    def fdiff(self, argindex=1):
+        if argindex != 1:
+            raise sympy.ArgumentIndexError(self, argindex)
+        n = self.args[1]
+        return 1 / (n * self ** (n - 1))
+
+
+def _odd_root_power(factors):
+    """(u, n, m, rest) when the factors hold sign(u)^s and |u|^(m/n), n odd and
+    s of m's parity: root(u, n)^m times the rest. Else None."""
+    signs, roots = {}, {}
+    for k, f in enumerate(factors):
+        base, power = f.as_base_exp()
+        if isinstance(base, sympy.sign) and power.is_Integer and power > 0:
+            signs[base.args[0]] = (k, int(power))
+        elif isinstance(base, sympy.Abs) and power.is_Rational and power.q % 2 == 1 and power.q > 1:
+            roots[base.args[0]] = (k, power)
+    for u, (j, power) in roots.items():
+        if u in signs and (signs[u][1] - power.p) % 2 == 0:
+            k = signs[u][0]
+            rest = [f for i, f in enumerate(factors) if i not in (j, k)]
+            return u, Integer(power.q), Integer(power.p), rest
+    return None
+
+
+def _as_real_roots(e):
+    """e with SymPy's sign(u)*|u|^(m/n) (odd n) written as RealRoot(u, n)^m."""
+    if not isinstance(e, Basic) or e.is_Atom:
+        return e
+    args = [_as_real_roots(a) for a in e.args]
+    if isinstance(e, sympy.Mul):
+        found = _odd_root_power(args)
+        if found is not None:
+            u, n, m, rest = found
+            return _as_real_roots(sympy.Mul(RealRoot(u, n) ** m, *rest))
+    if all(a is b for a, b in zip(args, e.args)):
+        return e
+    return e.func(*args)
+
+
+def _without_dirac(e):
+    """A derivative as a function: a Dirac delta is zero except where its
+    argument is, a set of measure zero, so it is left out."""
+    if isinstance(e, Basic) and e.has(sympy.DiracDelta):
+        return e.replace(sympy.DiracDelta, lambda *a: S.Zero)
+    return e
+
+
 def op_diff(args, cplx):
     expr, v, rest = _split_var(args, "diff")
     if len(rest) > 1:
         raise CasError("Write diff(f, x) or diff(f, x, n)")
     n = _whole(rest[0], "diff", 1) if rest else 1
-    return _answer(sympy.diff(expr, v, n))
+    if not cplx:
+        expr = _as_real_roots(expr)
+    return _answer(_without_dirac(sympy.diff(expr, v, n)))
 
 
 def op_integrate(args, cplx):

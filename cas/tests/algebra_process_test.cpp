@@ -148,7 +148,8 @@ TEST_F(AlgebraProcess, EveryAnswerReadsBackWithTheCalculatorGrammar) {
         {"diff", {"x^x", "x"}, false, true},
         {"diff", {"arccos(x)", "x"}, false, true},
         {"diff", {"abs(x)", "x"}, true, false}, // no derivative in the complex plane
-        {"diff", {"sign(x)", "x"}, false, false},
+        {"diff", {"sign(x)", "x"}, false, true}, // 0 almost everywhere
+        {"diff", {"cbrt(x)", "x"}, false, true},
         {"diff", {"floor(x)", "x"}, false, false},
         {"diff", {"f(x, y)", "x"}, false, false},
         {"taylor", {"f(x)", "x", "0", "3"}, false, true},

@@ -2,6 +2,9 @@
 # person can run into by writing the call wrongly.
 import unittest
 
+import mpmath
+import sympy
+
 from tests.support import X, Y, call, n
 
 
@@ -29,6 +32,28 @@ class Diff(unittest.TestCase):
         for sources, answer in cases:
             with self.subTest(sources=sources):
                 self.assertEqual(call("diff", *sources), answer)
+
+    def test_real_roots_differentiate_without_a_dirac_delta(self):
+        cases = [
+            (("_cbrt(%s)" % X, X), "1/(3cbrt(x)^2)"),
+            (("_root(%s, %s)" % (X, n(3)), X), "1/(3cbrt(x)^2)"),
+            (("(_cbrt(%s) ** %s)" % (X, n(2)), X), "2/(3cbrt(x))"),
+            (("_root(%s, %s)" % (X, n(5)), X), "1/(5root(x, 5)^4)"),
+            (("_cbrt(%s)" % X, X, n(2)), "-2/(9cbrt(x)^5)"),
+            # zero wherever it has a derivative at all
+            (("sign(%s)" % X, X), "0"),
+        ]
+        for sources, expr in cases:
+            with self.subTest(sources=sources):
+                self.assertEqual(call("diff", *sources), ok(expr))
+        # The answer taken at a point, as f'(8) asks, against mpmath's own
+        # derivative of the real cube root (negative x included).
+        real_cbrt = lambda t: mpmath.sign(t) * abs(t) ** (mpmath.mpf(1) / 3)
+        for at in (8, -8, 27):
+            with self.subTest(at=at):
+                answer = call("simplify", "(%s / (%s * (_cbrt(%s) ** %s)))" % (n(1), n(3), n(at), n(2)))
+                value = mpmath.mpf(sympy.Rational(answer["expr"]))
+                self.assertAlmostEqual(float(value), float(mpmath.diff(real_cbrt, at)), places=12)
 
     def test_exact_number_results_carry_a_decimal(self):
         self.assertEqual(call("diff", "(%s * sqrt(%s))" % (X, n(2)), X),
