@@ -4,9 +4,12 @@
 """Algebra service script. Entry point: ``run(op, sources_json, complex)``."""
 
 import json
+import math
 import re
 import sys
+import time
 
+import mpmath
 import sympy
 from sympy import (AccumBounds, Basic, Eq, Expr, FiniteSet, I, ImageSet,
                    Integer, Integral, Interval, MatrixBase, Piecewise, S, Symbol, Union,
@@ -681,13 +684,67 @@ def _set_text(s, v):
     raise CasError("Couldn't describe the solutions")
 
 
+# The numeric root search answers well inside the request's time limit: each
+# start has its own time, and the whole search a budget.
+_ROOT_START_S = 0.5
+_ROOT_SEARCH_S = 8.0
+# Iterates beyond this size are abandoned (roots this far out are not kept).
+_ROOT_REACH = 1e8
+
+
+class _OutOfTime(Exception):
+    """A start of the numeric root search ran past its time."""
+
+
+def _float_function(f, v):
+    """f as a function of one double, or None when a part of it has no
+    floating-point form. Doubles keep every evaluation short: at full
+    precision x^x at a wild iterate asks for ln 2 to millions of digits."""
+    try:
+        g = sympy.lambdify(v, f, modules=["math"])
+    except Exception:
+        return None
+    # Python's math takes no complex number and factorial only whole ones:
+    # a form that fails at every probe is no form at all.
+    for probe in (0.5, 1.7, -2.3, 7.1):
+        try:
+            g(probe)
+            return lambda t: g(float(t))
+        except Exception:
+            pass
+    return None
+
+
+def _mp_function(f, v):
+    g = sympy.lambdify(v, f, modules=["mpmath"])
+
+    def bounded(t):
+        if abs(t) > _ROOT_REACH:
+            raise ValueError("the iterate left the search")
+        return g(t)
+    return bounded
+
+
 def _numeric_roots(f, v):
+    fn = _float_function(f, v) or _mp_function(f, v)
+    search_end = time.monotonic() + _ROOT_SEARCH_S
     roots = []
     for k in range(41):
-        start = -10 + 0.5 * k
+        now = time.monotonic()
+        if now > search_end:
+            break
+        start_end = min(search_end, now + _ROOT_START_S)
+
+        def guarded(t, start_end=start_end):
+            if time.monotonic() > start_end:
+                raise _OutOfTime()
+            return fn(t)
         try:
-            root = complex(sympy.nsolve(f, v, start, prec=15))
+            with mpmath.workdps(15):
+                root = complex(mpmath.findroot(guarded, -10 + 0.5 * k))
         except Exception:
+            continue
+        if not (math.isfinite(root.real) and math.isfinite(root.imag)):
             continue
         if abs(root.imag) > 1e-9 or abs(root.real) > 1000000:
             continue

@@ -1,8 +1,11 @@
 # solve: exact solution lists, the special answers (none / all), periodic
 # families, described solution sets, numeric roots and systems.
+import time
 import unittest
 
-from tests.support import X, Y, call, n
+import mpmath
+
+from tests.support import X, Y, algebra_service, call, n
 
 SQUARE = "(%s ** %s)" % (X, n(2))
 
@@ -60,6 +63,35 @@ class Equations(unittest.TestCase):
     def test_no_closed_form_falls_back_to_numeric_roots(self):
         self.assertEqual(call("solve", "Eq(cos(%s), %s)" % (X, X), X),
                          answer(expr="[0.739085133215]", display="x ≈ 0.739085133215", numeric=True))
+
+    def test_numeric_roots_of_equations_whose_search_wanders_off(self):
+        # From most starts the iterates of x^x = 2 leave for huge or complex
+        # values; the search still answers at once with the one real root.
+        with mpmath.workdps(30):
+            cases = [
+                ("Eq((%s ** %s), %s)" % (X, X, n(2)), [mpmath.findroot(lambda t: t ** t - 2, 1.5)]),
+                ("Eq(factorial(%s), %s)" % (X, n(3)),
+                 [mpmath.findroot(lambda t: mpmath.gamma(t + 1) - 3, s) for s in (-2.8, -2.3, 2.4)]),
+            ]
+        for source, roots in cases:
+            with self.subTest(source=source):
+                started = time.monotonic()
+                got = call("solve", source, X)
+                self.assertLess(time.monotonic() - started, 25, "far inside the 30 s limit")
+                self.assertTrue(got["numeric"])
+                found = [float(r) for r in got["expr"].strip("[]").split(", ")]
+                self.assertEqual(len(found), len(roots))
+                for value, root in zip(found, roots):
+                    self.assertAlmostEqual(value, float(root), delta=1e-11 * max(1, abs(float(root))))
+
+    def test_numeric_search_keeps_to_its_budget(self):
+        saved = algebra_service._ROOT_SEARCH_S
+        algebra_service._ROOT_SEARCH_S = 0  # spent before the first start
+        try:
+            self.assertEqual(call("solve", "Eq(cos(%s), %s)" % (X, X), X)["error"],
+                             "Couldn't solve this exactly, and found no real solution numerically")
+        finally:
+            algebra_service._ROOT_SEARCH_S = saved
 
     def test_numeric_search_that_finds_nothing(self):
         self.assertEqual(call("solve", "Eq(Fn(\"f\")(%s), %s)" % (X, n(0)), X),
