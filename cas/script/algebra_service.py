@@ -551,15 +551,26 @@ def op_integrate(args, cplx):
         raise CasError("Write integrate(f, x) or integrate(f, x, a, b)")
     a, b = rest
     result = sympy.integrate(expr, (v, a, b))
-    if result.has(Integral) or result.has(Piecewise):
+    if not (result.has(Integral) or result.has(Piecewise)):
         try:
-            value = Integral(expr, (v, a, b)).evalf(15)
-        except Exception:
-            value = None
-        if value is None or not value.is_number or value.has(Integral):
-            raise CasError("Couldn't calculate this integral")
-        return {"expr": T(value), "numeric": True}
-    return _answer(result)
+            return _answer(result)
+        except CasError:
+            # An exact number in functions the calculator can't show (hyper):
+            # its value instead. Anything else keeps its own refusal.
+            if not _is_finite_number(result):
+                raise
+    try:
+        value = Integral(expr, (v, a, b)).evalf(15)  # mpmath's quadrature
+    except Exception:
+        value = None
+    if value is None or not value.is_number or value.has(Integral):
+        raise CasError("Couldn't calculate this integral")
+    return {"expr": T(value), "numeric": True}
+
+
+def _is_finite_number(e):
+    # hyper((..), (..), z) has no free symbols yet does not count as a number
+    return isinstance(e, Basic) and not e.free_symbols and not e.has(oo, -oo, zoo, nan)
 
 
 def _has_oscillation(value):

@@ -92,6 +92,21 @@ class Integrate(unittest.TestCase):
         self.assertTrue(answer["numeric"])
         self.assertEqual(answer["expr"][:14], "0.430606103120")
 
+    def test_definite_exact_forms_the_calculator_cannot_show_give_their_value(self):
+        # The exact value is a hypergeometric function; mpmath's quadrature is
+        # the reference.
+        cases = [
+            ("sqrt((%s + (%s ** %s)))" % (n(1), X, n(3)), lambda t: mpmath.sqrt(1 + t ** 3)),
+            ("(%s / sqrt((%s + (%s ** %s))))" % (n(1), n(1), X, n(4)), lambda t: 1 / mpmath.sqrt(1 + t ** 4)),
+        ]
+        for source, fn in cases:
+            with self.subTest(source=source):
+                answer = call("integrate", source, X, n(0), n(1))
+                self.assertEqual(set(answer), {"ok", "expr", "numeric"})
+                self.assertAlmostEqual(float(answer["expr"]), float(mpmath.quad(fn, [0, 1])), places=13)
+        # with a bound that is a name there is no value to give
+        self.assertEqual(call("integrate", cases[0][0], X, n(0), Y)["ok"], False)
+
     def test_refusals(self):
         self.assertEqual(call("integrate", X, X, n(1)),
                          refused("Write integrate(f, x) or integrate(f, x, a, b)"))
