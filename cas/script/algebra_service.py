@@ -790,9 +790,85 @@ def _family_parameter(taken):
     return Symbol("n_%d" % k, integer=True)
 
 
+def _real_value(e):
+    try:
+        value = complex(e)
+    except Exception:
+        return None
+    return value.real if abs(value.imag) <= 1e-12 * max(1.0, abs(value)) else None
+
+
+def _same_modulo(a, b, period):
+    """Whether a and b (numbers) differ by a whole multiple of period."""
+    k = (a - b) / period
+    return abs(k - round(k)) < 1e-9
+
+
+def _smallest_period(members, period, same):
+    """The members (one period's worth of a pattern that repeats every
+    period) and the shortest period after which they repeat as a whole: the
+    members of period/d for the largest d that leaves them unchanged."""
+    count = len(members)
+    for d in range(count, 1, -1):
+        if count % d:
+            continue
+        shift = period / d
+        if all(any(same(m, o, shift, period) for o in members) for m in members):
+            kept = []
+            for m in members:
+                if not any(same(m, o, 0, period / d) for o in kept):
+                    kept.append(m)
+            return kept, period / d
+    return members, period
+
+
+def _families(parts):
+    """The periodic families among parts as (period, offset) pairs with a
+    positive real period, merged where together they make families of a
+    shorter period (pi*n + pi/4, not 2pi*n + pi/4 and 2pi*n + 5pi/4), and
+    sorted by offset; plus the parts that are not such a family."""
+    by_period, others = [], []
+    for part in parts:
+        if not isinstance(part, ImageSet) or len(part.lamda.variables) != 1:
+            others.append(part)
+            continue
+        k = part.lamda.variables[0]
+        member = part.lamda.expr
+        step = sympy.simplify(sympy.diff(member, k))
+        offset = sympy.simplify(member.subs(k, 0))
+        step_value, offset_value = _real_value(step), _real_value(offset)
+        if step.has(k) or step_value is None or step_value == 0 or offset_value is None:
+            others.append(part)
+            continue
+        if step_value < 0:
+            step, step_value = -step, -step_value
+        for group in by_period:
+            if abs(group[1] - step_value) <= 1e-12 * step_value:
+                group[2].append((offset, offset_value))
+                break
+        else:
+            by_period.append([step, step_value, [(offset, offset_value)]])
+
+    def same(a, b, shift, period):
+        return _same_modulo(a[1] + float(shift), b[1], float(period))
+
+    families = []
+    for step, _, offsets in by_period:
+        kept, period = _smallest_period(offsets, step, same)
+        for offset, value in kept:
+            if period != step:  # written from its smallest offset in [0, period)
+                offset = sympy.simplify(offset - period * sympy.floor(offset / period))
+                value = _real_value(offset)
+            families.append((period, offset, value))
+    families.sort(key=lambda f: (f[2], float(f[0])))
+    return families, others
+
+
 def _periodic_text(s, V, n):
-    pieces = []
-    for part in (s.args if isinstance(s, Union) else (s,)):
+    families, others = _families(s.args if isinstance(s, Union) else (s,))
+    pieces = ["%s = %s" % (V, T(sympy.expand(sympy.simplify(period * n + offset))))
+              for period, offset, _ in families]
+    for part in others:
         if isinstance(part, ImageSet):
             lam = part.lamda
             member = lam.expr.subs(lam.variables[0], n)
@@ -800,6 +876,46 @@ def _periodic_text(s, V, n):
         else:
             pieces.extend("%s = %s" % (V, T(a)) for a in _sorted(part.args))
     return ", ".join(pieces)
+
+
+def _periodic_intervals(f, v, s):
+    """s, the solution set over one period of a periodic f, as intervals
+    (lo, hi, lo_open, hi_open) and the period after which they repeat; None
+    when s is not such a set."""
+    try:
+        period = sympy.periodicity(f, v)
+    except Exception:
+        return None
+    if period is None or _real_value(period) is None or _real_value(period) <= 0:
+        return None
+    parts = s.args if isinstance(s, Union) else (s,)
+    if not all(isinstance(p, Interval) for p in parts):
+        return None
+    if s.is_subset(Interval(0, period)) is not True:
+        return None
+    pieces = sorted(([p.start, p.end, p.left_open, p.right_open] for p in parts),
+                    key=lambda p: _real_value(p[0]))
+    # The piece that runs to the end of the period goes on into the next one.
+    if (len(pieces) > 1 and pieces[0][0] == 0 and not pieces[0][2] and pieces[-1][1] == period
+            and pieces[-1][3]):
+        last = pieces.pop()
+        pieces[0] = [last[0] - period, pieces[0][1], last[2], pieces[0][3]]
+    pieces.sort(key=lambda p: _real_value(p[0]))
+
+    def same(a, b, shift, step):
+        return (a[2:] == b[2:] and _same_modulo(_real_value(a[0]) + float(shift), _real_value(b[0]), float(step))
+                and abs(_real_value(a[1] - a[0]) - _real_value(b[1] - b[0])) < 1e-9)
+    pieces, period = _smallest_period(pieces, period, same)
+    return pieces, period
+
+
+def _periodic_set_text(pieces, period, V, n):
+    texts = []
+    for lo, hi, lo_open, hi_open in pieces:
+        texts.append("%s %s %s %s %s" % (
+            T(sympy.expand(period * n + lo)), "<" if lo_open else "≤", V,
+            "<" if hi_open else "≤", T(sympy.expand(period * n + hi))))
+    return " or ".join(texts)
 
 
 def _solution_texts(values):
@@ -834,6 +950,11 @@ def _solve_one(eq, v, cplx):
             return {"special": "none", "display": ""}
         if s == S.Reals:
             return {"special": "all", "display": ""}
+        # For a periodic relation SymPy answers over one period only.
+        periodic = _periodic_intervals(eq.lhs - eq.rhs, v, s)
+        if periodic is not None:
+            n = _family_parameter(eq.free_symbols | {v})
+            return {"display": _periodic_set_text(*periodic, V, n), "periodic": True}
         return {"display": _set_text(s, v)}
 
     domain = S.Complexes if cplx else S.Reals
