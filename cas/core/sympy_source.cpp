@@ -2,6 +2,8 @@
 // the service never has to know the calculator's precedence rules.
 #include "cas/core/sympy_source.h"
 
+#include "engine/library/library_names.h"
+#include "engine/support/visit.h"
 #include "engine/syntax/math_error.h"
 
 #include <charconv>
@@ -85,8 +87,8 @@ std::string numberSource(double v, std::string_view context) {
 
 class Translator {
 public:
-    Translator(const EngineSettings& settings, std::string_view context)
-        : m_degrees(settings.angle == AngleUnit::Deg), m_context(context) {}
+    Translator(const EngineSettings& settings, std::string_view context, const std::set<std::string>& products)
+        : m_degrees(settings.angle == AngleUnit::Deg), m_context(context), m_products(products) {}
 
     std::string text(const NodePtr& node) {
         return std::visit([&](const auto& k) { return visit(k); }, node->kind);
@@ -95,6 +97,7 @@ public:
 private:
     bool m_degrees;
     std::string m_context;
+    const std::set<std::string>& m_products;
 
     std::string toRadians(const std::string& t) const { return m_degrees ? "((" + t + ")*pi/180)" : t; }
     std::string fromRadians(const std::string& t) const { return m_degrees ? "((" + t + ")*180/pi)" : t; }
@@ -213,6 +216,8 @@ private:
             return apply("_" + name);
         if (name == "identity") return "eye(" + one(name, args) + ")";
         if (refusedNames().count(name)) throw MathError(name + " can't be used inside " + m_context);
+        if (n.primes == 0 && args.size() == 1 && m_products.count(name))
+            return "(Sym(" + quotedName(name, m_context) + ") * " + args[0] + ")";
         return "Fn(" + quotedName(name, m_context) + ")(" + joined(args) + ")";
     }
 };
@@ -244,8 +249,42 @@ std::string shortestDecimal(double value) {
     return sign + mantissa + "e" + (n - 1 < 0 ? "-" : "+") + std::to_string(std::abs(n - 1));
 }
 
-std::string toSympySource(const NodePtr& tree, const EngineSettings& settings, std::string_view context) {
-    return Translator(settings, context).text(tree);
+std::string toSympySource(const NodePtr& tree, const EngineSettings& settings, std::string_view context,
+                          const std::set<std::string>& products) {
+    return Translator(settings, context, products).text(tree);
+}
+
+namespace {
+
+void collectSymbols(const NodePtr& node, std::set<std::string>& out) {
+    auto each = [&](const NodeList& nodes) {
+        for (const NodePtr& n : nodes) collectSymbols(n, out);
+    };
+    visitKinds(
+        node->kind, [](const NumNode&) {},
+        [&](const IdentNode& n) {
+            if (!isConstantName(n.name)) out.insert(n.name);
+        },
+        [&](const UnaryNode& n) { collectSymbols(n.arg, out); },
+        [&](const BinaryNode& n) {
+            collectSymbols(n.left, out);
+            collectSymbols(n.right, out);
+        },
+        [&](const RelNode& n) {
+            collectSymbols(n.left, out);
+            collectSymbols(n.right, out);
+        },
+        [&](const CallNode& n) { each(n.args); }, [&](const ListNode& n) { each(n.items); },
+        [&](const TupleNode& n) { each(n.items); }, [&](const AbsNode& n) { collectSymbols(n.arg, out); },
+        [&](const FactorialNode& n) { collectSymbols(n.arg, out); });
+}
+
+} // namespace
+
+std::set<std::string> plainSymbols(const NodeList& trees) {
+    std::set<std::string> out;
+    for (const NodePtr& tree : trees) collectSymbols(tree, out);
+    return out;
 }
 
 } // namespace cas

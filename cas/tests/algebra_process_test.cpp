@@ -161,6 +161,7 @@ TEST_F(AlgebraProcess, EveryAnswerReadsBackWithTheCalculatorGrammar) {
         {"integrate", {"sin(x^2)", "x"}, false, true},
         {"integrate", {"e^x/x", "x"}, false, true},
         {"integrate", {"x e^x", "x"}, false, true},
+        {"integrate", {"1/(x(x + 1))", "x"}, false, true},
         {"integrate", {"sqrt(x)", "x", "-1", "1"}, false, true},
         {"integrate", {"sin(sin(x))", "x", "0", "1"}, false, true},
         {"integrate", {"1/x", "x", "a", "b"}, false, true},

@@ -735,6 +735,10 @@ NodePtr LineProgram::inlineTree(const NodePtr& tree, const std::set<std::string>
     if (const auto* call = tree->as<CallNode>()) {
         NodeList args;
         for (const auto& a : call->args) args.push_back(recurse(a));
+        // A parameter with parentheses is a product, as in evaluation: not
+        // an unknown function of the algebra service.
+        if (bound.count(call->name) && call->primes == 0 && args.size() == 1)
+            return makeBinary(BinaryOp::Mul, makeIdent(call->name), args[0]);
         if (!bound.count(call->name) && call->primes == 0) {
             if (const DefineStatement* def = definition(call->name)) {
                 if (def->params) {

@@ -15,8 +15,10 @@ class FakeResolver final : public SymbolicResolver {
 public:
     std::map<std::string, SymbolicAnswer> answers;
     std::vector<std::string> asked;
+    NodeList lastArgs;
 
     std::optional<SymbolicAnswer> resolve(std::string_view op, const NodeList& args, const EngineSettings&) override {
+        lastArgs = args;
         std::string key(op);
         for (const auto& a : args) key += "|" + treeToText(a);
         asked.push_back(key);
@@ -344,6 +346,17 @@ TEST_F(LineProgramTest, InfiniteAnswersReadInfWhilePlainArithmeticStaysUndefined
     EXPECT_EQ(at(4).text, "inf");
     EXPECT_EQ(at(5).text, "undefined");
     EXPECT_EQ(at(6).text, "undefined");
+}
+
+TEST_F(LineProgramTest, ParametersWithParenthesesAreProductsInRequests) {
+    lines({"let g(a) = diff(a(x + 1), x)"});
+    ASSERT_EQ(resolver.lastArgs.size(), 2u);
+    const auto* product = resolver.lastArgs[0]->as<BinaryNode>();
+    ASSERT_TRUE(product) << "a(x + 1) is a times x + 1";
+    EXPECT_EQ(product->op, BinaryOp::Mul);
+    program.set("L1", "let h(a) = diff(f(a), a)");
+    ASSERT_EQ(resolver.lastArgs.size(), 2u);
+    EXPECT_TRUE(resolver.lastArgs[0]->is<CallNode>()) << "f is no parameter: an unknown function";
 }
 
 TEST_F(LineProgramTest, TransposeNeedsNoDefinitionOfT) {
