@@ -185,6 +185,33 @@ TEST(GraphLines, CurvesThatCoincideOrLieOnTheAxisListNoPointsAlongThem) {
         }
 }
 
+TEST(GraphLines, CurvesThatCoincideHaveNoCrossingsAlongThem) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<double> xs; // the crossings that are real, by x
+    };
+    const Case cases[] = {
+        {{"let f(x) = x^3 - 3x", "y = f(x)"}, {}},
+        {{"let f(x) = x^3 - 3x", "y = f(x)", "y = x"}, {-2, 0, 2}},
+        {{"circle((0, 0), 2)", "circle((0, 0), 2)", "y = 0"}, {-2, 2}},
+        // no exact forms: what is drawn twice coincides on screen
+        {{"x^2 + y^2 = 4", "x^2 + y^2 = 4"}, {}},
+        // one stretch in common; where the lines part they cross once
+        {{"y = {x < 1: x, 2 - x}", "y = x"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        Lines lines(c.lines);
+        Scene s = lines.scene(kView);
+        auto crossings = findCrossings(s, lines.program.graphables(), kView, std::nullopt);
+        std::vector<double> xs;
+        for (const auto& p : crossings) xs.push_back(p.x);
+        std::sort(xs.begin(), xs.end());
+        ASSERT_EQ(xs.size(), c.xs.size());
+        for (size_t k = 0; k < xs.size(); ++k) EXPECT_NEAR(xs[k], c.xs[k], 1e-9);
+    }
+}
+
 TEST(GraphLines, PointLabelsFollowTheNumberForm) {
     Lines lines({"let P = (0.5, 3)"});
     SceneOptions exact;
