@@ -147,6 +147,13 @@ std::vector<Extremum> extremaOf(const MaskedCurve& f, const std::vector<double>&
         bool isMax = y > yl && y >= yr;
         bool isMin = y < yl && y <= yr;
         if (!isMax && !isMin) continue;
+        if (y == yr) {
+            // Two equal samples either side of a peak make an extremum; a
+            // longer flat run (a step of floor(x)) does not, nor a run that
+            // goes on the same way after the tie.
+            double after = i + 2 < ys.size() ? ys[i + 2] : kNaN;
+            if (!std::isfinite(after) || after == y || (isMax ? after > y : after < y)) continue;
+        }
         double left = xs[i - 1], right = xs[i + 1];
         double x = goldenSection(f, left, right, isMax ? 1.0 : -1.0);
         // The golden section stalls wherever f is flat to the last bit; the

@@ -149,6 +149,19 @@ TEST(PointsOfInterest, ZerosAtTheEndOfTheDomainAndAtTheViewsEdge) {
     }
 }
 
+TEST(PointsOfInterest, FlatRunsAreNoExtrema) {
+    for (const char* formula : {"floor(x)", "ceil(x)", "-floor(x)", "round(x/2)", "-abs(floor(x))", "3"}) {
+        SCOPED_TRACE(formula);
+        engine::Graphables gs{curveOf("a", formula)};
+        auto points = findPointsOfInterest(gs, kView, "a");
+        EXPECT_EQ(count(points, InterestKind::Max) + count(points, InterestKind::Min), 0);
+    }
+    // A peak whose two middle samples tie is still one.
+    engine::Graphables peak{curveOf("a", "1 - (x - 0.025)^2")};
+    auto points = findPointsOfInterest(peak, kView, "a");
+    ASSERT_EQ(count(points, InterestKind::Max), 1);
+}
+
 TEST(PointsOfInterest, RestrictionHidesPointsOutsideIt) {
     engine::Graphable g = curveOf("a", "x^2 - 4");
     g.mask = [](double x, double, double) { return x > 0; };
