@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -397,6 +399,58 @@ double segmentDistance(WorldPoint p, const engine::Point2& a, const engine::Poin
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
+// A drawn line as g(x, y) = 0, for refining crossings that have no closed
+// form: an implicit curve, or anything crossing one. NaN where the line
+// has no point (outside its restriction).
+using ZeroSet = std::function<double(double, double)>;
+
+std::optional<ZeroSet> zeroSetOf(const engine::Graphable& graphable, WorldPoint w) {
+    if (const auto* implicit = graphable.as<engine::ImplicitGraph>()) {
+        const engine::CompiledFunction& fn = implicit->fn;
+        const engine::GraphMask& mask = graphable.mask;
+        return ZeroSet([fn, mask](double x, double y) {
+            const double xy[2] = {x, y};
+            double v = fn(std::span<const double>(xy, 2));
+            if (mask && !mask(x, y, kNaN)) return kNaN;
+            return v;
+        });
+    }
+    std::optional<AnalyticShape> shape = analyticShapeAt(graphable, w);
+    if (!shape) return std::nullopt;
+    if (const auto* f = std::get_if<FunctionShape>(&*shape))
+        return ZeroSet([f = *f](double x, double y) { return y - f(x); });
+    if (const auto* l = std::get_if<LineShape>(&*shape))
+        return ZeroSet([l = *l](double x, double y) { return cross(l.b.x - l.a.x, l.b.y - l.a.y, x - l.a.x, y - l.a.y); });
+    const auto& c = std::get<CircleShape>(*shape);
+    return ZeroSet([c](double x, double y) { return std::hypot(x - c.c.x, y - c.c.y) - c.r; });
+}
+
+// Newton's method on both zero sets at once from `near`; the point where it
+// settles, or nothing when it does not.
+std::optional<WorldPoint> commonZero(const ZeroSet& g1, const ZeroSet& g2, WorldPoint near) {
+    double x = near.x, y = near.y;
+    for (int i = 0; i < 40; ++i) {
+        const double a = g1(x, y), b = g2(x, y);
+        if (!std::isfinite(a) || !std::isfinite(b)) return std::nullopt;
+        const double hx = 1e-7 * std::max(1.0, std::abs(x)), hy = 1e-7 * std::max(1.0, std::abs(y));
+        const double ax = (g1(x + hx, y) - g1(x - hx, y)) / (2 * hx), ay = (g1(x, y + hy) - g1(x, y - hy)) / (2 * hy);
+        const double bx = (g2(x + hx, y) - g2(x - hx, y)) / (2 * hx), by = (g2(x, y + hy) - g2(x, y - hy)) / (2 * hy);
+        const double det = ax * by - ay * bx;
+        if (!std::isfinite(det) || det == 0) return std::nullopt;
+        const double dx = (a * by - b * ay) / det, dy = (b * ax - a * bx) / det;
+        x -= dx;
+        y -= dy;
+        if (std::abs(dx) <= 1e-14 * std::max(1.0, std::abs(x)) && std::abs(dy) <= 1e-14 * std::max(1.0, std::abs(y)))
+            return WorldPoint{x, y};
+    }
+    // Converged as far as rounding lets it, or not at all: judged by how far
+    // the point still is from both sets.
+    if (std::abs(g1(x, y)) <= 1e-9 * std::max(1.0, std::abs(x) + std::abs(y)) &&
+        std::abs(g2(x, y)) <= 1e-9 * std::max(1.0, std::abs(x) + std::abs(y)))
+        return WorldPoint{x, y};
+    return std::nullopt;
+}
+
 struct Group {
     std::string id;
     Segments segs;
@@ -633,12 +687,18 @@ std::vector<Crossing> findCrossings(const Scene& scene, const engine::Graphables
             if (g1 && g2) {
                 std::optional<AnalyticShape> s1 = analyticShapeAt(*g1, w);
                 std::optional<AnalyticShape> s2 = analyticShapeAt(*g2, w);
+                std::optional<WorldPoint> exact;
                 if (s1 && s2) {
-                    std::optional<WorldPoint> exact = exactCrossing(*s1, *s2, w, 3 / vp.scale);
-                    if (exact && screenDistance(toScreenX(vp, exact->x), toScreenY(vp, exact->y), p.x, p.y) <=
-                                     kRefineReach)
-                        w = *exact;
+                    exact = exactCrossing(*s1, *s2, w, 3 / vp.scale);
+                } else if (g1->as<engine::ImplicitGraph>() || g2->as<engine::ImplicitGraph>()) {
+                    // A contour's crossing is read off 4 px cells: refined on
+                    // the formulas themselves.
+                    std::optional<ZeroSet> z1 = zeroSetOf(*g1, w), z2 = zeroSetOf(*g2, w);
+                    if (z1 && z2) exact = commonZero(*z1, *z2, w);
                 }
+                if (exact && screenDistance(toScreenX(vp, exact->x), toScreenY(vp, exact->y), p.x, p.y) <=
+                                 kRefineReach)
+                    w = *exact;
             }
             w = {snapCoordinate(w.x), snapCoordinate(w.y)};
             const ScreenPoint s{toScreenX(vp, w.x), toScreenY(vp, w.y)};

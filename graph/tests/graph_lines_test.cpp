@@ -212,6 +212,32 @@ TEST(GraphLines, CurvesThatCoincideHaveNoCrossingsAlongThem) {
     }
 }
 
+TEST(GraphLines, CrossingsWithAnImplicitCurveAreRefinedOnItsFormula) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<std::pair<double, double>> points; // closed forms, by x
+    };
+    const double u = (1 + std::sqrt(13.0)) / 2; // x^2 of x^2 + (x^2 - 1)^2 = 4
+    const double a = std::sqrt(2 - std::sqrt(3.0)), b = std::sqrt(2 + std::sqrt(3.0)); // x^2 + 1/x^2 = 4
+    const Case cases[] = {
+        {{"x^2 + y^2 = 4", "y = x^2 - 1"}, {{-std::sqrt(u), u - 1}, {std::sqrt(u), u - 1}}},
+        {{"x^2 + y^2 = 4", "line((-3, 1), (3, 1))"}, {{-std::sqrt(3.0), 1}, {std::sqrt(3.0), 1}}},
+        {{"x^2 + y^2 = 4", "x y = 1"}, {{-b, -1 / b}, {-a, -1 / a}, {a, 1 / a}, {b, 1 / b}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        Lines lines(c.lines);
+        Scene s = lines.scene(kView);
+        auto crossings = findCrossings(s, lines.program.graphables(), kView, std::nullopt);
+        std::sort(crossings.begin(), crossings.end(), [](const Crossing& p, const Crossing& q) { return p.x < q.x; });
+        ASSERT_EQ(crossings.size(), c.points.size());
+        for (size_t k = 0; k < crossings.size(); ++k) {
+            EXPECT_NEAR(crossings[k].x, c.points[k].first, 1e-9);
+            EXPECT_NEAR(crossings[k].y, c.points[k].second, 1e-9);
+        }
+    }
+}
+
 TEST(GraphLines, PointLabelsFollowTheNumberForm) {
     Lines lines({"let P = (0.5, 3)"});
     SceneOptions exact;
