@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace graph {
 namespace {
@@ -236,6 +237,43 @@ TEST(GraphLines, CrossingsWithAnImplicitCurveAreRefinedOnItsFormula) {
             EXPECT_NEAR(crossings[k].y, c.points[k].second, 1e-9);
         }
     }
+}
+
+TEST(GraphLines, FunctionsOfWholeNumbersAreDrawnAsPoints) {
+    // Probabilities, 0 outside the support: every whole number in view
+    // (x from -10 to 10) has a value.
+    auto binomial = [](int k) {
+        return k < 0 || k > 4 ? 0 : std::tgamma(5) / (std::tgamma(k + 1) * std::tgamma(5 - k)) / 16;
+    };
+    auto poisson = [](int k) { return k < 0 ? 0 : std::exp(-2.0) * std::pow(2.0, k) / std::tgamma(k + 1); };
+    struct Case {
+        const char* line;
+        int first, last;
+        std::function<double(int)> value;
+    };
+    const Case cases[] = {
+        {"y = binompdf(4, 0.5, x)", -10, 10, binomial},
+        {"y = poissonpdf(2, x)", -10, 10, poisson},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Lines lines({c.line});
+        Scene s = lines.scene(kView);
+        EXPECT_EQ(curveOf(s, "L1"), nullptr) << "no line to draw";
+        ASSERT_EQ(s.points.size(), static_cast<size_t>(c.last - c.first + 1));
+        for (int k = c.first; k <= c.last; ++k) {
+            const PointRecord& p = s.points[static_cast<size_t>(k - c.first)];
+            EXPECT_EQ(p.id, "L1");
+            EXPECT_TRUE(p.colored);
+            EXPECT_NEAR(toWorldX(kView, p.x), k, 1e-9);
+            EXPECT_NEAR(toWorldY(kView, p.y), c.value(k), 1e-9);
+        }
+    }
+    // A curve with gaps, or one whose whole numbers lie closer than a pixel,
+    // is not a set of points.
+    Lines gaps({"y = sqrt(x - 3)", "y = {x > 100: 1}"});
+    EXPECT_TRUE(gaps.scene(kView).points.empty());
+    EXPECT_TRUE(Lines({"y = binompdf(4, 0.5, x)"}).scene({0, 0, 0.5, 800, 600}).points.empty());
 }
 
 TEST(GraphLines, PointLabelsFollowTheNumberForm) {
