@@ -206,6 +206,14 @@ TEST(CoordinateText, GivesIntegersFractionsAndPrettyExactFormsOrNothing) {
         {-kPi / 6, "-\u03c0/6"},
         {std::exp(1.0), "(none)"},
         {std::numeric_limits<double>::infinity(), "(none)"},
+        // a fraction longer than the decimal, or of a large number, gives way to it
+        {0.5, "1/2"},
+        {1.0 / 3, "1/3"},
+        {9.9, "(none)"},
+        {7.4, "(none)"},
+        {0.0001, "(none)"},
+        {1000000.25, "(none)"},
+        {1000.5, "(none)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.x);

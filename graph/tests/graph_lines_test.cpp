@@ -292,5 +292,34 @@ TEST(GraphLines, PointLabelsFollowTheNumberForm) {
     EXPECT_EQ(pointLabel(decimal), "P (0.5, 3)");
 }
 
+TEST(GraphLines, PointLabelsUseTheDigitsOfTheZoomAndShortDecimals) {
+    struct Case {
+        const char* line;
+        Viewport view;
+        const char* exact;
+        const char* decimal;
+    };
+    const Case cases[] = {
+        {"(0.00001, 0.00002)", {0, 0, 1e6, 800, 600}, "(0.00001, 0.00002)", "(0.00001, 0.00002)"},
+        {"(1000000.25, 3)", {1000000, 3, 40, 800, 600}, "(1000000.25, 3)", "(1000000.25, 3)"},
+        {"(9.9, 7.4)", {9, 7, 40, 800, 600}, "(9.9, 7.4)", "(9.9, 7.4)"},
+        {"(1/3, 0.25)", kView, "(1/3, 1/4)", "(0.333, 0.25)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Lines lines({c.line});
+        for (auto [form, text] : {std::pair{engine::NumberForm::Exact, c.exact},
+                                  std::pair{engine::NumberForm::Decimal, c.decimal}}) {
+            SceneOptions options;
+            options.coord = coordinateFormatter(form);
+            Scene s = lines.scene(c.view, options);
+            auto label = std::find_if(s.labels.begin(), s.labels.end(),
+                                      [](const Label& l) { return l.kind == LabelKind::Point; });
+            ASSERT_NE(label, s.labels.end());
+            EXPECT_EQ(label->text, text);
+        }
+    }
+}
+
 } // namespace
 } // namespace graph

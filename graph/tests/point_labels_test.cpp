@@ -166,7 +166,7 @@ TEST(Points, TwoLabelsArePushedApartFromTheirMidpoint) {
 
 TEST(Points, ScreenLabelsFollowOptions) {
     SceneOptions options;
-    options.coord = [](double v) { return v < 0 ? std::string("neg") : std::string("pos"); };
+    options.coord = [](double v, double) { return v < 0 ? std::string("neg") : std::string("pos"); };
     Scene scene = withPoints({pointOf("a", 1, -1)}, options);
     ASSERT_EQ(scene.labels.size(), 1u);
     EXPECT_EQ(scene.labels[0].text, "(pos, neg)");

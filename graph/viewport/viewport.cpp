@@ -153,7 +153,9 @@ std::string formatPiTick(long long k, int num, int den) {
     return out;
 }
 
-std::string formatCoord(double value) {
+std::string formatCoord(double value) { return formatCoord(value, 0); }
+
+std::string formatCoord(double value, double scale) {
     if (std::isfinite(value) && value == std::round(value) && std::fabs(value) < 1e15) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.0f", value);
@@ -162,7 +164,9 @@ std::string formatCoord(double value) {
     }
     if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
     if (std::fabs(value) >= 1e15) return exponentText(value);
-    return fixedText(value, 3);
+    int decimals = 3;
+    if (std::isfinite(scale) && scale > 1000) decimals = std::min(15, static_cast<int>(std::ceil(std::log10(scale))));
+    return fixedText(value, decimals);
 }
 
 } // namespace graph

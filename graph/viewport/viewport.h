@@ -82,5 +82,9 @@ PiStep piStep(double major);
 std::string formatTick(double value, double step);
 std::string formatPiTick(long long k, int num, int den); // "π/2", "−π", "3π/4"
 std::string formatCoord(double value);                   // "2", "0.333"
+// The same with the decimals a view of `scale` pixels per unit needs to tell
+// points a pixel apart, at least 3: (0.00001, 0.00002) at a million pixels
+// per unit is not (0, 0).
+std::string formatCoord(double value, double scale);
 
 } // namespace graph
