@@ -149,7 +149,7 @@ void addPoints(Scene& scene, const engine::Graphables& graphables, const Viewpor
             if (!g.label.empty()) addPlacedLabel(scene, sx, sy, 8, g.label, centroid, fontSize);
         } else if (options.pointLabels) {
             std::string text = g.label.empty() ? std::string() : g.label + " ";
-            text += "(" + options.coordText(p->x, vp.scale) + ", " + options.coordText(p->y, vp.scale) + ")";
+            text += withMinusSign("(" + options.coordText(p->x, vp.scale) + ", " + options.coordText(p->y, vp.scale) + ")");
             addPlacedLabel(scene, sx, sy, 10, std::move(text), centroid, fontSize);
         }
     }

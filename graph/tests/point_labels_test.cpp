@@ -154,7 +154,7 @@ TEST(Points, TwoLabelsArePushedApartFromTheirMidpoint) {
     ASSERT_EQ(scene.labels.size(), 2u);
     const Label& left = scene.labels[0];
     const Label& right = scene.labels[1];
-    EXPECT_EQ(left.text, "A (-2, 0)");
+    EXPECT_EQ(left.text, "A (\u22122, 0)"); // the typographic minus, as on the axes
     EXPECT_EQ(right.text, "(2, 0)");
     EXPECT_EQ(left.anchor, Anchor::End);
     EXPECT_LT(left.x, 320);

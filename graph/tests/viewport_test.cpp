@@ -132,7 +132,7 @@ TEST(FormatTick, UsesTheStepsDecimalsOrExponentForm) {
         {0, 1, "0"},
         {1e-12, 1, "0"},
         {2, 2, "2"},
-        {-4, 2, "-4"},
+        {-4, 2, "\u22124"}, // the typographic minus, as π numbers have it
         {0.5, 0.5, "0.5"},
         {1, 0.5, "1"},
         {1.5, 0.5, "1.5"},
@@ -142,8 +142,8 @@ TEST(FormatTick, UsesTheStepsDecimalsOrExponentForm) {
         {100, 20, "100"},
         {1500000, 500000, "1.5e6"},
         {1000000, 500000, "1e6"},
-        {0.00002, 0.00001, "2e-5"},
-        {-0.00002, 0.00001, "-2e-5"},
+        {0.00002, 0.00001, "2e\u22125"},
+        {-0.00002, 0.00001, "\u22122e\u22125"},
         // as many digits as tell a number from its neighbours a step away
         {1234567, 1, "1.234567e6"},
         {1234567, 1000, "1.235e6"},

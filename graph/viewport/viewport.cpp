@@ -138,7 +138,16 @@ TickNotation tickNotation(double lo, double hi, double step) {
     return largest >= 1000000 || largest < 0.0001 ? TickNotation::Exponent : TickNotation::Plain;
 }
 
-std::string formatTick(double value, double step, TickNotation notation) {
+// Numbers on the plane are set with the typographic minus, as π numbers are.
+std::string withMinusSign(std::string text) {
+    std::string out;
+    for (char c : text) out += c == '-' ? std::string("\u2212") : std::string(1, c);
+    return out;
+}
+
+namespace {
+
+std::string plainTick(double value, double step, TickNotation notation) {
     double a = std::fabs(value);
     if (a < step * 0.000000001) return "0";
     const bool usableStep = step > 0 && std::isfinite(step);
@@ -153,6 +162,12 @@ std::string formatTick(double value, double step, TickNotation notation) {
     if (!usableStep) return fixedText(value, 0);
     int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 0.000000001)));
     return fixedText(value, std::min(decimals, 12));
+}
+
+} // namespace
+
+std::string formatTick(double value, double step, TickNotation notation) {
+    return withMinusSign(plainTick(value, step, notation));
 }
 
 std::string formatTick(double value, double step) {

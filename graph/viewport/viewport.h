@@ -88,6 +88,8 @@ TickNotation tickNotation(double lo, double hi, double step);
 // from its neighbours a step away (1.0000000000001e15 beside 1e15).
 std::string formatTick(double value, double step, TickNotation notation);
 std::string formatTick(double value, double step); // in the notation its own size asks for
+// text with every "-" set as the typographic minus "−" (U+2212)
+std::string withMinusSign(std::string text);
 std::string formatPiTick(long long k, int num, int den); // "π/2", "−π", "3π/4"
 std::string formatCoord(double value);                   // "2", "0.333"
 // The same with the decimals a view of `scale` pixels per unit needs to tell
