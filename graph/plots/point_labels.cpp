@@ -174,6 +174,9 @@ void addCurveNames(Scene& scene, const engine::Graphables& graphables, const Sce
 
     for (const auto& g : graphables) {
         if (!namedKind(g.kind()) || g.label.empty()) continue;
+        // A case-by-case definition ({x < 1: x, 2}) has no one-line name:
+        // its source would be set across the curves, so it gets none.
+        if (g.label.find('{') != std::string::npos) continue;
         const CurveRecord* record = nullptr;
         for (const auto& c : scene.curves)
             if (c.id == g.id) {

@@ -276,6 +276,17 @@ TEST(GraphLines, FunctionsOfWholeNumbersAreDrawnAsPoints) {
     EXPECT_TRUE(Lines({"y = binompdf(4, 0.5, x)"}).scene({0, 0, 0.5, 800, 600}).points.empty());
 }
 
+TEST(GraphLines, ExamCurveNamesLeaveOutCaseByCaseLines) {
+    Lines lines({"y = {x < -2: -3, x < 1: x, 2}", "y = x^2 - 4", "y = {x < 0: x^2, x} {x > -4}"});
+    SceneOptions options;
+    options.style = FigureStyle::Exam;
+    Scene s = lines.scene({0, 0, 40, 600, 400}, options);
+    std::vector<std::string> names;
+    for (const auto& l : s.labels)
+        if (l.kind == LabelKind::Curve) names.push_back(l.text);
+    EXPECT_EQ(names, std::vector<std::string>{"y = x^2 \u2212 4"});
+}
+
 TEST(GraphLines, PointLabelsFollowTheNumberForm) {
     Lines lines({"let P = (0.5, 3)"});
     SceneOptions exact;
