@@ -18,6 +18,7 @@ packages=(
   python3 python3-sympy
   fonts-katex qt6-svg-dev python3-fonttools
   xvfb xauth fonts-nanum
+  librsvg2-bin
 )
 
 as_root() {

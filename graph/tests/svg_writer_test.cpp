@@ -224,10 +224,12 @@ TEST_F(SvgFullScene, WritesElementsInDrawingOrder) {
         "<circle cx=\"5\" cy=\"6\" r=\"4.5\" fill=\"" + theme.curves[2] + "\"/>",
         "<circle cx=\"7\" cy=\"8\" r=\"4.5\" fill=\"" + *theme.background + "\" stroke=\"" + theme.ink +
             "\" stroke-width=\"2\"/>",
-        "<text x=\"40\" y=\"55\" text-anchor=\"middle\" dominant-baseline=\"hanging\" fill=\"" + theme.muted +
+        // placed by the baseline: the top of a 10 px number is one ascent
+        // (1.025 em in IBM Plex Sans) above it
+        "<text x=\"40\" y=\"65.25\" text-anchor=\"middle\" fill=\"" + theme.muted +
             "\" stroke=\"" + *theme.halo +
             "\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\" font-size=\"10\">2</text>",
-        "<text x=\"195\" y=\"45\" text-anchor=\"end\" dominant-baseline=\"alphabetic\" fill=\"" + theme.ink +
+        "<text x=\"195\" y=\"45\" text-anchor=\"end\" fill=\"" + theme.ink +
             "\">x</text>",
         "</svg>",
     };
@@ -266,11 +268,11 @@ TEST(SvgWriter, ExamGuideFractionIsStacked) {
                              "Myeongjo&quot;, &quot;AppleMyungjo&quot;, serif\"";
     const std::string halo = " stroke=\"#ffffff\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
     const std::vector<std::string> expected = {
-        "<text x=\"40\" y=\"79.8\" text-anchor=\"start\" dominant-baseline=\"alphabetic\" fill=\"#000000\" " + font +
+        "<text x=\"40\" y=\"79.8\" text-anchor=\"start\" fill=\"#000000\" " + font +
             " font-size=\"15\"" + halo + ">\u2212</text>",
-        "<text x=\"58.15\" y=\"72\" text-anchor=\"middle\" dominant-baseline=\"alphabetic\" fill=\"#000000\" " + font +
+        "<text x=\"58.15\" y=\"72\" text-anchor=\"middle\" fill=\"#000000\" " + font +
             " font-size=\"13\"" + halo + ">13</text>",
-        "<text x=\"58.15\" y=\"87.14\" text-anchor=\"middle\" dominant-baseline=\"alphabetic\" fill=\"#000000\" " +
+        "<text x=\"58.15\" y=\"87.14\" text-anchor=\"middle\" fill=\"#000000\" " +
             font + " font-size=\"13\"" + halo + ">4</text>",
         "<rect x=\"49\" y=\"74.5\" width=\"18.3\" height=\"1\" fill=\"#000000\"/>",
     };
