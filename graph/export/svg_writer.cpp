@@ -4,6 +4,7 @@
 
 #include "engine/syntax/utf8.h"
 #include "graph/export/number_text.h"
+#include "graph/export/png_data.h"
 #include "graph/style/label_text.h"
 #include "graph/style/line_style.h"
 #include "graph/style/record_paint.h"
@@ -167,11 +168,22 @@ std::string escapeXml(std::string_view text) {
 std::string sceneToSvg(const Scene& scene, const Theme& theme, std::string_view extra) {
     const FigureStyle style = scene.style;
     std::vector<std::string> out;
-    out.push_back("<svg xmlns=\"http://www.w3.org/2000/svg\"" + attr("width", scene.width) +
+    // xlink:href, which SVG 1.1 viewers need for the colouring's image.
+    const std::string xlink = scene.image ? " xmlns:xlink=\"http://www.w3.org/1999/xlink\"" : "";
+    out.push_back("<svg xmlns=\"http://www.w3.org/2000/svg\"" + xlink + attr("width", scene.width) +
                   attr("height", scene.height) + attr("viewBox", "0 0 " + num(scene.width) + " " + num(scene.height)) +
                   attr("font-family", theme.font) + attr("font-size", theme.fontSize) + ">");
     if (theme.background) out.push_back("<rect width=\"100%\" height=\"100%\"" + attr("fill", *theme.background) + "/>");
     if (!extra.empty()) out.emplace_back(extra);
+    // The complex colouring, as the window shows it: the cells as one image
+    // scaled by their step, smoothed.
+    if (scene.image) {
+        const std::string uri = pngDataUri(*scene.image);
+        if (!uri.empty())
+            out.push_back("<image x=\"0\" y=\"0\"" + attr("width", scene.image->width * scene.image->step) +
+                          attr("height", scene.image->height * scene.image->step) +
+                          " preserveAspectRatio=\"none\" xlink:href=\"" + uri + "\"/>");
+    }
 
     if (!scene.gridMinor.empty()) out.push_back(strokePath(segmentPath(scene.gridMinor), theme.gridMinor, kGridWidth) + "/>");
     if (!scene.gridMajor.empty()) out.push_back(strokePath(segmentPath(scene.gridMajor), theme.gridMajor, kGridWidth) + "/>");
