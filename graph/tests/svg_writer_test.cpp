@@ -373,8 +373,9 @@ TEST(SvgWriter, EmbedsTheComplexColouringAsAPng) {
     // filter bytes, cell for cell.
     ASSERT_GT(png.size(), 33u);
     EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
-    auto u32 = [&](std::size_t at) {
-        return std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 | std::uint32_t{png[at + 2]} << 8 | png[at + 3];
+    auto u32 = [&](std::size_t from) {
+        return std::uint32_t{png[from]} << 24 | std::uint32_t{png[from + 1]} << 16 | std::uint32_t{png[from + 2]} << 8 |
+               png[from + 3];
     };
     EXPECT_EQ(u32(16), 3u);
     EXPECT_EQ(u32(20), 2u);
