@@ -737,7 +737,12 @@ def _mp_function(f, v):
 
 
 def _numeric_roots(f, v):
-    fn = _float_function(f, v) or _mp_function(f, v)
+    fn = _float_function(f, v)
+    if fn is None:
+        try:
+            fn = _mp_function(f, v)
+        except Exception:  # nothing to evaluate it with
+            return []
     search_end = time.monotonic() + _ROOT_SEARCH_S
     roots = []
     for k in range(41):

@@ -385,10 +385,7 @@ LineResult LineProgram::defineResult(const std::string& id, const DefineStatemen
     if (auto problem = m_state->problems.find(id); problem != m_state->problems.end())
         return errorResult(problem->second);
     bool symbolic = holdsSymbolic(def.body);
-    auto isValueName = [this](const std::string& n) {
-        const DefineStatement* d = definition(n);
-        return d && !d->params;
-    };
+    auto isValueName = [this](const std::string& n) { return definesValue(n); };
     if (def.params) {
         LineResult r;
         r.status = LineStatus::Function;
@@ -469,10 +466,7 @@ LineResult LineProgram::exprResult(const NodePtr& expr) {
     // An answer combined with other terms reads as one simplified formula;
     // a value is shown at once, its exact form once the service has it.
     bool awaiting = false;
-    auto isValueName = [this](const std::string& n) {
-        const DefineStatement* d = definition(n);
-        return d && !d->params;
-    };
+    auto isValueName = [this](const std::string& n) { return definesValue(n); };
     if (usedAnswer && !answerAsItCame(expr, isValueName)) working = simplified(working, {}, awaiting, &answer);
 
     auto undefined = unknownNames(working);
@@ -697,8 +691,13 @@ bool LineProgram::namesUserValue(const NodePtr& tree, const std::set<std::string
     NameScope scope{[this](const std::string& n) { return m_state->owners.count(n) > 0; },
                     [this](const std::string& n) { return isFunction(n); }};
     for (const auto& name : analyseNames(tree, bound, scope).references)
-        if (const DefineStatement* def = definition(name); def && !def->params) return true;
+        if (definesValue(name)) return true;
     return false;
+}
+
+bool LineProgram::definesValue(const std::string& name) const {
+    const DefineStatement* def = definition(name);
+    return def && !def->params;
 }
 
 // Makes a tree self-contained for the algebra service.

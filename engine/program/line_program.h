@@ -126,6 +126,7 @@ private:
     NodePtr simplified(const NodePtr& working, const std::set<std::string>& bound, bool& awaiting,
                        std::optional<SymbolicAnswer>* answer = nullptr) const;
     bool namesUserValue(const NodePtr& tree, const std::set<std::string>& bound = {}) const;
+    bool definesValue(const std::string& name) const; // a line defines it without parameters
 
     std::string defining(const std::string& name) const; // id of the owner, or ""
     const DefineStatement* definition(const std::string& name) const;
