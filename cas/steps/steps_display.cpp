@@ -298,6 +298,17 @@ std::vector<StepRow> integralRows(const StepNode& root, std::string_view var, co
     return rows;
 }
 
+std::vector<std::string> stepTextKeys() {
+    std::vector<std::string> keys = {"section", "none",    "waiting",          "higherDerivative", "atPoint",
+                                     "chain",   "or",      "standardIntegral", "specialFunction",  "method"};
+    for (int k = 0; k <= static_cast<int>(DerivativeRule::Function); ++k)
+        keys.emplace_back(derivativeRuleName(static_cast<DerivativeRule>(k)));
+    for (int k = 0; k <= static_cast<int>(EquationRule::Unsolved); ++k)
+        keys.emplace_back(equationRuleName(static_cast<EquationRule>(k)));
+    keys.insert(keys.end(), kOwnSentence.begin(), kOwnSentence.end());
+    return keys;
+}
+
 StepsSection showSteps(const StepsRequest& request) {
     StepsSection section;
     section.title = request.texts("section", {});

@@ -67,6 +67,9 @@ std::vector<StepRow> derivativeRows(const DerivativeStep& root, std::string_view
 std::vector<StepRow> equationRows(const EquationResult& result, std::string_view var, const StepTexts& texts);
 std::vector<StepRow> integralRows(const StepNode& root, std::string_view var, const StepTexts& texts);
 
+// Every key the steps display looks up, for checking a catalogue holds them.
+std::vector<std::string> stepTextKeys();
+
 // "Method: trig substitution." names: TrigSubstitutionRule -> "trig substitution".
 std::string methodName(std::string_view rule);
 
