@@ -93,6 +93,7 @@ private:
     std::vector<std::pair<bool, bool>> m_runInfinite;
     std::vector<Piece> m_pieces;
     std::vector<int> m_pieceOf; // per sample: the piece it lies strictly inside, or −1
+    std::vector<double> m_edgeZeros;
     std::vector<double> m_zeros, m_maxima, m_minima, m_inflections;
     bool m_straight = true;
     bool m_flat = false; // every finite sample has the same value
@@ -195,6 +196,10 @@ void Analyser::findDomain(FunctionExplanation& out) {
             hi = interval.hi->value;
             interval.hiClosed = std::isfinite(f(hi));
         }
+        // A closed end where f is 0 is a zero the scan inside the pieces cannot see.
+        for (const auto& end : {interval.lo, interval.hi}) {
+            if (end && std::abs(f(end->value)) < 1e-9 * m_c) m_edgeZeros.push_back(end->value);
+        }
         m_domain.push_back(interval);
         m_runs.push_back({lo, hi});
         m_runInfinite.push_back({s == 0, e == kSteps});
@@ -253,6 +258,7 @@ void Analyser::scanSamples() {
         }
         (isMax ? m_maxima : m_minima).push_back(at);
     }
+    m_zeros.insert(m_zeros.end(), m_edgeZeros.begin(), m_edgeZeros.end());
     std::sort(m_zeros.begin(), m_zeros.end());
 }
 
@@ -422,7 +428,8 @@ FunctionExplanation Analyser::run() {
     findPieces();
     scanSamples();
     findInflections();
-    out.straight = m_straight;
+    // With no values at all there is no line to call straight.
+    out.straight = m_straight && !m_pieces.empty();
     std::sort(m_maxima.begin(), m_maxima.end());
     std::sort(m_minima.begin(), m_minima.end());
     std::sort(m_inflections.begin(), m_inflections.end());
@@ -448,7 +455,7 @@ FunctionExplanation Analyser::run() {
     std::sort(extrema.begin(), extrema.end());
     out.increasing = monotony(extrema, false, 1);
     out.decreasing = monotony(extrema, false, -1);
-    out.constant = out.increasing.empty() && out.decreasing.empty();
+    out.constant = !m_pieces.empty() && out.increasing.empty() && out.decreasing.empty();
     if (!m_straight) {
         out.concaveUp = monotony(m_inflections, true, 1);
         out.concaveDown = monotony(m_inflections, true, -1);

@@ -5,14 +5,24 @@
 
 #include "engine/typeset/readable_text.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace graph {
 
 namespace {
 
 SheetPiece text(std::string key, long long count = -1) { return {std::move(key), count, {}, {}}; }
 
+void replaceAll(std::string& s, std::string_view from, std::string_view to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+}
+
 SheetPiece math(std::string m) {
     std::string reading = engine::prettyGuide(m);
+    replaceAll(reading, "!=", "≠");
+    replaceAll(reading, "pi", "π");
     return {{}, -1, std::move(m), std::move(reading)};
 }
 
@@ -23,12 +33,20 @@ std::string intervalText(const ExplainInterval& i) {
            (i.hi ? number(*i.hi) : "inf") + (i.hi && i.hiClosed ? "]" : ")");
 }
 
-void addIntervals(SheetRow& row, const std::vector<ExplainInterval>& list) {
-    for (const ExplainInterval& i : list) row.pieces.push_back(math(intervalText(i)));
+// "x = 2", or "x ≈ 2.317" for a value without an exact form.
+std::string equation(const char* name, const Recognised& r) {
+    return std::string(name) + (r.approx ? " ≈ " : " = ") + r.text;
 }
 
 void addMore(SheetRow& row, std::size_t shown, std::size_t count) {
     if (count > shown) row.pieces.push_back(text("more", static_cast<long long>(count - shown)));
+}
+
+// Capped like the points, so that a fast wave stays readable.
+void addIntervals(SheetRow& row, const std::vector<ExplainInterval>& list) {
+    for (std::size_t i = 0; i < list.size() && i < kExplainListCap; ++i)
+        row.pieces.push_back(math(intervalText(list[i])));
+    addMore(row, std::min(list.size(), kExplainListCap), list.size());
 }
 
 void addPoints(std::vector<SheetRow>& rows, const char* label, const std::vector<ExplainPoint>& list,
@@ -103,7 +121,7 @@ std::vector<SheetRow> explanationRows(const FunctionExplanation& e) {
         crossX.pieces.push_back(text("noCrossX"));
     } else {
         crossX.pieces.push_back(text("crossesX"));
-        for (const Recognised& r : e.xIntercepts) crossX.pieces.push_back(math("x = " + number(r)));
+        for (const Recognised& r : e.xIntercepts) crossX.pieces.push_back(math(equation("x", r)));
         addMore(crossX, e.xIntercepts.size(), e.xInterceptCount);
     }
     rows.push_back(std::move(crossX));
@@ -143,11 +161,11 @@ std::vector<SheetRow> explanationRows(const FunctionExplanation& e) {
 
     if (!e.vertical.empty()) {
         SheetRow row{"vertical", {}};
-        for (const Recognised& r : e.vertical) row.pieces.push_back(math("x = " + number(r)));
+        for (const Recognised& r : e.vertical) row.pieces.push_back(math(equation("x", r)));
         rows.push_back(std::move(row));
     }
     for (const HorizontalAsymptote& a : e.horizontal)
-        rows.push_back({"horizontal", {math("y = " + number(a.y)), text(sideKey(a.side))}});
+        rows.push_back({"horizontal", {math(equation("y", a.y)), text(sideKey(a.side))}});
     for (const ObliqueAsymptote& a : e.oblique)
         rows.push_back({"slant", {math(slantText(a)), text(sideKey(a.side))}});
 

@@ -145,6 +145,7 @@ TEST(ExplainFunction, SquareRootHasAClosedEnd) {
     ASSERT_EQ(e.domain.size(), 1u);
     EXPECT_EQ(intervalText(e.domain[0]), "[0, inf)");
     EXPECT_TRUE(e.excluded.empty());
+    EXPECT_EQ(numbersText(e.xIntercepts), "0");
 }
 
 TEST(ExplainFunction, CubicInflection) {
@@ -171,6 +172,8 @@ TEST(ExplainFunction, BadInputAnswersWithoutAPeriod) {
     auto none = explainFunction(fnOf("sqrt(-1 - x^2)"));
     EXPECT_TRUE(none.domain.empty());
     EXPECT_FALSE(none.yIntercept);
+    EXPECT_FALSE(none.constant);
+    EXPECT_FALSE(none.straight);
     auto flat = explainFunction(fnOf("3"));
     EXPECT_TRUE(flat.constant);
     EXPECT_TRUE(flat.straight);
