@@ -1,0 +1,199 @@
+#include "app/qt/graph/explain_sheet.h"
+
+#include "app/text/explain_text.h"
+#include "engine/typeset/text_to_tex.h"
+#include "graph/explain/explain_sheet.h"
+#include "typeset/qt/math_label.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// Pieces of a row side by side, wrapped onto further lines when they do not
+// fit the width.
+class FlowBox : public QWidget {
+public:
+    explicit FlowBox(QWidget* parent) : QWidget(parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void add(QWidget* w) {
+        w->setParent(this);
+        m_items.push_back(w);
+        updateGeometry();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return place(w, false); }
+    QSize sizeHint() const override { return {300, place(300, false)}; }
+    QSize minimumSizeHint() const override { return {100, place(300, false)}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(width(), true); }
+
+private:
+    int place(int width, bool apply) const {
+        constexpr int kGap = 6, kLineGap = 2;
+        int x = 0, y = 0, line = 0;
+        for (QWidget* w : m_items) {
+            QSize s = w->sizeHint();
+            if (x > 0 && x + s.width() > width) {
+                x = 0;
+                y += line + kLineGap;
+                line = 0;
+            }
+            if (apply) w->setGeometry(x, y, std::min(s.width(), width), s.height());
+            x += s.width() + kGap;
+            line = std::max(line, s.height());
+        }
+        return y + line;
+    }
+    std::vector<QWidget*> m_items;
+};
+
+} // namespace
+
+ExplainSheet::ExplainSheet(QWidget* parent)
+    : QWidget(parent), m_rest(new QTimer(this)), m_toggle(new QPushButton(this)), m_rows(new QWidget(this)),
+      m_rowsLayout(new QVBoxLayout(m_rows)), m_note(new QLabel(this)) {
+    setObjectName(QStringLiteral("ExplainSheet"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    m_toggle->setObjectName(QStringLiteral("ExplainToggle"));
+    m_toggle->setCheckable(true);
+    column->addWidget(m_toggle, 0, Qt::AlignLeft);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(6);
+    column->addWidget(m_rows);
+    m_note->setObjectName(QStringLiteral("Muted"));
+    m_note->setWordWrap(true);
+    column->addWidget(m_note);
+    m_rest->setSingleShot(true);
+    m_rest->setInterval(kRestMs);
+    connect(m_rest, &QTimer::timeout, this, &ExplainSheet::analyse);
+    connect(m_toggle, &QPushButton::clicked, this, [this](bool on) { setOpen(on); });
+    m_rows->hide();
+    m_note->hide();
+    hide();
+}
+
+void ExplainSheet::setTexts(const Catalogue& texts) {
+    m_texts = &texts;
+    m_toggle->setText(q(texts.text(m_open ? "explainHide" : "explainShow")));
+    rebuild();
+}
+
+ExplainSheet::Fingerprint ExplainSheet::fingerprintOf(const engine::CompiledFunction& f) {
+    // Values at a few irregular places tell one function from another far
+    // more cheaply than the analysis; NaN compares as a value here.
+    static constexpr Fingerprint kAt = {-37.3, -11.9, -4.7, -2.3, -0.61, 0, 0.37, 1.3, 2.9, 6.1, 17.7, 43.1};
+    Fingerprint out{};
+    for (std::size_t i = 0; i < kAt.size(); ++i) {
+        double v = f(kAt[i]);
+        out[i] = std::isnan(v) ? 0.123456789e300 : v;
+    }
+    return out;
+}
+
+void ExplainSheet::setFunction(std::optional<engine::CompiledFunction> f) {
+    m_function = std::move(f);
+    setVisible(m_function.has_value());
+    if (!m_function) {
+        m_rest->stop();
+        m_analysed.reset();
+        m_explanation.reset();
+        setOpen(false);
+        return;
+    }
+    if (!m_open) {
+        // Analysed when opened.
+        m_explanation.reset();
+        m_analysed.reset();
+        return;
+    }
+    if (m_analysed && *m_analysed == fingerprintOf(*m_function)) return;
+    // The first change after a rest is analysed at once; quicker ones wait.
+    const bool resting = !m_lastChange.isValid() || m_lastChange.elapsed() >= kRestMs;
+    m_lastChange.start();
+    if (resting && !m_rest->isActive())
+        analyse();
+    else
+        m_rest->start();
+}
+
+void ExplainSheet::setOpen(bool open) {
+    if (open && !m_function) open = false;
+    if (open == m_open) {
+        m_toggle->setChecked(open);
+        return;
+    }
+    m_open = open;
+    m_toggle->setChecked(open);
+    if (m_texts) m_toggle->setText(q(m_texts->text(open ? "explainHide" : "explainShow")));
+    if (open && !(m_analysed && *m_analysed == fingerprintOf(*m_function))) analyse();
+    m_rows->setVisible(open);
+    m_note->setVisible(open);
+    rebuild();
+    emit openChanged(open);
+}
+
+void ExplainSheet::analyse() {
+    if (!m_function) return;
+    m_explanation = graph::explainFunction(*m_function);
+    m_analysed = fingerprintOf(*m_function);
+    ++m_analyses;
+    rebuild();
+}
+
+void ExplainSheet::rebuild() {
+    for (auto* w : m_rows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        w->hide();
+        w->deleteLater();
+    }
+    while (m_rowsLayout->count())
+        delete m_rowsLayout->takeAt(0);
+    if (!m_texts || !m_open || !m_explanation) {
+        m_note->clear();
+        return;
+    }
+    for (const graph::SheetRow& row : graph::explanationRows(*m_explanation)) {
+        auto* box = new FlowBox(m_rows);
+        box->setObjectName(QStringLiteral("ExplainRow"));
+        box->setAccessibleName(q(explainRowText(*m_texts, row)));
+        if (!row.label.empty()) {
+            auto* label = new QLabel(q(m_texts->sub("explain", row.label)));
+            label->setObjectName(QStringLiteral("CardTitle"));
+            box->add(label);
+        }
+        for (const graph::SheetPiece& piece : row.pieces) {
+            if (piece.key.empty()) {
+                auto* math = new typeset::MathLabel;
+                math->setTex(q(engine::textToTex(piece.math)), q(piece.reading));
+                math->setPointSize(11);
+                box->add(math);
+                if (row.unionOfMath && &piece != &row.pieces.back()) box->add(new QLabel(QStringLiteral("∪")));
+            } else {
+                auto* text = new QLabel(q(explainPieceText(*m_texts, piece)));
+                box->add(text);
+            }
+        }
+        m_rowsLayout->addWidget(box);
+    }
+    m_note->setText(q(explainNote(*m_texts, m_explanation->range)));
+}
+
+} // namespace app
