@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,21 +46,33 @@ protected:
     void resizeEvent(QResizeEvent*) override { place(width(), true); }
 
 private:
+    // Items centred on their line, so text and math sit on one middle.
     int place(int width, bool apply) const {
         constexpr int kGap = 6, kLineGap = 2;
-        int x = 0, y = 0, line = 0;
-        for (QWidget* w : m_items) {
-            QSize s = w->sizeHint();
-            if (x > 0 && x + s.width() > width) {
-                x = 0;
-                y += line + kLineGap;
-                line = 0;
+        int y = 0;
+        std::size_t i = 0;
+        while (i < m_items.size()) {
+            std::size_t end = i;
+            int x = 0, line = 0;
+            while (end < m_items.size()) {
+                QSize s = m_items[end]->sizeHint();
+                if (x > 0 && x + s.width() > width) break;
+                x += s.width() + kGap;
+                line = std::max(line, s.height());
+                ++end;
             }
-            if (apply) w->setGeometry(x, y, std::min(s.width(), width), s.height());
-            x += s.width() + kGap;
-            line = std::max(line, s.height());
+            if (apply) {
+                x = 0;
+                for (std::size_t k = i; k < end; ++k) {
+                    QSize s = m_items[k]->sizeHint();
+                    m_items[k]->setGeometry(x, y + (line - s.height()) / 2, std::min(s.width(), width), s.height());
+                    x += s.width() + kGap;
+                }
+            }
+            y += line + kLineGap;
+            i = end;
         }
-        return y + line;
+        return std::max(0, y - kLineGap);
     }
     std::vector<QWidget*> m_items;
 };
@@ -67,7 +80,8 @@ private:
 } // namespace
 
 ExplainSheet::ExplainSheet(QWidget* parent)
-    : QWidget(parent), m_rest(new QTimer(this)), m_toggle(new QPushButton(this)), m_rows(new QWidget(this)),
+    : QWidget(parent), m_rest(new QTimer(this)), m_toggle(new QPushButton(this)), m_scroll(new QScrollArea(this)),
+      m_rows(new QWidget),
       m_rowsLayout(new QVBoxLayout(m_rows)), m_note(new QLabel(this)) {
     setObjectName(QStringLiteral("ExplainSheet"));
     auto* column = new QVBoxLayout(this);
@@ -78,7 +92,13 @@ ExplainSheet::ExplainSheet(QWidget* parent)
     column->addWidget(m_toggle, 0, Qt::AlignLeft);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(6);
-    column->addWidget(m_rows);
+    m_scroll->setWidget(m_rows);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_rows->setAutoFillBackground(false);
+    column->addWidget(m_scroll);
     m_note->setObjectName(QStringLiteral("Muted"));
     m_note->setWordWrap(true);
     column->addWidget(m_note);
@@ -86,7 +106,7 @@ ExplainSheet::ExplainSheet(QWidget* parent)
     m_rest->setInterval(kRestMs);
     connect(m_rest, &QTimer::timeout, this, &ExplainSheet::analyse);
     connect(m_toggle, &QPushButton::clicked, this, [this](bool on) { setOpen(on); });
-    m_rows->hide();
+    m_scroll->hide();
     m_note->hide();
     hide();
 }
@@ -110,8 +130,10 @@ ExplainSheet::Fingerprint ExplainSheet::fingerprintOf(const engine::CompiledFunc
 }
 
 void ExplainSheet::setFunction(std::optional<engine::CompiledFunction> f) {
+    const bool had = m_function.has_value();
     m_function = std::move(f);
     setVisible(m_function.has_value());
+    if (had != m_function.has_value()) emit layoutChanged();
     if (!m_function) {
         m_rest->stop();
         m_analysed.reset();
@@ -145,10 +167,11 @@ void ExplainSheet::setOpen(bool open) {
     m_toggle->setChecked(open);
     if (m_texts) m_toggle->setText(q(m_texts->text(open ? "explainHide" : "explainShow")));
     if (open && !(m_analysed && *m_analysed == fingerprintOf(*m_function))) analyse();
-    m_rows->setVisible(open);
+    m_scroll->setVisible(open);
     m_note->setVisible(open);
     rebuild();
     emit openChanged(open);
+    emit layoutChanged();
 }
 
 void ExplainSheet::analyse() {
@@ -182,10 +205,12 @@ void ExplainSheet::rebuild() {
         for (const graph::SheetPiece& piece : row.pieces) {
             if (piece.key.empty()) {
                 auto* math = new typeset::MathLabel;
-                math->setTex(q(engine::textToTex(piece.math)), q(piece.reading));
-                math->setPointSize(11);
+                // Display mode writes 3pi/2 as a fraction times pi, not a mixed number.
+                math->setTex(q(engine::textToTex(piece.math, true)), q(piece.reading));
+                math->setPointSize(12);
                 box->add(math);
-                if (row.unionOfMath && &piece != &row.pieces.back()) box->add(new QLabel(QStringLiteral("∪")));
+                const bool mathNext = &piece != &row.pieces.back() && (&piece + 1)->key.empty();
+                if (mathNext) box->add(new QLabel(row.unionOfMath ? QStringLiteral("∪") : QStringLiteral(",")));
             } else {
                 auto* text = new QLabel(q(explainPieceText(*m_texts, piece)));
                 box->add(text);
@@ -194,6 +219,26 @@ void ExplainSheet::rebuild() {
         m_rowsLayout->addWidget(box);
     }
     m_note->setText(q(explainNote(*m_texts, m_explanation->range)));
+    fitRoom();
+    emit layoutChanged();
+}
+
+void ExplainSheet::setRoom(int height) {
+    if (height == m_room) return;
+    m_room = height;
+    fitRoom();
+}
+
+void ExplainSheet::fitRoom() {
+    if (!m_open) return;
+    // Before the first layout the viewport has no width yet: the card's is used.
+    const int viewport = m_scroll->viewport()->width();
+    const int width = viewport > 150 ? viewport : 290;
+    int rows = 0;
+    for (int i = 0; i < m_rowsLayout->count(); ++i)
+        if (QWidget* w = m_rowsLayout->itemAt(i)->widget()) rows += w->heightForWidth(width) + m_rowsLayout->spacing();
+    const int others = m_toggle->sizeHint().height() + m_note->heightForWidth(width) + 16;
+    m_scroll->setFixedHeight(std::max(60, std::min(rows, m_room - others)));
 }
 
 } // namespace app

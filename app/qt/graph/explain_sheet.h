@@ -18,6 +18,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 class QVBoxLayout;
 
@@ -36,6 +37,8 @@ public:
     bool isOpen() const { return m_open; }
     void setOpen(bool open);
     bool hasFunction() const { return m_function.has_value(); }
+    // The height the open sheet may take in the card; its rows scroll within.
+    void setRoom(int height);
 
     QPushButton* toggleButton() const { return m_toggle; }
     QWidget* rowsBox() const { return m_rows; }
@@ -49,12 +52,15 @@ public:
 
 signals:
     void openChanged(bool open);
+    // Shown or hidden, opened, closed or filled anew: the card lays out again.
+    void layoutChanged();
 
 private:
     using Fingerprint = std::array<double, 12>;
     static Fingerprint fingerprintOf(const engine::CompiledFunction& f);
     void analyse();
     void rebuild();
+    void fitRoom();
 
     const Catalogue* m_texts = nullptr;
     std::optional<engine::CompiledFunction> m_function;
@@ -66,6 +72,8 @@ private:
     QTimer* m_rest;
 
     QPushButton* m_toggle;
+    int m_room = 400;
+    QScrollArea* m_scroll;
     QWidget* m_rows;
     QVBoxLayout* m_rowsLayout;
     QLabel* m_note;

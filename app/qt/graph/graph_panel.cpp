@@ -103,7 +103,7 @@ GraphPanel::GraphPanel(const engine::LineProgram& program, QWidget* parent)
     });
     connect(m_info, &InfoPanel::sliderChosen, this, &GraphPanel::animatedSliderChosen);
     connect(m_info, &InfoPanel::collapsedChanged, this, &GraphPanel::placeOverlays);
-    connect(m_info->explainSheet(), &ExplainSheet::openChanged, this, &GraphPanel::placeOverlays);
+    connect(m_info->explainSheet(), &ExplainSheet::layoutChanged, this, &GraphPanel::placeOverlays);
     connect(m_empty, &EmptyGraphCard::exampleChosen, this, &GraphPanel::insertLineRequested);
 
     connect(m_view, &graph::GraphView::viewportChanged, this, [this] {

@@ -107,7 +107,7 @@ InfoPanel::InfoPanel(QWidget* parent)
     animation->addLayout(chooserRow);
     animation->addWidget(m_sliderName);
 
-    connect(m_explain, &ExplainSheet::openChanged, this, [this] { updateParts(); });
+    connect(m_explain, &ExplainSheet::layoutChanged, this, [this] { updateParts(); });
     connect(m_collapse, &QToolButton::clicked, this, [this] { setCollapsed(!m_collapsed); });
     connect(m_chooser, &QComboBox::currentTextChanged, this, [this](const QString& name) {
         if (name.isEmpty() || name == m_animated) return;
@@ -262,8 +262,11 @@ void InfoPanel::updateParts() {
         const int rows = m_interestRows->sizeHint().height();
         const int room =
             std::max(90, m_available - 90 - (m_sliders.empty() ? 0 : 70) - (m_complex.isEmpty() ? 0 : 90));
-        m_interestScroll->setFixedHeight(std::min(rows, room));
+        m_interestScroll->setFixedHeight(std::min(rows, room - (m_explain->hasFunction() ? 40 : 0)));
     }
+    if (explaining)
+        m_explain->setRoom(
+            std::max(120, m_available - 60 - (m_sliders.empty() ? 0 : 70) - (m_complex.isEmpty() ? 0 : 90)));
     if (m_texts) {
         if (line && kind == LineInfoKind::ExplicitCurve && m_points.empty() && !explaining)
             m_interestNote->setText(q(m_texts->text("poiNone")));
