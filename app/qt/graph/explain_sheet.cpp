@@ -217,6 +217,8 @@ void ExplainSheet::rebuild() {
             }
         }
         m_rowsLayout->addWidget(box);
+        box->show(); // rows made while the sheet is open are not shown with it
+
     }
     m_note->setText(q(explainNote(*m_texts, m_explanation->range)));
     fitRoom();
