@@ -134,13 +134,9 @@ void ExplainSheet::setFunction(std::optional<engine::CompiledFunction> f) {
     m_function = std::move(f);
     setVisible(m_function.has_value());
     if (had != m_function.has_value()) emit layoutChanged();
-    if (!m_function) {
-        m_rest->stop();
-        m_analysed.reset();
-        m_explanation.reset();
-        setOpen(false);
-        return;
-    }
+    // Kept open with its analysis: a line passing through a half-typed state
+    // comes back to its explanation.
+    if (!m_function) return;
     if (!m_open) {
         // Analysed when opened.
         m_explanation.reset();

@@ -31,7 +31,7 @@ public:
 
     void setTexts(const Catalogue& texts);
     // The selected curve's function without its restriction; none hides the
-    // sheet and its toggle.
+    // sheet and its toggle, and an open sheet opens again on the next one.
     void setFunction(std::optional<engine::CompiledFunction> f);
 
     bool isOpen() const { return m_open; }

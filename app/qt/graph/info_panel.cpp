@@ -254,7 +254,7 @@ void InfoPanel::updateParts() {
     }
     m_fieldHint->setVisible(line && kind == LineInfoKind::Field);
     // The open explanation takes the place of the list.
-    const bool explaining = m_explain->isOpen();
+    const bool explaining = m_explain->isOpen() && m_explain->hasFunction();
     const bool list = line && kind == LineInfoKind::ExplicitCurve && !m_points.empty() && !explaining;
     m_interestScroll->setVisible(list);
     if (list) {

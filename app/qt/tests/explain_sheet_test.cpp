@@ -64,10 +64,14 @@ TEST(ExplainSheet, OpensOnTheAnalysisInBothLanguages) {
     sheet.setFunction(fnOf("x^2 + 1"));
     EXPECT_TRUE(rowReadings(sheet).contains(QStringLiteral("극소점: (0, 1)")));
 
-    sheet.toggleButton()->click();
-    EXPECT_FALSE(sheet.isOpen());
+    // A half-typed line has no function for a moment: the sheet waits for it.
     sheet.setFunction(std::nullopt);
     EXPECT_TRUE(sheet.isHidden());
+    sheet.setFunction(fnOf("x^2 + 1"));
+    EXPECT_TRUE(sheet.isOpen());
+    EXPECT_TRUE(rowReadings(sheet).contains(QStringLiteral("극소점: (0, 1)")));
+    sheet.toggleButton()->click();
+    EXPECT_FALSE(sheet.isOpen());
 }
 
 TEST(ExplainSheet, KeepsTheAnalysisAndWaitsForChangesToRest) {
