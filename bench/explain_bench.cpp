@@ -13,7 +13,7 @@
 namespace {
 
 const std::vector<std::string> kFormulas = {
-    "1/(x - 2)", "(x^2 - 1)/(x - 1)", "sin(x)",   "tan(x)",       "x^2",       "2x + 1",
+    "1/(x - 2)", "(x^2 - 1)/(x - 1)", "sin(x)",   "tan(x)",       "x^2",      "2x + 1",
     "sqrt(x)",   "sin(100x)",         "sin(x^2)", "floor(1e9 x)", "sin(1/x)", "x^1000",
 };
 

@@ -57,7 +57,8 @@ json explanationJson(const graph::FunctionExplanation& e) {
     for (const auto& a : e.horizontal)
         horizontal.push_back({{"side", graph::asymptoteSideText(a.side)}, {"y", numberJson(a.y)}});
     for (const auto& a : e.oblique)
-        oblique.push_back({{"side", graph::asymptoteSideText(a.side)}, {"m", numberJson(a.m)}, {"b", numberJson(a.b)}});
+        oblique.push_back(
+            {{"side", graph::asymptoteSideText(a.side)}, {"m", numberJson(a.m)}, {"b", numberJson(a.b)}});
     json every = e.excludedEvery ? json{{"start", numberJson(e.excludedEvery->start)},
                                         {"step", numberJson(e.excludedEvery->step)}}
                                  : json(nullptr);
@@ -131,17 +132,13 @@ int runExplain(const Args& args) {
         context.vars = {"x"};
         f = engine::compileReal(functionTree(*text), context);
     } catch (const engine::MathError& e) {
-        if (asJson)
-            std::cout << json{{"error", e.message}}.dump() << "\n";
-        else
-            std::cout << "error: " << e.message << "\n";
+        if (asJson) std::cout << json{{"error", e.message}}.dump() << "\n";
+        else std::cout << "error: " << e.message << "\n";
         return 1;
     }
     graph::FunctionExplanation e = graph::explainFunction(f);
-    if (asJson)
-        std::cout << explanationJson(e).dump(2) << "\n";
-    else
-        std::cout << app::explainSheetText(app::catalogue(app::CatalogueId::Main, lang), e);
+    if (asJson) std::cout << explanationJson(e).dump(2) << "\n";
+    else std::cout << app::explainSheetText(app::catalogue(app::CatalogueId::Main, lang), e);
     return 0;
 }
 

@@ -89,7 +89,7 @@ private:
     std::vector<double> m_poles, m_holes, m_excluded; // sorted
     std::vector<int> m_skipped;                       // non-finite samples that do not break a run
     std::vector<ExplainInterval> m_domain;
-    std::vector<std::pair<double, double>> m_runs;      // numeric ends of the domain intervals
+    std::vector<std::pair<double, double>> m_runs; // numeric ends of the domain intervals
     std::vector<std::pair<bool, bool>> m_runInfinite;
     std::vector<Piece> m_pieces;
     std::vector<int> m_pieceOf; // per sample: the piece it lies strictly inside, or −1
@@ -168,10 +168,8 @@ void Analyser::findDomain(FunctionExplanation& out) {
     auto edge = [&](double finiteX, double otherX) {
         for (int i = 0; i < 80; ++i) {
             double m = 0.5 * (finiteX + otherX);
-            if (std::isfinite(f(m)))
-                finiteX = m;
-            else
-                otherX = m;
+            if (std::isfinite(f(m))) finiteX = m;
+            else otherX = m;
         }
         return finiteX;
     };
@@ -307,7 +305,8 @@ std::optional<double> Analyser::findPeriod() const {
 // The intervals of a sign of the pieces cut at `cuts`: rising (sign 1) or
 // falling (−1) by the values at a quarter and three quarters, or for
 // concavity by the second difference at the middle.
-std::vector<ExplainInterval> Analyser::monotony(const std::vector<double>& cuts, bool concavity, int sign) const {
+std::vector<ExplainInterval> Analyser::monotony(const std::vector<double>& cuts, bool concavity,
+                                                int sign) const {
     std::vector<ExplainInterval> out;
     auto end = [&](double v, bool infinite, std::optional<Recognised>& r, bool& closed) {
         if (infinite) return;
@@ -470,9 +469,8 @@ FunctionExplanation Analyser::run() {
     double y0 = f(0);
     if (std::isfinite(y0)) out.yIntercept = recognise(y0);
 
-    bool noEnds = !m_domain.empty() && std::all_of(m_domain.begin(), m_domain.end(), [](const ExplainInterval& i) {
-        return !i.lo && !i.hi;
-    });
+    bool noEnds = !m_domain.empty() && std::all_of(m_domain.begin(), m_domain.end(),
+                                                   [](const ExplainInterval& i) { return !i.lo && !i.hi; });
     if (noEnds) {
         std::vector<Recognised> excluded = listed(m_excluded, period, 1e-7);
         if (period && excluded.size() >= 1 && listed(m_excluded, std::nullopt, 1e-7).size() > 2) {

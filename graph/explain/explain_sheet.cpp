@@ -53,7 +53,8 @@ void addPoints(std::vector<SheetRow>& rows, const char* label, const std::vector
                std::size_t count) {
     if (list.empty()) return;
     SheetRow row{label, {}};
-    for (const ExplainPoint& p : list) row.pieces.push_back(math("(" + number(p.x) + ", " + number(p.y) + ")"));
+    for (const ExplainPoint& p : list)
+        row.pieces.push_back(math("(" + number(p.x) + ", " + number(p.y) + ")"));
     addMore(row, list.size(), count);
     rows.push_back(std::move(row));
 }
@@ -71,12 +72,9 @@ const char* sideKey(AsymptoteSide side) {
 std::string slantText(const ObliqueAsymptote& a) {
     std::string m = a.m.text;
     std::string out = "y = ";
-    if (m == "1")
-        out += "x";
-    else if (m == "-1")
-        out += "-x";
-    else
-        out += (a.m.approx ? "≈" : "") + m + " x";
+    if (m == "1") out += "x";
+    else if (m == "-1") out += "-x";
+    else out += (a.m.approx ? "≈" : "") + m + " x";
     if (a.b.value == 0 && !a.b.approx) return out;
     bool negative = a.b.value < 0;
     std::string b = a.b.text;

@@ -12,10 +12,10 @@
 namespace graph {
 
 struct SheetPiece {
-    std::string key;       // a text of the catalogue; empty for math
-    long long count = -1;  // fills {n} of a counted text
-    std::string math;      // calculator text
-    std::string reading;   // the math read out
+    std::string key;      // a text of the catalogue; empty for math
+    long long count = -1; // fills {n} of a counted text
+    std::string math;     // calculator text
+    std::string reading;  // the math read out
 };
 
 struct SheetRow {

@@ -23,7 +23,8 @@ std::optional<Fraction> fractionOf(double v, double tol, int maxQ) {
     for (int q = 1; q <= maxQ; ++q) {
         double p = std::round(v * q);
         if (std::abs(p) >= 1e9) continue;
-        if (std::abs(p / q - v) <= tol * std::max(1.0, std::abs(v))) return Fraction{static_cast<long long>(p), q};
+        if (std::abs(p / q - v) <= tol * std::max(1.0, std::abs(v)))
+            return Fraction{static_cast<long long>(p), q};
     }
     return std::nullopt;
 }
@@ -39,8 +40,9 @@ engine::NodePtr multipleOf(Fraction f, const engine::NodePtr& unit) {
 }
 
 engine::NodePtr fractionTree(Fraction f) {
-    engine::NodePtr out = f.q == 1 ? num(std::llabs(f.p))
-                                   : engine::makeBinary(engine::BinaryOp::Div, num(std::llabs(f.p)), num(f.q));
+    engine::NodePtr out = f.q == 1
+                              ? num(std::llabs(f.p))
+                              : engine::makeBinary(engine::BinaryOp::Div, num(std::llabs(f.p)), num(f.q));
     return f.p < 0 ? engine::makeUnary(out) : out;
 }
 

@@ -7,8 +7,8 @@
 namespace graph {
 
 struct Recognised {
-    double value = 0;  // the exact value when one was found, else the input
-    std::string text;  // calculator text ("sqrt(2)/2", "pi/2"), "inf" or "-inf"
+    double value = 0;    // the exact value when one was found, else the input
+    std::string text;    // calculator text ("sqrt(2)/2", "pi/2"), "inf" or "-inf"
     bool approx = false; // no exact form: text is the value to 4 significant digits
 };
 

@@ -49,8 +49,8 @@ TEST(Recognise, FindsTheSimplestExactForm) {
 }
 
 std::string intervalText(const ExplainInterval& i) {
-    return std::string(i.loClosed ? "[" : "(") + (i.lo ? i.lo->text : "-inf") + ", " + (i.hi ? i.hi->text : "inf") +
-           (i.hiClosed ? "]" : ")");
+    return std::string(i.loClosed ? "[" : "(") + (i.lo ? i.lo->text : "-inf") + ", " +
+           (i.hi ? i.hi->text : "inf") + (i.hiClosed ? "]" : ")");
 }
 
 std::string intervalsText(const std::vector<ExplainInterval>& list) {

@@ -19,9 +19,7 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // Pieces of a row side by side, wrapped onto further lines when they do not
 // fit the width.
@@ -65,7 +63,8 @@ private:
                 x = 0;
                 for (std::size_t k = i; k < end; ++k) {
                     QSize s = m_items[k]->sizeHint();
-                    m_items[k]->setGeometry(x, y + (line - s.height()) / 2, std::min(s.width(), width), s.height());
+                    m_items[k]->setGeometry(x, y + (line - s.height()) / 2, std::min(s.width(), width),
+                                            s.height());
                     x += s.width() + kGap;
                 }
             }
@@ -80,9 +79,9 @@ private:
 } // namespace
 
 ExplainSheet::ExplainSheet(QWidget* parent)
-    : QWidget(parent), m_rest(new QTimer(this)), m_toggle(new QPushButton(this)), m_scroll(new QScrollArea(this)),
-      m_rows(new QWidget),
-      m_rowsLayout(new QVBoxLayout(m_rows)), m_note(new QLabel(this)) {
+    : QWidget(parent), m_rest(new QTimer(this)), m_toggle(new QPushButton(this)),
+      m_scroll(new QScrollArea(this)), m_rows(new QWidget), m_rowsLayout(new QVBoxLayout(m_rows)),
+      m_note(new QLabel(this)) {
     setObjectName(QStringLiteral("ExplainSheet"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -147,10 +146,8 @@ void ExplainSheet::setFunction(std::optional<engine::CompiledFunction> f) {
     // The first change after a rest is analysed at once; quicker ones wait.
     const bool resting = !m_lastChange.isValid() || m_lastChange.elapsed() >= kRestMs;
     m_lastChange.start();
-    if (resting && !m_rest->isActive())
-        analyse();
-    else
-        m_rest->start();
+    if (resting && !m_rest->isActive()) analyse();
+    else m_rest->start();
 }
 
 void ExplainSheet::setOpen(bool open) {
@@ -183,8 +180,7 @@ void ExplainSheet::rebuild() {
         w->hide();
         w->deleteLater();
     }
-    while (m_rowsLayout->count())
-        delete m_rowsLayout->takeAt(0);
+    while (m_rowsLayout->count()) delete m_rowsLayout->takeAt(0);
     if (!m_texts || !m_open || !m_explanation) {
         m_note->clear();
         return;
@@ -206,7 +202,8 @@ void ExplainSheet::rebuild() {
                 math->setPointSize(12);
                 box->add(math);
                 const bool mathNext = &piece != &row.pieces.back() && (&piece + 1)->key.empty();
-                if (mathNext) box->add(new QLabel(row.unionOfMath ? QStringLiteral("∪") : QStringLiteral(",")));
+                if (mathNext)
+                    box->add(new QLabel(row.unionOfMath ? QStringLiteral("∪") : QStringLiteral(",")));
             } else {
                 auto* text = new QLabel(q(explainPieceText(*m_texts, piece)));
                 box->add(text);
@@ -214,7 +211,6 @@ void ExplainSheet::rebuild() {
         }
         m_rowsLayout->addWidget(box);
         box->show(); // rows made while the sheet is open are not shown with it
-
     }
     m_note->setText(q(explainNote(*m_texts, m_explanation->range)));
     fitRoom();
@@ -234,7 +230,8 @@ void ExplainSheet::fitRoom() {
     const int width = viewport > 150 ? viewport : 290;
     int rows = 0;
     for (int i = 0; i < m_rowsLayout->count(); ++i)
-        if (QWidget* w = m_rowsLayout->itemAt(i)->widget()) rows += w->heightForWidth(width) + m_rowsLayout->spacing();
+        if (QWidget* w = m_rowsLayout->itemAt(i)->widget())
+            rows += w->heightForWidth(width) + m_rowsLayout->spacing();
     const int others = m_toggle->sizeHint().height() + m_note->heightForWidth(width) + 16;
     m_scroll->setFixedHeight(std::max(60, std::min(rows, m_room - others)));
 }

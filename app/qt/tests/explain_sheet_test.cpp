@@ -52,8 +52,9 @@ TEST(ExplainSheet, OpensOnTheAnalysisInBothLanguages) {
     EXPECT_TRUE(rows.contains(QStringLiteral("Domain: all real numbers"))) << rows.join('|').toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("Local minimum: (0, 0)"))) << rows.join('|').toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("Even: symmetric about the y-axis")));
-    EXPECT_EQ(sheet.note()->text(),
-              QStringLiteral("Found numerically for −50 ≤ x ≤ 50. Values marked ≈ have no exact form found."));
+    EXPECT_EQ(
+        sheet.note()->text(),
+        QStringLiteral("Found numerically for −50 ≤ x ≤ 50. Values marked ≈ have no exact form found."));
 
     sheet.setTexts(catalogue(CatalogueId::Main, Language::Ko));
     EXPECT_EQ(sheet.toggleButton()->text(), QStringLiteral("설명 숨기기"));
