@@ -36,6 +36,7 @@ int runScene(const Args& args);
 int runExport(const Args& args);
 int runPoi(const Args& args);
 int runCrossings(const Args& args);
+int runExplain(const Args& args);
 int runGesture(const Args& args);
 int runField(const Args& args);
 int runWorkspace(const Args& args);

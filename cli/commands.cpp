@@ -22,6 +22,13 @@ constexpr Command kCommands[] = {
     {"poi", "poi [options] [FILE] --line ID",
      "print the intercepts, extrema and intersections of the curve on line ID in view (JSON Lines)", "",
      runPoi},
+    {"explain", "explain TEXT [--json] [--lang en|ko]",
+     "explain y = TEXT over -50 <= x <= 50: domain, period, intercepts, extrema, concavity, asymptotes, "
+     "symmetry",
+     "      --json                 the analysis record, each number as {value, text, approx}\n"
+     "      --lang en|ko           the language of the sheet's text (default en)\n"
+     "                             TEXT that is not a function of x prints its error and exits with 1\n",
+     runExplain},
     {"crossings", "crossings [options] [FILE] [--selected ID]",
      "print where drawn curves and shapes cross in view (JSON Lines)", "", runCrossings},
     {"gesture", "gesture [options] [FILE] --events EVENTS [--tool T] [--select ID] [--box]",

@@ -2,6 +2,7 @@
 
 #include "app/qt/graph/crossing_buttons.h"
 #include "app/qt/graph/empty_graph_card.h"
+#include "app/qt/graph/explain_sheet.h"
 #include "app/qt/graph/graph_options_menu.h"
 #include "app/qt/graph/graph_settings_dialog.h"
 #include "app/qt/graph/guide_buttons.h"
@@ -102,6 +103,7 @@ GraphPanel::GraphPanel(const engine::LineProgram& program, QWidget* parent)
     });
     connect(m_info, &InfoPanel::sliderChosen, this, &GraphPanel::animatedSliderChosen);
     connect(m_info, &InfoPanel::collapsedChanged, this, &GraphPanel::placeOverlays);
+    connect(m_info->explainSheet(), &ExplainSheet::layoutChanged, this, &GraphPanel::placeOverlays);
     connect(m_empty, &EmptyGraphCard::exampleChosen, this, &GraphPanel::insertLineRequested);
 
     connect(m_view, &graph::GraphView::viewportChanged, this, [this] {

@@ -1,6 +1,7 @@
 #include "app/qt/window/main_window.h"
 
 #include "app/list/line_look.h"
+#include "app/qt/graph/explain_sheet.h"
 #include "app/qt/graph/graph_panel.h"
 #include "app/qt/side/lines_tab.h"
 #include "app/qt/side/side_panel.h"
@@ -303,6 +304,7 @@ void MainWindow::updateGraphPanel() {
     m_graphPanel->setSliders(sliders);
 
     std::optional<LineInfo> info;
+    std::optional<engine::CompiledFunction> explained;
     if (selected)
         for (const engine::Graphable& g : all) {
             if (g.id != *selected) continue;
@@ -318,10 +320,12 @@ void MainWindow::updateGraphPanel() {
             li.kind = curve && curve->dir == engine::CurveDir::Y ? LineInfoKind::ExplicitCurve
                       : g.kind() == engine::GraphableKind::Field ? LineInfoKind::Field
                                                                  : LineInfoKind::Other;
+            if (li.kind == LineInfoKind::ExplicitCurve) explained = curve->fn;
             info = li;
             break;
         }
     m_graphPanel->setLineInfo(info);
+    m_graphPanel->infoPanel()->explainSheet()->setFunction(explained);
 }
 
 void MainWindow::setFigure(const FigureRecord& figure) {
