@@ -191,6 +191,7 @@ void CalculatorTool::setDark(bool dark) {
     m_dark = dark;
     m_formChoice->setHighlight(tokenQColor(Token::Paper, dark), tokenQColor(Token::Rule, dark));
     m_field->setErrorColor(tokenQColor(Token::Error, dark));
+    m_tape->rebuild();
     refresh();
 }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -59,17 +60,23 @@ TapeView::TapeView(QWidget* parent)
     });
 }
 
+void TapeView::rebuild() {
+    for (QWidget* w : m_rowWidgets) {
+        m_rows->removeWidget(w);
+        w->deleteLater();
+    }
+    m_rowWidgets.clear();
+    auto shown = std::move(m_shown);
+    m_shown.clear();
+    setEntries(shown, m_form, m_current);
+}
+
 void TapeView::setTexts(const Catalogue& tools) {
     m_texts = &tools;
     m_title->setText(q(tools.text("tape")));
     m_scroll->setAccessibleName(m_title->text());
     m_empty->setText(q(tools.text("emptyTape")));
-    // Every row carries texts: build them again.
-    for (QWidget* w : m_rowWidgets) w->deleteLater();
-    m_rowWidgets.clear();
-    auto shown = std::move(m_shown);
-    m_shown.clear();
-    setEntries(shown, m_form, m_current);
+    rebuild(); // every row carries texts
 }
 
 QWidget* TapeView::makeRow(const input::TapeEntry& e, std::size_t index) {
@@ -147,8 +154,16 @@ void TapeView::setEntries(const std::vector<input::TapeEntry>& entries, engine::
         m_rowWidgets.push_back(fresh);
     }
     m_shown = entries;
-    // The new rows are laid out later: scroll once the range has grown.
-    if (countChanged && !entries.empty()) m_scrollToEnd = true;
+    // The new rows are laid out later: scroll once the range has grown, or
+    // on the next turn of the event loop when it did not.
+    if ((countChanged || all) && !entries.empty()) {
+        m_scrollToEnd = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!m_scrollToEnd) return;
+            m_scrollToEnd = false;
+            m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->maximum());
+        });
+    }
 }
 
 QWidget* TapeView::entryButton(std::size_t index) const {

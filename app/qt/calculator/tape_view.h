@@ -29,6 +29,8 @@ public:
     void setEntries(const std::vector<input::TapeEntry>& entries, engine::NumberForm form,
                     const std::string& current);
     QWidget* entryButton(std::size_t index) const; // for tests
+    // Rows built again, after the theme changed the colours they were made with.
+    void rebuild();
 
 signals:
     void editRequested(const std::string& id);
