@@ -195,6 +195,10 @@ void CalculatorTool::setDark(bool dark) {
     refresh();
 }
 
+QString CalculatorTool::bannerText() const {
+    return m_banner->isVisible() ? m_bannerText->text() : QString();
+}
+
 void CalculatorTool::focusField() {
     m_field->setFocus();
 }

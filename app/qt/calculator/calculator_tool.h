@@ -43,6 +43,11 @@ public:
     TapeView* tape() const { return m_tape; }
     AnswerView* live() const { return m_live; }
     QWidget* bar() const { return m_barWidget; }
+    QPushButton* ansButton() const { return m_ans; }
+    QPushButton* sendButton() const { return m_send; }
+    QPushButton* copyButton() const { return m_copy; }
+    QWidget* banner() const { return m_banner; }
+    QString bannerText() const;
 
 signals:
     void numberFormChosen(engine::NumberForm form);
