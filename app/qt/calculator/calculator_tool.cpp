@@ -8,6 +8,7 @@
 #include "input/qt/keypad_widget.h"
 #include "input/qt/math_field.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -66,7 +67,6 @@ CalculatorTool::CalculatorTool(input::Calculator& calculator, QWidget* parent)
     column->addWidget(m_field);
     m_live->setPointSize(20);
     m_live->setMinimumHeight(40);
-    m_live->setAccessibleDescription(QStringLiteral("polite"));
     column->addWidget(m_live);
 
     auto* bar = new QHBoxLayout(m_barWidget);
@@ -262,7 +262,13 @@ void CalculatorTool::refresh() {
         }
         break;
     }
-    m_live->setAccessibleName(m_live->shownText());
+    // Read out when it changes, without taking the focus from the field.
+    const QString spoken = m_live->shownText();
+    if (spoken != m_live->accessibleName()) {
+        m_live->setAccessibleName(spoken);
+        QAccessibleEvent event(m_live, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 
     const bool hasText = !m_calc.textToUse().empty();
     m_copy->setEnabled(hasText);
