@@ -41,7 +41,7 @@ TapeView::TapeView(QWidget* parent)
     column->addWidget(m_title);
     m_empty->setWordWrap(true);
     m_empty->setForegroundRole(QPalette::PlaceholderText);
-    column->addWidget(m_empty);
+    column->addWidget(m_empty, 1, Qt::AlignTop); // under the title while the tape is empty
     auto* inner = new QWidget(m_scroll);
     m_rows = new QVBoxLayout(inner);
     m_rows->setContentsMargins(0, 0, 0, 0);
