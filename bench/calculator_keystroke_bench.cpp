@@ -2,7 +2,8 @@
 // them definitions the others use): the calculator alone (the program kept
 // in step, the live result read), and the whole tool (the key event in the
 // field, the tape's shown entries compared, the live result shown). The
-// median is what a person feels; the target is 8 ms.
+// median is what a person feels; the target is 8 ms. And reading a damaged
+// stored tape of 100000 entries with three 1 MB sources (target 50 ms).
 #include "app/qt/calculator/answer_view.h"
 #include "app/qt/calculator/calculator_tool.h"
 #include "app/text/catalogue.h"
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -93,5 +95,17 @@ BENCHMARK(BM_CalculatorToolKeystrokeToLiveResult)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+void BM_ReadingAHugeStoredTape(benchmark::State& state) {
+    nlohmann::json stored = nlohmann::json::array();
+    for (int k = 0; k < 100000; ++k)
+        stored.push_back({{"id", "e" + std::to_string(k)}, {"source", std::to_string(k)}, {"text", "1"}});
+    const std::string big(std::size_t{1} << 20, '7');
+    for (int k = 0; k < 3; ++k) stored.push_back({{"source", big}, {"text", big}});
+    stored.push_back({{"source", 5}, {"text", nlohmann::json::array()}});
+    const std::string text = stored.dump();
+    for (auto _ : state) benchmark::DoNotOptimize(input::readTape(text));
+}
+BENCHMARK(BM_ReadingAHugeStoredTape)->Unit(benchmark::kMillisecond);
 
 } // namespace

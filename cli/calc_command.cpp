@@ -6,7 +6,6 @@
 #include "cli/program_session.h"
 #include "cli/value_json.h"
 
-#include "app/state/bounded_json.h"
 #include "engine/display/exact_form.h"
 #include "input/calculator/calculator.h"
 
@@ -90,12 +89,12 @@ bool readTapeFile(const std::string& path, std::vector<input::TapeEntry>& tape) 
     if (!in) return true; // written when the calculations are done
     std::ostringstream text;
     text << in.rdbuf();
-    app::JsonReading reading = app::readBoundedJson(text.str());
-    if (!reading.ok() || !reading.value.is_array()) {
+    auto read = input::readTape(text.str());
+    if (!read) {
         std::cerr << "mathloom-cli: " << path << " is not a calculator tape (a JSON list of entries)\n";
         return false;
     }
-    tape = input::readTape(reading.value);
+    tape = std::move(*read);
     return true;
 }
 

@@ -4,7 +4,6 @@
 // long enough for a crash to take more than the edit in flight.
 #include "app/workspace/workspace.h"
 
-#include "app/state/bounded_json.h"
 #include "app/state/state_load.h"
 #include "app/text/catalogue.h"
 #include "cas/core/symbolic_resolver.h"
@@ -37,10 +36,7 @@ Workspace::~Workspace() {
 input::Calculator& Workspace::calculator() {
     if (m_calculator) return *m_calculator;
     std::vector<input::TapeEntry> tape;
-    if (auto stored = m_store.get(input::kTapeKey)) {
-        JsonReading reading = readBoundedJson(*stored);
-        if (reading.ok()) tape = input::readTape(reading.value);
-    }
+    if (auto stored = m_store.get(input::kTapeKey)) tape = input::readTape(*stored).value_or(tape);
     input::Calculator::Options options;
     options.settings = m_state.settings;
     options.resolver = m_options.resolver;

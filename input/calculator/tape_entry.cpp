@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <set>
 
 namespace input {
@@ -29,17 +30,6 @@ bool isStoredId(const std::string& id) {
     for (char c : id)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
     return true;
-}
-
-std::optional<std::string> optionalText(const nlohmann::json& j, const char* key) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_string()) return std::nullopt;
-    return cut(it->get<std::string>());
-}
-
-bool flag(const nlohmann::json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_boolean() && it->get<bool>();
 }
 
 } // namespace
@@ -129,32 +119,118 @@ bool isPlainNumber(std::string_view text) {
     return true;
 }
 
-std::vector<TapeEntry> readTape(const nlohmann::json& stored) {
-    std::vector<TapeEntry> out;
-    if (!stored.is_array()) return out;
-    // Only the newest entries can survive: look at no more than those.
-    std::vector<const nlohmann::json*> usable;
-    for (auto it = stored.rbegin(); it != stored.rend() && usable.size() < kTapeLimit; ++it) {
-        const auto& j = *it;
-        if (!j.is_object()) continue;
-        auto source = j.find("source");
-        auto text = j.find("text");
-        if (source == j.end() || !source->is_string() || text == j.end() || !text->is_string()) continue;
-        usable.push_back(&j);
+namespace {
+
+constexpr std::size_t kStoredTapeBytes = std::size_t{64} << 20;
+
+// Keeps the newest entries of the top-level list as they stream past; values
+// nested deeper than an entry's fields only make that field unusable.
+class TapeReader final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::deque<TapeEntry> kept;
+    bool isList = false;
+
+    bool null() override { return scalar(); }
+    bool boolean(bool value) override {
+        if (inField()) {
+            if (m_key == "math") m_entry.math = value;
+            else if (m_key == "note") m_entry.note = value;
+            else if (m_key == "constant") m_entry.constant = value;
+            else clearField();
+        }
+        return true;
     }
+    bool number_integer(number_integer_t) override { return scalar(); }
+    bool number_unsigned(number_unsigned_t) override { return scalar(); }
+    bool number_float(number_float_t, const string_t&) override { return scalar(); }
+    bool string(string_t& value) override {
+        if (!inField()) return true;
+        if (m_key == "source") m_source = cut(std::move(value));
+        else if (m_key == "text") m_text = cut(std::move(value));
+        else if (m_key == "id") m_entry.id = value.size() <= 8 ? value : std::string();
+        else if (m_key == "exact") m_entry.exact = cut(std::move(value));
+        else if (m_key == "def") m_entry.def = cut(std::move(value));
+        else clearField();
+        return true;
+    }
+    bool binary(binary_t&) override { return scalar(); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool end_object() override {
+        if (m_depth == 2 && m_inEntry) finishEntry();
+        --m_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_array() override {
+        --m_depth;
+        return true;
+    }
+    bool key(string_t& value) override {
+        if (m_depth == 2) m_key = std::move(value);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool inField() const { return m_depth == 2 && m_inEntry; }
+    bool scalar() {
+        if (inField()) clearField();
+        return true;
+    }
+    bool open(bool object) {
+        if (inField()) clearField(); // a field holding a list or an object
+        ++m_depth;
+        if (m_depth == 1) {
+            isList = !object;
+            return isList; // anything else is not a tape: stop reading
+        }
+        if (m_depth == 2) {
+            m_inEntry = object;
+            m_entry = TapeEntry{};
+            m_source.reset();
+            m_text.reset();
+            m_key.clear();
+        }
+        return true;
+    }
+    void clearField() {
+        if (m_key == "source") m_source.reset();
+        else if (m_key == "text") m_text.reset();
+        else if (m_key == "id") m_entry.id.clear();
+        else if (m_key == "exact") m_entry.exact.reset();
+        else if (m_key == "def") m_entry.def.reset();
+        else if (m_key == "math") m_entry.math = false;
+        else if (m_key == "note") m_entry.note = false;
+        else if (m_key == "constant") m_entry.constant = false;
+    }
+    void finishEntry() {
+        m_inEntry = false;
+        if (!m_source || !m_text) return;
+        m_entry.source = std::move(*m_source);
+        m_entry.text = std::move(*m_text);
+        kept.push_back(std::move(m_entry));
+        if (kept.size() > kTapeLimit) kept.pop_front();
+    }
+
+    int m_depth = 0;
+    bool m_inEntry = false;
+    std::string m_key;
+    TapeEntry m_entry;
+    std::optional<std::string> m_source, m_text;
+};
+
+} // namespace
+
+std::optional<std::vector<TapeEntry>> readTape(std::string_view stored) {
+    if (stored.size() > kStoredTapeBytes) return std::nullopt;
+    TapeReader reader;
+    const bool whole = nlohmann::json::sax_parse(stored, &reader);
+    if (!whole || !reader.isList) return std::nullopt;
+    std::vector<TapeEntry> out;
+    out.reserve(reader.kept.size());
     std::set<std::string> seen;
-    for (auto it = usable.rbegin(); it != usable.rend(); ++it) {
-        const auto& j = **it;
-        TapeEntry e;
-        e.id = optionalText(j, "id").value_or("");
+    for (TapeEntry& e : reader.kept) {
         if (!isStoredId(e.id) || !seen.insert(e.id).second) e.id.clear();
-        e.source = cut(j["source"].get<std::string>());
-        e.text = cut(j["text"].get<std::string>());
-        e.exact = optionalText(j, "exact");
-        e.math = flag(j, "math");
-        e.note = flag(j, "note");
-        e.constant = flag(j, "constant");
-        e.def = optionalText(j, "def");
         if (e.def && definedName(e.source) != *e.def) e.def.reset();
         out.push_back(std::move(e));
     }

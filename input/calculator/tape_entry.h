@@ -5,8 +5,6 @@
 
 #include "engine/program/line_result.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -46,10 +44,12 @@ bool mentionsAns(std::string_view text);
 bool isPlainNumber(std::string_view text);
 
 // Entries with a text `source` and `text` kept (other fields checked, texts
-// cut to kTapeTextLimit), the newest kTapeLimit of them; anything that isn't
-// a list gives an empty tape. Ids that aren't 1-8 of 0-9a-z or repeat are
-// left empty for the owner to reissue.
-std::vector<TapeEntry> readTape(const nlohmann::json& stored);
+// cut to kTapeTextLimit), the newest kTapeLimit of them. Ids that aren't
+// 1-8 of 0-9a-z or repeat are left empty for the owner to reissue.
+// Read as a stream, so a stored tape of any length or nesting costs one pass
+// and keeps only the newest entries; nothing when the text is not JSON
+// (or is longer than 64 MiB) or not a list.
+std::optional<std::vector<TapeEntry>> readTape(std::string_view stored);
 std::string writeTape(const std::vector<TapeEntry>& tape);
 
 } // namespace input

@@ -216,25 +216,27 @@ TEST(TapeReading, TheNewestTwoHundredComeBack) {
     nlohmann::json stored = nlohmann::json::array();
     for (int k = 0; k < 250; ++k)
         stored.push_back({{"id", "e" + std::to_string(k)}, {"source", std::to_string(k)}, {"text", std::to_string(k)}});
-    auto tape = readTape(stored);
+    auto tape = readTape(stored.dump()).value();
     ASSERT_EQ(tape.size(), 200u);
     EXPECT_EQ(tape.front().source, "50");
     EXPECT_EQ(tape.back().id, "e249");
-    EXPECT_EQ(readTape(nlohmann::json::parse(writeTape(tape))), tape);
+    EXPECT_EQ(readTape(writeTape(tape)), tape);
 }
 
 TEST(TapeReading, BadEntriesAreDroppedAndFieldsCleaned) {
-    auto stored = nlohmann::json::parse(R"([
+    const std::string stored = (R"([
         {"source": "1", "text": "1", "id": "good1", "exact": 3, "math": "yes", "def": "b"},
         {"source": 2, "text": "2"},
         {"text": "3"},
         "just text",
         null,
         {"source": "let b = 4", "text": "4", "id": "good1", "def": "b", "note": true},
-        {"source": "x", "text": "x", "id": "NOT-AN-ID!"}
+        {"source": "x", "text": "x", "id": "NOT-AN-ID!"},
+        {"source": {"nested": ["deeper", {"source": "1"}]}, "text": "9"},
+        {"source": "y", "text": "y", "exact": ["1/2"], "math": 1}
     ])");
-    auto tape = readTape(stored);
-    ASSERT_EQ(tape.size(), 3u);
+    auto tape = readTape(stored).value();
+    ASSERT_EQ(tape.size(), 4u);
     EXPECT_FALSE(tape[0].exact);
     EXPECT_FALSE(tape[0].math);
     EXPECT_FALSE(tape[0].def); // "1" defines nothing
@@ -242,7 +244,14 @@ TEST(TapeReading, BadEntriesAreDroppedAndFieldsCleaned) {
     EXPECT_TRUE(tape[1].note);
     EXPECT_EQ(tape[1].id, ""); // a repeated id is reissued by the owner
     EXPECT_EQ(tape[2].id, "");
-    for (const char* text : {"{}", "3", "\"a\"", "null"}) EXPECT_TRUE(readTape(nlohmann::json::parse(text)).empty());
+    EXPECT_FALSE(tape[3].exact);
+    EXPECT_FALSE(tape[3].math);
+    for (const char* text : {"{}", "3", "\"a\"", "null", "not json", "[1, 2", "[\"\xff\"]"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(readTape(text));
+    }
+    EXPECT_TRUE(readTape("[]").value().empty());
+    EXPECT_TRUE(readTape(std::string(100000, '[') + std::string(100000, ']')).value().empty());
 }
 
 TEST(TapeReading, AHugeTapeIsReadQuicklyAndCut) {
@@ -250,8 +259,9 @@ TEST(TapeReading, AHugeTapeIsReadQuicklyAndCut) {
     const std::string big(1 << 20, '7');
     for (int k = 0; k < 100000; ++k) stored.push_back({{"source", "1"}, {"text", "1"}});
     for (int k = 0; k < 3; ++k) stored.push_back({{"source", big}, {"text", big}});
+    const std::string text = stored.dump();
     const auto start = std::chrono::steady_clock::now();
-    auto tape = readTape(stored);
+    auto tape = readTape(text).value();
     const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(tape.size(), 200u);
     EXPECT_EQ(tape.back().source.size(), kTapeTextLimit);
