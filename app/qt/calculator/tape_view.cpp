@@ -54,9 +54,7 @@ TapeView::TapeView(QWidget* parent)
     column->addWidget(m_scroll, 1);
     QScrollBar* bar = m_scroll->verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
-        if (!m_scrollToEnd) return;
-        m_scrollToEnd = false;
-        bar->setValue(max);
+        if (m_scrollToEnd) bar->setValue(max);
     });
 }
 
@@ -154,14 +152,15 @@ void TapeView::setEntries(const std::vector<input::TapeEntry>& entries, engine::
         m_rowWidgets.push_back(fresh);
     }
     m_shown = entries;
-    // The new rows are laid out later: scroll once the range has grown, or
-    // on the next turn of the event loop when it did not.
+    // The new rows are laid out over the next few passes (typeset labels
+    // settle their size late): follow the growing range for a moment.
     if ((countChanged || all) && !entries.empty()) {
         m_scrollToEnd = true;
-        QTimer::singleShot(0, this, [this] {
-            if (!m_scrollToEnd) return;
+        QScrollBar* bar = m_scroll->verticalScrollBar();
+        QTimer::singleShot(0, this, [bar] { bar->setValue(bar->maximum()); });
+        QTimer::singleShot(300, this, [this, bar] {
+            bar->setValue(bar->maximum());
             m_scrollToEnd = false;
-            m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->maximum());
         });
     }
 }
