@@ -47,6 +47,7 @@ public:
     QPushButton* sendButton() const { return m_send; }
     QPushButton* copyButton() const { return m_copy; }
     QWidget* banner() const { return m_banner; }
+    input::KeypadWidget* keypad() const { return m_keypad; }
     QString bannerText() const;
 
 signals:

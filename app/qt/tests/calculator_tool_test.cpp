@@ -7,6 +7,7 @@
 #include "app/qt/tests/widget_app.h"
 #include "app/qt/window/main_window.h"
 #include "app/qt/window/notice_bar.h"
+#include "input/qt/keypad_widget.h"
 #include "input/qt/math_field.h"
 
 #include <QPushButton>
@@ -62,6 +63,18 @@ TEST_F(CalculatorToolTest, EnterCommitsAndAnsCarriesTheAnswer) {
     EXPECT_EQ(tool->live()->shownText(), QStringLiteral("10"));
     key(Qt::Key_Return);
     EXPECT_EQ(calc().tape().back().text, "10");
+}
+
+TEST_F(CalculatorToolTest, TheKeypadTypesIntoTheFieldAndItsEnterCommits) {
+    EXPECT_FALSE(tool->copyButton()->isEnabled()); // nothing to copy or send yet
+    EXPECT_FALSE(tool->sendButton()->isEnabled());
+    emit tool->keypad()->keyPressed(input::KeyAction{input::KeyAction::Kind::Type, "7"});
+    EXPECT_EQ(field->text(), "7");
+    EXPECT_TRUE(tool->copyButton()->isEnabled());
+    emit tool->keypad()->keyPressed(input::KeyAction{input::KeyAction::Kind::Action, "enter"});
+    ASSERT_EQ(calc().tape().size(), 1u);
+    EXPECT_TRUE(field->isEmpty());
+    EXPECT_TRUE(tool->sendButton()->isEnabled()); // the last entry's source
 }
 
 TEST_F(CalculatorToolTest, AnInputThatCannotBeKeptLeavesTheTapeAlone) {
