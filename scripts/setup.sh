@@ -19,6 +19,7 @@ packages=(
   fonts-katex qt6-svg-dev python3-fonttools
   xvfb xauth fonts-nanum
   clang-format
+  librsvg2-bin
 )
 
 as_root() {

@@ -3,6 +3,8 @@
 #include "cas/core/sympy_source.h"
 
 #include "engine/eval/evaluator.h"
+#include "engine/library/library_names.h"
+#include "engine/support/visit.h"
 #include "engine/syntax/math_error.h"
 
 #include <charconv>
@@ -89,8 +91,8 @@ std::string numberSource(double v, std::string_view context) {
 
 class Translator {
 public:
-    Translator(const EngineSettings& settings, std::string_view context)
-        : m_degrees(settings.angle == AngleUnit::Deg), m_context(context) {}
+    Translator(const EngineSettings& settings, std::string_view context, const std::set<std::string>& products)
+        : m_degrees(settings.angle == AngleUnit::Deg), m_context(context), m_products(products) {}
 
     // A tree whose subtrees are shared (a function inlined into itself twice
     // over) can spell out to an exponential text; past this length it is
@@ -104,6 +106,7 @@ public:
 private:
     bool m_degrees;
     std::string m_context;
+    const std::set<std::string>& m_products;
 
     // The calculator's own identity stops at 1000; SymPy's would go on until
     // memory runs out, so a size that is already a number is refused here.
@@ -240,6 +243,8 @@ private:
             return "eye(" + size + ")";
         }
         if (refusedNames().count(name)) throw MathError(name + " can't be used inside " + m_context);
+        if (n.primes == 0 && args.size() == 1 && m_products.count(name))
+            return "(Sym(" + quotedName(name, m_context) + ") * " + args[0] + ")";
         return "Fn(" + quotedName(name, m_context) + ")(" + joined(args) + ")";
     }
 };
@@ -271,8 +276,42 @@ std::string shortestDecimal(double value) {
     return sign + mantissa + "e" + (n - 1 < 0 ? "-" : "+") + std::to_string(std::abs(n - 1));
 }
 
-std::string toSympySource(const NodePtr& tree, const EngineSettings& settings, std::string_view context) {
-    return Translator(settings, context).text(tree);
+std::string toSympySource(const NodePtr& tree, const EngineSettings& settings, std::string_view context,
+                          const std::set<std::string>& products) {
+    return Translator(settings, context, products).text(tree);
+}
+
+namespace {
+
+void collectSymbols(const NodePtr& node, std::set<std::string>& out) {
+    auto each = [&](const NodeList& nodes) {
+        for (const NodePtr& n : nodes) collectSymbols(n, out);
+    };
+    visitKinds(
+        node->kind, [](const NumNode&) {},
+        [&](const IdentNode& n) {
+            if (!isConstantName(n.name)) out.insert(n.name);
+        },
+        [&](const UnaryNode& n) { collectSymbols(n.arg, out); },
+        [&](const BinaryNode& n) {
+            collectSymbols(n.left, out);
+            collectSymbols(n.right, out);
+        },
+        [&](const RelNode& n) {
+            collectSymbols(n.left, out);
+            collectSymbols(n.right, out);
+        },
+        [&](const CallNode& n) { each(n.args); }, [&](const ListNode& n) { each(n.items); },
+        [&](const TupleNode& n) { each(n.items); }, [&](const AbsNode& n) { collectSymbols(n.arg, out); },
+        [&](const FactorialNode& n) { collectSymbols(n.arg, out); });
+}
+
+} // namespace
+
+std::set<std::string> plainSymbols(const NodeList& trees) {
+    std::set<std::string> out;
+    for (const NodePtr& tree : trees) collectSymbols(tree, out);
+    return out;
 }
 
 } // namespace cas

@@ -236,7 +236,8 @@ TEST_F(AlgebraProcess, EveryAnswerReadsBackWithTheCalculatorGrammar) {
         {"diff", {"x^x", "x"}, false, true},
         {"diff", {"arccos(x)", "x"}, false, true},
         {"diff", {"abs(x)", "x"}, true, false}, // no derivative in the complex plane
-        {"diff", {"sign(x)", "x"}, false, false},
+        {"diff", {"sign(x)", "x"}, false, true}, // 0 almost everywhere
+        {"diff", {"cbrt(x)", "x"}, false, true},
         {"diff", {"floor(x)", "x"}, false, false},
         {"diff", {"f(x, y)", "x"}, false, false},
         {"taylor", {"f(x)", "x", "0", "3"}, false, true},
@@ -248,6 +249,7 @@ TEST_F(AlgebraProcess, EveryAnswerReadsBackWithTheCalculatorGrammar) {
         {"integrate", {"sin(x^2)", "x"}, false, true},
         {"integrate", {"e^x/x", "x"}, false, true},
         {"integrate", {"x e^x", "x"}, false, true},
+        {"integrate", {"1/(x(x + 1))", "x"}, false, true},
         {"integrate", {"sqrt(x)", "x", "-1", "1"}, false, true},
         {"integrate", {"sin(sin(x))", "x", "0", "1"}, false, true},
         {"integrate", {"1/x", "x", "a", "b"}, false, true},

@@ -2,6 +2,8 @@
 // must mean exactly what the person typed, in either angle unit.
 #include "cas/core/sympy_source.h"
 
+#include "cas/core/request_key.h"
+
 #include "engine/syntax/math_error.h"
 #include "engine/syntax/parser.h"
 
@@ -139,6 +141,28 @@ TEST(SympySource, NamesCallsTheWayTheServiceKnowsThem) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(cas::toSympySource(tree(row.text), row.settings), row.source);
+    }
+}
+
+TEST(SympySource, CallsNamedLikeASymbolOfTheRequestAreProducts) {
+    struct Request {
+        std::vector<const char*> args;
+        std::vector<const char*> sources;
+    };
+    const Request requests[] = {
+        {{"1/(x(x + 1))", "x"}, {R"((Integer(1) / (Sym("x") * (Sym("x") + Integer(1)))))", R"(Sym("x"))"}},
+        // the variable alone makes t(2) a product, as a compiled function reads it
+        {{"t(2)", "t"}, {R"((Sym("t") * Integer(2)))", R"(Sym("t"))"}},
+        // a name no argument uses as a symbol stays an unknown function
+        {{"f(x)", "x"}, {R"(Fn("f")(Sym("x")))", R"(Sym("x"))"}},
+        {{"x(1, 2)", "x"}, {R"(Fn("x")(Integer(1), Integer(2)))", R"(Sym("x"))"}},
+    };
+    for (const Request& r : requests) {
+        SCOPED_TRACE(r.args[0]);
+        NodeList trees;
+        for (const char* text : r.args) trees.push_back(tree(text));
+        cas::RequestKey key = cas::makeRequestKey("integrate", trees, kRad);
+        EXPECT_EQ(key.sources, std::vector<std::string>(r.sources.begin(), r.sources.end()));
     }
 }
 

@@ -136,6 +136,10 @@ private:
     void chargeExpansion(std::size_t work) const;
     NodePtr expandedBody(const std::string& name) const;
     SymbolicAnswer ask(const std::string& op, const NodeList& args, const std::set<std::string>& bound) const;
+    NodePtr simplified(const NodePtr& working, const std::set<std::string>& bound, bool& awaiting,
+                       std::optional<SymbolicAnswer>* answer = nullptr) const;
+    bool namesUserValue(const NodePtr& tree, const std::set<std::string>& bound = {}) const;
+    bool definesValue(const std::string& name) const; // a line defines it without parameters
 
     std::string defining(const std::string& name) const; // id of the owner, or ""
     const DefineStatement* definition(const std::string& name) const;

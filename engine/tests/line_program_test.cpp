@@ -16,8 +16,10 @@ class FakeResolver final : public SymbolicResolver {
 public:
     std::map<std::string, SymbolicAnswer> answers;
     std::vector<std::string> asked;
+    NodeList lastArgs;
 
     std::optional<SymbolicAnswer> resolve(std::string_view op, const NodeList& args, const EngineSettings&) override {
+        lastArgs = args;
         std::string key(op);
         for (const auto& a : args) key += "|" + treeToText(a);
         asked.push_back(key);
@@ -180,7 +182,40 @@ TEST_F(LineProgramTest, PrimesAskForTheDerivativeAndUseTheAnswer) {
     EXPECT_EQ(at(2).text, "3x^2");
     EXPECT_EQ(at(3).status, LineStatus::Value);
     EXPECT_EQ(at(3).text, "12");
-    EXPECT_EQ(at(3).exact, "3*2^2"); // the working tree's text, since it differs from the value's
+    EXPECT_FALSE(at(3).exact) << "shown at once; the exact form waits for its simplification";
+    EXPECT_EQ(resolver.asked.back(), "simplify|3*2^2");
+    resolver.answer("simplify|3*2^2", "12");
+    program.refresh();
+    EXPECT_FALSE(at(3).exact) << "12 says no more than the value";
+}
+
+TEST_F(LineProgramTest, AnswersCombinedWithOtherTermsAreSimplifiedOnce) {
+    lines({"let f(x) = x^3 - 3x", "let a = 2", "2 diff(x^3, x)", "f'(a)", "f'(x)", "let g(x) = 2 diff(x^3, x)",
+           "f'(1/3) + a"});
+    resolver.answer("diff|x^3|x", "3x^2");
+    resolver.answer("diff|x^3 - 3x|x|1", "3x^2 - 3");
+    program.refresh();
+    EXPECT_EQ(at(3).status, LineStatus::Pending) << "a formula waits for its simplified form";
+    EXPECT_EQ(at(4).text, "9");
+    EXPECT_FALSE(at(4).exact) << "never 3a^2 - 3, which names the value a";
+    EXPECT_EQ(at(5).text, "3x^2 - 3") << "an answer as it came is not sent again";
+    resolver.answer("simplify|2(3x^2)", "6x^2");
+    resolver.answer("simplify|3*2^2 - 3", "9");
+    resolver.answer("simplify|3(1/3)^2 - 3 + 2", "-2/3");
+    program.refresh();
+    EXPECT_EQ(at(3).status, LineStatus::Symbolic);
+    EXPECT_EQ(at(3).text, "6x^2");
+    EXPECT_EQ(at(4).text, "9");
+    EXPECT_FALSE(at(4).exact);
+    EXPECT_EQ(at(6).formula, "6x^2");
+    EXPECT_EQ(at(7).text, "-0.666666666667");
+    EXPECT_EQ(at(7).exact, "-2/3");
+    SymbolicAnswer refused;
+    refused.ok = false;
+    refused.error = "no";
+    resolver.answers["simplify|2(3x^2)"] = refused;
+    program.refresh();
+    EXPECT_EQ(at(3).text, "2(3x^2)") << "a refused simplification leaves the formula as it stands";
 }
 
 TEST_F(LineProgramTest, ExactAnswerShowsBesideItsValue) {
@@ -326,6 +361,49 @@ TEST_F(LineProgramTest, ImplicitDefinitionsOnlyWhereTheyCanBeMeant) {
     EXPECT_EQ(at(3).status, LineStatus::Function);
     EXPECT_EQ(at(4).status, LineStatus::Equation);
     EXPECT_EQ(at(5).text, "6");
+}
+
+TEST_F(LineProgramTest, InfiniteAnswersReadInfWhilePlainArithmeticStaysUndefined) {
+    lines({"limit(1/x^2, x, 0)", "limit(-x, x, inf)", "let L = limit(1/x^2, x, 0)", "2 limit(1/x^2, x, 0)", "1/0",
+           "171!"});
+    resolver.answer("limit|1/x^2|x|0", "inf");
+    resolver.answer("limit|-x|x|inf", "-inf");
+    program.refresh();
+    EXPECT_EQ(at(1).text, "inf");
+    EXPECT_FALSE(at(1).exact) << "no exact inf beside an undefined decimal";
+    EXPECT_EQ(at(2).text, "-inf");
+    EXPECT_EQ(at(3).text, "inf");
+    EXPECT_EQ(at(4).text, "inf");
+    EXPECT_EQ(at(5).text, "undefined");
+    EXPECT_EQ(at(6).text, "undefined");
+}
+
+TEST_F(LineProgramTest, ParametersWithParenthesesAreProductsInRequests) {
+    lines({"let g(a) = diff(a(x + 1), x)"});
+    ASSERT_EQ(resolver.lastArgs.size(), 2u);
+    const auto* product = resolver.lastArgs[0]->as<BinaryNode>();
+    ASSERT_TRUE(product) << "a(x + 1) is a times x + 1";
+    EXPECT_EQ(product->op, BinaryOp::Mul);
+    program.set("L1", "let h(a) = diff(f(a), a)");
+    ASSERT_EQ(resolver.lastArgs.size(), 2u);
+    EXPECT_TRUE(resolver.lastArgs[0]->is<CallNode>()) << "f is no parameter: an unknown function";
+}
+
+TEST_F(LineProgramTest, TransposeNeedsNoDefinitionOfT) {
+    lines({"[[1, 2], [3, 4]]^T", "let A = [[1, 2], [3, 4]]", "A^T", "let B = A^T", "B", "5^T"});
+    EXPECT_EQ(at(1).text, "[[1, 3], [2, 4]]");
+    EXPECT_EQ(at(3).text, "[[1, 3], [2, 4]]");
+    EXPECT_EQ(at(4).text, "[[1, 3], [2, 4]]");
+    EXPECT_EQ(at(5).text, "[[1, 3], [2, 4]]");
+    EXPECT_EQ(at(6).message, "^T needs a matrix, not a number");
+
+    LineProgram withT;
+    withT.set("a", "let T = 3");
+    withT.set("b", "2^T");
+    withT.set("c", "let f(T) = 2^T");
+    withT.set("d", "f(4)");
+    EXPECT_EQ(withT.result("b").text, "8") << "a defined T is a power";
+    EXPECT_EQ(withT.result("d").text, "16") << "a bound T is a power";
 }
 
 } // namespace
