@@ -12,6 +12,13 @@ constexpr Command kCommands[] = {
     {"parse", "parse TEXT", "print the parsed line as JSON", "", runParse},
     {"eval", "eval [options] [FILE]", "evaluate lines from FILE or standard input",
      "      --json                 one JSON object per line (JSON Lines)\n", runEval},
+    {"calc", "calc [options] [--tape FILE] [--json] INPUT...",
+     "commit each INPUT in turn on a calculator tape and print the tape as the calculator shows it",
+     "      --tape FILE            the tape to read and write back (a JSON list; missing: empty)\n"
+     "      --json                 each committed entry as JSON (JSON Lines)\n"
+     "      --edit N TEXT          put TEXT in place of tape line N (from 1)\n"
+     "      --after N TEXT         insert TEXT right under tape line N\n",
+     runCalc},
     {"scene", "scene [options] [FILE] [--json]",
      "build the graph of the lines and print what each line draws and the scene as JSON",
      "      --sample-step PX       pixels between samples of curves (default 1)\n", runScene},
@@ -113,7 +120,7 @@ std::string usageText() {
         out += "  mathloom-cli " + std::string(c.synopsis) + "\n      " + std::string(c.summary) + "\n";
         out += std::string(c.details);
     }
-    out += "\nEngine options (eval, steps, scene, export, poi, crossings):\n" + std::string(kEngineOptionsHelp);
+    out += "\nEngine options (eval, calc, steps, scene, export, poi, crossings):\n" + std::string(kEngineOptionsHelp);
     out += "\nView and figure options (scene, export, poi, crossings):\n" + std::string(kGraphOptionsHelp);
     out += "\n  mathloom-cli help\n      this text\n\n"
            "Exit status: 0 when the input could be read (a line with an error is a\n"
