@@ -31,9 +31,10 @@ std::string lineFor(int k) {
 }
 
 void fill(LineProgram& program, int lines) {
-    program.set("L0", "let a0 = 1");
-    for (int k = 1; k < lines; ++k)
-        program.set("L" + std::to_string(k), lineFor(k));
+    LineProgram::Batch batch;
+    batch.set.emplace_back("L0", "let a0 = 1");
+    for (int k = 1; k < lines; ++k) batch.set.emplace_back("L" + std::to_string(k), lineFor(k));
+    program.apply(batch);
 }
 
 // Sizes from a short worksheet to a long one, to show the growth.

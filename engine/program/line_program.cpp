@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <cmath>
 
 namespace engine {
@@ -124,6 +125,7 @@ struct LineProgram::Entry {
     std::optional<Statement> stmt;
     std::optional<MathError> parseError;
     std::set<std::string> names; // mentioned, with every part a split reading could give
+    bool indexed = false;        // names worked out and entered in the program's index
     bool asks = false;           // holds a symbolic operation or a prime
 };
 
@@ -141,18 +143,18 @@ void collectMentions(const NodePtr& tree, std::set<std::string>& out) {
     forEachChild(*tree, [&](const NodePtr& child) { collectMentions(child, out); });
 }
 
-void statementMentions(const Statement& stmt, std::set<std::string>& names, bool& asks) {
+void statementMentions(const Statement& stmt, std::set<std::string>* names, bool& asks) {
     std::vector<NodePtr> trees = visitKinds(
         stmt.body, [](const EmptyStatement&) { return std::vector<NodePtr>{}; },
         [&](const DefineStatement& d) {
-            names.insert(d.name); // a redefinition depends on the line that owns the name
+            if (names) names->insert(d.name); // a redefinition depends on the line that owns the name
             return std::vector<NodePtr>{d.body};
         },
         [](const ExprStatement& e) { return std::vector<NodePtr>{e.expr}; },
         [](const RelationStatement& r) { return std::vector<NodePtr>{r.left, r.right}; });
     if (stmt.restriction) trees.insert(trees.end(), stmt.restriction->begin(), stmt.restriction->end());
     for (const auto& t : trees) {
-        collectMentions(t, names);
+        if (names) collectMentions(t, *names);
         asks = asks || holdsSymbolic(t);
     }
 }
@@ -260,17 +262,30 @@ void LineProgram::setSource(const std::string& id, const std::string& source) {
     entry->asks = false;
     try {
         entry->stmt = withImplicitDefinition(parseStatement(source));
-        statementMentions(*entry->stmt, entry->names, entry->asks);
+        statementMentions(*entry->stmt, nullptr, entry->asks);
     } catch (const MathError& e) {
         entry->parseError = e;
     }
-    for (const auto& name : entry->names) m_state->mentions[name].insert(id);
     m_state->edited.insert(id);
+}
+
+// The index of mentioned names is built when an edit first needs it: a file
+// read in one batch and worked out once never pays for it.
+void LineProgram::indexMentions() const {
+    for (const auto& [id, entry] : m_entries) {
+        if (entry->indexed) continue;
+        entry->indexed = true;
+        if (!entry->stmt) continue;
+        bool asks = false;
+        statementMentions(*entry->stmt, &entry->names, asks);
+        for (const auto& name : entry->names) m_state->mentions[name].insert(id);
+    }
 }
 
 void LineProgram::forgetMentions(const std::string& id) {
     auto it = m_entries.find(id);
-    if (it == m_entries.end() || !it->second) return;
+    if (it == m_entries.end() || !it->second || !it->second->indexed) return;
+    it->second->indexed = false;
     for (const auto& name : it->second->names) {
         auto users = m_state->mentions.find(name);
         if (users == m_state->mentions.end()) continue;
@@ -381,7 +396,6 @@ std::vector<Definition> LineProgram::definitions() const {
 
 LineIds LineProgram::recompute() {
     State& st = *m_state;
-    std::map<std::string, LineResult> old = std::move(st.results);
     std::map<std::string, std::string> oldOwners = std::move(st.owners);
     std::map<std::string, Problem> oldAnalysis = std::move(st.analysisProblems);
     std::map<std::string, Problem> oldProblems = std::move(st.problems);
@@ -390,7 +404,6 @@ LineIds LineProgram::recompute() {
     st.analysisProblems.clear();
     st.evaluating.clear();
     st.inlining.clear();
-    st.results.clear();
     st.graphables.reset();
     st.graphIssues.clear();
 
@@ -413,19 +426,44 @@ LineIds LineProgram::recompute() {
         }
     }
 
-    // Name analysis of every owned definition, then cycles.
+    // Name analysis of every owned definition, then cycles. While the same
+    // names are defined, a definition on a line not edited reads the same.
+    std::map<std::string, bool> kinds;
+    for (const auto& name : definedNames) kinds[name] = definition(name)->params.has_value();
+    bool sameNames = !st.everything && kinds == st.definedKinds;
+    bool referencesChanged = !sameNames;
+    if (!sameNames) st.analyses.clear();
     NameScope scope{[this](const std::string& n) { return m_state->owners.count(n) > 0; },
                     [this](const std::string& n) { return isFunction(n); }};
+    std::map<std::string, State::Analysis> analyses;
     std::map<std::string, std::vector<std::string>> references;
     for (const auto& name : definedNames) {
-        const DefineStatement* def = definition(name);
-        std::set<std::string> bound;
-        if (def->params) bound.insert(def->params->begin(), def->params->end());
-        NameUse use = analyseNames(def->body, bound, scope);
-        references[name] = use.references;
-        if (!use.undefined.empty()) st.problems[defining(name)] = undefinedProblem(use.undefined);
+        std::string id = defining(name);
+        auto kept = st.analyses.find(name);
+        State::Analysis analysis;
+        if (kept != st.analyses.end() && kept->second.id == id && !st.edited.count(id)) {
+            analysis = std::move(kept->second);
+        } else {
+            const DefineStatement* def = definition(name);
+            std::set<std::string> bound;
+            if (def->params) bound.insert(def->params->begin(), def->params->end());
+            analysis = {id, analyseNames(def->body, bound, scope)};
+            if (kept == st.analyses.end() || kept->second.use.references != analysis.use.references)
+                referencesChanged = true;
+        }
+        if (!analysis.use.undefined.empty()) st.problems[id] = undefinedProblem(analysis.use.undefined);
+        analyses.emplace(name, std::move(analysis));
     }
-    for (const auto& cycle : findCycles(definedNames, references)) {
+    // Cycles are searched in line order, which names the members in the order found.
+    if (analyses.size() != st.analyses.size() || definedNames != st.definedOrder) referencesChanged = true;
+    if (referencesChanged) {
+        for (const auto& [name, analysis] : analyses) references[name] = analysis.use.references;
+        st.cycles = findCycles(definedNames, references);
+    }
+    st.analyses = std::move(analyses);
+    st.definedKinds = std::move(kinds);
+    st.definedOrder = std::move(definedNames);
+    for (const auto& cycle : st.cycles) {
         std::string text;
         for (const auto& n : cycle) text += n + " \u2192 ";
         text += cycle.front();
@@ -438,7 +476,7 @@ LineIds LineProgram::recompute() {
     // recompute from scratch would give.
     bool everything = st.everything;
     std::set<std::string> touched;
-    if (!everything) touched = linesToWorkOut(oldOwners, oldAnalysis, old);
+    if (!everything) touched = linesToWorkOut(oldOwners, oldAnalysis, st.results);
     st.everything = false;
     st.edited.clear();
     if (everything) {
@@ -471,15 +509,17 @@ LineIds LineProgram::recompute() {
                 st.problems[id] = p->second;
     }
 
+    std::map<std::string, LineResult> old;
+    if (everything) old = std::exchange(st.results, {});
     LineIds changed;
     for (const auto& id : m_order) {
-        auto before = old.find(id);
-        if (!everything && !touched.count(id) && before != old.end()) {
-            st.results[id] = std::move(before->second);
-            continue;
-        }
-        st.results[id] = computeResult(id);
-        if (before == old.end() || !sameResult(before->second, st.results[id])) changed.push_back(id);
+        if (!everything && !touched.count(id)) continue;
+        LineResult now = computeResult(id);
+        const auto& before = everything ? old : st.results;
+        auto it = before.find(id);
+        bool differs = it == before.end() || !sameResult(it->second, now);
+        st.results[id] = std::move(now);
+        if (differs) changed.push_back(id);
     }
     return changed;
 }
@@ -491,6 +531,7 @@ LineIds LineProgram::recompute() {
 std::set<std::string> LineProgram::linesToWorkOut(const std::map<std::string, std::string>& oldOwners,
                                                   const std::map<std::string, Problem>& oldProblems,
                                                   const std::map<std::string, LineResult>& oldResults) const {
+    indexMentions();
     const State& st = *m_state;
     std::set<std::string> lines;
     std::set<std::string> names;

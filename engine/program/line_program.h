@@ -124,6 +124,7 @@ private:
     LineIds recompute();
     void setSource(const std::string& id, const std::string& source); // parse only
     void forgetMentions(const std::string& id);
+    void indexMentions() const;
     std::set<std::string> linesToWorkOut(const std::map<std::string, std::string>& oldOwners,
                                          const std::map<std::string, Problem>& oldProblems,
                                          const std::map<std::string, LineResult>& oldResults) const;

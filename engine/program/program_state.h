@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/program/line_program.h"
+#include "engine/program/name_analysis.h"
 
 #include <cstddef>
 #include <map>
@@ -54,6 +55,15 @@ struct LineProgram::State {
     // Every name a line mentions, with each part a split reading could give,
     // mapped to the lines that mention it.
     std::map<std::string, std::set<std::string>> mentions;
+    // The last name analysis, reused while the defined names stay the same.
+    struct Analysis {
+        std::string id; // of the defining line
+        NameUse use;
+    };
+    std::map<std::string, Analysis> analyses;      // by defined name
+    std::map<std::string, bool> definedKinds;      // defined name -> has parameters
+    std::vector<std::string> definedOrder;         // the defined names in line order
+    std::vector<std::vector<std::string>> cycles;  // found over those analyses
     std::set<std::string> edited; // lines set or removed since the last recompute
     bool everything = true;       // the next recompute works out every line
 };
