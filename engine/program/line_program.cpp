@@ -428,41 +428,34 @@ LineIds LineProgram::recompute() {
 
     // Name analysis of every owned definition, then cycles. While the same
     // names are defined, a definition on a line not edited reads the same.
-    std::map<std::string, bool> kinds;
-    for (const auto& name : definedNames) kinds[name] = definition(name)->params.has_value();
+    std::vector<std::pair<std::string, bool>> kinds; // in line order, with whether each has parameters
+    kinds.reserve(definedNames.size());
+    for (const auto& name : definedNames) kinds.emplace_back(name, definition(name)->params.has_value());
     bool sameNames = !st.everything && kinds == st.definedKinds;
     bool referencesChanged = !sameNames;
     if (!sameNames) st.analyses.clear();
     NameScope scope{[this](const std::string& n) { return m_state->owners.count(n) > 0; },
                     [this](const std::string& n) { return isFunction(n); }};
-    std::map<std::string, State::Analysis> analyses;
-    std::map<std::string, std::vector<std::string>> references;
     for (const auto& name : definedNames) {
         std::string id = defining(name);
-        auto kept = st.analyses.find(name);
-        State::Analysis analysis;
-        if (kept != st.analyses.end() && kept->second.id == id && !st.edited.count(id)) {
-            analysis = std::move(kept->second);
-        } else {
+        State::Analysis& analysis = st.analyses[name];
+        if (analysis.id != id || st.edited.count(id)) {
             const DefineStatement* def = definition(name);
             std::set<std::string> bound;
             if (def->params) bound.insert(def->params->begin(), def->params->end());
-            analysis = {id, analyseNames(def->body, bound, scope)};
-            if (kept == st.analyses.end() || kept->second.use.references != analysis.use.references)
-                referencesChanged = true;
+            NameUse use = analyseNames(def->body, bound, scope);
+            if (use.references != analysis.use.references) referencesChanged = true;
+            analysis = {id, std::move(use)};
         }
         if (!analysis.use.undefined.empty()) st.problems[id] = undefinedProblem(analysis.use.undefined);
-        analyses.emplace(name, std::move(analysis));
     }
     // Cycles are searched in line order, which names the members in the order found.
-    if (analyses.size() != st.analyses.size() || definedNames != st.definedOrder) referencesChanged = true;
     if (referencesChanged) {
-        for (const auto& [name, analysis] : analyses) references[name] = analysis.use.references;
+        std::map<std::string, std::vector<std::string>> references;
+        for (const auto& [name, analysis] : st.analyses) references[name] = analysis.use.references;
         st.cycles = findCycles(definedNames, references);
     }
-    st.analyses = std::move(analyses);
     st.definedKinds = std::move(kinds);
-    st.definedOrder = std::move(definedNames);
     for (const auto& cycle : st.cycles) {
         std::string text;
         for (const auto& n : cycle) text += n + " \u2192 ";

@@ -61,8 +61,7 @@ struct LineProgram::State {
         NameUse use;
     };
     std::map<std::string, Analysis> analyses;      // by defined name
-    std::map<std::string, bool> definedKinds;      // defined name -> has parameters
-    std::vector<std::string> definedOrder;         // the defined names in line order
+    std::vector<std::pair<std::string, bool>> definedKinds; // defined names in line order, has parameters
     std::vector<std::vector<std::string>> cycles;  // found over those analyses
     std::set<std::string> edited; // lines set or removed since the last recompute
     bool everything = true;       // the next recompute works out every line
