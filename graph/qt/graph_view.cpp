@@ -8,6 +8,7 @@
 // drawing only what the pan changed, and the view at rest is drawn whole.
 #include "graph/qt/graph_view.h"
 
+#include "engine/support/visit.h"
 #include "graph/qt/graph_view_hand_off.h"
 #include "graph/scene/build_scene.h"
 #include "graph/scene/shown_complex.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <type_traits>
 
 namespace graph {
 
@@ -258,9 +258,8 @@ void GraphView::setSelected(std::optional<std::string> id) {
 void GraphView::setTool(GraphTool tool) {
     if (tool == m_gestures.tool()) return;
     GestureActions actions = m_gestures.setTool(tool, context(false));
-    const bool announced = std::any_of(actions.begin(), actions.end(), [](const GestureAction& a) {
-        return std::holds_alternative<ToolChange>(a);
-    });
+    const bool announced = std::any_of(actions.begin(), actions.end(),
+                                       [](const GestureAction& a) { return actionAs<ToolChange>(a) != nullptr; });
     perform(actions);
     if (!announced) {
         updateKnobs();
@@ -287,7 +286,7 @@ void GraphView::setSourceLookup(std::function<std::optional<std::string>(const s
     update();
 }
 
-void GraphView::setActionHandler(std::function<void(const GestureAction&)> handler) {
+void GraphView::setActionHandler(std::function<void(const WorksheetAction&)> handler) {
     m_actions = std::move(handler);
 }
 
@@ -446,34 +445,36 @@ void GraphView::invalidateFrame() {
 }
 
 void GraphView::perform(const GestureActions& actions) {
-    for (const auto& action : actions) {
-        std::visit(
-            [&](const auto& a) {
-                using T = std::decay_t<decltype(a)>;
-                if constexpr (std::is_same_v<T, ViewChange>) {
-                    Viewport sized = a.view;
-                    sized.width = m_view.width;
-                    sized.height = m_view.height;
-                    applyView(sized, ViewStep::Gesture);
-                } else if constexpr (std::is_same_v<T, SelectLine>) {
-                    if (a.id != m_context.selected) {
-                        setSelected(a.id);
-                        emit selectionChanged();
-                    }
-                } else if constexpr (std::is_same_v<T, PinInterest>) {
-                    setPinned(a.index);
-                } else if constexpr (std::is_same_v<T, ToolChange>) {
-                    updateKnobs();
-                    recomputeInterest();
-                    emit toolChanged();
-                } else if constexpr (std::is_same_v<T, BoxZoomChange>) {
-                    setBoxZoomArmed(a.armed);
-                } else {
-                    if (m_actions) m_actions(action);
-                }
-            },
-            action);
-    }
+    for (const auto& action : actions)
+        engine::visitKinds(
+            action, [&](const ViewAction& view) { performOnView(view); },
+            [&](const WorksheetAction& sheet) {
+                if (m_actions) m_actions(sheet);
+            });
+}
+
+void GraphView::performOnView(const ViewAction& action) {
+    engine::visitKinds(
+        action,
+        [&](const ViewChange& a) {
+            Viewport sized = a.view;
+            sized.width = m_view.width;
+            sized.height = m_view.height;
+            applyView(sized, ViewStep::Gesture);
+        },
+        [&](const SelectLine& a) {
+            if (a.id != m_context.selected) {
+                setSelected(a.id);
+                emit selectionChanged();
+            }
+        },
+        [&](const PinInterest& a) { setPinned(a.index); },
+        [&](const ToolChange&) {
+            updateKnobs();
+            recomputeInterest();
+            emit toolChanged();
+        },
+        [&](const BoxZoomChange& a) { setBoxZoomArmed(a.armed); });
 }
 
 // ---- events ----------------------------------------------------------------

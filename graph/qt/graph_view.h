@@ -82,7 +82,7 @@ public:
     // The worksheet side: a line's text by id (shape drags) and the actions
     // the plane asks of it (points, seeds, rewritten and new lines…).
     void setSourceLookup(std::function<std::optional<std::string>(const std::string&)> lookup);
-    void setActionHandler(std::function<void(const GestureAction&)> handler);
+    void setActionHandler(std::function<void(const WorksheetAction&)> handler);
 
     // What the panel shows.
     const std::vector<PointOfInterest>& pointsOfInterest() const { return m_context.interest; }
@@ -156,7 +156,9 @@ private:
     // Brings the gesture context up to date; `needScene` builds the current
     // scene for hit tests (presses), otherwise the last one built is used.
     const GestureContext& context(bool needScene);
+    // View actions are carried out here, worksheet actions handed on.
     void perform(const GestureActions& actions);
+    void performOnView(const ViewAction& action);
     void updateShown() const;
     void updateKnobs();
     void recomputeInterest();
@@ -176,7 +178,7 @@ private:
     mutable bool m_shownCurrent = false;
     GraphGestures m_gestures;
     GestureContext m_context;
-    std::function<void(const GestureAction&)> m_actions;
+    std::function<void(const WorksheetAction&)> m_actions;
     std::optional<std::size_t> m_pinned;
     std::vector<ShapeKnob> m_knobs;
     QTimer m_settle; // points of interest wait for the view to rest

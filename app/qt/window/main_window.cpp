@@ -174,7 +174,7 @@ void MainWindow::buildWorkspace() {
         if (!line) return std::nullopt;
         return line->source;
     });
-    m_graph->setActionHandler([this](const graph::GestureAction& action) { graphAction(action); });
+    m_graph->setActionHandler([this](const graph::WorksheetAction& action) { graphAction(action); });
     connect(m_graphPanel, &GraphPanel::figureChanged, this, &MainWindow::setFigure);
     connect(m_graphPanel, &GraphPanel::addPointRequested, this,
             [this](double x, double y) { m_list->addPoint(x, y, numberWriter()); });
@@ -226,7 +226,7 @@ engine::NumberWriter MainWindow::numberWriter() const {
     return [form = m_form](double v) { return engine::formNumber(v, form); };
 }
 
-void MainWindow::graphAction(const graph::GestureAction& action) {
+void MainWindow::graphAction(const graph::WorksheetAction& action) {
     if (!m_list) return;
     std::visit(
         [this](const auto& a) {

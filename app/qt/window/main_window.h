@@ -109,7 +109,7 @@ private:
     void refreshViews();
     void updateGraphOptions();
     void applyKeypad();
-    void graphAction(const graph::GestureAction& action);
+    void graphAction(const graph::WorksheetAction& action);
     void updateGraphPanel(); // what the panel shows about the lines
     engine::NumberWriter numberWriter() const;
     void saveState();

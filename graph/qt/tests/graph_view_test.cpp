@@ -322,7 +322,7 @@ TEST_F(GraphViewTest, DraggingANamedPointAsksToMoveIt) {
     m_program.set("L1", "P = (1, 2)");
     m_view.refresh();
     std::vector<MovePoint> moves;
-    m_view.setActionHandler([&](const GestureAction& action) {
+    m_view.setActionHandler([&](const WorksheetAction& action) {
         if (auto move = std::get_if<MovePoint>(&action)) moves.push_back(*move);
     });
     const Viewport before = m_view.viewport();
@@ -388,7 +388,7 @@ TEST_F(GraphViewTest, ZoomBoxIsDrawnWhileDraggedAndFitsOnRelease) {
 TEST_F(GraphViewTest, PenAnchorsAndTheirPathAreDrawnAndFinishedIntoALine) {
     m_view.resize(300, 240);
     std::vector<std::string> inserted;
-    m_view.setActionHandler([&](const GestureAction& action) {
+    m_view.setActionHandler([&](const WorksheetAction& action) {
         if (auto line = std::get_if<InsertLine>(&action)) inserted.push_back(line->text);
     });
     m_view.setTool(GraphTool::Pen);
@@ -414,7 +414,7 @@ TEST_F(GraphViewTest, SelectedShapeShowsKnobsAndAKnobDragRewritesItsLine) {
         if (id == "L1") return source;
         return std::nullopt;
     });
-    m_view.setActionHandler([&](const GestureAction& action) {
+    m_view.setActionHandler([&](const WorksheetAction& action) {
         if (auto set = std::get_if<SetSource>(&action)) rewrites.push_back(*set);
     });
     m_view.setSelected("L1");
