@@ -252,6 +252,7 @@ void BM_PanStepMoved(benchmark::State& state) {
         next->ratio = ratio;
         next->pixels = plane.view->size() * ratio;
         next->paper = QColor(QString::fromStdString(graph::screenColours(graph::ThemeMode::Light).paper));
+        next->bands = plane.threads.bands;
         return next;
     };
     auto last = job(view);

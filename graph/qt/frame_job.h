@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/program/graphable.h"
+#include "graph/parallel/work_pool.h"
 #include "graph/scene/scene.h"
 #include "graph/scene/scene_options.h"
 #include "graph/style/theme.h"
@@ -18,6 +19,7 @@
 #include <QSize>
 
 class QPainter;
+class QThreadPool;
 
 #include <cstdint>
 #include <memory>
@@ -68,7 +70,9 @@ struct FrameJob {
     std::vector<QPointF> rings; // its points of interest
     std::uint64_t generation = 0, sequence = 0;
     std::uint64_t content = 0; // which state of the lines it shows
-    bool split = false;        // may take a second pool thread (the interface thread waits)
+    bool split = false;        // may take a second thread of `frames` (the interface thread waits)
+    QThreadPool* frames = nullptr;     // where the lower half goes when split; none: drawn here whole
+    std::shared_ptr<WorkPool> bands;   // shares copies and simplification; none: all done here
     QImage image;              // the result; a retired frame's memory when one was free
 
     // The frame on screen, its scene, rings and state of the lines, and how
