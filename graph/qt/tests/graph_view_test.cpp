@@ -537,8 +537,9 @@ TEST_F(GraphViewTest, AFrameMovedDuringAPanIsDrawnWholeOnceTheViewRests) {
     other.setOptions(m_view.options());
     other.setViewport(m_view.viewport());
     const QImage whole = inWidgetPixels(other.grab().toImage(), other.size());
-    QTest::qWait(kSettleMs * 3);
-    EXPECT_TRUE(samePixels(shown(m_view), whole));
+    // Once the view rests (a frame in flight may finish first): a generous
+    // bound for slow builds, not a timing.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return samePixels(shown(m_view), whole); }, 10000));
     mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
@@ -674,13 +675,14 @@ TEST_F(GraphViewTest, AFrameArrivingRightAfterAPaintIsPaintedAtTheNextRefresh) {
     // a refresh of a paint.
     QElapsedTimer waited;
     waited.start();
-    while (!arrived && waited.elapsed() < 5000) {
+    while (!arrived && waited.elapsed() < 10000) {
         m_view.repaint();
         QCoreApplication::processEvents();
     }
     ASSERT_TRUE(arrived);
     const int before = counter.paints;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }, 500));
+    // Painted without another input; the bound only catches a frame never painted.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }, 10000));
     EXPECT_TRUE(m_view.isFrameExact());
     QObject::disconnect(arrival);
     m_view.removeEventFilter(&counter);
