@@ -252,7 +252,8 @@ void BM_PanStepMoved(benchmark::State& state) {
         next->ratio = ratio;
         next->pixels = plane.view->size() * ratio;
         next->paper = QColor(QString::fromStdString(graph::screenColours(graph::ThemeMode::Light).paper));
-        next->bands = plane.threads.bands;
+        next->bands = plane.resources.bands;
+        next->labels = plane.resources.labels;
         return next;
     };
     auto last = job(view);

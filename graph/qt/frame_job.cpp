@@ -111,8 +111,8 @@ void FrameJob::drawLayers(QPainter& painter, const Scene& drawn, const Scene& wi
         painter.drawImage(QPointF(0, 0), base);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    drawSceneContent(painter, drawn, theme);
-    if (!wider.curves.empty()) drawSceneContent(painter, wider, theme);
+    drawSceneContent(painter, drawn, theme, labels.get());
+    if (!wider.curves.empty()) drawSceneContent(painter, wider, theme, labels.get());
     if (ringColour && !rings.empty()) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(QPen(*ringColour, kRingPen));

@@ -29,6 +29,8 @@ class QThreadPool;
 
 namespace graph {
 
+struct LabelCaches;
+
 // Frames of at least this many pixels are drawn in two halves at once when
 // `split` allows it.
 inline constexpr qint64 kSplitPixels = 600'000;
@@ -73,6 +75,7 @@ struct FrameJob {
     bool split = false;        // may take a second thread of `frames` (the interface thread waits)
     QThreadPool* frames = nullptr;     // where the lower half goes when split; none: drawn here whole
     std::shared_ptr<WorkPool> bands;   // shares copies and simplification; none: all done here
+    std::shared_ptr<LabelCaches> labels; // labels drawn before; none: each worked out afresh
     QImage image;              // the result; a retired frame's memory when one was free
 
     // The frame on screen, its scene, rings and state of the lines, and how

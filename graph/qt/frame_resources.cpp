@@ -1,11 +1,12 @@
-#include "graph/qt/frame_threads.h"
+#include "graph/qt/frame_resources.h"
 
 #include <QThreadPool>
 
 namespace graph {
 
-FrameThreads FrameThreads::forWindow() {
-    return {QThreadPool::globalInstance(), std::make_shared<WorkPool>(WorkPool::helpersForThisProcess())};
+FrameResources FrameResources::forWindow() {
+    return {QThreadPool::globalInstance(), std::make_shared<WorkPool>(WorkPool::helpersForThisProcess()),
+            std::make_shared<LabelCaches>()};
 }
 
 } // namespace graph

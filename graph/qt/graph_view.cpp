@@ -104,11 +104,11 @@ bool fromTouch(const QMouseEvent& event) {
 } // namespace
 
 GraphView::GraphView(const engine::LineProgram& program, QWidget* parent)
-    : GraphView(program, FrameThreads{QThreadPool::globalInstance(), nullptr}, parent) {}
+    : GraphView(program, FrameResources{QThreadPool::globalInstance(), nullptr, nullptr}, parent) {}
 
-GraphView::GraphView(const engine::LineProgram& program, FrameThreads threads, QWidget* parent)
+GraphView::GraphView(const engine::LineProgram& program, FrameResources resources, QWidget* parent)
     : QWidget(parent), m_program(program), m_theme(screenTheme(ThemeMode::Light)),
-      m_frames(*this, std::move(threads), [this] { return frameInputs(); }) {
+      m_frames(*this, std::move(resources), [this] { return frameInputs(); }) {
     m_options.style = FigureStyle::Screen;
     m_options.sampleBeyond = kSampleBeyond;
     m_options.pool = m_frames.bands();
@@ -238,8 +238,9 @@ void GraphView::setSelected(std::optional<std::string> id) {
 void GraphView::setTool(GraphTool tool) {
     if (tool == m_gestures.tool()) return;
     GestureActions actions = m_gestures.setTool(tool, context(false));
-    const bool announced = std::any_of(actions.begin(), actions.end(),
-                                       [](const GestureAction& a) { return actionAs<ToolChange>(a) != nullptr; });
+    const bool announced = std::any_of(actions.begin(), actions.end(), [](const GestureAction& a) {
+        return actionAs<ToolChange>(a) != nullptr;
+    });
     perform(actions);
     if (!announced) {
         updateKnobs();

@@ -10,7 +10,7 @@
 #include "graph/interaction/shape_edit.h"
 #include "graph/interest/crossings.h"
 #include "graph/interest/points_of_interest.h"
-#include "graph/qt/frame_threads.h"
+#include "graph/qt/frame_resources.h"
 #include "graph/qt/live_frames.h"
 #include "graph/scene/scene.h"
 #include "graph/scene/scene_options.h"
@@ -38,10 +38,10 @@ inline constexpr int kSettleMs = 120;
 class GraphView : public QWidget {
     Q_OBJECT
 public:
-    // Frames on Qt's global pool, every grid worked out on the drawing thread.
+    // Frames on Qt's global pool, every grid and label worked out on the drawing thread.
     explicit GraphView(const engine::LineProgram& program, QWidget* parent = nullptr);
-    // The window's graph: frames and grids on the threads its maker made once.
-    GraphView(const engine::LineProgram& program, FrameThreads threads, QWidget* parent = nullptr);
+    // The window's graph: the threads and label caches its maker made once.
+    GraphView(const engine::LineProgram& program, FrameResources resources, QWidget* parent = nullptr);
     ~GraphView() override;
 
     void setOptions(SceneOptions options); // series, looks, grid, number form…

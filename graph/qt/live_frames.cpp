@@ -28,8 +28,8 @@ struct LiveFrames::HandOff {
     LiveFrames* frames = nullptr;
 };
 
-LiveFrames::LiveFrames(QWidget& widget, FrameThreads threads, std::function<FrameInputs()> inputs)
-    : m_widget(widget), m_threads(std::move(threads)), m_inputs(std::move(inputs)),
+LiveFrames::LiveFrames(QWidget& widget, FrameResources resources, std::function<FrameInputs()> inputs)
+    : m_widget(widget), m_resources(std::move(resources)), m_inputs(std::move(inputs)),
       m_handOff(std::make_shared<HandOff>()) {
     m_handOff->frames = this;
     m_showArrived.setSingleShot(true);
@@ -97,7 +97,8 @@ void LiveFrames::viewStepped() {
 
 bool LiveFrames::fitsWidget() const {
     const double ratio = m_widget.devicePixelRatioF();
-    return !m_frame.isNull() && m_frame.size() == m_widget.size() * ratio && m_frame.devicePixelRatio() == ratio;
+    return !m_frame.isNull() && m_frame.size() == m_widget.size() * ratio &&
+           m_frame.devicePixelRatio() == ratio;
 }
 
 bool LiveFrames::isExact() const {
@@ -157,8 +158,9 @@ std::shared_ptr<FrameJob> LiveFrames::makeJob(bool mayMove) {
             job->shift = QPoint(static_cast<int>(rx), static_cast<int>(ry));
         }
     }
-    job->frames = m_threads.frames;
-    job->bands = m_threads.bands;
+    job->frames = m_resources.frames;
+    job->bands = m_resources.bands;
+    job->labels = m_resources.labels;
     job->generation = m_generation;
     job->sequence = ++m_sequence;
     job->content = m_content;
@@ -201,7 +203,7 @@ const QImage& LiveFrames::exactFrame() {
     // many thin strokes, and those hand-offs cost more than the drawing
     // (a grid of 80 lines took 20 ms), so the frame is drawn on a pool
     // thread while this one waits.
-    QThreadPool* pool = m_threads.frames;
+    QThreadPool* pool = m_resources.frames;
     QSemaphore done;
     if (pool && pool->maxThreadCount() > 0 && pool->tryStart([&] {
             job->draw();
@@ -229,7 +231,7 @@ void LiveFrames::startRender() {
     if (m_rendering || !fitsWidget() || isExact()) return;
     // Fills painted on this thread are split over the same pool and waited
     // for, so a frame may only take a thread when another one stays free.
-    QThreadPool* pool = m_threads.frames;
+    QThreadPool* pool = m_resources.frames;
     if (!pool || pool->maxThreadCount() < 2) {
         exactFrame();
         m_widget.update();

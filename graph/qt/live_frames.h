@@ -6,7 +6,7 @@
 
 #include "engine/program/graphable.h"
 #include "graph/interest/points_of_interest.h"
-#include "graph/qt/frame_threads.h"
+#include "graph/qt/frame_resources.h"
 #include "graph/scene/scene.h"
 #include "graph/scene/scene_options.h"
 #include "graph/style/theme.h"
@@ -49,11 +49,11 @@ class LiveFrames : public QObject {
 public:
     // `widget` is the view the frames are for (its size, pixel ratio and
     // repaints); `inputs` is asked on this thread only.
-    LiveFrames(QWidget& widget, FrameThreads threads, std::function<FrameInputs()> inputs);
+    LiveFrames(QWidget& widget, FrameResources resources, std::function<FrameInputs()> inputs);
     ~LiveFrames() override;
 
     // Where the scenes' large grids are shared out (null: the building thread).
-    WorkPool* bands() const { return m_threads.bands.get(); }
+    WorkPool* bands() const { return m_resources.bands.get(); }
 
     // The scene for the current view and lines, built here when it is not current.
     const Scene& scene();
@@ -106,7 +106,7 @@ private:
     void paintMovedFrame(QPainter& painter);
 
     QWidget& m_widget;
-    FrameThreads m_threads;
+    FrameResources m_resources;
     std::function<FrameInputs()> m_inputs;
 
     // The last scene built (hit tests use it while a new one waits); frames

@@ -5,8 +5,7 @@
 #include "graph/qt/scene_painter.h"
 
 #include "graph/qt/direct_pixels.h"
-#include "graph/qt/label_ink.h"
-#include "graph/qt/label_sprites.h"
+#include "graph/qt/label_caches.h"
 #include "graph/qt/qt_colour.h"
 #include "graph/raster/rect_fill.h"
 #include "graph/raster/stroke_raster.h"
@@ -212,12 +211,13 @@ struct LabelPainter {
     QPainter& painter;
     const Scene& scene;
     const Theme& theme;
+    LabelCaches* caches = nullptr;
 
     // The halo under the outlines, then the outlines in the label colour.
     void paint(const LabelInk& ink, const Label& label, const QColor& colour) const {
         std::optional<QColor> halo;
         if (hasHalo(label, theme)) halo = qColour(*theme.halo);
-        ink.paint(painter, halo, colour);
+        ink.paint(painter, halo, colour, caches ? &caches->ink : nullptr);
     }
 
     // Offset from the label's y to the alphabetic baseline of its font.
@@ -355,9 +355,10 @@ struct LabelPainter {
         Label atOrigin = label;
         atOrigin.x = 0;
         atOrigin.y = 0;
-        return drawLabelSprite(direct.target, device, direct.scale, key, reach, [&](QPainter& on) {
-            LabelPainter{on, scene, theme}.drawOutlines(atOrigin, colour);
-        });
+        return drawLabelSprite(caches ? &caches->sprites : nullptr, direct.target, device, direct.scale, key,
+                               reach, [&](QPainter& on) {
+                                   LabelPainter{on, scene, theme, caches}.drawOutlines(atOrigin, colour);
+                               });
     }
 };
 
@@ -498,7 +499,7 @@ void drawSceneBase(QPainter& painter, const Scene& scene, const Theme& theme,
     painter.restore();
 }
 
-void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme) {
+void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme, LabelCaches* caches) {
     const FigureStyle style = scene.style;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -571,7 +572,7 @@ void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme)
         painter.drawEllipse(box);
     }
 
-    LabelPainter labels{painter, scene, theme};
+    LabelPainter labels{painter, scene, theme, caches};
     for (const auto& label : scene.labels)
         labels.draw(label);
 
@@ -579,9 +580,9 @@ void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme)
 }
 
 void drawScene(QPainter& painter, const Scene& scene, const Theme& theme,
-               const std::function<void(QPainter&)>& underlay) {
+               const std::function<void(QPainter&)>& underlay, LabelCaches* labels) {
     drawSceneBase(painter, scene, theme, underlay);
-    drawSceneContent(painter, scene, theme);
+    drawSceneContent(painter, scene, theme, labels);
 }
 
 } // namespace graph
