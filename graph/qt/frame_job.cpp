@@ -105,14 +105,14 @@ void FrameJob::prepare() {
 void FrameJob::drawLayers(QPainter& painter, const Scene& drawn, const Scene& wider, const Theme& ground,
                           bool baseLaid) const {
     if (base.isNull()) {
-        drawSceneBase(painter, drawn, ground);
+        drawSceneBase(painter, drawn, ground, {}, helpers());
     } else if (!baseLaid) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPointF(0, 0), base);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    drawSceneContent(painter, drawn, theme, labels.get());
-    if (!wider.curves.empty()) drawSceneContent(painter, wider, theme, labels.get());
+    drawSceneContent(painter, drawn, theme, helpers());
+    if (!wider.curves.empty()) drawSceneContent(painter, wider, theme, helpers());
     if (ringColour && !rings.empty()) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(QPen(*ringColour, kRingPen));
@@ -223,7 +223,7 @@ void FrameJob::draw() {
         base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         base.setDevicePixelRatio(ratio);
         QPainter painter(&base);
-        drawSceneBase(painter, drawn, ground);
+        drawSceneBase(painter, drawn, ground, {}, helpers());
         baseDrawn = true;
     }
     // The kept paper and grid copied in on both cores at once.

@@ -7,6 +7,7 @@
 
 #include "engine/program/graphable.h"
 #include "graph/parallel/work_pool.h"
+#include "graph/qt/scene_painter.h"
 #include "graph/scene/scene.h"
 #include "graph/scene/scene_options.h"
 #include "graph/style/theme.h"
@@ -92,6 +93,7 @@ struct FrameJob {
 
 private:
     void prepare(); // the scene built, and what depends on it decided
+    PaintHelpers helpers() const { return {labels.get(), bands.get()}; }
     // From the paper up; the paper and grid are left as they are when
     // `baseLaid` (copied in from `base` beforehand).
     void drawLayers(QPainter& painter, const Scene& drawn, const Scene& wider, const Theme& ground,

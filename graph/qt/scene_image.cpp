@@ -24,7 +24,7 @@ QImage sceneImage(const Scene& scene, const Theme& theme, double factor) {
     painter.scale(factor, factor);
     // Kept for this image only: a label repeated in it is drawn once.
     LabelCaches labels;
-    drawScene(painter, scene, theme, {}, &labels);
+    drawScene(painter, scene, theme, {}, PaintHelpers{&labels, nullptr});
     painter.end();
     return image;
 }

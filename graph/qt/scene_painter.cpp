@@ -137,7 +137,7 @@ std::vector<PixelRect> deviceRects(const QRegion& region, const DirectPixels& di
 // Background and grid in one pass over a raster frame's rows, when nothing
 // lies between them; false when the painter or the scene asks for Qt.
 bool paintBaseDirect(QPainter& painter, const Scene& scene, const Theme& theme, const GridPieces& minor,
-                     const GridPieces& major) {
+                     const GridPieces& major, WorkPool* bands) {
     const auto direct = directPixels(painter);
     if (!direct || !minor.rest.empty() || !major.rest.empty()) return false;
     std::optional<std::uint32_t> ground;
@@ -157,7 +157,7 @@ bool paintBaseDirect(QPainter& painter, const Scene& scene, const Theme& theme, 
         layers.push_back({deviceRects(minor.region, *direct), premultiplied(*colour)});
     if (auto colour = qColour(theme.gridMajor))
         layers.push_back({deviceRects(major.region, *direct), premultiplied(*colour)});
-    paintRectLayers(direct->target, ground, layers);
+    paintRectLayers(direct->target, ground, layers, bands);
     return true;
 }
 
@@ -479,11 +479,11 @@ void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, c
 } // namespace
 
 void drawSceneBase(QPainter& painter, const Scene& scene, const Theme& theme,
-                   const std::function<void(QPainter&)>& underlay) {
+                   const std::function<void(QPainter&)>& underlay, PaintHelpers helpers) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     const GridPieces minor = gridPieces(scene.gridMinor), major = gridPieces(scene.gridMajor);
-    if (underlay || scene.image || !paintBaseDirect(painter, scene, theme, minor, major)) {
+    if (underlay || scene.image || !paintBaseDirect(painter, scene, theme, minor, major, helpers.bands)) {
         if (theme.background)
             if (auto background = qColour(*theme.background))
                 painter.fillRect(QRectF(0, 0, scene.width, scene.height), *background);
@@ -499,7 +499,7 @@ void drawSceneBase(QPainter& painter, const Scene& scene, const Theme& theme,
     painter.restore();
 }
 
-void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme, LabelCaches* caches) {
+void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme, PaintHelpers helpers) {
     const FigureStyle style = scene.style;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -551,7 +551,7 @@ void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme,
     {
         const auto direct = directPixels(painter);
         std::optional<StrokeRaster> raster;
-        if (direct) raster.emplace(direct->target);
+        if (direct) raster.emplace(direct->target, helpers.bands);
         for (const auto& curve : scene.curves)
             drawCurve(painter, curve, style, theme, raster ? &*raster : nullptr, direct ? &*direct : nullptr);
     } // the raster draws what is pending before the points go over it
@@ -572,7 +572,7 @@ void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme,
         painter.drawEllipse(box);
     }
 
-    LabelPainter labels{painter, scene, theme, caches};
+    LabelPainter labels{painter, scene, theme, helpers.labels};
     for (const auto& label : scene.labels)
         labels.draw(label);
 
@@ -580,9 +580,9 @@ void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme,
 }
 
 void drawScene(QPainter& painter, const Scene& scene, const Theme& theme,
-               const std::function<void(QPainter&)>& underlay, LabelCaches* labels) {
-    drawSceneBase(painter, scene, theme, underlay);
-    drawSceneContent(painter, scene, theme, labels);
+               const std::function<void(QPainter&)>& underlay, PaintHelpers helpers) {
+    drawSceneBase(painter, scene, theme, underlay, helpers);
+    drawSceneContent(painter, scene, theme, helpers);
 }
 
 } // namespace graph

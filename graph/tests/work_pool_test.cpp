@@ -1,12 +1,16 @@
 #include "graph/parallel/usable_cores.h"
 #include "graph/parallel/work_pool.h"
 #include "graph/plots/complex_colouring.h"
+#include "graph/raster/rect_fill.h"
+#include "graph/raster/stroke_raster.h"
 #include "graph/scene/region_sampling.h"
 #include "graph/tests/graph_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -72,6 +76,35 @@ TEST(WorkPool, GridsAndColouringAreTheSameWithAndWithoutThePool) {
     }
     const auto complex = testing::complexFnOf("(z^3 - 1)/(z^2 + i)");
     EXPECT_EQ(complexImage(complex, vp, 2).data, complexImage(complex, vp, 2, &pool).data);
+}
+
+// A frame large enough that its rows and bands go to a second thread.
+TEST(WorkPool, RasterFramesAreTheSameWithAndWithoutThePool) {
+    constexpr int kWidth = 1200, kHeight = 800;
+    auto draw = [&](WorkPool* pool) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight, 0);
+        const PixelTarget target{pixels.data(), kWidth, kHeight, kWidth};
+        RectLayer grid;
+        grid.colour = 0xff808080u;
+        for (int y = 20; y < kHeight; y += 40)
+            grid.rects.push_back(PixelRect{0, y, kWidth, 1});
+        paintRectLayers(target, 0xffffffffu, {grid}, pool);
+        {
+            StrokeRaster raster(target, pool); // draws as it goes out of scope
+            raster.begin(2.5, 0xff0000ffu);
+            std::vector<double> wave;
+            for (int i = 0; i <= 4000; ++i) {
+                const double x = i * kWidth / 4000.0;
+                wave.insert(wave.end(), {x, kHeight / 2 + 300 * std::sin(x / 7)});
+            }
+            raster.addPolyline(wave.data(), wave.size() / 2, {});
+        }
+        return pixels;
+    };
+    WorkPool pool(1);
+    const auto alone = draw(nullptr);
+    EXPECT_EQ(alone, draw(&pool));
+    EXPECT_NE(std::count(alone.begin(), alone.end(), 0xffffffffu), static_cast<long>(alone.size()));
 }
 
 } // namespace
