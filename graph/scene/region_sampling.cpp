@@ -92,8 +92,9 @@ void fillBand(const CompiledPlane& plane, const std::vector<double>& xs, const R
 template <class F, class RowY>
 void fillGrid(WorkPool* pool, const F& fn, const std::vector<double>& xs, std::size_t rows, double* out,
               const RowY& rowY) {
-    forRowBands(pool, rows, xs.size(),
-                [&](std::size_t lo, std::size_t hi) { fillBand(fn, xs, rowY, lo, hi, out + lo * xs.size()); });
+    forRowBands(pool, rows, xs.size(), [&](std::size_t lo, std::size_t hi) {
+        fillBand(fn, xs, rowY, lo, hi, out + lo * xs.size());
+    });
 }
 
 // fn at every cell centre, row by row from the top, into `values`.
@@ -400,8 +401,8 @@ std::vector<double> regionCells(const engine::CompiledFunction& fn, engine::RelO
     return regionCellsWith(CompiledPlane{fn}, op, vp, cell, mask, pool);
 }
 
-Segments contourSegments(const PlaneFunction& fn, const Viewport& vp, double cell, const engine::GraphMask& mask,
-                         WorkPool* pool) {
+Segments contourSegments(const PlaneFunction& fn, const Viewport& vp, double cell,
+                         const engine::GraphMask& mask, WorkPool* pool) {
     if (!fn) return {};
     return contourWith(fn, vp, cell, mask, pool).segs;
 }

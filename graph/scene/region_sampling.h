@@ -34,8 +34,8 @@ std::vector<double> regionCells(const engine::CompiledFunction& fn, engine::RelO
 
 // Unjoined segments of fn = 0 on a grid of `cell` px. Sign changes across a
 // pole are told apart from crossings by the value at the cell's centre.
-Segments contourSegments(const PlaneFunction& fn, const Viewport& vp, double cell, const engine::GraphMask& mask,
-                         WorkPool* pool = nullptr);
+Segments contourSegments(const PlaneFunction& fn, const Viewport& vp, double cell,
+                         const engine::GraphMask& mask, WorkPool* pool = nullptr);
 Segments contourSegments(const engine::CompiledFunction& fn, const Viewport& vp, double cell,
                          const engine::GraphMask& mask, WorkPool* pool = nullptr);
 
