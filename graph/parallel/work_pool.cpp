@@ -44,7 +44,9 @@ void WorkPool::finish(Batch& batch) {
 void WorkPool::loop() {
     std::unique_lock lock(m_mutex);
     for (;;) {
+        ++m_idle;
         m_work.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        --m_idle;
         if (m_stopping) return;
         Batch* batch = nullptr;
         std::size_t index = 0;
@@ -91,6 +93,16 @@ void WorkPool::run(std::size_t bands, const std::function<void(std::size_t)>& ba
 }
 
 void WorkPool::split(const std::function<void()>& mine, const std::function<void()>& theirs) {
+    bool idle = false;
+    {
+        std::lock_guard lock(m_mutex);
+        idle = m_idle > m_queue.size();
+    }
+    if (!idle) {
+        mine();
+        theirs();
+        return;
+    }
     run(2, [&](std::size_t i) { i == 0 ? mine() : theirs(); });
 }
 

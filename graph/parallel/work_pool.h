@@ -35,7 +35,8 @@ public:
     // it down but never stalls it.
     void run(std::size_t bands, const std::function<void(std::size_t)>& band);
 
-    // `mine` here and `theirs` on a helper when one is free, else both here.
+    // `mine` here and `theirs` on a helper when one is idle, else both here
+    // at once: a frame's second band is not worth queueing behind other work.
     void split(const std::function<void()>& mine, const std::function<void()>& theirs);
 
 private:
@@ -55,6 +56,7 @@ private:
     std::condition_variable m_work, m_finished;
     std::deque<Batch*> m_queue; // batches with bands nobody took yet
     bool m_stopping = false;
+    std::size_t m_idle = 0; // helpers waiting for work
     std::vector<std::thread> m_threads;
 };
 
