@@ -37,7 +37,8 @@ constexpr int kReadoutRoom = 30;
 } // namespace
 
 GraphPanel::GraphPanel(const engine::LineProgram& program, QWidget* parent)
-    : QWidget(parent), m_view(new graph::GraphView(program, this)), m_tools(new ToolBar(this)),
+    : QWidget(parent), m_view(new graph::GraphView(program, graph::FrameResources::forWindow(), this)),
+      m_tools(new ToolBar(this)),
       m_zoom(new ZoomBar(this)), m_optionsFrame(new QFrame(this)),
       m_optionsButton(new QToolButton(m_optionsFrame)), m_options(new GraphOptionsMenu(this)),
       m_info(new InfoPanel(this)), m_empty(new EmptyGraphCard(this)), m_readout(new QLabel(this)),

@@ -186,7 +186,7 @@ void MainWindow::buildWorkspace() {
         if (!line) return std::nullopt;
         return line->source;
     });
-    m_graph->setActionHandler([this](const graph::GestureAction& action) { graphAction(action); });
+    m_graph->setActionHandler([this](const graph::WorksheetAction& action) { graphAction(action); });
     connect(m_graphPanel, &GraphPanel::figureChanged, this, &MainWindow::setFigure);
     connect(m_graphPanel, &GraphPanel::addPointRequested, this,
             [this](double x, double y) { list()->addPoint(x, y, numberWriter()); });
@@ -260,7 +260,7 @@ engine::NumberWriter MainWindow::numberWriter() const {
     return [form = m_workspace.numberForm()](double v) { return engine::formNumber(v, form); };
 }
 
-void MainWindow::graphAction(const graph::GestureAction& action) {
+void MainWindow::graphAction(const graph::WorksheetAction& action) {
     ExpressionList* lines = list();
     if (!lines) return;
     engine::visitKinds(
@@ -278,10 +278,7 @@ void MainWindow::graphAction(const graph::GestureAction& action) {
             const int index = lines->indexOf(a.id);
             if (index >= 0) lines->remove(index);
         },
-        // The plane carries these out itself; they change no line.
-        [](const graph::ViewChange&) {}, [](const graph::SelectLine&) {}, [](const graph::PinInterest&) {},
-        [](const graph::ToolChange&) {}, [](const graph::BoxZoomChange&) {},
-        [](const graph::ClickedEmpty&) {});
+        [](const graph::ClickedEmpty&) {}); // no pictures yet
 }
 
 void MainWindow::updateGraphPanel() {

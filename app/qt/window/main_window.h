@@ -112,7 +112,7 @@ private:
     void refreshViews(const WorkspaceChange& change);
     void updateGraphOptions();
     void applyKeypad();
-    void graphAction(const graph::GestureAction& action);
+    void graphAction(const graph::WorksheetAction& action);
     void updateGraphPanel(); // what the panel shows about the lines
     engine::NumberWriter numberWriter() const;
     void chooseTool(Tool tool);
