@@ -249,7 +249,9 @@ TEST_F(GraphPanelTest, OptionsSendWholeFigureChanges) {
     m_panel->optionsButton()->click();
     GraphOptionsMenu* menu = m_panel->optionsMenu();
     ASSERT_TRUE(menu->isVisible());
-    EXPECT_FALSE(menu->imageButton()->isEnabled());
+    // Pictures and the 3D view do nothing yet: nothing offers them.
+    EXPECT_FALSE(menu->imageButton()->isVisible());
+    EXPECT_FALSE(menu->styleChoice()->button(QStringLiteral("3d"))->isVisible());
     EXPECT_FALSE(menu->axisNumbersBox()->isVisible()); // exam-only options
 
     menu->axesBox()->click();
