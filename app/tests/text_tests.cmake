@@ -1,4 +1,4 @@
-target_sources(app_tests PRIVATE catalogue_test.cpp)
+target_sources(app_tests PRIVATE catalogue_test.cpp engine_message_test.cpp)
 
 # No visible text in the window's Qt code may bypass the catalogue; the
 # checker is a python3 script with its own fixture test.

@@ -240,7 +240,7 @@ CatalogueTable mainEn() {
                             {"max", "Local maximum"},
                             {"min", "Local minimum"},
                             {"intersection", "Intersection"}})},
-        {"poiWith", "with line {n}"},
+        {"poiWith", "Intersection with line {n}"},
         {"poiNone", "No intercepts, turning points or intersections in view. Move or zoom to look further."},
         {"poiOnlyExplicit", "Points of interest are found for curves written as y = f(x)."},
         {"pinPoint", "Keep {point} shown"},
@@ -302,6 +302,13 @@ CatalogueTable mainEn() {
 
         // Corrections under a line, steps
         {"didYouMean", "Did you mean {text}?"},
+        // The engine's common sentences, as it writes them in English
+        {"errNotDefined", "{names} is not defined."},
+        {"errArgCount", "{name} takes {n} argument(s), got {count}"},
+        {"errArgsAtLeast", "{name} takes at least {n} arguments, got {count}"},
+        {"errUnmatched", "Unmatched \")\""},
+        {"errMissing", "Missing \"{op}\""},
+        {"errEndsEarly", "Expression ends too early"},
         {"endsEarlyHint",
          "This line stops before it is finished: something is missing after the last sign or bracket."},
         {"percentHint", "For a remainder write mod(a, b); for a percentage, divide by 100."},

@@ -39,7 +39,8 @@ QString interestKindLabel(const Catalogue& texts, const graph::PointOfInterest& 
     QString kind = q(texts.sub("poiKind", graph::interestKindText(point.kind)));
     if (point.kind == graph::InterestKind::Intersection && point.ids.size() > 1 && lineNumber) {
         const int n = lineNumber(point.ids[1]);
-        if (n > 0) kind += QLatin1Char(' ') + q(texts.fill("poiWith", {{"n", std::to_string(n)}}));
+        // One template for the whole label: word order differs between languages.
+        if (n > 0) kind = q(texts.fill("poiWith", {{"n", std::to_string(n)}}));
     }
     return kind;
 }

@@ -3,6 +3,7 @@
 #include "app/qt/side/result_area.h"
 
 #include "app/list/correction_hint.h"
+#include "app/text/engine_message.h"
 #include "engine/display/value_presentation.h"
 #include "typeset/qt/math_label.h"
 
@@ -186,7 +187,8 @@ ResultView describeResult(const RowInput& in) {
         }
         break;
     case engine::LineStatus::Error:
-        view.error = r.message;
+        view.error = engineMessageText(r.message, texts,
+                                       languageFromText(in.language).value_or(Language::En));
         addDefineButtons(view, r.undefinedNames, texts);
         break;
     }
