@@ -55,7 +55,7 @@ MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions op
                                    options.holdLines}),
       m_themeWatcher(new ThemeWatcher(this)), m_topBar(new TopBar(this)), m_noticeBar(new NoticeBar(this)),
       m_body(new QWidget(this)), m_bodyLayout(new QBoxLayout(QBoxLayout::LeftToRight, m_body)),
-      m_flushTimer(new QTimer(this)) {
+      m_flushTimer(new QTimer(this)), m_algebraPoll(new QTimer(this)) {
     setObjectName(QStringLiteral("MainWindow"));
     m_workspace.setListener(this);
     m_texts = textsFor(m_workspace.language());
@@ -110,6 +110,8 @@ MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions op
     m_flushTimer->setInterval(250);
     connect(m_flushTimer, &QTimer::timeout, this, [this] { m_workspace.flushIfDue(); });
     m_flushTimer->start();
+    m_algebraPoll->setInterval(200);
+    connect(m_algebraPoll, &QTimer::timeout, this, &MainWindow::watchAlgebra);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::flushState);
 
     m_topBar->setTheme(m_workspace.theme());
@@ -230,8 +232,18 @@ void MainWindow::workspaceChanged(const WorkspaceChange& change) {
     refreshViews(change);
 }
 
+void MainWindow::watchAlgebra() {
+    const bool awaited = m_options.resolver && m_options.resolver->busy();
+    if (awaited != m_algebraPoll->isActive()) awaited ? m_algebraPoll->start() : m_algebraPoll->stop();
+    const bool ready = m_options.algebraReady && m_options.algebraReady();
+    if (ready == m_algebraReady || !m_side) return;
+    m_algebraReady = ready;
+    m_side->setAlgebraReady(ready);
+}
+
 void MainWindow::refreshViews(const WorkspaceChange& change) {
     if (!m_side) return;
+    if (change.touchesLines()) watchAlgebra();
     if (change.touchesLines() || change.history) m_side->refresh(change);
     if (!change.touchesLines()) return;
     updateGraphOptions();

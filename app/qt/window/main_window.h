@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,6 +54,9 @@ struct MainWindowOptions {
     bool reducedMotion = false;
     // The last start never became interactive: open the lines held.
     bool holdLines = false;
+    // Whether the algebra service has said it is ready; asked while answers
+    // are awaited, so pending lines can say "Calculating…".
+    std::function<bool()> algebraReady;
 };
 
 class MainWindow : public QWidget, private WorkspaceListener {
@@ -114,6 +118,7 @@ private:
     void updateGraphPanel(); // what the panel shows about the lines
     engine::NumberWriter numberWriter() const;
     void chooseTool(Tool tool);
+    void watchAlgebra();
 
     MainWindowOptions m_options;
     Workspace m_workspace;
@@ -135,6 +140,8 @@ private:
     SplashScreen* m_splash = nullptr;
     WindowShortcuts* m_shortcuts;
     QTimer* m_flushTimer;
+    QTimer* m_algebraPoll; // while answers are awaited
+    bool m_algebraReady = false;
 };
 
 } // namespace app
