@@ -302,6 +302,11 @@ CatalogueTable mainEn() {
 
         // Corrections under a line, steps
         {"didYouMean", "Did you mean {text}?"},
+        // Keys the field refuses
+        {"fieldTextLimit", "This line is at its limit of {limit} characters: split it into shorter lines with "
+                           "definitions."},
+        {"fieldBlockCommand", "\\{command} can't be typed here: type cases or pmatrix for a block."},
+        {"fieldTextCommand", "\\{command} can't be typed here: type the name or the letters themselves."},
         // The engine's common sentences, as it writes them in English
         {"errNotDefined", "{names} is not defined."},
         {"errArgCount", "{name} takes {n} argument(s), got {count}"},

@@ -296,6 +296,9 @@ CatalogueTable mainKo() {
 
         // Corrections under a line, steps
         {"didYouMean", "혹시 {text}인가요?"},
+        {"fieldTextLimit", "이 줄은 최대 길이인 {limit}자에 이르렀어요: 정의를 써서 짧은 줄 여러 개로 나누세요."},
+        {"fieldBlockCommand", "\\{command}는 여기서 입력할 수 없어요: 블록은 cases나 pmatrix를 입력하세요."},
+        {"fieldTextCommand", "\\{command}는 여기서 입력할 수 없어요: 이름이나 글자를 그대로 입력하세요."},
         {"errNotDefined", "정의되지 않은 이름이에요: {names}"},
         {"errArgCount", "{name}에는 인수가 {n}개 필요한데 {count}개가 있어요"},
         {"errArgsAtLeast", "{name}에는 인수가 {n}개 이상 필요한데 {count}개가 있어요"},

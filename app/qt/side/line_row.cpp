@@ -10,6 +10,26 @@
 #include <QVBoxLayout>
 
 namespace app {
+namespace {
+
+// A refused key said in the person's language.
+QString refusalText(const Catalogue& texts, const input::FieldRefusal& refusal) {
+    using Kind = input::FieldRefusal::Kind;
+    switch (refusal.kind) {
+    case Kind::TextLimit:
+        return QString::fromStdString(texts.fill("fieldTextLimit", {{"limit", std::to_string(refusal.limit)}}));
+    case Kind::BlockCommand:
+        return QString::fromStdString(texts.fill("fieldBlockCommand", {{"command", refusal.command}}));
+    case Kind::TextCommand:
+        return QString::fromStdString(texts.fill("fieldTextCommand", {{"command", refusal.command}}));
+    }
+    return QString::fromStdString(refusal.message());
+}
+
+} // namespace
+} // namespace app
+
+namespace app {
 
 LineRow::LineRow(RowOwner& owner, std::string id, QWidget* parent) : RowWidget(owner, std::move(id), parent) {
     m_field = new input::MathField(this);
@@ -67,6 +87,11 @@ void LineRow::updateBody(const RowInput& input) {
         m_field->setText(source);
         m_emitted = source;
         m_written = true;
+    }
+    if (input.texts && input.texts != m_refusalTexts) {
+        m_refusalTexts = input.texts;
+        m_field->setRefusalText(
+            [texts = input.texts](const input::FieldRefusal& refusal) { return refusalText(*texts, refusal); });
     }
     if (input.texts) {
         const std::string label = input.texts->fill("lineLabel", {{"n", std::to_string(input.index + 1)}});

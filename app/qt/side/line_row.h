@@ -45,6 +45,7 @@ private:
     bool m_written = false;
     std::string m_placeholder;
     std::string m_label;
+    const Catalogue* m_refusalTexts = nullptr; // the catalogue the field's refusals speak
     QColor m_errorColour;
 };
 

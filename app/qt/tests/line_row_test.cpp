@@ -109,6 +109,22 @@ TEST_F(LineRowTest, TypingInTheFieldSetsTheLineAndShowsItsResult) {
         "last sign or bracket.");
 }
 
+TEST_F(LineRowTest, RefusedKeysAndCommonErrorsSpeakTheInterfaceLanguage) {
+    open({"1 +"});
+    tab->setTexts(*textsFor(Language::Ko).main, "ko");
+    tab->refresh();
+    EXPECT_EQ(row(0)->result()->view().error, "식이 끝나기 전에 멈췄어요");
+
+    input::MathField* field = row(0)->field();
+    field->setFocus();
+    field->toEnd();
+    QSignalSpy refused(field, &input::MathField::refused);
+    QTest::keyClicks(field, "\\begin ");
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0).at(1).toString().toStdString(),
+              "\\begin는 여기서 입력할 수 없어요: 블록은 cases나 pmatrix를 입력하세요.");
+}
+
 TEST_F(LineRowTest, UndoRewritesTheFieldWithoutReportingAnEdit) {
     open({""});
     input::MathField* field = row(0)->field();
