@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,8 +98,11 @@ TEST_F(MainWindowTest, StartsFromEmptyWithOneBlankLineAndTheSystemLanguage) {
         EXPECT_EQ(window->state().lang, row.lang);
         EXPECT_EQ(window->windowTitle(), q(catalogue(CatalogueId::Main, row.lang).text("docTitle")));
         EXPECT_EQ(window->state().theme, Theme::System);
-        EXPECT_EQ(window->size(), QSize(1280, 820));
-        EXPECT_EQ(window->minimumSize(), QSize(360, 560));
+        // 1280 × 820 and at least 360 × 560, as far as the screen has room.
+        const QSize room = window->screen()->availableGeometry().size();
+        EXPECT_EQ(window->size(), QSize(1280, 820).boundedTo(room * 0.95).expandedTo(QSize(360, 560).boundedTo(room)));
+        EXPECT_EQ(window->minimumSize(), QSize(360, 560).boundedTo(room));
+        EXPECT_LE(window->minimumSizeHint().height(), room.height()) << "the layout fits the screen too";
     }
 }
 
@@ -351,6 +355,7 @@ TEST_F(MainWindowTest, LayoutStacksThePanelUnderThePlaneWhenNarrow) {
     auto window = makeWindow();
     SidePanel* side = window->sidePanel();
     QWidget* plane = window->graphPanel(); // the plane and what lies over it
+    window->resize(1280, 820); // wider than the test screen offers
     QApplication::processEvents();
     EXPECT_EQ(side->width(), 416);
     EXPECT_LT(side->x(), plane->x());

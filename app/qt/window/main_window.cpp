@@ -26,6 +26,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -60,8 +62,7 @@ MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions op
     m_workspace.setListener(this);
     m_texts = textsFor(m_workspace.language());
 
-    resize(1280, 820);
-    setMinimumSize(360, 560);
+    fitToScreen();
     m_body->setObjectName(QStringLiteral("Workspace"));
     m_body->setAttribute(Qt::WA_StyledBackground);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -230,6 +231,20 @@ void MainWindow::workspaceChanged(const WorkspaceChange& change) {
     if (change.settings && m_side) m_side->setCalculation(m_workspace.settings(), m_workspace.numberForm());
     if (dialogShows && m_settings) m_settings->setValues(m_workspace.record());
     refreshViews(change);
+}
+
+void MainWindow::fitToScreen() {
+    // Sizes are in device-independent pixels: at a pixel ratio of 2 a
+    // 1600 × 1000 screen offers 800 × 500 of them, less the system's bars.
+    const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    QSize preferred(1280, 820), minimum(360, 560);
+    if (where) {
+        const QSize room = where->availableGeometry().size();
+        minimum = minimum.boundedTo(room);
+        preferred = preferred.boundedTo(room * 0.95).expandedTo(minimum);
+    }
+    setMinimumSize(minimum);
+    resize(preferred);
 }
 
 void MainWindow::watchAlgebra() {

@@ -119,6 +119,7 @@ private:
     engine::NumberWriter numberWriter() const;
     void chooseTool(Tool tool);
     void watchAlgebra();
+    void fitToScreen();
 
     MainWindowOptions m_options;
     Workspace m_workspace;
