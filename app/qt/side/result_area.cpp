@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,6 +21,41 @@
 namespace app {
 
 namespace {
+
+// A result wider than the panel scrolls sideways instead of being cut; it
+// takes the bar's height only when the bar shows.
+class SidewaysScroll : public QScrollArea {
+public:
+    SidewaysScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(false);
+        setWidget(content);
+        content->adjustSize();
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+        fitHeight(width());
+    }
+
+    QSize sizeHint() const override { return {widget()->width(), height()}; }
+    QSize minimumSizeHint() const override { return {0, height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        fitHeight(width());
+    }
+
+private:
+    void fitHeight(int available) {
+        const int bar = widget()->width() > available ? horizontalScrollBar()->sizeHint().height() : 0;
+        const int wanted = widget()->height() + bar;
+        if (height() != wanted) setFixedHeight(wanted);
+    }
+};
+
 
 std::string escaped(const std::string& text) {
     return QString::fromStdString(text).toHtmlEscaped().toStdString();
@@ -340,7 +377,7 @@ void ResultArea::rebuild() {
         // Display style: a result's fractions are read, not squeezed into a text line.
         math->setMathText(QString::fromStdString(m_view.math), true);
         math->setPointSize(13);
-        box->addWidget(math, 0, Qt::AlignLeft);
+        box->addWidget(new SidewaysScroll(math, this));
         break;
     }
     case ResultView::Main::Text: {
@@ -365,7 +402,7 @@ void ResultArea::rebuild() {
                 cells->addWidget(cell, static_cast<int>(r), static_cast<int>(c));
             }
         grid->setAccessibleName(QString::fromStdString(m_view.accessible));
-        box->addWidget(grid, 0, Qt::AlignLeft);
+        box->addWidget(new SidewaysScroll(grid, this));
         break;
     }
     case ResultView::Main::Pending:
