@@ -365,6 +365,10 @@ void GraphPanel::placeOverlays() {
         m_info->setAvailableHeight(std::max(100, bottom - top));
         m_info->adjustSize();
         m_info->move(kMargin, std::max(top, bottom - m_info->height()));
+        // A card taller than its room would cover the readout: the readout
+        // moves beside it instead.
+        if (m_info->geometry().bottom() >= m_readout->y())
+            m_readout->move(m_info->geometry().right() + 8, m_readout->y());
     }
     if (m_empty->isVisible()) {
         m_empty->adjustSize();
