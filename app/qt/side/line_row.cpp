@@ -6,6 +6,7 @@
 #include "app/qt/side/slider_row.h"
 #include "input/qt/math_field.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -118,12 +119,31 @@ void LineRow::updateBody(const RowInput& input) {
         m_errorColour = input.errorColour;
         m_field->setErrorColor(m_errorColour);
     }
-    m_field->setInvalid(input.result.status == engine::LineStatus::Error);
+    const bool invalid = input.result.status == engine::LineStatus::Error;
+    if (invalid != m_field->isInvalid()) {
+        m_field->setInvalid(invalid);
+        QAccessible::State changed;
+        changed.invalid = true;
+        QAccessibleStateChangeEvent event(m_field, changed);
+        announce(event);
+    }
     if (m_result->setView(view, input.errorColour)) {
         // Screen readers hear the line's result together with its field.
         const QString described = view.shown() ? QString::fromStdString(resultText(view)) : QString();
-        if (m_field->accessibleDescription() != described) m_field->setAccessibleDescription(described);
+        if (m_field->accessibleDescription() != described) {
+            m_field->setAccessibleDescription(described);
+            // The result is the field's outcome: heard as its value changing
+            // while the person types, not only when they come back to it.
+            m_result->setAccessibleName(described);
+            QAccessibleValueChangeEvent event(m_result, described);
+            announce(event);
+        }
     }
+}
+
+void LineRow::announce(QAccessibleEvent& event) {
+    QAccessible::updateAccessibility(&event);
+    emit announced(static_cast<int>(event.type()));
 }
 
 void LineRow::updateSlider(const RowInput& input) {

@@ -28,6 +28,7 @@ class SidewaysScroll : public QScrollArea {
 public:
     SidewaysScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
         setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus); // the line's field is the stop; its description reads the result
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setWidgetResizable(false);

@@ -9,6 +9,7 @@
 #include "app/qt/tests/widget_app.h"
 #include "input/qt/math_field.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -123,6 +125,31 @@ TEST_F(LineRowTest, RefusedKeysAndCommonErrorsSpeakTheInterfaceLanguage) {
     ASSERT_EQ(refused.count(), 1);
     EXPECT_EQ(refused.at(0).at(1).toString().toStdString(),
               "\\begin는 여기서 입력할 수 없어요: 블록은 cases나 pmatrix를 입력하세요.");
+}
+
+TEST_F(LineRowTest, ResultChangesAndTheInvalidStateAreAnnounced) {
+    open({""});
+    input::MathField* field = row(0)->field();
+    field->setFocus();
+    QSignalSpy announced(row(0), &LineRow::announced);
+    auto count = [&](QAccessible::Event type) {
+        return std::count_if(announced.begin(), announced.end(),
+                             [&](const QList<QVariant>& args) { return args.at(0).toInt() == int(type); });
+    };
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(face, nullptr);
+
+    QTest::keyClicks(field, "3+4");
+    EXPECT_GE(count(QAccessible::ValueChanged), 1) << "the result 7 is heard";
+    EXPECT_EQ(row(0)->result()->accessibleName(), "7");
+    EXPECT_EQ(count(QAccessible::StateChanged), 2) << "\"3+\" was invalid for a moment";
+    EXPECT_FALSE(face->state().invalid);
+    QTest::keyClicks(field, "+");
+    EXPECT_EQ(count(QAccessible::StateChanged), 3) << "the field turned invalid";
+    EXPECT_TRUE(face->state().invalid);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(count(QAccessible::StateChanged), 4) << "and valid again";
+    EXPECT_FALSE(face->state().invalid);
 }
 
 TEST_F(LineRowTest, UndoRewritesTheFieldWithoutReportingAnEdit) {

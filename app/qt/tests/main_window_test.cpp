@@ -16,9 +16,11 @@
 #include "app/qt/window/settings_dialog.h"
 #include "app/qt/window/splash_screen.h"
 #include "app/qt/window/top_bar.h"
+#include "app/qt/graph/plane_focus.h"
 #include "graph/qt/graph_view.h"
 #include "input/qt/math_field.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -522,3 +524,49 @@ TEST_F(MainWindowTest, KilledDuringABurstOfEditsTheStoreHoldsTheEarlierOnes) {
     }
 }
 #endif
+
+// Tab runs through the top bar, the lines and the plane; every stop is a
+// control the person can see and hear, and the plane shows a ring.
+TEST_F(MainWindowTest, TabVisitsTheTopBarTheLinesAndThePlaneWithFocusShown) {
+    auto window = makeWindow();
+    window->resize(1280, 820);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->list()->append("y = x^2");
+    QApplication::processEvents();
+    auto* plane = window->findChild<graph::GraphView*>();
+    ASSERT_NE(plane, nullptr);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(plane);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Graphic);
+    EXPECT_EQ(face->text(QAccessible::Name).toStdString(), "Graph of y = x^2");
+    EXPECT_EQ(face->text(QAccessible::Description).toStdString(), window->texts().main->text("graphHelp"));
+
+    window->topBar()->languageButton()->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> order;
+    for (int i = 0; i < 40; ++i) {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        SCOPED_TRACE(f->metaObject()->className());
+        EXPECT_TRUE(f->isVisible());
+        QAccessibleInterface* stop = QAccessible::queryAccessibleInterface(f);
+        EXPECT_FALSE(stop->text(QAccessible::Name).isEmpty()) << "a stop says what it is";
+        if (f == plane) {
+            auto* ring = window->findChild<PlaneFocusRing*>();
+            ASSERT_NE(ring, nullptr);
+            EXPECT_TRUE(ring->isVisible());
+            EXPECT_EQ(ring->geometry(), plane->geometry());
+            order.push_back("plane");
+        } else if (f->inherits("input::MathField")) {
+            order.push_back("line");
+        } else if (window->topBar()->isAncestorOf(f)) {
+            if (order.empty() || order.back() != "top") order.push_back("top");
+        }
+        QTest::keyClick(f, Qt::Key_Tab);
+    }
+    EXPECT_FALSE(window->findChild<PlaneFocusRing*>()->isVisible() && !plane->hasFocus());
+    // From the top bar: the line, the plane, round to the top bar again.
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4),
+              (std::vector<std::string>{"top", "line", "plane", "top"}));
+}
