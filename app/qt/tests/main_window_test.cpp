@@ -18,6 +18,8 @@
 #include "app/qt/window/top_bar.h"
 #include "app/qt/graph/plane_focus.h"
 #include "graph/qt/graph_view.h"
+#include "app/qt/side/side_tab_bar.h"
+#include "input/qt/keypad_widget.h"
 #include "input/qt/math_field.h"
 
 #include <QAccessible>
@@ -569,4 +571,33 @@ TEST_F(MainWindowTest, TabVisitsTheTopBarTheLinesAndThePlaneWithFocusShown) {
     ASSERT_GE(order.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4),
               (std::vector<std::string>{"top", "line", "plane", "top"}));
+}
+
+// Below 60 rem the keypad takes the lines' room only while typing.
+TEST_F(MainWindowTest, InASmallWindowTheKeypadShowsOnlyWhileTyping) {
+    auto window = makeWindow();
+    window->resize(620, 880);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->setKeypad(true);
+    QApplication::processEvents();
+    SidePanel* side = window->sidePanel();
+    ASSERT_NE(side->keypad(), nullptr);
+    auto* plane = window->findChild<graph::GraphView*>();
+    plane->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(side->keypad()->isVisible());
+
+    auto* field = window->findChild<input::MathField*>();
+    ASSERT_NE(field, nullptr);
+    field->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(side->keypad()->isVisible());
+    EXPECT_GE(side->tabBar()->height(), 30) << "the tab row keeps its place";
+
+    // A wide window keeps it docked whatever has the focus.
+    window->resize(1280, 820);
+    plane->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(side->keypad()->isVisible());
 }

@@ -471,6 +471,7 @@ void MainWindow::applyLayout() {
     m_layout = layout;
     m_topBar->applyLayout(layout);
     if (!m_side) return;
+    m_side->setKeypadOnFocusOnly(!layout.twoColumns);
     if (turned) {
         m_bodyLayout->removeWidget(m_side);
         m_bodyLayout->removeWidget(m_graphPanel);
