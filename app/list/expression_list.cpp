@@ -564,17 +564,38 @@ void ExpressionList::addPoint(double x, double y, const engine::NumberWriter& wr
     insertLines({name + " = (" + numberText(x, write) + ", " + numberText(y, write) + ")"}, name);
 }
 
+namespace {
+
+// Whether a line whose result is not known yet is one that draws when it is:
+// relations and function definitions do; a value, a plain calculation or a
+// symbolic request shown as text does not, and must not hold a slot while
+// it waits (it would let go of it at the answer, and the next start would
+// count it again).
+bool mayDraw(const std::string& source) {
+    const std::size_t start = source.find_first_not_of(' ');
+    if (start == std::string::npos) return false;
+    if (source.compare(start, 4, "let ") == 0) {
+        const std::size_t equals = source.find('=', start);
+        return equals != std::string::npos && source.find('(', start) < equals;
+    }
+    for (const char* sign : {"=", "<", ">", "\u2264", "\u2265"})
+        if (source.find(sign) != std::string::npos) return true;
+    return false;
+}
+
+} // namespace
+
 void ExpressionList::refreshColourSlots() {
     m_drawing.clear();
     for (const auto& graphable : m_program.graphables())
         if (graphable.kind() != engine::GraphableKind::Point) m_drawing.insert(graphable.id);
     std::set<std::string> drawing = m_drawing;
-    // A line still waiting for its answer, or failing for now, keeps its
-    // place in the order: otherwise it takes a later slot when it starts
+    // A graph line still waiting for its answer, or failing for now, keeps
+    // its place in the order: otherwise it takes a later slot when it starts
     // drawing than it gets at the next start, when the lines before it are
     // counted in one pass, and its colour changes across a restart.
     for (const auto& line : m_lines) {
-        if (!m_program.has(line.id)) continue;
+        if (!m_program.has(line.id) || !mayDraw(line.source)) continue;
         const auto status = m_program.result(line.id).status;
         if (status == engine::LineStatus::Pending || status == engine::LineStatus::Error) drawing.insert(line.id);
     }

@@ -636,8 +636,10 @@ TEST_F(ListTest, ColourSlotsAreTheSameAfterARestartWhileAnswersAreAwaited) {
     HeldResolver resolver;
     resolver.answering = true;
     program.setResolver(&resolver);
-    const std::vector<std::string> sources = {"y = x", "y = diff(x^2, x)", "(x - 1)^2 + y^2 = 4", "y = 1/0 +",
-                                              "x^2 + y^2 = 9"};
+    // A symbolic request shown as text and a failing calculation come first:
+    // they draw nothing, pending or not.
+    const std::vector<std::string> sources = {"factor(x^2 - 1)", "k + 1", "y = x", "y = diff(x^2, x)",
+                                              "(x - 1)^2 + y^2 = 4", "y = 1/0 +", "x^2 + y^2 = 9"};
     start({}); // one empty line, which the first append fills
     for (const auto& source : sources) {
         list->append(source);
@@ -646,7 +648,8 @@ TEST_F(ListTest, ColourSlotsAreTheSameAfterARestartWhileAnswersAreAwaited) {
     std::vector<std::optional<int>> before;
     for (int i = 0; i < static_cast<int>(sources.size()); ++i)
         before.push_back(list->colourSlot(idAt(i)));
-    EXPECT_EQ(before[3], std::nullopt) << "a failing line shows no colour";
+    EXPECT_EQ(before[5], std::nullopt) << "a failing line shows no colour";
+    EXPECT_EQ(before[2], 0) << "the first line that draws has the first colour";
 
     // The next start: the derivative is pending at first, then arrives.
     engine::LineProgram restarted;
@@ -655,10 +658,11 @@ TEST_F(ListTest, ColourSlotsAreTheSameAfterARestartWhileAnswersAreAwaited) {
     auto lines = list->lines();
     ExpressionList again(restarted, ids, lines, [this] { return now; });
     again.refreshColourSlots();
-    ASSERT_EQ(restarted.result(lines[1].id).status, engine::LineStatus::Pending);
-    EXPECT_EQ(again.colourSlot(lines[1].id), std::nullopt) << "nothing drawn yet";
-    EXPECT_EQ(again.colourSlot(lines[2].id), before[2]);
+    ASSERT_EQ(restarted.result(lines[0].id).status, engine::LineStatus::Pending);
+    ASSERT_EQ(restarted.result(lines[3].id).status, engine::LineStatus::Pending);
+    EXPECT_EQ(again.colourSlot(lines[3].id), std::nullopt) << "nothing drawn yet";
     EXPECT_EQ(again.colourSlot(lines[4].id), before[4]);
+    EXPECT_EQ(again.colourSlot(lines[6].id), before[6]);
     later.answering = true;
     restarted.setResolver(&later);
     again.refreshColourSlots();

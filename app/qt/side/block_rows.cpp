@@ -236,6 +236,7 @@ TableRow::TableRow(RowOwner& owner, std::string id, QWidget* parent)
     fitGrid->addWidget(m_fitLabel, 0, 0);
     for (FitModel model : kFitModels) {
         auto* button = new QToolButton(fits);
+        button->setObjectName(QStringLiteral("Outline")); // a button, not a word in the table
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setCursor(Qt::PointingHandCursor);

@@ -431,6 +431,7 @@ void ResultArea::rebuild() {
         row->setSpacing(6);
         for (const ResultButton& b : m_view.buttons) {
             auto* button = new QPushButton(QString::fromStdString(b.label), this);
+            button->setObjectName(QStringLiteral("Outline")); // looks pressable: edge, hover, focus, pressed
             button->setAccessibleName(button->text());
             button->setCursor(Qt::PointingHandCursor);
             connect(button, &QPushButton::clicked, this, [this, b] { emit buttonPressed(b); });
