@@ -4,6 +4,7 @@
 
 #include "app/list/correction_hint.h"
 #include "app/text/engine_message.h"
+#include "engine/display/exact_form.h"
 #include "engine/display/value_presentation.h"
 #include "typeset/qt/math_label.h"
 
@@ -86,6 +87,51 @@ std::string issueNote(const std::string& issue, const Catalogue& texts) {
     return escaped(texts.fill("notGraphed", {{"issue", issue}}));
 }
 
+// A matrix typeset as a matrix: real entries in the exact form as fractions
+// where one reproduces them (3/2, −1/2), every other entry as the grid
+// writes it (the decimal form, complex entries).
+std::optional<std::string> matrixTex(const engine::ValuePresentation& p, const engine::LineResult& r,
+                                     engine::NumberForm form) {
+    if (!r.value) return std::nullopt;
+    const auto* matrix = r.value->as<engine::MatrixValue>();
+    if (!matrix || !matrix->m) return std::nullopt;
+    const engine::Matrix& m = *matrix->m;
+    if (static_cast<int>(p.grid.size()) != m.rows) return std::nullopt;
+    auto texOfText = [](std::string text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '-')
+                out += "-";
+            else if (c == '{' || c == '}' || c == '\\' || c == '&' || c == '%' || c == '#' || c == '_' || c == '^')
+                return std::string(); // not a plain number: leave the grid
+            else
+                out += c;
+        }
+        return out;
+    };
+    std::string tex = "\\begin{pmatrix}";
+    for (int i = 0; i < m.rows; ++i) {
+        if (static_cast<int>(p.grid[static_cast<std::size_t>(i)].size()) != m.cols) return std::nullopt;
+        for (int j = 0; j < m.cols; ++j) {
+            const engine::Complex z = m.at(i, j);
+            std::string cell;
+            if (form == engine::NumberForm::Exact && z.im == 0)
+                if (const auto fraction = engine::fractionText(z.re)) {
+                    const bool negative = (*fraction)[0] == '-';
+                    const std::string body = negative ? fraction->substr(1) : *fraction;
+                    const std::size_t slash = body.find('/');
+                    cell = (negative ? "-" : "") + std::string("\\frac{") + body.substr(0, slash) + "}{" +
+                           body.substr(slash + 1) + "}";
+                }
+            if (cell.empty()) cell = texOfText(p.grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)].plain());
+            if (cell.empty()) return std::nullopt;
+            tex += cell + (j + 1 < m.cols ? "&" : "");
+        }
+        if (i + 1 < m.rows) tex += "\\\\";
+    }
+    return tex + "\\end{pmatrix}";
+}
+
 void describeValue(const RowInput& in, const Catalogue& texts, ResultView& view) {
     const engine::LineResult& r = in.result;
     // Words the value shows by itself (truth values, point counts) come from
@@ -113,6 +159,13 @@ void describeValue(const RowInput& in, const Catalogue& texts, ResultView& view)
         view.math = p.math;
         break;
     case engine::PresentationKind::Grid:
+        if (const auto tex = matrixTex(p, r, in.form)) {
+            view.main = ResultView::Main::Math;
+            view.math = *tex;
+            view.mathIsTex = true;
+            view.accessible = p.accessible;
+            break;
+        }
         view.main = ResultView::Main::Grid;
         for (const auto& row : p.grid) {
             std::vector<std::string> cells;
@@ -259,7 +312,7 @@ std::string resultText(const ResultView& view) {
     case ResultView::Main::Pending:
         break;
     case ResultView::Main::Math:
-        parts.push_back(view.math);
+        parts.push_back(view.mathIsTex ? view.accessible : view.math); // TeX is not read out
         break;
     case ResultView::Main::Text:
         parts.push_back(plain(view.markup));
@@ -376,7 +429,11 @@ void ResultArea::rebuild() {
     case ResultView::Main::Math: {
         auto* math = new typeset::MathLabel(this);
         // Display style: a result's fractions are read, not squeezed into a text line.
-        math->setMathText(QString::fromStdString(m_view.math), true);
+        if (m_view.mathIsTex)
+            math->setTex(QStringLiteral("\\displaystyle ") + QString::fromStdString(m_view.math),
+                         QString::fromStdString(m_view.accessible));
+        else
+            math->setMathText(QString::fromStdString(m_view.math), true);
         math->setPointSize(13);
         box->addWidget(new SidewaysScroll(math, this));
         break;

@@ -24,7 +24,8 @@ struct ResultButton {
 struct ResultView {
     enum class Main { None, Math, Text, Grid, Pending };
     Main main = Main::None;
-    std::string math;                           // calculator text, typeset
+    std::string math;
+    bool mathIsTex = false; // `math` is TeX already (a matrix), not calculator text                           // calculator text, typeset
     std::string markup;                         // Text: rich-text markup
     std::vector<std::vector<std::string>> grid; // cell markup by rows
     std::string accessible;                     // read out for a grid

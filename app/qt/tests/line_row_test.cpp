@@ -325,6 +325,32 @@ TEST(LineRowView, ResultAreaFollowsTheLinesStatus) {
     }
 }
 
+TEST(LineRowView, MatricesAreTypesetWithEntriesInTheNumberForm) {
+    testing::ensureApplication();
+    const std::string line = "[[1, 2], [3, 4]]^-1";
+    struct Case {
+        engine::NumberForm form;
+        std::string tex;
+    };
+    const std::vector<Case> cases = {
+        {engine::NumberForm::Exact, "\\begin{pmatrix}-2&1\\\\\\frac{3}{2}&-\\frac{1}{2}\\end{pmatrix}"},
+        {engine::NumberForm::Decimal, "\\begin{pmatrix}-2&1\\\\1.5&-0.5\\end{pmatrix}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(engine::numberFormText(c.form)));
+        RecordingOwner owner;
+        LineRow row(owner, "r");
+        RowInput in = inputFor(0, line, resultOf(line));
+        in.form = c.form;
+        row.setInput(in);
+        const ResultView& view = row.result()->view();
+        EXPECT_EQ(view.main, ResultView::Main::Math);
+        EXPECT_TRUE(view.mathIsTex);
+        EXPECT_EQ(view.math, c.tex);
+        EXPECT_NE(resultText(view).find("2 \u00d7 2"), std::string::npos) << "read out as words, not TeX";
+    }
+}
+
 TEST(LineRowView, SymbolicAndPendingResults) {
     testing::ensureApplication();
     RecordingOwner owner;
