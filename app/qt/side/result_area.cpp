@@ -19,6 +19,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace app {
 
 namespace {
@@ -300,6 +303,66 @@ ResultView describeResult(const RowInput& in) {
         }
     }
     return view;
+}
+
+namespace {
+
+std::string fractionTex(const std::string& fraction) {
+    const bool negative = !fraction.empty() && fraction[0] == '-';
+    const std::string body = negative ? fraction.substr(1) : fraction;
+    const std::size_t slash = body.find('/');
+    return (negative ? "-" : "") + std::string("\\frac{") + body.substr(0, slash) + "}{" + body.substr(slash + 1) +
+           "}";
+}
+
+// One entry as the history wrote it, in the number form; nothing for text
+// that is not a plain number.
+std::optional<std::string> entryTex(const std::string& entry, engine::NumberForm form) {
+    if (entry.empty() || entry.find_first_not_of("0123456789.-+e/i ") != std::string::npos) return std::nullopt;
+    const std::size_t slash = entry.find('/');
+    if (slash != std::string::npos) {
+        if (form == engine::NumberForm::Exact) return fractionTex(entry);
+        char* end = nullptr;
+        const double p = std::strtod(entry.c_str(), &end), q = std::strtod(entry.c_str() + slash + 1, nullptr);
+        return engine::formNumber(p / q, engine::NumberForm::Decimal);
+    }
+    if (form == engine::NumberForm::Exact) {
+        char* end = nullptr;
+        const double x = std::strtod(entry.c_str(), &end);
+        if (end && *end == '\0')
+            if (const auto fraction = engine::fractionText(x)) return fractionTex(*fraction);
+    }
+    return entry;
+}
+
+} // namespace
+
+std::optional<std::string> matrixTextTex(const std::string& text, engine::NumberForm form) {
+    const std::size_t open = text.find(": [[");
+    if (open == std::string::npos || text.size() < open + 6 || text.compare(text.size() - 2, 2, "]]") != 0)
+        return std::nullopt;
+    const std::string body = text.substr(open + 4, text.size() - open - 6);
+    std::string tex = "\\begin{pmatrix}";
+    std::size_t start = 0;
+    bool firstRow = true;
+    while (start <= body.size()) {
+        const std::size_t end = std::min(body.find("], [", start), body.size());
+        const std::string row = body.substr(start, end - start);
+        if (!firstRow) tex += "\\\\";
+        firstRow = false;
+        std::size_t cellStart = 0;
+        bool firstCell = true;
+        while (cellStart <= row.size()) {
+            const std::size_t cellEnd = std::min(row.find(", ", cellStart), row.size());
+            const auto cell = entryTex(row.substr(cellStart, cellEnd - cellStart), form);
+            if (!cell) return std::nullopt;
+            tex += (firstCell ? "" : "&") + *cell;
+            firstCell = false;
+            cellStart = cellEnd + 2;
+        }
+        start = end + 4;
+    }
+    return tex + "\\end{pmatrix}";
 }
 
 std::string resultText(const ResultView& view) {

@@ -46,6 +46,10 @@ ResultView describeResult(const RowInput& input);
 // What the view says as plain text (the field's accessible description).
 std::string resultText(const ResultView& view);
 
+// "2 × 2: [[-2, 1], [1.5, -0.5]]", a matrix as the history keeps it, as TeX
+// with its entries in `form`; nothing for any other text.
+std::optional<std::string> matrixTextTex(const std::string& text, engine::NumberForm form);
+
 class ResultArea : public QWidget {
     Q_OBJECT
 public:

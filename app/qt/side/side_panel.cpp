@@ -82,6 +82,7 @@ void SidePanel::setTexts(const Texts& texts) {
 void SidePanel::setCalculation(const engine::EngineSettings& settings, engine::NumberForm form) {
     // The results read anew with the workspace's change that follows.
     m_lines->setCalculation(settings, form);
+    m_historyTab->setNumberForm(form);
 }
 
 void SidePanel::setAlgebraReady(bool ready) {
