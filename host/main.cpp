@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
     options.defaults.systemLanguage = QLocale::system().uiLanguages().value(0).toStdString();
     options.defaults.touchFirst = touchFirst();
     options.resolver = &algebra.resolver();
+    options.algebraReady = [&algebra] { return algebra.client().status() == cas::EngineStatus::Ready; };
     options.sinceStart = &sinceMain;
     options.reducedMotion = app::reducedMotionRequested();
     options.holdLines = holdLines;

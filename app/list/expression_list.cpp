@@ -282,12 +282,24 @@ void ExpressionList::setText(const std::string& id, const std::string& text) {
     commit(std::move(next));
 }
 
+// A line that lands after a folder's heading belongs to that folder: open
+// it, or the new line (and every key typed into it) would be out of sight.
+void ExpressionList::openFolderOf(std::vector<LineRecord>& lines, std::size_t index) {
+    if (index >= lines.size() || lines[index].folder) return;
+    for (std::size_t k = index; k-- > 0;) {
+        if (!lines[k].folder) continue;
+        lines[k].folder->collapsed = false;
+        return;
+    }
+}
+
 std::string ExpressionList::insertAfter(int index, const std::string& text) {
     if (index < 0 || index >= static_cast<int>(m_lines.size())) return {};
     std::vector<LineRecord> next = m_lines;
     LineRecord line{freshId(next), text, {}, {}, {}, {}, {}};
     const std::string id = line.id;
     next.insert(next.begin() + index + 1, std::move(line));
+    openFolderOf(next, static_cast<std::size_t>(index) + 1);
     commit(std::move(next));
     focus(id, CaretAt::End);
     return id;
@@ -364,6 +376,7 @@ void ExpressionList::insertLines(const std::vector<std::string>& texts, const st
         next.push_back(LineRecord{freshId(next), text, {}, {}, {}, {}, {}});
         lastId = next.back().id;
     }
+    openFolderOf(next, next.size() - 1);
     commit(std::move(next));
     focus(lastId, CaretAt::End);
     if (m_onShowLines) m_onShowLines();
@@ -409,6 +422,7 @@ void ExpressionList::addAtEnd(LineRecord line, FocusRequest::Part part) {
     line.id = freshId(next);
     const std::string id = line.id;
     next.push_back(std::move(line));
+    openFolderOf(next, next.size() - 1);
     commit(std::move(next));
     focus(id, CaretAt::End, part);
 }
@@ -550,10 +564,41 @@ void ExpressionList::addPoint(double x, double y, const engine::NumberWriter& wr
     insertLines({name + " = (" + numberText(x, write) + ", " + numberText(y, write) + ")"}, name);
 }
 
+namespace {
+
+// Whether a line whose result is not known yet is one that draws when it is:
+// relations and function definitions do; a value, a plain calculation or a
+// symbolic request shown as text does not, and must not hold a slot while
+// it waits (it would let go of it at the answer, and the next start would
+// count it again).
+bool mayDraw(const std::string& source) {
+    const std::size_t start = source.find_first_not_of(' ');
+    if (start == std::string::npos) return false;
+    if (source.compare(start, 4, "let ") == 0) {
+        const std::size_t equals = source.find('=', start);
+        return equals != std::string::npos && source.find('(', start) < equals;
+    }
+    for (const char* sign : {"=", "<", ">", "\u2264", "\u2265"})
+        if (source.find(sign) != std::string::npos) return true;
+    return false;
+}
+
+} // namespace
+
 void ExpressionList::refreshColourSlots() {
-    std::set<std::string> drawing;
+    m_drawing.clear();
     for (const auto& graphable : m_program.graphables())
-        if (graphable.kind() != engine::GraphableKind::Point) drawing.insert(graphable.id);
+        if (graphable.kind() != engine::GraphableKind::Point) m_drawing.insert(graphable.id);
+    std::set<std::string> drawing = m_drawing;
+    // A graph line still waiting for its answer, or failing for now, keeps
+    // its place in the order: otherwise it takes a later slot when it starts
+    // drawing than it gets at the next start, when the lines before it are
+    // counted in one pass, and its colour changes across a restart.
+    for (const auto& line : m_lines) {
+        if (!m_program.has(line.id) || !mayDraw(line.source)) continue;
+        const auto status = m_program.result(line.id).status;
+        if (status == engine::LineStatus::Pending || status == engine::LineStatus::Error) drawing.insert(line.id);
+    }
     for (auto it = m_slots.begin(); it != m_slots.end();)
         it = drawing.count(it->first) ? std::next(it) : m_slots.erase(it);
     // New lines take the smallest free slot in list order, so colours do not
@@ -574,7 +619,7 @@ void ExpressionList::refreshColourSlots() {
 
 std::optional<int> ExpressionList::colourSlot(const std::string& id) const {
     const auto it = m_slots.find(id);
-    if (it == m_slots.end()) return std::nullopt;
+    if (it == m_slots.end() || !m_drawing.count(id)) return std::nullopt; // held for a pending line
     if (const LineRecord* l = line(id))
         if (auto palette = paletteSlot(*l)) return palette;
     return it->second;

@@ -111,7 +111,8 @@ public:
     void setLastFocused(const std::string& id) { m_lastFocused = id; }
     std::optional<FocusRequest> takeFocusRequest();
 
-    // Colour slot of a line that draws something other than a point; call
+    // Colour slot of a line that draws something other than a point (pending
+    // and failing lines hold theirs in line order, unseen); call
     // refreshColourSlots after each change of the program's graphables.
     void refreshColourSlots();
     std::optional<int> colourSlot(const std::string& id) const;
@@ -138,6 +139,7 @@ private:
     std::string freshId(const std::vector<LineRecord>& taken);
     void focus(const std::string& id, CaretAt caret, FocusRequest::Part part = FocusRequest::Part::Math);
     void addAtEnd(LineRecord line, FocusRequest::Part part);
+    static void openFolderOf(std::vector<LineRecord>& lines, std::size_t index);
 
     engine::LineProgram& m_program;
     IdSource& m_ids;
@@ -148,7 +150,8 @@ private:
     std::optional<std::pair<std::string, std::int64_t>> m_last;
     std::string m_lastFocused;
     std::optional<FocusRequest> m_focus;
-    std::map<std::string, int> m_slots;
+    std::map<std::string, int> m_slots; // drawing lines and the pending or failing ones between them
+    std::set<std::string> m_drawing;
     const Catalogue* m_texts = nullptr;
     std::function<void(const ListChange&)> m_onChanged;
     std::function<void(const Notice&)> m_onNotice;

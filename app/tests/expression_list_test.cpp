@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 using namespace app;
@@ -557,6 +558,30 @@ TEST_F(ListTest, NewTableNoteAndFolderReplaceAnEmptyLastLine) {
     expectInStep();
 }
 
+TEST_F(ListTest, ANewLineAfterACollapsedFolderOpensIt) {
+    const std::vector<std::pair<std::string, std::function<void()>>> adds = {
+        {"new line", [&] { list->insertAfter(static_cast<int>(list->lines().size()) - 1); }},
+        {"new note", [&] { list->newNote(); }},
+        {"template", [&] { list->insertLines({"y = x"}, "Line"); }},
+    };
+    for (const auto& [name, add] : adds) {
+        SCOPED_TRACE(name);
+        auto lines = records({"y = x^2", "", "y = 2"});
+        lines[1].folder = Folder{"Parabolas", true, true};
+        startLines(std::move(lines));
+        add();
+        ASSERT_TRUE(list->lines()[1].folder);
+        EXPECT_FALSE(list->lines()[1].folder->collapsed) << "the new line is in sight";
+        EXPECT_TRUE(list->lines()[1].folder->hidden) << "what the graph leaves out stays the person's choice";
+    }
+    // A new folder is not inside the one before it.
+    auto lines = records({"", "y = 2"});
+    lines[0].folder = Folder{"Closed", true, false};
+    startLines(std::move(lines));
+    list->newFolder();
+    EXPECT_TRUE(list->lines()[0].folder->collapsed);
+}
+
 TEST_F(ListTest, DefineInsertsALetLineBeforeTheLine) {
     start({"k + 1"});
     ASSERT_EQ(program.result(idAt(0)).status, engine::LineStatus::Error);
@@ -589,6 +614,62 @@ TEST_F(ListTest, ColourSlotsStayWithTheirLines) {
     EXPECT_EQ(list->colourSlot(second), 1);
     list->setLook(second, std::nullopt);
     EXPECT_EQ(list->colourSlot(second), 1);
+}
+
+// Answers nothing until told to, then the derivative of x^2 for every request.
+class HeldResolver : public engine::SymbolicResolver {
+public:
+    bool answering = false;
+    std::optional<engine::SymbolicAnswer> resolve(std::string_view, const engine::NodeList&,
+                                                  const engine::EngineSettings&) override {
+        if (!answering) return std::nullopt;
+        engine::SymbolicAnswer answer;
+        answer.ok = true;
+        answer.expr = "2x";
+        return answer;
+    }
+};
+
+TEST_F(ListTest, ColourSlotsAreTheSameAfterARestartWhileAnswersAreAwaited) {
+    // Slots as a long session left them: every line was typed while the
+    // answers were known.
+    HeldResolver resolver;
+    resolver.answering = true;
+    program.setResolver(&resolver);
+    // A symbolic request shown as text and a failing calculation come first:
+    // they draw nothing, pending or not.
+    const std::vector<std::string> sources = {"factor(x^2 - 1)", "k + 1", "y = x", "y = diff(x^2, x)",
+                                              "(x - 1)^2 + y^2 = 4", "y = 1/0 +", "x^2 + y^2 = 9"};
+    start({}); // one empty line, which the first append fills
+    for (const auto& source : sources) {
+        list->append(source);
+        list->refreshColourSlots();
+    }
+    std::vector<std::optional<int>> before;
+    for (int i = 0; i < static_cast<int>(sources.size()); ++i)
+        before.push_back(list->colourSlot(idAt(i)));
+    EXPECT_EQ(before[5], std::nullopt) << "a failing line shows no colour";
+    EXPECT_EQ(before[2], 0) << "the first line that draws has the first colour";
+
+    // The next start: the derivative is pending at first, then arrives.
+    engine::LineProgram restarted;
+    HeldResolver later;
+    restarted.setResolver(&later);
+    auto lines = list->lines();
+    ExpressionList again(restarted, ids, lines, [this] { return now; });
+    again.refreshColourSlots();
+    ASSERT_EQ(restarted.result(lines[0].id).status, engine::LineStatus::Pending);
+    ASSERT_EQ(restarted.result(lines[3].id).status, engine::LineStatus::Pending);
+    EXPECT_EQ(again.colourSlot(lines[3].id), std::nullopt) << "nothing drawn yet";
+    EXPECT_EQ(again.colourSlot(lines[4].id), before[4]);
+    EXPECT_EQ(again.colourSlot(lines[6].id), before[6]);
+    later.answering = true;
+    restarted.setResolver(&later);
+    again.refreshColourSlots();
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        SCOPED_TRACE(sources[i]);
+        EXPECT_EQ(again.colourSlot(lines[i].id), before[i]);
+    }
 }
 
 TEST(CurveRangeLabel, WritesBoundsAsMultiplesOfPiInRadians) {

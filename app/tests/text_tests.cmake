@@ -1,4 +1,4 @@
-target_sources(app_tests PRIVATE catalogue_test.cpp learning_texts_test.cpp)
+target_sources(app_tests PRIVATE catalogue_test.cpp learning_texts_test.cpp engine_message_test.cpp)
 # The learning texts are checked against the keys the steps display asks for.
 target_link_libraries(app_tests PRIVATE cas_steps)
 

@@ -240,7 +240,7 @@ CatalogueTable mainEn() {
                             {"max", "Local maximum"},
                             {"min", "Local minimum"},
                             {"intersection", "Intersection"}})},
-        {"poiWith", "with line {n}"},
+        {"poiWith", "Intersection with line {n}"},
         {"poiNone", "No intercepts, turning points or intersections in view. Move or zoom to look further."},
         {"poiOnlyExplicit", "Points of interest are found for curves written as y = f(x)."},
         {"pinPoint", "Keep {point} shown"},
@@ -340,6 +340,18 @@ CatalogueTable mainEn() {
 
         // Corrections under a line, steps
         {"didYouMean", "Did you mean {text}?"},
+        // Keys the field refuses
+        {"fieldTextLimit", "This line is at its limit of {limit} characters: split it into shorter lines with "
+                           "definitions."},
+        {"fieldBlockCommand", "\\{command} can't be typed here: type cases or pmatrix for a block."},
+        {"fieldTextCommand", "\\{command} can't be typed here: type the name or the letters themselves."},
+        // The engine's common sentences, as it writes them in English
+        {"errNotDefined", "{names} is not defined."},
+        {"errArgCount", "{name} takes {n} argument(s), got {count}"},
+        {"errArgsAtLeast", "{name} takes at least {n} arguments, got {count}"},
+        {"errUnmatched", "Unmatched \")\""},
+        {"errMissing", "Missing \"{op}\""},
+        {"errEndsEarly", "Expression ends too early"},
         {"endsEarlyHint",
          "This line stops before it is finished: something is missing after the last sign or bracket."},
         {"percentHint", "For a remainder write mod(a, b); for a percentage, divide by 100."},

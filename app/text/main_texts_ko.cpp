@@ -233,7 +233,7 @@ CatalogueTable mainKo() {
                             {"max", "극대점"},
                             {"min", "극소점"},
                             {"intersection", "교점"}})},
-        {"poiWith", "({n}번 줄과)"},
+        {"poiWith", "{n}번 줄과의 교점"},
         {"poiNone",
          "보이는 범위에 절편, 극점, 교점이 없어요. 그래프를 옮기거나 확대·축소해서 더 찾아보세요."},
         {"poiOnlyExplicit", "특별한 점은 y = f(x) 꼴로 쓴 곡선에서만 찾아요."},
@@ -333,7 +333,16 @@ CatalogueTable mainKo() {
         {"enter", "입력"},
 
         // Corrections under a line, steps
-        {"didYouMean", "{text} 을(를) 말한 건가요?"},
+        {"didYouMean", "혹시 {text}인가요?"},
+        {"fieldTextLimit", "이 줄은 최대 길이인 {limit}자에 이르렀어요: 정의를 써서 짧은 줄 여러 개로 나누세요."},
+        {"fieldBlockCommand", "\\{command}는 여기서 입력할 수 없어요: 블록은 cases나 pmatrix를 입력하세요."},
+        {"fieldTextCommand", "\\{command}는 여기서 입력할 수 없어요: 이름이나 글자를 그대로 입력하세요."},
+        {"errNotDefined", "정의되지 않은 이름이에요: {names}"},
+        {"errArgCount", "{name}에는 인수가 {n}개 필요한데 {count}개가 있어요"},
+        {"errArgsAtLeast", "{name}에는 인수가 {n}개 이상 필요한데 {count}개가 있어요"},
+        {"errUnmatched", "여는 괄호 없이 닫는 괄호 \")\"가 있어요"},
+        {"errMissing", "\"{op}\"가 빠졌어요"},
+        {"errEndsEarly", "식이 끝나기 전에 멈췄어요"},
         {"endsEarlyHint", "이 줄은 끝나지 않았어요: 마지막 기호나 괄호 뒤에 무언가가 빠져 있어요."},
         {"percentHint", "나머지는 mod(a, b)로 쓰고, 백분율은 100으로 나누세요."},
         {"showSteps", "풀이 보기"},
@@ -361,7 +370,7 @@ CatalogueTable mainKo() {
          nested({{"xmin", "x 최솟값"}, {"xmax", "x 최댓값"}, {"ymin", "y 최솟값"}, {"ymax", "y 최댓값"}})},
         {"infoHide", "세부 정보 숨기기"},
         {"infoShow", "세부 정보 보기"},
-        {"imageOption", "그림"},
+        {"imageOption", "이미지"},
     };
 }
 

@@ -54,7 +54,8 @@ std::string labelColour(const Label& label, FigureStyle style, const Theme& them
 }
 
 double labelSize(const Label& label, FigureStyle style, const Theme& theme) {
-    if (style == FigureStyle::Screen && label.kind == LabelKind::Tick) return theme.fontSize - 3;
+    if (style == FigureStyle::Screen && label.kind == LabelKind::Tick)
+        return theme.tickFontSize.value_or(theme.fontSize - 3);
     return theme.fontSize;
 }
 

@@ -50,6 +50,7 @@ Theme screenTheme(ThemeMode mode, bool forExport) {
     t.font = kBodyFonts;
     t.mathFont = kBodyFonts;
     t.fontSize = 13;
+    if (!forExport) t.tickFontSize = kLiveTickFontSize;
     t.curveWidth = 2.5;
     t.axisWidth = 1.25;
     t.halo = s.paper;

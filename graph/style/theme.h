@@ -23,6 +23,9 @@ struct Theme {
     double fillOpacity = 0.16;
     std::string font, mathFont; // CSS font family lists
     double fontSize = 13;
+    // Axis numbers of screen figures; none: fontSize − 3 (exports). The live
+    // plane keeps them readable at the interface's smallest text size.
+    std::optional<double> tickFontSize;
     double curveWidth = 2.5;
     double axisWidth = 1.25;
     std::optional<std::string> halo;
@@ -42,6 +45,8 @@ const ScreenColours& screenColours(ThemeMode mode);
 inline constexpr const char* kBodyFonts = "\"IBM Plex Sans\", \"Apple SD Gothic Neo\", \"Noto Sans KR\", sans-serif";
 inline constexpr const char* kExamFonts =
     "\"Times New Roman\", \"STIX Two Text\", \"Nanum Myeongjo\", \"AppleMyungjo\", serif";
+
+inline constexpr double kLiveTickFontSize = 11;
 
 // The live graph's theme; exports (forExport) add the paper colour as the
 // background.

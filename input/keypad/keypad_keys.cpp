@@ -13,6 +13,11 @@ KeypadKey fn(std::string name, std::string label = {}) {
     return {label.empty() ? name : std::move(label), {KeyAction::Kind::Tex, std::move(tex)}, "fn", {}, {}};
 }
 
+KeypadKey withTex(KeypadKey key, std::string labelTex) {
+    key.labelTex = std::move(labelTex);
+    return key;
+}
+
 KeypadKey op(std::string label, std::string typed = {}, std::string accessible = {}) {
     std::string text = typed.empty() ? label : std::move(typed);
     return {std::move(label), {KeyAction::Kind::Type, std::move(text)}, "op", std::move(accessible), {}};
@@ -62,7 +67,7 @@ std::vector<KeypadKey> numKeys() {
             op("["),
             op("]"),
             op(","),
-            op("xⁿ", "^", "power"),
+            withTex(op("xⁿ", "^", "power"), "x^{n}"),
             plain("7"),
             plain("8"),
             plain("9"),
@@ -128,7 +133,7 @@ std::vector<KeypadKey> funcKeys() {
             tex("logₐ", "\\log_{#?}\\left(#?\\right)", "fn"),
             fn("exp"),
             tex("√", "\\sqrt{#?}", "fn"),
-            tex("ⁿ√", "\\sqrt[#?]{#?}", "fn"),
+            withTex(tex("ⁿ√", "\\sqrt[#?]{#?}", "fn"), "\\sqrt[n]{x}"),
             tex("|x|", "\\left|#?\\right|", "fn"),
             fn("floor"),
             fn("ceil"),
@@ -200,7 +205,7 @@ std::vector<KeypadKey> symKeys() {
             tex("|x|", "\\left|#?\\right|"),
             tex("×", "\\cdot"),
             op("÷", "/"),
-            op("xⁿ", "^", "power"),
+            withTex(op("xⁿ", "^", "power"), "x^{n}"),
             op("%")};
 }
 

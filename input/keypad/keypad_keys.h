@@ -27,6 +27,9 @@ struct KeypadKey {
     std::string kind;          // "", "fn", "op", "edit" or "enter": the button's style
     std::string accessibleKey; // text catalogue key of the key's spoken name, may be empty
     std::string accessibleArg; // the {n} of the accessible text, e.g. "2" for a 2 by 2 matrix
+    // TeX the button draws instead of `label`, where a label's superscript
+    // letter is too small to read (xⁿ, ⁿ√).
+    std::string labelTex = {};
 };
 
 // The keys of a tab in reading order, six to a row.

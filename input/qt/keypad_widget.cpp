@@ -4,6 +4,8 @@
 #include "input/qt/keypad_widget.h"
 
 #include "input/qt/math_field.h"
+#include "typeset/layout/formula_layout.h"
+#include "typeset/qt/formula_painter.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -16,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace input {
 
@@ -59,6 +62,7 @@ public:
         setAttribute(Qt::WA_Hover);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         setText(QString::fromStdString(key.label));
+        if (!key.labelTex.empty()) m_tex = typeset::typesetTex(key.labelTex);
     }
     QSize sizeHint() const override { return {56, kKeyHeight}; }
     QSize minimumSizeHint() const override { return {36, kMinKeyHeight}; }
@@ -95,6 +99,14 @@ protected:
         if (m_kind == "enter") f.setWeight(QFont::DemiBold);
         // Single signs and digits large, words and combined labels smaller.
         const int preferred = text().length() > 1 ? 14 : 17;
+        if (m_tex) {
+            // Typeset, so the n of xⁿ and ⁿ√ is a letter, not a dot.
+            const double px = std::min(17.0, (height() - 6) / std::max(0.5, m_tex->height + m_tex->depth));
+            const double w = m_tex->width * px, h = (m_tex->height + m_tex->depth) * px;
+            const QPointF origin((width() - w) / 2, (height() - h) / 2 + m_tex->height * px);
+            typeset::paintFormula(p, *m_tex, origin, px, labelColour);
+            return;
+        }
         p.setFont(fittingFont(f, text(), width() - 8, preferred, 9));
         p.setPen(labelColour);
         p.drawText(rect(), Qt::AlignCenter, text());
@@ -102,6 +114,7 @@ protected:
 
 private:
     std::string m_kind;
+    std::optional<typeset::MathBox> m_tex; // a label drawn as TeX
 };
 
 // A tab of the tab row: checkable, reached by Tab, but a click leaves the

@@ -71,6 +71,7 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         s.editable = true;
         s.focusable = true;
+        s.invalid = static_cast<const MathField*>(widget())->isInvalid();
         return s;
     }
 };
@@ -298,8 +299,10 @@ bool MathField::event(QEvent* e) {
             // Tab moves through a cases block; elsewhere it moves the focus on.
             k->accept();
             keyPressEvent(k);
-            if (!k->isAccepted())
+            if (!k->isAccepted()) {
                 focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+                k->accept(); // else the parents see the Tab too and move the focus once more
+            }
             return true;
         }
     }

@@ -46,6 +46,11 @@ void SegmentedControl::setLabels(const std::vector<QString>& labels) {
         m_buttons[i]->setText(labels[i]);
         m_buttons[i]->setAccessibleName(labels[i]);
     }
+    // New words have new widths: take them now, not at the next relayout,
+    // or a parent sizing itself to this control cuts the labels.
+    if (layout()) layout()->invalidate();
+    adjustSize();
+    slideTo(false);
 }
 
 void SegmentedControl::setGroupName(const QString& name) {

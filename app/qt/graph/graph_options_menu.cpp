@@ -54,9 +54,10 @@ GraphOptionsMenu::GraphOptionsMenu(QWidget* parent)
     column->addWidget(m_image, 0, Qt::AlignLeft);
     for (auto* b : {m_image, m_settings, m_hidden})
         b->setObjectName(QStringLiteral("Outline"));
-    // Pictures under the graph and the 3D view come with their own tools later.
-    m_image->setEnabled(false);
-    if (auto* threeD = m_style->button(QStringLiteral("3d"))) threeD->setEnabled(false);
+    // Pictures under the graph and the 3D view come with their own tools
+    // later; until then nothing offers them.
+    m_image->hide();
+    if (auto* threeD = m_style->button(QStringLiteral("3d"))) threeD->hide();
 
     connect(m_style, &SegmentedControl::chosen, this, [this](const QString& v) {
         FigureRecord next = m_figure;

@@ -7,6 +7,7 @@
 #include "app/qt/graph/graph_settings_dialog.h"
 #include "app/qt/graph/guide_buttons.h"
 #include "app/qt/graph/panel_look.h"
+#include "app/qt/graph/plane_focus.h"
 #include "app/qt/graph/tool_bar.h"
 #include "app/qt/graph/zoom_bar.h"
 #include "app/qt/window/app_palette.h"
@@ -43,7 +44,9 @@ GraphPanel::GraphPanel(const engine::LineProgram& program, QWidget* parent)
       m_optionsButton(new QToolButton(m_optionsFrame)), m_options(new GraphOptionsMenu(this)),
       m_info(new InfoPanel(this)), m_empty(new EmptyGraphCard(this)), m_readout(new QLabel(this)),
       m_tip(new QLabel(this)), m_crossings(new CrossingButtons(this)), m_guides(new GuideButtons(this)),
-      m_settings(new GraphSettingsDialog(this)), m_settle(new QTimer(this)) {
+      m_settings(new GraphSettingsDialog(this)), m_settle(new QTimer(this)),
+      m_ring(new PlaneFocusRing(m_view, this)) {
+    installPlaneAccessibility();
     m_optionsFrame->setObjectName(QStringLiteral("ZoomBar"));
     m_optionsFrame->setAttribute(Qt::WA_StyledBackground);
     auto* optionsRow = new QHBoxLayout(m_optionsFrame);
@@ -176,6 +179,7 @@ void GraphPanel::setDark(bool dark) {
     m_dark = dark;
     setStyleSheet(panelStyleSheet(dark));
     m_view->setDark(dark);
+    m_ring->setColour(tokenQColor(Token::Focus, dark));
     m_tools->setDark(dark);
     m_zoom->setDark(dark);
     m_options->setDark(dark);
@@ -368,6 +372,10 @@ void GraphPanel::placeOverlays() {
         m_info->setAvailableHeight(std::max(100, bottom - top));
         m_info->adjustSize();
         m_info->move(kMargin, std::max(top, bottom - m_info->height()));
+        // A card taller than its room would cover the readout: the readout
+        // moves beside it instead.
+        if (m_info->geometry().bottom() >= m_readout->y())
+            m_readout->move(m_info->geometry().right() + 8, m_readout->y());
     }
     if (m_empty->isVisible()) {
         m_empty->adjustSize();

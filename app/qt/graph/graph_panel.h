@@ -31,6 +31,7 @@ namespace app {
 
 class CrossingButtons;
 class EmptyGraphCard;
+class PlaneFocusRing;
 class GraphOptionsMenu;
 class GraphSettingsDialog;
 class GuideButtons;
@@ -123,6 +124,7 @@ private:
     GuideButtons* m_guides;
     GraphSettingsDialog* m_settings;
     QTimer* m_settle; // guide buttons wait until the view stops moving
+    PlaneFocusRing* m_ring;
 };
 
 } // namespace app

@@ -40,7 +40,8 @@ QString interestKindLabel(const Catalogue& texts, const graph::PointOfInterest& 
     QString kind = q(texts.sub("poiKind", graph::interestKindText(point.kind)));
     if (point.kind == graph::InterestKind::Intersection && point.ids.size() > 1 && lineNumber) {
         const int n = lineNumber(point.ids[1]);
-        if (n > 0) kind += QLatin1Char(' ') + q(texts.fill("poiWith", {{"n", std::to_string(n)}}));
+        // One template for the whole label: word order differs between languages.
+        if (n > 0) kind = q(texts.fill("poiWith", {{"n", std::to_string(n)}}));
     }
     return kind;
 }
@@ -176,7 +177,12 @@ void InfoPanel::setSliders(const std::vector<QString>& names) {
 }
 
 bool InfoPanel::hasContent() const {
-    return m_line || !m_complex.isEmpty() || !m_sliders.empty();
+    return m_line || !m_complex.isEmpty() || offersAnimation();
+}
+
+bool InfoPanel::offersAnimation() const {
+    // One slider is the one animated: there is nothing to choose.
+    return m_sliders.size() > 1;
 }
 
 void InfoPanel::setCollapsed(bool collapsed) {
@@ -249,7 +255,7 @@ void InfoPanel::updateParts() {
         m_title->setText(m_title->fontMetrics().elidedText(m_line->label, Qt::ElideRight, room));
         m_title->setToolTip(m_line->label);
     } else {
-        m_title->setText(!m_sliders.empty() && m_complex.isEmpty() ? m_animationTitle->text() : QString());
+        m_title->setText(offersAnimation() && m_complex.isEmpty() ? m_animationTitle->text() : QString());
         m_title->setToolTip(QString());
     }
     m_fieldHint->setVisible(line && kind == LineInfoKind::Field);
@@ -261,7 +267,7 @@ void InfoPanel::updateParts() {
         // The list takes what the card leaves, never less than three rows.
         const int rows = m_interestRows->sizeHint().height();
         const int room =
-            std::max(90, m_available - 90 - (m_sliders.empty() ? 0 : 70) - (m_complex.isEmpty() ? 0 : 90));
+            std::max(90, m_available - 90 - (offersAnimation() ? 70 : 0) - (m_complex.isEmpty() ? 0 : 90));
         m_interestScroll->setFixedHeight(std::min(rows, room - (m_explain->hasFunction() ? 40 : 0)));
     }
     if (explaining)
@@ -282,12 +288,10 @@ void InfoPanel::updateParts() {
     }
     m_interestNote->setVisible(!m_interestNote->text().isEmpty());
     m_legend->setVisible(!m_complex.isEmpty());
-    m_animation->setVisible(!m_sliders.empty());
+    m_animation->setVisible(offersAnimation());
     // With the title already saying "Animation", the section does not repeat it.
     m_animationTitle->setVisible(line || !m_complex.isEmpty());
-    m_chooserLabel->setVisible(m_sliders.size() > 1);
-    m_chooser->setVisible(m_sliders.size() > 1);
-    m_sliderName->setVisible(m_sliders.size() == 1);
+    m_sliderName->hide();
     m_body->setVisible(!m_collapsed);
     m_collapse->setIcon(
         panelIcon(m_collapsed ? PanelIcon::Expand : PanelIcon::Collapse, tokenQColor(Token::Ink2, m_dark)));

@@ -59,6 +59,7 @@ public:
 
     // Whether there is anything to show at all.
     bool hasContent() const;
+    bool offersAnimation() const; // a choice of slider to animate
     bool isCollapsed() const { return m_collapsed; }
     void setCollapsed(bool collapsed);
     // The room the card may take; a long list of points scrolls within it.

@@ -3,9 +3,12 @@
 #include "app/qt/common/segmented_control.h"
 #include "app/qt/window/app_palette.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace app {
 
@@ -89,7 +92,18 @@ void ToolBar::updateParts() {
     const bool pen = !m_exam && m_tool == graph::GraphTool::Pen;
     m_hint->setText(point ? m_pointHint : pen ? m_penHint : QString());
     m_hint->setVisible(point || pen);
+    if (point || pen) {
+        // The label's own height for width misses its style sheet padding
+        // (6 px by 10 px and a 1 px border): the wrapped lines were cut.
+        m_hint->ensurePolished();
+        const QFontMetrics metrics(m_hint->font());
+        const int frame = 2 * (10 + 1);
+        const int width = std::min(340, metrics.horizontalAdvance(m_hint->text()) + frame + 2);
+        const QRect lines = metrics.boundingRect(QRect(0, 0, width - frame, 100000), Qt::TextWordWrap, m_hint->text());
+        m_hint->setFixedSize(width, lines.height() + 2 * (6 + 1) + 2);
+    }
     m_finish->setVisible(pen && m_canFinish);
+    if (layout()) layout()->invalidate();
     adjustSize();
 }
 

@@ -2,12 +2,17 @@
 // edit can send the whole changed record back to the list.
 #include "app/qt/side/block_rows.h"
 
+#include "app/qt/common/drawn_icon.h"
 #include "app/qt/common/icon_button.h"
+#include "app/qt/window/app_palette.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
@@ -28,6 +33,27 @@ void setLabel(QWidget* w, const QString& label) {
     if (w->accessibleName() == label) return;
     w->setAccessibleName(label);
     w->setToolTip(label);
+}
+
+// An eye, open while the folder's lines are drawn, struck through while
+// they are hidden from the graph.
+QIcon eyeIcon(bool open, const QColor& ink) {
+    return drawnIcon(18, 18, [open, ink](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath lid;
+        lid.moveTo(2, 9);
+        lid.quadTo(9, 1.5, 16, 9);
+        lid.quadTo(9, 16.5, 2, 9);
+        p.drawPath(lid);
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(9, 9), 2.4, 2.4);
+        if (!open) {
+            p.setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(3, 15.5), QPointF(15, 2.5));
+        }
+    });
 }
 
 constexpr std::array<FitModel, 4> kFitModels = {FitModel::Linreg, FitModel::Quadreg, FitModel::Expreg,
@@ -187,7 +213,8 @@ void FolderRow::updateBody(const RowInput& input) {
     m_folder = input.line.folder.value_or(Folder{});
     if (m_title->text() != qs(m_folder.title)) m_title->setText(qs(m_folder.title));
     m_fold->setText(m_folder.collapsed ? QStringLiteral("▸") : QStringLiteral("▾"));
-    m_hide->setText(m_folder.hidden ? QStringLiteral("◌") : QStringLiteral("◉"));
+    m_hide->setIcon(eyeIcon(!m_folder.hidden, tokenQColor(Token::Ink2, input.dark)));
+    m_hide->setIconSize(QSize(18, 18));
     if (!input.texts) return;
     const Catalogue& t = *input.texts;
     const std::string title = m_folder.title.empty() ? t.text("folderUntitled") : m_folder.title;
@@ -236,6 +263,7 @@ TableRow::TableRow(RowOwner& owner, std::string id, QWidget* parent)
     fitGrid->addWidget(m_fitLabel, 0, 0);
     for (FitModel model : kFitModels) {
         auto* button = new QToolButton(fits);
+        button->setObjectName(QStringLiteral("Outline")); // a button, not a word in the table
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setCursor(Qt::PointingHandCursor);

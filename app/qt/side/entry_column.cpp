@@ -12,6 +12,7 @@ EntryColumn makeEntryColumn(QWidget* parent, int topMargin) {
     column.scroll = new QScrollArea(parent);
     column.scroll->setWidgetResizable(true);
     column.scroll->setFrameShape(QFrame::NoFrame);
+    column.scroll->setFocusPolicy(Qt::NoFocus); // the entries are the Tab stops
     column.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(column.scroll);
     auto* layout = new QVBoxLayout(content);

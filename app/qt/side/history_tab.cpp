@@ -1,6 +1,8 @@
 // HistoryTab: the entries are rebuilt only when the history changed.
 #include "app/qt/side/history_tab.h"
 
+#include "app/qt/side/result_area.h"
+
 #include "app/qt/side/entry_column.h"
 
 #include "app/qt/side/entry_button.h"
@@ -48,6 +50,13 @@ void HistoryTab::setTexts(const Catalogue& main) {
     refresh();
 }
 
+void HistoryTab::setNumberForm(engine::NumberForm form) {
+    if (form == m_form) return;
+    m_form = form;
+    m_shown.clear(); // made again, matrices in the new form
+    refresh();
+}
+
 void HistoryTab::refresh() {
     emit refreshed();
     m_empty->setVisible(m_history.empty());
@@ -64,10 +73,18 @@ void HistoryTab::refresh() {
         auto* source = new typeset::MathLabel(entry);
         source->setMathText(QString::fromStdString(h.source));
         source->setPointSize(13);
-        auto* result = new QLabel(QStringLiteral("= ") + QString::fromStdString(h.text), entry);
-        result->setForegroundRole(QPalette::PlaceholderText);
         column->addWidget(source, 0, Qt::AlignLeft);
-        column->addWidget(result);
+        if (const auto tex = matrixTextTex(h.text, m_form)) {
+            auto* matrix = new typeset::MathLabel(entry);
+            matrix->setTex(QStringLiteral("= ") + QString::fromStdString(*tex), QString::fromStdString(h.text));
+            matrix->setPointSize(12);
+            matrix->setForegroundRole(QPalette::PlaceholderText);
+            column->addWidget(matrix, 0, Qt::AlignLeft);
+        } else {
+            auto* result = new QLabel(QStringLiteral("= ") + QString::fromStdString(h.text), entry);
+            result->setForegroundRole(QPalette::PlaceholderText);
+            column->addWidget(result);
+        }
         const QString label = QString::fromStdString(texts.fill("insert", {{"source", h.source}}));
         entry->setAccessibleName(label);
         entry->setToolTip(label);

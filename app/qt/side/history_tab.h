@@ -4,6 +4,7 @@
 
 #include "app/state/state_record.h"
 #include "app/text/catalogue.h"
+#include "engine/display/number_form.h"
 
 #include <QWidget>
 
@@ -21,6 +22,8 @@ public:
     explicit HistoryTab(std::vector<HistoryEntry>& history, QWidget* parent = nullptr);
 
     void setTexts(const Catalogue& main);
+    // Matrices are typeset with entries in this form.
+    void setNumberForm(engine::NumberForm form);
     void refresh();
     const std::vector<QWidget*>& entries() const { return m_entries; }
     QPushButton* clearButton() const { return m_clear; }
@@ -34,6 +37,7 @@ signals:
 private:
     std::vector<HistoryEntry>& m_history;
     const Catalogue* m_texts = nullptr;
+    engine::NumberForm m_form = engine::NumberForm::Exact;
     std::vector<HistoryEntry> m_shown;
     QVBoxLayout* m_list = nullptr;
     std::vector<QWidget*> m_entries;

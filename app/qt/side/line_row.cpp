@@ -6,8 +6,29 @@
 #include "app/qt/side/slider_row.h"
 #include "input/qt/math_field.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QVBoxLayout>
+
+namespace app {
+namespace {
+
+// A refused key said in the person's language.
+QString refusalText(const Catalogue& texts, const input::FieldRefusal& refusal) {
+    using Kind = input::FieldRefusal::Kind;
+    switch (refusal.kind) {
+    case Kind::TextLimit:
+        return QString::fromStdString(texts.fill("fieldTextLimit", {{"limit", std::to_string(refusal.limit)}}));
+    case Kind::BlockCommand:
+        return QString::fromStdString(texts.fill("fieldBlockCommand", {{"command", refusal.command}}));
+    case Kind::TextCommand:
+        return QString::fromStdString(texts.fill("fieldTextCommand", {{"command", refusal.command}}));
+    }
+    return QString::fromStdString(refusal.message());
+}
+
+} // namespace
+} // namespace app
 
 namespace app {
 
@@ -68,6 +89,11 @@ void LineRow::updateBody(const RowInput& input) {
         m_emitted = source;
         m_written = true;
     }
+    if (input.texts && input.texts != m_refusalTexts) {
+        m_refusalTexts = input.texts;
+        m_field->setRefusalText(
+            [texts = input.texts](const input::FieldRefusal& refusal) { return refusalText(*texts, refusal); });
+    }
     if (input.texts) {
         const std::string label = input.texts->fill("lineLabel", {{"n", std::to_string(input.index + 1)}});
         if (label != m_label) {
@@ -93,12 +119,31 @@ void LineRow::updateBody(const RowInput& input) {
         m_errorColour = input.errorColour;
         m_field->setErrorColor(m_errorColour);
     }
-    m_field->setInvalid(input.result.status == engine::LineStatus::Error);
+    const bool invalid = input.result.status == engine::LineStatus::Error;
+    if (invalid != m_field->isInvalid()) {
+        m_field->setInvalid(invalid);
+        QAccessible::State changed;
+        changed.invalid = true;
+        QAccessibleStateChangeEvent event(m_field, changed);
+        announce(event);
+    }
     if (m_result->setView(view, input.errorColour)) {
         // Screen readers hear the line's result together with its field.
         const QString described = view.shown() ? QString::fromStdString(resultText(view)) : QString();
-        if (m_field->accessibleDescription() != described) m_field->setAccessibleDescription(described);
+        if (m_field->accessibleDescription() != described) {
+            m_field->setAccessibleDescription(described);
+            // The result is the field's outcome: heard as its value changing
+            // while the person types, not only when they come back to it.
+            m_result->setAccessibleName(described);
+            QAccessibleValueChangeEvent event(m_result, described);
+            announce(event);
+        }
     }
+}
+
+void LineRow::announce(QAccessibleEvent& event) {
+    QAccessible::updateAccessibility(&event);
+    emit announced(static_cast<int>(event.type()));
 }
 
 void LineRow::updateSlider(const RowInput& input) {

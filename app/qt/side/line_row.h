@@ -8,6 +8,8 @@
 
 #include <string>
 
+class QAccessibleEvent;
+
 namespace input {
 class MathField;
 }
@@ -28,6 +30,11 @@ public:
     ResultArea* result() const { return m_result; }
     SliderRow* sliderRow() const { return m_slider; } // null until the line is a slider
 
+signals:
+    // What the row told assistive technology (Qt passes it on only while a
+    // screen reader listens): `event` is a QAccessible::Event.
+    void announced(int event);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void updateBody(const RowInput& input) override;
@@ -35,6 +42,7 @@ protected:
 private:
     void updateSlider(const RowInput& input);
     void resultButtonPressed(const ResultButton& button);
+    void announce(QAccessibleEvent& event);
 
     input::MathField* m_field = nullptr;
     SliderRow* m_slider = nullptr;
@@ -45,6 +53,7 @@ private:
     bool m_written = false;
     std::string m_placeholder;
     std::string m_label;
+    const Catalogue* m_refusalTexts = nullptr; // the catalogue the field's refusals speak
     QColor m_errorColour;
 };
 

@@ -72,6 +72,9 @@ LinesTab::LinesTab(ExpressionList& list, engine::LineProgram& program, std::vect
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Not a Tab stop of its own: it would hold the focus with nothing to show
+    // for it; the rows inside are the stops, and scrolling follows them.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(m_scroll);
     auto* contentLayout = new QVBoxLayout(content);

@@ -3,6 +3,8 @@
 #include "app/qt/side/result_area.h"
 
 #include "app/list/correction_hint.h"
+#include "app/text/engine_message.h"
+#include "engine/display/exact_form.h"
 #include "engine/display/value_presentation.h"
 #include "typeset/qt/math_label.h"
 
@@ -11,13 +13,54 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace app {
 
 namespace {
+
+// A result wider than the panel scrolls sideways instead of being cut; it
+// takes the bar's height only when the bar shows.
+class SidewaysScroll : public QScrollArea {
+public:
+    SidewaysScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus); // the line's field is the stop; its description reads the result
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(false);
+        setWidget(content);
+        content->adjustSize();
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+        fitHeight(width());
+    }
+
+    QSize sizeHint() const override { return {widget()->width(), height()}; }
+    QSize minimumSizeHint() const override { return {0, height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        fitHeight(width());
+    }
+
+private:
+    void fitHeight(int available) {
+        const int bar = widget()->width() > available ? horizontalScrollBar()->sizeHint().height() : 0;
+        const int wanted = widget()->height() + bar;
+        if (height() != wanted) setFixedHeight(wanted);
+    }
+};
+
 
 std::string escaped(const std::string& text) {
     return QString::fromStdString(text).toHtmlEscaped().toStdString();
@@ -47,6 +90,51 @@ std::string issueNote(const std::string& issue, const Catalogue& texts) {
     return escaped(texts.fill("notGraphed", {{"issue", issue}}));
 }
 
+// A matrix typeset as a matrix: real entries in the exact form as fractions
+// where one reproduces them (3/2, −1/2), every other entry as the grid
+// writes it (the decimal form, complex entries).
+std::optional<std::string> matrixTex(const engine::ValuePresentation& p, const engine::LineResult& r,
+                                     engine::NumberForm form) {
+    if (!r.value) return std::nullopt;
+    const auto* matrix = r.value->as<engine::MatrixValue>();
+    if (!matrix || !matrix->m) return std::nullopt;
+    const engine::Matrix& m = *matrix->m;
+    if (static_cast<int>(p.grid.size()) != m.rows) return std::nullopt;
+    auto texOfText = [](std::string text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '-')
+                out += "-";
+            else if (c == '{' || c == '}' || c == '\\' || c == '&' || c == '%' || c == '#' || c == '_' || c == '^')
+                return std::string(); // not a plain number: leave the grid
+            else
+                out += c;
+        }
+        return out;
+    };
+    std::string tex = "\\begin{pmatrix}";
+    for (int i = 0; i < m.rows; ++i) {
+        if (static_cast<int>(p.grid[static_cast<std::size_t>(i)].size()) != m.cols) return std::nullopt;
+        for (int j = 0; j < m.cols; ++j) {
+            const engine::Complex z = m.at(i, j);
+            std::string cell;
+            if (form == engine::NumberForm::Exact && z.im == 0)
+                if (const auto fraction = engine::fractionText(z.re)) {
+                    const bool negative = (*fraction)[0] == '-';
+                    const std::string body = negative ? fraction->substr(1) : *fraction;
+                    const std::size_t slash = body.find('/');
+                    cell = (negative ? "-" : "") + std::string("\\frac{") + body.substr(0, slash) + "}{" +
+                           body.substr(slash + 1) + "}";
+                }
+            if (cell.empty()) cell = texOfText(p.grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)].plain());
+            if (cell.empty()) return std::nullopt;
+            tex += cell + (j + 1 < m.cols ? "&" : "");
+        }
+        if (i + 1 < m.rows) tex += "\\\\";
+    }
+    return tex + "\\end{pmatrix}";
+}
+
 void describeValue(const RowInput& in, const Catalogue& texts, ResultView& view) {
     const engine::LineResult& r = in.result;
     // Words the value shows by itself (truth values, point counts) come from
@@ -74,6 +162,13 @@ void describeValue(const RowInput& in, const Catalogue& texts, ResultView& view)
         view.math = p.math;
         break;
     case engine::PresentationKind::Grid:
+        if (const auto tex = matrixTex(p, r, in.form)) {
+            view.main = ResultView::Main::Math;
+            view.math = *tex;
+            view.mathIsTex = true;
+            view.accessible = p.accessible;
+            break;
+        }
         view.main = ResultView::Main::Grid;
         for (const auto& row : p.grid) {
             std::vector<std::string> cells;
@@ -186,7 +281,8 @@ ResultView describeResult(const RowInput& in) {
         }
         break;
     case engine::LineStatus::Error:
-        view.error = r.message;
+        view.error = engineMessageText(r.message, texts,
+                                       languageFromText(in.language).value_or(Language::En));
         addDefineButtons(view, r.undefinedNames, texts);
         break;
     }
@@ -209,6 +305,66 @@ ResultView describeResult(const RowInput& in) {
     return view;
 }
 
+namespace {
+
+std::string fractionTex(const std::string& fraction) {
+    const bool negative = !fraction.empty() && fraction[0] == '-';
+    const std::string body = negative ? fraction.substr(1) : fraction;
+    const std::size_t slash = body.find('/');
+    return (negative ? "-" : "") + std::string("\\frac{") + body.substr(0, slash) + "}{" + body.substr(slash + 1) +
+           "}";
+}
+
+// One entry as the history wrote it, in the number form; nothing for text
+// that is not a plain number.
+std::optional<std::string> entryTex(const std::string& entry, engine::NumberForm form) {
+    if (entry.empty() || entry.find_first_not_of("0123456789.-+e/i ") != std::string::npos) return std::nullopt;
+    const std::size_t slash = entry.find('/');
+    if (slash != std::string::npos) {
+        if (form == engine::NumberForm::Exact) return fractionTex(entry);
+        char* end = nullptr;
+        const double p = std::strtod(entry.c_str(), &end), q = std::strtod(entry.c_str() + slash + 1, nullptr);
+        return engine::formNumber(p / q, engine::NumberForm::Decimal);
+    }
+    if (form == engine::NumberForm::Exact) {
+        char* end = nullptr;
+        const double x = std::strtod(entry.c_str(), &end);
+        if (end && *end == '\0')
+            if (const auto fraction = engine::fractionText(x)) return fractionTex(*fraction);
+    }
+    return entry;
+}
+
+} // namespace
+
+std::optional<std::string> matrixTextTex(const std::string& text, engine::NumberForm form) {
+    const std::size_t open = text.find(": [[");
+    if (open == std::string::npos || text.size() < open + 6 || text.compare(text.size() - 2, 2, "]]") != 0)
+        return std::nullopt;
+    const std::string body = text.substr(open + 4, text.size() - open - 6);
+    std::string tex = "\\begin{pmatrix}";
+    std::size_t start = 0;
+    bool firstRow = true;
+    while (start <= body.size()) {
+        const std::size_t end = std::min(body.find("], [", start), body.size());
+        const std::string row = body.substr(start, end - start);
+        if (!firstRow) tex += "\\\\";
+        firstRow = false;
+        std::size_t cellStart = 0;
+        bool firstCell = true;
+        while (cellStart <= row.size()) {
+            const std::size_t cellEnd = std::min(row.find(", ", cellStart), row.size());
+            const auto cell = entryTex(row.substr(cellStart, cellEnd - cellStart), form);
+            if (!cell) return std::nullopt;
+            tex += (firstCell ? "" : "&") + *cell;
+            firstCell = false;
+            cellStart = cellEnd + 2;
+        }
+        start = end + 4;
+    }
+    return tex + "\\end{pmatrix}";
+}
+
 std::string resultText(const ResultView& view) {
     std::vector<std::string> parts;
     auto plain = [](const std::string& markup) {
@@ -219,7 +375,7 @@ std::string resultText(const ResultView& view) {
     case ResultView::Main::Pending:
         break;
     case ResultView::Main::Math:
-        parts.push_back(view.math);
+        parts.push_back(view.mathIsTex ? view.accessible : view.math); // TeX is not read out
         break;
     case ResultView::Main::Text:
         parts.push_back(plain(view.markup));
@@ -336,9 +492,13 @@ void ResultArea::rebuild() {
     case ResultView::Main::Math: {
         auto* math = new typeset::MathLabel(this);
         // Display style: a result's fractions are read, not squeezed into a text line.
-        math->setMathText(QString::fromStdString(m_view.math), true);
+        if (m_view.mathIsTex)
+            math->setTex(QStringLiteral("\\displaystyle ") + QString::fromStdString(m_view.math),
+                         QString::fromStdString(m_view.accessible));
+        else
+            math->setMathText(QString::fromStdString(m_view.math), true);
         math->setPointSize(13);
-        box->addWidget(math, 0, Qt::AlignLeft);
+        box->addWidget(new SidewaysScroll(math, this));
         break;
     }
     case ResultView::Main::Text: {
@@ -363,7 +523,7 @@ void ResultArea::rebuild() {
                 cells->addWidget(cell, static_cast<int>(r), static_cast<int>(c));
             }
         grid->setAccessibleName(QString::fromStdString(m_view.accessible));
-        box->addWidget(grid, 0, Qt::AlignLeft);
+        box->addWidget(new SidewaysScroll(grid, this));
         break;
     }
     case ResultView::Main::Pending:
@@ -391,6 +551,7 @@ void ResultArea::rebuild() {
         row->setSpacing(6);
         for (const ResultButton& b : m_view.buttons) {
             auto* button = new QPushButton(QString::fromStdString(b.label), this);
+            button->setObjectName(QStringLiteral("Outline")); // looks pressable: edge, hover, focus, pressed
             button->setAccessibleName(button->text());
             button->setCursor(Qt::PointingHandCursor);
             connect(button, &QPushButton::clicked, this, [this, b] { emit buttonPressed(b); });

@@ -24,7 +24,8 @@ struct ResultButton {
 struct ResultView {
     enum class Main { None, Math, Text, Grid, Pending };
     Main main = Main::None;
-    std::string math;                           // calculator text, typeset
+    std::string math;
+    bool mathIsTex = false; // `math` is TeX already (a matrix), not calculator text                           // calculator text, typeset
     std::string markup;                         // Text: rich-text markup
     std::vector<std::vector<std::string>> grid; // cell markup by rows
     std::string accessible;                     // read out for a grid
@@ -44,6 +45,10 @@ struct ResultView {
 ResultView describeResult(const RowInput& input);
 // What the view says as plain text (the field's accessible description).
 std::string resultText(const ResultView& view);
+
+// "2 × 2: [[-2, 1], [1.5, -0.5]]", a matrix as the history keeps it, as TeX
+// with its entries in `form`; nothing for any other text.
+std::optional<std::string> matrixTextTex(const std::string& text, engine::NumberForm form);
 
 class ResultArea : public QWidget {
     Q_OBJECT

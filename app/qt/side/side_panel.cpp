@@ -8,6 +8,8 @@
 #include "app/qt/side/names_tab.h"
 #include "input/qt/keypad_widget.h"
 
+#include <QApplication>
+
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -80,6 +82,7 @@ void SidePanel::setTexts(const Texts& texts) {
 void SidePanel::setCalculation(const engine::EngineSettings& settings, engine::NumberForm form) {
     // The results read anew with the workspace's change that follows.
     m_lines->setCalculation(settings, form);
+    m_historyTab->setNumberForm(form);
 }
 
 void SidePanel::setAlgebraReady(bool ready) {
@@ -106,8 +109,33 @@ void SidePanel::setKeypadShown(bool shown, input::KeypadTab tab) {
                 [this](const input::KeyAction& action) { m_lines->keypadKey(action); });
         connect(m_keypad, &input::KeypadWidget::tabChanged, this, &SidePanel::keypadTabChanged);
     }
-    // Docked under the lines: the other tabs have no field to type into.
-    if (m_keypad) m_keypad->setVisible(shown && m_tab == SideTab::Lines);
+    updateKeypadVisibility();
+}
+
+void SidePanel::setKeypadOnFocusOnly(bool onFocusOnly) {
+    if (onFocusOnly == m_keypadOnFocusOnly) return;
+    m_keypadOnFocusOnly = onFocusOnly;
+    if (onFocusOnly && !m_watchingFocus) {
+        m_watchingFocus = true;
+        connect(qApp, &QApplication::focusChanged, this, [this] { updateKeypadVisibility(); });
+    }
+    updateKeypadVisibility();
+}
+
+bool SidePanel::typingHasFocus() const {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus) return false;
+    if (m_keypad && (focus == m_keypad || m_keypad->isAncestorOf(focus))) return true;
+    return focus->inherits("input::MathField") && isAncestorOf(focus);
+}
+
+void SidePanel::updateKeypadVisibility() {
+    if (!m_keypad) return;
+    // Docked under the lines: the other tabs have no field to type into. In
+    // a small window it takes room from the lines only while typing.
+    const bool shown =
+        m_keypadShown && m_tab == SideTab::Lines && (!m_keypadOnFocusOnly || typingHasFocus());
+    if (m_keypad->isVisible() != shown) m_keypad->setVisible(shown);
 }
 
 void SidePanel::showTab(SideTab tab, bool announce) {
@@ -115,7 +143,7 @@ void SidePanel::showTab(SideTab tab, bool announce) {
     m_tab = tab;
     m_tabs->setCurrent(tab);
     m_stack->setCurrentIndex(static_cast<int>(tab));
-    if (m_keypad) m_keypad->setVisible(m_keypadShown && tab == SideTab::Lines);
+    updateKeypadVisibility();
     if (changed && announce) emit tabChanged(tab);
 }
 

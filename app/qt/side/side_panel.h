@@ -46,6 +46,9 @@ public:
     // The keypad docked under the lines (made on first use), opened on `tab`.
     void setKeypadShown(bool shown, input::KeypadTab tab = input::KeypadTab::Num);
     input::KeypadWidget* keypad() const { return m_keypad; }
+    // In a small window the keypad shows only while a line's field or the
+    // keypad itself has the focus.
+    void setKeypadOnFocusOnly(bool onFocusOnly);
     SideTab tab() const { return m_tab; }
     // Brings every tab in step and carries out the list's focus request.
     void refresh();
@@ -67,6 +70,8 @@ signals:
     void refreshed(); // once per refresh
 
 private:
+    bool typingHasFocus() const;
+    void updateKeypadVisibility();
     void showTab(SideTab tab, bool announce);
     void refreshNames();
 
@@ -83,6 +88,8 @@ private:
     HistoryTab* m_historyTab = nullptr;
     input::KeypadWidget* m_keypad = nullptr;
     bool m_keypadShown = false;
+    bool m_keypadOnFocusOnly = false;
+    bool m_watchingFocus = false;
     const Catalogue* m_main = nullptr;
 };
 

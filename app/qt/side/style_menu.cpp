@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegion>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -103,7 +105,8 @@ StyleMenu::StyleMenu(const RowInput& input, RowOwner& owner, std::string id, QWi
     : QFrame(parent, Qt::Popup), m_owner(owner), m_id(std::move(id)) {
     setObjectName(QStringLiteral("StyleMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Rounded by a mask, not by a translucent window: without a compositor
+    // the corners of a translucent popup show black.
     build();
     setInput(input);
 }
@@ -438,12 +441,19 @@ void StyleMenu::keyPressEvent(QKeyEvent* event) {
     QFrame::keyPressEvent(event);
 }
 
+void StyleMenu::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), kMenuRadius, kMenuRadius);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+}
+
 void StyleMenu::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(tokenQColor(Token::Rule, m_dark), 1));
     p.setBrush(tokenQColor(Token::Paper, m_dark));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kMenuRadius, kMenuRadius);
 }
 
 } // namespace app

@@ -41,6 +41,8 @@ private:
     QColor m_colour, m_ring, m_focus;
 };
 
+inline constexpr double kMenuRadius = 10;
+
 class StyleMenu : public QFrame {
     Q_OBJECT
 public:
@@ -58,6 +60,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build();

@@ -249,7 +249,9 @@ TEST_F(GraphPanelTest, OptionsSendWholeFigureChanges) {
     m_panel->optionsButton()->click();
     GraphOptionsMenu* menu = m_panel->optionsMenu();
     ASSERT_TRUE(menu->isVisible());
-    EXPECT_FALSE(menu->imageButton()->isEnabled());
+    // Pictures and the 3D view do nothing yet: nothing offers them.
+    EXPECT_FALSE(menu->imageButton()->isVisible());
+    EXPECT_FALSE(menu->styleChoice()->button(QStringLiteral("3d"))->isVisible());
     EXPECT_FALSE(menu->axisNumbersBox()->isVisible()); // exam-only options
 
     menu->axesBox()->click();
@@ -437,12 +439,10 @@ TEST_F(GraphPanelTest, DetailsListPointsOfInterestToPinAndMark) {
     EXPECT_TRUE(info->interestEntries().empty());
 }
 
-TEST_F(GraphPanelTest, AnimationSectionKeepsTheChosenSlider) {
+TEST_F(GraphPanelTest, AnimationSectionShowsOnlyWithAChoiceAndKeepsTheChosenSlider) {
     m_panel->setSliders({QStringLiteral("a")});
     InfoPanel* info = m_panel->infoPanel();
-    ASSERT_TRUE(info->isVisible());
-    EXPECT_TRUE(info->sliderName()->isVisible());
-    EXPECT_FALSE(info->sliderChooser()->isVisible());
+    EXPECT_FALSE(info->isVisible()) << "one slider leaves nothing to choose: no card over the plane";
     EXPECT_EQ(m_panel->animatedSlider(), QStringLiteral("a"));
     m_panel->setSliders({QStringLiteral("a"), QStringLiteral("b")});
     ASSERT_TRUE(info->sliderChooser()->isVisible());

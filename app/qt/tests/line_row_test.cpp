@@ -9,6 +9,7 @@
 #include "app/qt/tests/widget_app.h"
 #include "input/qt/math_field.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -107,6 +109,47 @@ TEST_F(LineRowTest, TypingInTheFieldSetsTheLineAndShowsItsResult) {
         field->accessibleDescription().toStdString(),
         "Expression ends too early. This line stops before it is finished: something is missing after the "
         "last sign or bracket.");
+}
+
+TEST_F(LineRowTest, RefusedKeysAndCommonErrorsSpeakTheInterfaceLanguage) {
+    open({"1 +"});
+    tab->setTexts(*textsFor(Language::Ko).main, "ko");
+    tab->refresh();
+    EXPECT_EQ(row(0)->result()->view().error, "식이 끝나기 전에 멈췄어요");
+
+    input::MathField* field = row(0)->field();
+    field->setFocus();
+    field->toEnd();
+    QSignalSpy refused(field, &input::MathField::refused);
+    QTest::keyClicks(field, "\\begin ");
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0).at(1).toString().toStdString(),
+              "\\begin는 여기서 입력할 수 없어요: 블록은 cases나 pmatrix를 입력하세요.");
+}
+
+TEST_F(LineRowTest, ResultChangesAndTheInvalidStateAreAnnounced) {
+    open({""});
+    input::MathField* field = row(0)->field();
+    field->setFocus();
+    QSignalSpy announced(row(0), &LineRow::announced);
+    auto count = [&](QAccessible::Event type) {
+        return std::count_if(announced.begin(), announced.end(),
+                             [&](const QList<QVariant>& args) { return args.at(0).toInt() == int(type); });
+    };
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(face, nullptr);
+
+    QTest::keyClicks(field, "3+4");
+    EXPECT_GE(count(QAccessible::ValueChanged), 1) << "the result 7 is heard";
+    EXPECT_EQ(row(0)->result()->accessibleName(), "7");
+    EXPECT_EQ(count(QAccessible::StateChanged), 2) << "\"3+\" was invalid for a moment";
+    EXPECT_FALSE(face->state().invalid);
+    QTest::keyClicks(field, "+");
+    EXPECT_EQ(count(QAccessible::StateChanged), 3) << "the field turned invalid";
+    EXPECT_TRUE(face->state().invalid);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(count(QAccessible::StateChanged), 4) << "and valid again";
+    EXPECT_FALSE(face->state().invalid);
 }
 
 TEST_F(LineRowTest, UndoRewritesTheFieldWithoutReportingAnEdit) {
@@ -280,6 +323,41 @@ TEST(LineRowView, ResultAreaFollowsTheLinesStatus) {
         EXPECT_EQ(row.field()->text(), c.line);
         EXPECT_TRUE(owner.edits.empty()) << "writing the line in is not an edit";
     }
+}
+
+TEST(LineRowView, MatricesAreTypesetWithEntriesInTheNumberForm) {
+    testing::ensureApplication();
+    const std::string line = "[[1, 2], [3, 4]]^-1";
+    struct Case {
+        engine::NumberForm form;
+        std::string tex;
+    };
+    const std::vector<Case> cases = {
+        {engine::NumberForm::Exact, "\\begin{pmatrix}-2&1\\\\\\frac{3}{2}&-\\frac{1}{2}\\end{pmatrix}"},
+        {engine::NumberForm::Decimal, "\\begin{pmatrix}-2&1\\\\1.5&-0.5\\end{pmatrix}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(engine::numberFormText(c.form)));
+        RecordingOwner owner;
+        LineRow row(owner, "r");
+        RowInput in = inputFor(0, line, resultOf(line));
+        in.form = c.form;
+        row.setInput(in);
+        const ResultView& view = row.result()->view();
+        EXPECT_EQ(view.main, ResultView::Main::Math);
+        EXPECT_TRUE(view.mathIsTex);
+        EXPECT_EQ(view.math, c.tex);
+        EXPECT_NE(resultText(view).find("2 \u00d7 2"), std::string::npos) << "read out as words, not TeX";
+    }
+}
+
+TEST(HistoryMatrix, KeptMatricesAreTypesetInTheNumberForm) {
+    const std::string kept = "2 \u00d7 2: [[-2, 1], [1.5, -0.5]]";
+    EXPECT_EQ(matrixTextTex(kept, engine::NumberForm::Exact),
+              "\\begin{pmatrix}-2&1\\\\\\frac{3}{2}&-\\frac{1}{2}\\end{pmatrix}");
+    EXPECT_EQ(matrixTextTex(kept, engine::NumberForm::Decimal), "\\begin{pmatrix}-2&1\\\\1.5&-0.5\\end{pmatrix}");
+    EXPECT_EQ(matrixTextTex("[1, 2, 3]", engine::NumberForm::Exact), std::nullopt);
+    EXPECT_EQ(matrixTextTex("2 \u00d7 1: [[x], [1]]", engine::NumberForm::Exact), std::nullopt);
 }
 
 TEST(LineRowView, SymbolicAndPendingResults) {

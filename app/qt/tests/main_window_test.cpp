@@ -16,15 +16,20 @@
 #include "app/qt/window/settings_dialog.h"
 #include "app/qt/window/splash_screen.h"
 #include "app/qt/window/top_bar.h"
+#include "app/qt/graph/plane_focus.h"
 #include "graph/qt/graph_view.h"
+#include "app/qt/side/side_tab_bar.h"
+#include "input/qt/keypad_widget.h"
 #include "input/qt/math_field.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,8 +102,11 @@ TEST_F(MainWindowTest, StartsFromEmptyWithOneBlankLineAndTheSystemLanguage) {
         EXPECT_EQ(window->state().lang, row.lang);
         EXPECT_EQ(window->windowTitle(), q(catalogue(CatalogueId::Main, row.lang).text("docTitle")));
         EXPECT_EQ(window->state().theme, Theme::System);
-        EXPECT_EQ(window->size(), QSize(1280, 820));
-        EXPECT_EQ(window->minimumSize(), QSize(360, 560));
+        // 1280 × 820 and at least 360 × 560, as far as the screen has room.
+        const QSize room = window->screen()->availableGeometry().size();
+        EXPECT_EQ(window->size(), QSize(1280, 820).boundedTo(room * 0.95).expandedTo(QSize(360, 560).boundedTo(room)));
+        EXPECT_EQ(window->minimumSize(), QSize(360, 560).boundedTo(room));
+        EXPECT_LE(window->minimumSizeHint().height(), room.height()) << "the layout fits the screen too";
     }
 }
 
@@ -351,6 +359,7 @@ TEST_F(MainWindowTest, LayoutStacksThePanelUnderThePlaneWhenNarrow) {
     auto window = makeWindow();
     SidePanel* side = window->sidePanel();
     QWidget* plane = window->graphPanel(); // the plane and what lies over it
+    window->resize(1280, 820); // wider than the test screen offers
     QApplication::processEvents();
     EXPECT_EQ(side->width(), 416);
     EXPECT_LT(side->x(), plane->x());
@@ -517,3 +526,78 @@ TEST_F(MainWindowTest, KilledDuringABurstOfEditsTheStoreHoldsTheEarlierOnes) {
     }
 }
 #endif
+
+// Tab runs through the top bar, the lines and the plane; every stop is a
+// control the person can see and hear, and the plane shows a ring.
+TEST_F(MainWindowTest, TabVisitsTheTopBarTheLinesAndThePlaneWithFocusShown) {
+    auto window = makeWindow();
+    window->resize(1280, 820);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->list()->append("y = x^2");
+    QApplication::processEvents();
+    auto* plane = window->findChild<graph::GraphView*>();
+    ASSERT_NE(plane, nullptr);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(plane);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Graphic);
+    EXPECT_EQ(face->text(QAccessible::Name).toStdString(), "Graph of y = x^2");
+    EXPECT_EQ(face->text(QAccessible::Description).toStdString(), window->texts().main->text("graphHelp"));
+
+    window->topBar()->languageButton()->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> order;
+    for (int i = 0; i < 40; ++i) {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        SCOPED_TRACE(f->metaObject()->className());
+        EXPECT_TRUE(f->isVisible());
+        QAccessibleInterface* stop = QAccessible::queryAccessibleInterface(f);
+        EXPECT_FALSE(stop->text(QAccessible::Name).isEmpty()) << "a stop says what it is";
+        if (f == plane) {
+            auto* ring = window->findChild<PlaneFocusRing*>();
+            ASSERT_NE(ring, nullptr);
+            EXPECT_TRUE(ring->isVisible());
+            EXPECT_EQ(ring->geometry(), plane->geometry());
+            order.push_back("plane");
+        } else if (f->inherits("input::MathField")) {
+            order.push_back("line");
+        } else if (window->topBar()->isAncestorOf(f)) {
+            if (order.empty() || order.back() != "top") order.push_back("top");
+        }
+        QTest::keyClick(f, Qt::Key_Tab);
+    }
+    EXPECT_FALSE(window->findChild<PlaneFocusRing*>()->isVisible() && !plane->hasFocus());
+    // From the top bar: the line, the plane, round to the top bar again.
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4),
+              (std::vector<std::string>{"top", "line", "plane", "top"}));
+}
+
+// Below 60 rem the keypad takes the lines' room only while typing.
+TEST_F(MainWindowTest, InASmallWindowTheKeypadShowsOnlyWhileTyping) {
+    auto window = makeWindow();
+    window->resize(620, 880);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->setKeypad(true);
+    QApplication::processEvents();
+    SidePanel* side = window->sidePanel();
+    ASSERT_NE(side->keypad(), nullptr);
+    auto* plane = window->findChild<graph::GraphView*>();
+    plane->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(side->keypad()->isVisible());
+
+    auto* field = window->findChild<input::MathField*>();
+    ASSERT_NE(field, nullptr);
+    field->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(side->keypad()->isVisible());
+    EXPECT_GE(side->tabBar()->height(), 30) << "the tab row keeps its place";
+
+    // A wide window keeps it docked whatever has the focus.
+    window->resize(1280, 820);
+    plane->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(side->keypad()->isVisible());
+}

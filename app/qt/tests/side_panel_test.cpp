@@ -352,6 +352,27 @@ TEST_F(SidePanelTest, FoldingAFolderHidesItsLinesFromTheList) {
     EXPECT_EQ(lines().rows().size(), 4u);
 }
 
+TEST_F(SidePanelTest, ANewLineAfterAFoldedFolderIsInSightAndTakesTheKeys) {
+    open({"1"});
+    lines().toolbar()->folderAction()->trigger();
+    list->append("x^2");
+    panel->refresh();
+    auto* folder = dynamic_cast<FolderRow*>(lines().row(list->lines()[1].id));
+    ASSERT_NE(folder, nullptr);
+    QTest::mouseClick(folder->foldButton(), Qt::LeftButton);
+    ASSERT_TRUE(list->lines()[1].folder->collapsed);
+
+    QTest::mouseClick(lines().toolbar()->newLineButton(), Qt::LeftButton);
+    ASSERT_EQ(list->lines().size(), 4u);
+    EXPECT_FALSE(list->lines()[1].folder->collapsed) << "the folder the line belongs to opened";
+    input::MathField* field = edit(3);
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, "7");
+    EXPECT_EQ(list->lines()[3].source, "7");
+}
+
 // Not a check of pixels: it renders one row of each kind of result so that
 // the picture can be looked at (written next to the test program).
 TEST_F(SidePanelTest, RendersEveryKindOfResult) {

@@ -74,8 +74,11 @@ QToolButton:focus, QPushButton:focus { border: 2px solid @focus; }
 QToolButton#IconButton { padding: 0; min-width: 32px; max-width: 32px; }
 QPushButton#Primary { background: @accent; color: @accentInk; font-weight: 600; padding: 0 14px; }
 QPushButton#Primary:hover { background: @accent2; }
-QPushButton#Outline { border: 1px solid @fieldEdge; background: @paper; color: @ink; }
-QPushButton#Outline:hover { background: @paper3; }
+QPushButton#Outline, QToolButton#Outline { border: 1px solid @fieldEdge; background: @paper; color: @ink; }
+QPushButton#Outline:hover, QToolButton#Outline:hover { background: @paper3; }
+QPushButton#Outline:pressed, QToolButton#Outline:pressed { background: @accentSoft; color: @accent; }
+QPushButton#Outline:focus, QToolButton#Outline:focus { border: 2px solid @focus; }
+QPushButton#Outline:disabled, QToolButton#Outline:disabled { color: @muted; border-color: @rule; }
 #Segmented { background: @paper3; border-radius: 8px; }
 #Segmented QToolButton { min-height: 28px; border-radius: 6px; color: @ink2; background: transparent; padding: 0 12px; }
 #Segmented QToolButton:checked { color: @ink; background: transparent; font-weight: 600; }

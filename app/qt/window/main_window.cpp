@@ -28,6 +28,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -59,13 +61,12 @@ MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions op
                                    options.holdLines}),
       m_themeWatcher(new ThemeWatcher(this)), m_topBar(new TopBar(this)), m_noticeBar(new NoticeBar(this)),
       m_body(new QWidget(this)), m_bodyLayout(new QBoxLayout(QBoxLayout::LeftToRight, m_body)),
-      m_flushTimer(new QTimer(this)) {
+      m_flushTimer(new QTimer(this)), m_algebraPoll(new QTimer(this)) {
     setObjectName(QStringLiteral("MainWindow"));
     m_workspace.setListener(this);
     m_texts = textsFor(m_workspace.language());
 
-    resize(1280, 820);
-    setMinimumSize(360, 560);
+    fitToScreen();
     m_body->setObjectName(QStringLiteral("Workspace"));
     m_body->setAttribute(Qt::WA_StyledBackground);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -115,6 +116,8 @@ MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions op
     m_flushTimer->setInterval(250);
     connect(m_flushTimer, &QTimer::timeout, this, [this] { m_workspace.flushIfDue(); });
     m_flushTimer->start();
+    m_algebraPoll->setInterval(200);
+    connect(m_algebraPoll, &QTimer::timeout, this, &MainWindow::watchAlgebra);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::flushState);
 
     m_topBar->setTheme(m_workspace.theme());
@@ -245,8 +248,32 @@ void MainWindow::workspaceChanged(const WorkspaceChange& change) {
     refreshViews(change);
 }
 
+void MainWindow::fitToScreen() {
+    // Sizes are in device-independent pixels: at a pixel ratio of 2 a
+    // 1600 × 1000 screen offers 800 × 500 of them, less the system's bars.
+    const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    QSize preferred(1280, 820), minimum(360, 560);
+    if (where) {
+        const QSize room = where->availableGeometry().size();
+        minimum = minimum.boundedTo(room);
+        preferred = preferred.boundedTo(room * 0.95).expandedTo(minimum);
+    }
+    setMinimumSize(minimum);
+    resize(preferred);
+}
+
+void MainWindow::watchAlgebra() {
+    const bool awaited = m_options.resolver && m_options.resolver->busy();
+    if (awaited != m_algebraPoll->isActive()) awaited ? m_algebraPoll->start() : m_algebraPoll->stop();
+    const bool ready = m_options.algebraReady && m_options.algebraReady();
+    if (ready == m_algebraReady || !m_side) return;
+    m_algebraReady = ready;
+    m_side->setAlgebraReady(ready);
+}
+
 void MainWindow::refreshViews(const WorkspaceChange& change) {
     if (!m_side) return;
+    if (change.touchesLines()) watchAlgebra();
     if (change.touchesLines() || change.history) m_side->refresh(change);
     if (!change.touchesLines()) return;
     updateGraphOptions();
@@ -489,6 +516,7 @@ void MainWindow::applyLayout() {
     m_layout = layout;
     m_topBar->applyLayout(layout);
     if (!m_side) return;
+    m_side->setKeypadOnFocusOnly(!layout.twoColumns);
     if (turned) {
         m_bodyLayout->removeWidget(m_side);
         m_bodyLayout->removeWidget(m_graphPanel);

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,6 +55,9 @@ struct MainWindowOptions {
     bool reducedMotion = false;
     // The last start never became interactive: open the lines held.
     bool holdLines = false;
+    // Whether the algebra service has said it is ready; asked while answers
+    // are awaited, so pending lines can say "Calculating…".
+    std::function<bool()> algebraReady;
 };
 
 class MainWindow : public QWidget, private WorkspaceListener {
@@ -118,6 +122,8 @@ private:
     void chooseTool(Tool tool);
     void showTool(); // the open tool's view, made on first use
     void sendToGraph(const QString& text);
+    void watchAlgebra();
+    void fitToScreen();
 
     MainWindowOptions m_options;
     Workspace m_workspace;
@@ -140,6 +146,8 @@ private:
     SplashScreen* m_splash = nullptr;
     WindowShortcuts* m_shortcuts;
     QTimer* m_flushTimer;
+    QTimer* m_algebraPoll; // while answers are awaited
+    bool m_algebraReady = false;
 };
 
 } // namespace app
