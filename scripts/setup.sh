@@ -19,6 +19,7 @@ packages=(
   fonts-katex qt6-svg-dev python3-fonttools
   xvfb xauth fonts-nanum
   clang-format
+  libpcre2-dev
 )
 
 as_root() {
