@@ -40,6 +40,7 @@ int runGesture(const Args& args);
 int runField(const Args& args);
 int runWorkspace(const Args& args);
 int runGeo(const Args& args);
+int runWords(const Args& args);
 int runPrompt(bool interactive);
 
 } // namespace cli
