@@ -120,6 +120,7 @@ const Catalogue& catalogue(CatalogueId id, Language lang) {
     case CatalogueId::Main: return ko ? built<tables::mainKo>() : built<tables::mainEn>();
     case CatalogueId::Tools: return ko ? built<tables::toolsKo>() : built<tables::toolsEn>();
     case CatalogueId::Files: return ko ? built<tables::filesKo>() : built<tables::filesEn>();
+    case CatalogueId::Formulas: return ko ? built<tables::formulasKo>() : built<tables::formulasEn>();
     }
     return built<tables::mainEn>(); // not reached: every catalogue is named above
 }

@@ -25,5 +25,7 @@ CatalogueTable toolsEn();
 CatalogueTable toolsKo();
 CatalogueTable filesEn();
 CatalogueTable filesKo();
+CatalogueTable formulasEn();
+CatalogueTable formulasKo();
 
 } // namespace app::tables
