@@ -44,6 +44,7 @@ int runWorkspace(const Args& args);
 int runGeo(const Args& args);
 int runSteps(const Args& args);
 int runExact(const Args& args);
+int runWords(const Args& args);
 int runPrompt(bool interactive);
 
 } // namespace cli

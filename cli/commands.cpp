@@ -72,6 +72,12 @@ constexpr Command kCommands[] = {
      "      export FILE.json --format svg|png|pdf --out OUT [--only ID,...] [--margin M] [--exam]\n"
      "                             [--factor 2|4]  the figure (PNG at 2x by default, PDF at 4x)\n",
      runGeo},
+    {"words", "words PHRASE | words --batch FILE.tsv",
+     "read an English or Korean phrase as a math line and print it as JSON (text, ok, command)",
+     "      --batch FILE.tsv       phrase, tab, expected line on each line: print the disagreements (JSON "
+     "Lines),\n"
+     "                             then the count; exit 1 when any disagree\n",
+     runWords},
     {"tex", "tex TEXT [--display]", "print the line typeset as TeX",
      "      --display              display style (2x/3 as a fraction times x)\n", runTex},
     {"untex", "untex TEX", "print TeX from the math field as calculator text", "", runUntex},

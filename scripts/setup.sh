@@ -20,6 +20,7 @@ packages=(
   xvfb xauth fonts-nanum
   clang-format
   librsvg2-bin
+  libpcre2-dev
 )
 
 as_root() {

@@ -121,6 +121,7 @@ const Catalogue& catalogue(CatalogueId id, Language lang) {
     case CatalogueId::Tools: return ko ? built<tables::toolsKo>() : built<tables::toolsEn>();
     case CatalogueId::Files: return ko ? built<tables::filesKo>() : built<tables::filesEn>();
     case CatalogueId::Learning: return ko ? built<tables::learningKo>() : built<tables::learningEn>();
+    case CatalogueId::Formulas: return ko ? built<tables::formulasKo>() : built<tables::formulasEn>();
     }
     return built<tables::mainEn>(); // not reached: every catalogue is named above
 }

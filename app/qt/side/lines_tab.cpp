@@ -11,6 +11,7 @@
 #include "app/qt/side/row_stack.h"
 #include "app/qt/side/slider_player.h"
 #include "app/qt/side/style_menu.h"
+#include "app/qt/side/words_box.h"
 #include "graph/sliders/slider.h"
 #include "graph/style/colour.h"
 #include "graph/style/line_style.h"
@@ -86,6 +87,14 @@ LinesTab::LinesTab(ExpressionList& list, engine::LineProgram& program, std::vect
         [this](RowKind kind, const std::string& id, QWidget* host) { return makeRow(kind, id, host); },
         content);
     contentLayout->addWidget(m_stack);
+
+    m_words = new WordsBox(
+        [this](const std::string& text) {
+            m_list.append(text);
+            carryOutFocusRequest();
+        },
+        content);
+    contentLayout->addWidget(m_words);
 
     m_hint = new QLabel(content);
     m_hint->setWordWrap(true);
@@ -164,6 +173,7 @@ void LinesTab::setTexts(const Catalogue& main, const std::string& language) {
     m_texts = &main;
     m_language = language;
     m_toolbar->setTexts(main);
+    m_words->setLanguage(language == "ko" ? Language::Ko : Language::En);
     m_hint->setText(QString::fromStdString(main.text("mathHint")));
     m_tryTitle->setText(QString::fromStdString(main.text("tryTitle")));
     m_try->setAccessibleName(m_tryTitle->text());

@@ -31,6 +31,7 @@ class LinesToolbar;
 class RowStack;
 class SliderPlayer;
 class RowWidget;
+class WordsBox;
 
 class LinesTab : public QWidget, private RowOwner {
     Q_OBJECT
@@ -65,6 +66,7 @@ public:
     std::vector<RowWidget*> rows() const; // the rows in and near view, in list order
     const std::vector<QPushButton*>& exampleButtons() const { return m_examples; }
     QLabel* hint() const { return m_hint; }
+    WordsBox* wordsBox() const { return m_words; }
 
 signals:
     void historyChanged();
@@ -157,6 +159,7 @@ private:
     std::vector<std::pair<std::string, RowKind>> m_shownEntries;
     std::map<std::string, RowKey> m_keys;
     std::optional<SharedKey> m_sharedKey;
+    WordsBox* m_words = nullptr;
     QLabel* m_hint = nullptr;
     QWidget* m_try = nullptr;
     QLabel* m_tryTitle = nullptr;
