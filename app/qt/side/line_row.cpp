@@ -4,6 +4,7 @@
 #include "app/qt/side/line_row.h"
 
 #include "app/qt/side/slider_row.h"
+#include "app/qt/side/steps_section.h"
 #include "input/qt/math_field.h"
 
 #include <QEvent>
@@ -17,6 +18,8 @@ LineRow::LineRow(RowOwner& owner, std::string id, QWidget* parent) : RowWidget(o
     m_result = new ResultArea(this);
     body()->addWidget(m_field);
     body()->addWidget(m_result);
+    m_steps = new StepsSection(this);
+    body()->addWidget(m_steps);
 
     connect(m_field, &input::MathField::textEdited, this, [this](const QString& text) {
         m_emitted = text.toStdString();
@@ -99,6 +102,7 @@ void LineRow::updateBody(const RowInput& input) {
         const QString described = view.shown() ? QString::fromStdString(resultText(view)) : QString();
         if (m_field->accessibleDescription() != described) m_field->setAccessibleDescription(described);
     }
+    m_steps->setOffer(input.steps, input.language);
 }
 
 void LineRow::updateSlider(const RowInput& input) {
