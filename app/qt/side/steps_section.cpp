@@ -53,7 +53,6 @@ StepsSection::StepsSection(QWidget* parent) : QWidget(parent) {
     m_toggle->setAutoRaise(true);
     m_toggle->setCursor(Qt::PointingHandCursor);
     m_toggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_toggle->setCheckable(true);
     // A link, flush with the result above it.
     m_toggle->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; border: none; color: palette(link); }"));
     column->addWidget(m_toggle, 0, Qt::AlignLeft);
@@ -64,7 +63,7 @@ StepsSection::StepsSection(QWidget* parent) : QWidget(parent) {
     m_rows->setSpacing(6);
     m_body->hide();
     column->addWidget(m_body);
-    connect(m_toggle, &QToolButton::toggled, this, [this](bool on) { setOpen(on); });
+    connect(m_toggle, &QToolButton::clicked, this, [this] { setOpen(!m_open); });
     hide();
 }
 
@@ -91,10 +90,6 @@ void StepsSection::setOffer(const std::optional<StepsOffer>& offer, const std::s
 }
 
 void StepsSection::setOpen(bool open) {
-    if (open != m_toggle->isChecked()) {
-        m_toggle->setChecked(open); // comes back here through toggled
-        return;
-    }
     m_open = open;
     m_toggle->setText(QString::fromStdString(mainTexts(m_language).text(open ? "hideSteps" : "showSteps")));
     m_toggle->setAccessibleName(m_toggle->text());
