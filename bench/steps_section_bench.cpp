@@ -23,8 +23,8 @@ void BM_StepsSectionTenRows(benchmark::State& state) {
         section.setOffer(offer, "en");
         section.setOpen(true);
         section.layout()->activate();
-        const int height = section.heightForWidth(340) > 0 ? section.heightForWidth(340)
-                                                            : section.sizeHint().height();
+        const int height =
+            section.heightForWidth(340) > 0 ? section.heightForWidth(340) : section.sizeHint().height();
         section.resize(340, height);
         section.layout()->activate();
         benchmark::DoNotOptimize(height);

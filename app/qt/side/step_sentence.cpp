@@ -169,10 +169,8 @@ void StepSentence::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     for (const Placed& p : place(width(), nullptr)) {
         const Piece& piece = m_pieces[p.piece];
-        if (piece.box)
-            piece.painter.draw(painter, QPointF(p.x, p.baseline), colour);
-        else
-            painter.drawText(QPointF(p.x, p.baseline), piece.text);
+        if (piece.box) piece.painter.draw(painter, QPointF(p.x, p.baseline), colour);
+        else painter.drawText(QPointF(p.x, p.baseline), piece.text);
     }
 }
 

@@ -29,7 +29,7 @@ protected:
 
 private:
     struct Piece {
-        QString text;                               // plain words, or
+        QString text;                                // plain words, or
         std::shared_ptr<const typeset::MathBox> box; // math
         typeset::FormulaPainter painter;
         double width = 0, ascent = 0, descent = 0;

@@ -54,7 +54,8 @@ StepsSection::StepsSection(QWidget* parent) : QWidget(parent) {
     m_toggle->setCursor(Qt::PointingHandCursor);
     m_toggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
     // A link, flush with the result above it.
-    m_toggle->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; border: none; color: palette(link); }"));
+    m_toggle->setStyleSheet(
+        QStringLiteral("QToolButton { padding: 0px; border: none; color: palette(link); }"));
     column->addWidget(m_toggle, 0, Qt::AlignLeft);
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("stepsWorking"));
@@ -99,7 +100,8 @@ void StepsSection::setOpen(bool open) {
 
 void StepsSection::workOut() {
     const StepsOffer& offer = *m_offer;
-    const Catalogue& texts = catalogue(CatalogueId::Learning, m_language == "ko" ? Language::Ko : Language::En);
+    const Catalogue& texts =
+        catalogue(CatalogueId::Learning, m_language == "ko" ? Language::Ko : Language::En);
     cas::steps::StepsRequest request;
     request.call = offer.call;
     request.settings = offer.settings;
@@ -108,7 +110,8 @@ void StepsSection::workOut() {
     };
     cas::SymbolicResolver* resolver = offer.resolver;
     const engine::EngineSettings settings = offer.settings;
-    request.integralSteps = [resolver, settings](const engine::NodeList& args) -> std::optional<cas::AnswerRecord> {
+    request.integralSteps = [resolver,
+                             settings](const engine::NodeList& args) -> std::optional<cas::AnswerRecord> {
         if (!resolver) return cas::failureAnswer("no algebra service");
         return resolver->resolveRecord("integral_steps", args, settings);
     };
@@ -118,7 +121,8 @@ void StepsSection::workOut() {
     // The steps of an integral come later: look again at each answer.
     if (m_steps.waiting && resolver && !m_answers) {
         m_answers = std::make_unique<cas::Subscription>(resolver->onAnswer([this] {
-            QMetaObject::invokeMethod(this, [this] { answerArrived(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { answerArrived(); }, Qt::QueuedConnection);
         }));
     } else if (!m_steps.waiting) {
         m_answers.reset();

@@ -29,8 +29,8 @@ namespace app {
 struct StepsOffer {
     engine::SymbolicCall call;
     engine::EngineSettings settings;
-    std::string answer;                          // the line's result text: new steps when it changes
-    cas::SymbolicResolver* resolver = nullptr;   // integration steps; none: the no-steps note
+    std::string answer;                        // the line's result text: new steps when it changes
+    cas::SymbolicResolver* resolver = nullptr; // integration steps; none: the no-steps note
 };
 
 class StepsSection : public QWidget {
@@ -60,7 +60,7 @@ private:
     QVBoxLayout* m_rows = nullptr;
     std::optional<StepsOffer> m_offer;
     std::string m_language = "en";
-    std::string m_key;     // what the steps shown were worked out from
+    std::string m_key;      // what the steps shown were worked out from
     std::string m_shownKey; // empty: not worked out yet
     bool m_open = false;
     cas::steps::StepsSection m_steps;

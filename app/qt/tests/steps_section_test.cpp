@@ -29,7 +29,8 @@ using testing::records;
 // Answers each operation from a table when the test says so.
 class TableRuntime final : public cas::AlgebraRuntime {
 public:
-    void run(const std::string& op, const std::vector<std::string>&, bool, cas::AnswerCallback done) override {
+    void run(const std::string& op, const std::vector<std::string>&, bool,
+             cas::AnswerCallback done) override {
         waiting.emplace_back(op, std::move(done));
     }
     // Answers what waits, except the operation held back.
@@ -37,10 +38,8 @@ public:
         auto due = std::move(waiting);
         waiting.clear();
         for (auto& [op, done] : due) {
-            if (op == held)
-                waiting.emplace_back(op, std::move(done));
-            else
-                done(recordFor(op));
+            if (op == held) waiting.emplace_back(op, std::move(done));
+            else done(recordFor(op));
         }
     }
     static cas::AnswerRecord recordFor(const std::string& op) {
@@ -139,7 +138,8 @@ TEST_F(StepsSectionTest, RowsAndNotesInBothLanguages) {
     settle();
     EXPECT_EQ(steps(0)->toggle()->text().toStdString(), "풀이 숨기기");
     EXPECT_EQ(steps(0)->steps().title, "풀이");
-    EXPECT_EQ(steps(0)->steps().rows[0].sentence, "거듭제곱 법칙: 지수 $3$을(를) 앞으로 내리고 지수를 1 줄입니다.");
+    EXPECT_EQ(steps(0)->steps().rows[0].sentence,
+              "거듭제곱 법칙: 지수 $3$을(를) 앞으로 내리고 지수를 1 줄입니다.");
     EXPECT_EQ(steps(2)->steps().notes, std::vector<std::string>{"$x = 2$을(를) 대입합니다."});
     EXPECT_EQ(steps(3)->steps().rows.back().sentence, "따라서:");
 
@@ -170,7 +170,7 @@ TEST_F(StepsSectionTest, RedrawsOfTheRowWorkNothingOutAgain) {
     steps(0)->toggle()->click();
     ASSERT_EQ(steps(0)->timesWorkedOut(), 1);
     for (const char* text : {"2 + 4", "2 + 45", "2 + 456"}) list->setText(list->lines()[1].id, text);
-    tab->refresh();                             // every row anew (a palette change)
+    tab->refresh(); // every row anew (a palette change)
     tab->setTexts(*textsFor(Language::En).main, "en");
     settle();
     EXPECT_EQ(steps(0)->timesWorkedOut(), 1);
