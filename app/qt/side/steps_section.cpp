@@ -172,6 +172,9 @@ void StepsSection::rebuild() {
             auto* math = new typeset::MathLabel(line);
             math->setTex(QString::fromStdString(row.tex), QString::fromStdString(row.label));
             math->setPointSize(row.nested ? 11.5 : 12.5);
+            // A long antiderivative is cut at the panel's edge rather than
+            // widening the row past it.
+            math->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             down->addWidget(math, 0, Qt::AlignLeft);
         }
         across->addLayout(down, 1);
