@@ -4,6 +4,7 @@
 #include "app/qt/side/line_row.h"
 
 #include "app/qt/side/slider_row.h"
+#include "app/qt/side/steps_section.h"
 #include "input/qt/math_field.h"
 
 #include <QAccessible>
@@ -38,6 +39,8 @@ LineRow::LineRow(RowOwner& owner, std::string id, QWidget* parent) : RowWidget(o
     m_result = new ResultArea(this);
     body()->addWidget(m_field);
     body()->addWidget(m_result);
+    m_steps = new StepsSection(this);
+    body()->addWidget(m_steps);
 
     connect(m_field, &input::MathField::textEdited, this, [this](const QString& text) {
         m_emitted = text.toStdString();
@@ -139,6 +142,7 @@ void LineRow::updateBody(const RowInput& input) {
             announce(event);
         }
     }
+    m_steps->setOffer(input.steps, input.language);
 }
 
 void LineRow::announce(QAccessibleEvent& event) {

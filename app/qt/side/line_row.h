@@ -17,6 +17,7 @@ class MathField;
 namespace app {
 
 class SliderRow;
+class StepsSection;
 
 class LineRow : public RowWidget {
     Q_OBJECT
@@ -29,6 +30,7 @@ public:
     input::MathField* field() const { return m_field; }
     ResultArea* result() const { return m_result; }
     SliderRow* sliderRow() const { return m_slider; } // null until the line is a slider
+    StepsSection* stepsSection() const { return m_steps; }
 
 signals:
     // What the row told assistive technology (Qt passes it on only while a
@@ -47,6 +49,7 @@ private:
     input::MathField* m_field = nullptr;
     SliderRow* m_slider = nullptr;
     ResultArea* m_result = nullptr;
+    StepsSection* m_steps = nullptr;
     // The text the field last reported: the list's text differs from it only
     // after an outside change (undo, a slider, a drag), which is written back.
     std::string m_emitted;

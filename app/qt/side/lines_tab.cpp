@@ -386,6 +386,11 @@ RowInput LinesTab::inputFor(const RowContext& context, std::size_t k) const {
         if (in.slider) in.playing = m_player->isPlaying(line.id);
     }
     in.pointerOnly = m_pointerOnly;
+    if (rowKind(line) == RowKind::Math && m_program.has(line.id)) {
+        std::optional<engine::SymbolicCall> call = m_program.symbolicCall(line.id);
+        if (cas::steps::stepsOffered(in.result, call))
+            in.steps = StepsOffer{std::move(*call), m_program.settings(), in.result.text, m_resolver};
+    }
     return in;
 }
 

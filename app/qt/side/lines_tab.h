@@ -25,6 +25,10 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
+namespace cas {
+class SymbolicResolver;
+}
+
 namespace app {
 
 class LinesToolbar;
@@ -42,6 +46,8 @@ public:
     void setTexts(const Catalogue& main, const std::string& language);
     void setCalculation(const engine::EngineSettings& settings, engine::NumberForm form);
     void setAlgebraReady(bool ready);
+    // Where the steps of integrals come from (none: their rows say no steps fit).
+    void setResolver(cas::SymbolicResolver* resolver) { m_resolver = resolver; }
     // Brings every row in step (texts, palette, settings).
     void refresh();
     // The list changed: only the rows of the changed lines, and rows whose
@@ -144,6 +150,7 @@ private:
     std::string m_language = "en";
     engine::NumberForm m_form = engine::NumberForm::Exact;
     bool m_algebraReady = false;
+    cas::SymbolicResolver* m_resolver = nullptr;
 
     LinesToolbar* m_toolbar = nullptr;
     QScrollArea* m_scroll = nullptr;

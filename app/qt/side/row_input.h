@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/list/expression_list.h"
+#include "app/qt/side/steps_section.h"
 #include "app/state/state_record.h"
 #include "app/text/catalogue.h"
 #include "engine/display/number_form.h"
@@ -43,6 +44,7 @@ struct RowInput {
     int slot = 0;             // the colour slot in use (chip shown pressed)
     bool dark = false;        // dark theme (custom colours are lightened)
     bool pointerOnly = false; // the keypad asks fields not to open a system keyboard
+    std::optional<StepsOffer> steps; // a diff, integrate or solve line offers "Show steps"
 };
 
 enum class RowKind { Math, Table, Note, Folder };

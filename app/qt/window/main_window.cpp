@@ -168,6 +168,7 @@ void MainWindow::buildWorkspace() {
     m_side = new SidePanel(lines, *m_workspace.program(), m_workspace.history(), m_body);
     m_side->setTexts(m_texts);
     m_side->setStore(&m_workspace.store());
+    m_side->linesTab()->setResolver(m_options.resolver);
     m_side->setCalculation(m_workspace.settings(), m_workspace.numberForm());
     connect(m_side, &SidePanel::angleChosen, this, &MainWindow::setAngle);
     connect(m_side, &SidePanel::numberSystemChosen, this, &MainWindow::setComplex);
