@@ -3,6 +3,8 @@
 // a worker that stopped by itself did so.
 #include "cas/qt/process_transport.h"
 
+#include "cas/qt/python_command.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -48,11 +50,13 @@ std::string lastLine(const QByteArray& text) {
 
 class ProcessChannel final : public WorkerChannel {
 public:
-    ProcessChannel(QString python, QString scriptDir, WorkerEvents events)
+    ProcessChannel(const PythonCommand& python, QString scriptDir, WorkerEvents events)
         : m_events(std::move(events)), m_process(new QProcess), m_alive(std::make_shared<bool>(true)) {
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
-        m_process->setProgram(python);
-        m_process->setArguments({"-I", "-B", QDir(scriptDir).filePath(kWorkerScript)});
+        m_process->setProgram(QString::fromStdString(python.program));
+        QStringList arguments;
+        for (const std::string& argument : python.arguments) arguments << QString::fromStdString(argument);
+        m_process->setArguments(arguments << "-I" << "-B" << QDir(scriptDir).filePath(kWorkerScript));
         m_process->setWorkingDirectory(scriptDir);
 
         QObject::connect(m_process, &QProcess::readyReadStandardOutput, m_process, [this] { readOutput(); });
@@ -147,15 +151,6 @@ private:
 
 } // namespace
 
-std::string pythonProgram() {
-    std::string fromEnv = environmentValue("MATHLOOM_PYTHON");
-    if (!fromEnv.empty()) return fromEnv;
-    if (QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()) return "/usr/bin/python3";
-    QString found = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (found.isEmpty()) found = QStandardPaths::findExecutable(QStringLiteral("python"));
-    return found.isEmpty() ? std::string("python3") : found.toStdString();
-}
-
 std::string algebraScriptDir() {
     std::string fromEnv = environmentValue("MATHLOOM_ALGEBRA_SCRIPT");
     if (!fromEnv.empty()) {
@@ -173,10 +168,9 @@ std::string algebraScriptDir() {
 ProcessTransport::ProcessTransport(ProcessOptions options) : m_options(std::move(options)) {}
 
 std::unique_ptr<WorkerChannel> ProcessTransport::open(WorkerEvents events) {
-    const std::string python = m_options.python.empty() ? pythonProgram() : m_options.python;
+    const PythonCommand python = m_options.python.empty() ? pythonCommand() : PythonCommand{m_options.python, {}};
     const std::string dir = m_options.scriptDir.empty() ? algebraScriptDir() : m_options.scriptDir;
-    return std::make_unique<ProcessChannel>(QString::fromStdString(python), QString::fromStdString(dir),
-                                            std::move(events));
+    return std::make_unique<ProcessChannel>(python, QString::fromStdString(dir), std::move(events));
 }
 
 } // namespace cas

@@ -11,13 +11,9 @@
 namespace cas {
 
 struct ProcessOptions {
-    std::string python;    // empty: pythonProgram()
+    std::string python;    // empty: pythonCommand() (python_command.h)
     std::string scriptDir; // empty: algebraScriptDir()
 };
-
-// MATHLOOM_PYTHON when set, else /usr/bin/python3 (the interpreter that
-// carries the system's SymPy), else python3 on the PATH.
-std::string pythonProgram();
 
 // The folder holding algebra_worker.py: MATHLOOM_ALGEBRA_SCRIPT when set (a
 // folder, or the script itself), else the installed application's folder,
