@@ -30,7 +30,8 @@ PythonCommand choosePython(const PythonLookup& lookup) {
 PythonCommand pythonCommand() {
     PythonLookup lookup;
     if (const char* value = std::getenv("MATHLOOM_PYTHON")) lookup.fromEnvironment = value;
-    if (QCoreApplication::instance()) lookup.applicationDir = QCoreApplication::applicationDirPath().toStdString();
+    if (QCoreApplication::instance())
+        lookup.applicationDir = QCoreApplication::applicationDirPath().toStdString();
 #ifdef _WIN32
     lookup.windows = true;
 #endif

@@ -78,7 +78,8 @@ bool capOwnMemory(std::uint64_t bytes) noexcept {
     return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
-bool capProcessMemory([[maybe_unused]] std::int64_t processId, [[maybe_unused]] std::uint64_t bytes) noexcept {
+bool capProcessMemory([[maybe_unused]] std::int64_t processId,
+                      [[maybe_unused]] std::uint64_t bytes) noexcept {
 #ifdef __linux__
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(bytes);

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     if (argc != 4) return 64;
     const std::uint64_t mib = 1024 * 1024;
     const std::uint64_t cap = std::stoull(argv[2]) * mib;
-    const bool capped = std::strcmp(argv[1], "cap-own") == 0 ? capOwnMemory(cap) : capProcessMemory(ownProcessId(), cap);
+    const bool capped =
+        std::strcmp(argv[1], "cap-own") == 0 ? capOwnMemory(cap) : capProcessMemory(ownProcessId(), cap);
     if (!capped) return 2;
     void* block = std::malloc(static_cast<std::size_t>(std::stoull(argv[3]) * mib));
     if (!block) return 0;

@@ -48,9 +48,7 @@ TEST(Platform, UsableProcessorsAreAtLeastOneAndNoMoreThanTheMachineHas) {
     }
 }
 
-TEST(Platform, UsableProcessorsFollowTheProcessAffinity) {
-    EXPECT_EQ(runHelper("one-processor"), 1);
-}
+TEST(Platform, UsableProcessorsFollowTheProcessAffinity) { EXPECT_EQ(runHelper("one-processor"), 1); }
 
 TEST(Platform, CappedProcessIsRefusedMemoryBeyondTheCap) {
     if (underWine()) {
