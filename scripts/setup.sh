@@ -104,12 +104,12 @@ build_windows() {
 }
 
 # The Windows tests under Wine, in a clean prefix of their own made once per
-# build folder; one Wine server serves every test program.
+# build folder. Wine's session (its server and services) is started here, not
+# by the first test: services started by a test would hold that test's output
+# open, and CTest would wait for them.
 test_windows() {
   export WINEPREFIX="$winbuild/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot --init >/dev/null 2>&1 || true
-  fi
+  wineboot --init >/dev/null 2>&1 || true
   wineserver --persistent=60 || true
   local status=0
   (cd "$winbuild" && ctest -L windows --output-on-failure --parallel "$jobs" --timeout 600) || status=$?
