@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace {
 
 const char* const kLongLine =
@@ -31,5 +33,29 @@ void BM_ParseAndWriteLongLine(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseAndWriteLongLine);
+
+// A line of about 6000 characters of calculator text (sums of powers,
+// fractions and calls), typed into from its end.
+std::string veryLongLineTex() {
+    std::string tex;
+    for (int i = 0; i < 273; ++i) tex += "x^{2}\\:+\\:\\frac{1}{3}\\:-\\:\\operatorname{sin}\\left(2x\\right)\\:+\\:";
+    return tex + "1";
+}
+
+// One keystroke at the end of the very long line: the model's edit and the
+// calculator text the row reads after it.
+void BM_KeystrokeOnVeryLongLine(benchmark::State& state) {
+    input::MathFieldModel model;
+    model.setTex(veryLongLineTex());
+    model.setTextLimit(10000); // keys are taken, as on a line stored before the limit
+    state.counters["chars"] = static_cast<double>(engine::texToText(model.tex()).size());
+    for (auto _ : state) {
+        model.typeText("+");
+        std::string text = engine::texToText(model.tex());
+        benchmark::DoNotOptimize(text);
+        model.deleteBackward();
+    }
+}
+BENCHMARK(BM_KeystrokeOnVeryLongLine)->Unit(benchmark::kMillisecond);
 
 } // namespace

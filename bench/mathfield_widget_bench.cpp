@@ -3,6 +3,7 @@
 // event in the widget, and a repaint that lays nothing out.
 #include "input/mathfield/atom_tex.h"
 #include "input/mathfield/field_geometry.h"
+#include "input/mathfield/field_layout.h"
 #include "input/mathfield/math_field_model.h"
 #include "input/qt/math_field.h"
 
@@ -15,6 +16,8 @@
 #include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 namespace {
 
@@ -90,6 +93,74 @@ void BM_WidgetKeystrokeAndRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WidgetKeystrokeAndRepaint)->Unit(benchmark::kMicrosecond);
+
+// A line of about 6000 characters of calculator text, as in mathfield_bench.
+std::string veryLongLineTex() {
+    std::string tex;
+    for (int i = 0; i < 273; ++i)
+        tex += "x^{2}\\:+\\:\\frac{1}{3}\\:-\\:\\operatorname{sin}\\left(2x\\right)\\:+\\:";
+    return tex + "1";
+}
+
+// The model's edit and the layout with caret geometry on that line, without
+// painting: laid out whole (as the engine lays out any formula), and in the
+// field's runs of atoms, of which a key lays out one.
+void BM_KeystrokeModelAndLayoutOnVeryLongLine(benchmark::State& state) {
+    input::MathFieldModel model;
+    model.setTex(veryLongLineTex());
+    model.setTextLimit(10000); // keys are taken, as on a line stored before the limit
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            model.deleteBackward();
+        else
+            model.typeText("+");
+        typed = !typed;
+        layoutOnce(model);
+    }
+}
+BENCHMARK(BM_KeystrokeModelAndLayoutOnVeryLongLine)->Unit(benchmark::kMillisecond);
+
+void BM_KeystrokeModelAndRunLayoutOnVeryLongLine(benchmark::State& state) {
+    input::MathFieldModel model;
+    model.setTex(veryLongLineTex());
+    model.setTextLimit(10000);
+    input::FieldLayout layout;
+    typeset::LayoutOptions options;
+    options.display = true;
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            model.deleteBackward();
+        else
+            model.typeText("+");
+        typed = !typed;
+        const input::FieldLayout::Result laid = layout.layout(model.root(), std::nullopt, options);
+        const input::FieldGeometry geometry(*laid.box, laid.screen);
+        benchmark::DoNotOptimize(geometry.caret(model.caret()));
+    }
+}
+BENCHMARK(BM_KeystrokeModelAndRunLayoutOnVeryLongLine)->Unit(benchmark::kMillisecond);
+
+// A key event at the end of that line and the repaint it causes: what the
+// person waits for on every key.
+void BM_WidgetKeystrokeOnVeryLongLine(benchmark::State& state) {
+    ensureBenchApplication();
+    input::MathField field;
+    field.resize(900, 80);
+    field.setTex(veryLongLineTex());
+    field.setTextLimit(10000); // keys are taken, as on a line stored before the limit
+    QImage image(field.size(), QImage::Format_ARGB32_Premultiplied);
+    bool typed = false;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, typed ? Qt::Key_Backspace : Qt::Key_Plus, Qt::NoModifier,
+                        typed ? QString() : QStringLiteral("+"));
+        QApplication::sendEvent(&field, &press);
+        typed = !typed;
+        field.render(&image);
+    }
+}
+BENCHMARK(BM_WidgetKeystrokeOnVeryLongLine)->Unit(benchmark::kMillisecond);
 
 // A repaint alone (the caret blinking): no layout.
 void BM_WidgetRepaint(benchmark::State& state) {

@@ -38,6 +38,8 @@ int runPoi(const Args& args);
 int runCrossings(const Args& args);
 int runGesture(const Args& args);
 int runField(const Args& args);
+int runWorkspace(const Args& args);
+int runGeo(const Args& args);
 int runPrompt(bool interactive);
 
 } // namespace cli

@@ -42,6 +42,22 @@ constexpr Command kCommands[] = {
      "                             {Home} {End} {Backspace} {Delete} {Tab} {S-Tab} {Enter} {S-Left}\n"
      "                             {S-Right} {Timer} (the word-shortcut timer fires)\n",
      runField},
+    {"workspace", "workspace [FILE] [--store FILE]",
+     "apply list operations from FILE (or standard input) to a whole workspace and print the stored "
+     "record as JSON",
+     "      operations, one a line: add TEXT, insert N TEXT, set N TEXT, delete N, move FROM TO, undo,\n"
+     "                             redo, enter N, angle rad|deg (N counts lines from 1; # starts a "
+     "comment)\n"
+     "      --store FILE           the settings file to work on (default: a fresh one, removed after)\n",
+     runWorkspace},
+    {"geo", "geo eval|lines|export FILE.json [options]",
+     "a geometry construction (a stored board record or a list of objects): its shapes and measures "
+     "(JSON Lines), its graph lines, or its figure",
+     "      eval FILE.json         each object's shape and measures with their shown texts\n"
+     "      lines FILE.json        the construction as graph lines, one per line\n"
+     "      export FILE.json --format svg|png|pdf --out OUT [--only ID,...] [--margin M] [--exam]\n"
+     "                             [--factor 2|4]  the figure (PNG at 2x by default, PDF at 4x)\n",
+     runGeo},
     {"tex", "tex TEXT [--display]", "print the line typeset as TeX",
      "      --display              display style (2x/3 as a fraction times x)\n", runTex},
     {"untex", "untex TEX", "print TeX from the math field as calculator text", "", runUntex},

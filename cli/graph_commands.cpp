@@ -3,6 +3,7 @@
 #include "cli/command.h"
 #include "cli/drawing.h"
 #include "cli/graph_options.h"
+#include "cli/output_file.h"
 #include "cli/program_session.h"
 #include "cli/scene_json.h"
 #include "cli/value_json.h"
@@ -16,48 +17,12 @@
 #include "graph/scene/build_scene.h"
 #include "graph/style/series_slots.h"
 
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
 namespace cli {
 
 using namespace engine;
-
-namespace {
-
-int writeOutput(const std::string& bytes, const std::string& out) {
-    if (out == "-") {
-        std::cout << bytes;
-        return std::cout ? 0 : 1;
-    }
-    // Written beside the target and renamed, so a failed write never leaves
-    // a half-written file in its place.
-    std::filesystem::path target(out);
-    std::filesystem::path temp = target;
-    temp += ".partial";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!file.flush()) {
-            std::cerr << "mathloom-cli: can't write " << out << "\n";
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return 1;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::cerr << "mathloom-cli: can't write " << out << "\n";
-        std::filesystem::remove(temp, ec);
-        return 1;
-    }
-    return 0;
-}
-
-} // namespace
 
 int runScene(const Args& args) {
     std::string error;
@@ -100,6 +65,10 @@ int runExport(const Args& args) {
     graph::Theme theme = graph::exportTheme(options->scene.style, options->theme);
     if (*format == "png") {
         // PNG figures are drawn at three times the drawing size.
+        if (auto problem = graph::pngSizeProblem(scene, 3)) {
+            std::cerr << "mathloom-cli: " << *problem << "\n";
+            return 1;
+        }
         auto png = canDraw ? graph::scenePngBytes(scene, theme, 3) : std::nullopt;
         if (!png) {
             std::cerr << "mathloom-cli: The figure could not be drawn as an image\n";

@@ -68,13 +68,16 @@ ProgramSession::ProgramSession(const EngineOptions& options) {
 
 bool ProgramSession::readLines(std::istream& in) {
     // Every line is read before anything is printed: definitions are
-    // program-wide, whatever their order.
+    // program-wide, whatever their order. One recompute for the whole file,
+    // not one per line.
+    engine::LineProgram::Batch batch;
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        m_program->set("L" + std::to_string(++number), line);
+        batch.set.emplace_back("L" + std::to_string(++number), line);
     }
+    m_program->apply(batch);
     return !in.bad();
 }
 

@@ -57,6 +57,10 @@ int runRender(const Args& args) {
     case typeset::FormulaFileResult::Written: return 0;
     case typeset::FormulaFileResult::UnknownFormat:
         return usageError("render: the output file must end in .png or .svg");
+    case typeset::FormulaFileResult::TooLarge:
+        std::cerr << "mathloom-cli: This formula is too large to draw as an image at this size "
+                     "(at most 40 million pixels); use a smaller --size or an .svg file\n";
+        return 1;
     case typeset::FormulaFileResult::CannotWrite:
         std::cerr << "mathloom-cli: cannot write " << *out << "\n";
         return 1;

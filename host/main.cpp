@@ -3,6 +3,7 @@
 // screenshots and the crash-safety test.
 #include "app/qt/files/app_fonts.h"
 #include "app/qt/files/data_folder_lock.h"
+#include "app/qt/files/start_marker.h"
 #include "app/qt/window/main_window.h"
 #include "app/qt/window/theme_watcher.h"
 #include "app/state/settings_store.h"
@@ -121,6 +122,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     }
+    // A start that never became interactive (a line or record that froze or
+    // crashed it) makes this one open the lines without working them out.
+    app::StartMarker startMarker(folder);
+    const bool holdLines = startMarker.lastStartUnfinished();
+    startMarker.begin();
+    if (holdLines) stage("lines held (last start unfinished)");
     app::SettingsStore store;
     // From UTF-16: a narrow path would be read in Windows' code page, losing a Korean user's folder.
     const std::filesystem::path storePath(QDir(folder).filePath(QStringLiteral("mathloom.db")).toStdU16String());
@@ -137,6 +144,7 @@ int main(int argc, char** argv) {
     options.resolver = &algebra.resolver();
     options.sinceStart = &sinceMain;
     options.reducedMotion = app::reducedMotionRequested();
+    options.holdLines = holdLines;
     app::MainWindow window(store, ids, options);
     if (parser.isSet(size)) {
         const QStringList wh = parser.value(size).split(QLatin1Char('x'));
@@ -151,7 +159,10 @@ int main(int argc, char** argv) {
     QObject::connect(&window, &app::MainWindow::ready, &window, [&] {
         stage("workspace built");
         // Interactive once the event loop is free again to take input.
-        QTimer::singleShot(0, &window, [&] { stage("interactive"); });
+        QTimer::singleShot(0, &window, [&] {
+            startMarker.finish();
+            stage("interactive");
+        });
         if (opened == app::StoreOpenResult::Recovered)
             window.showNotice(app::Notice{window.texts().main->text("storeRecovered"), {}, {}});
     });

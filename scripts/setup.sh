@@ -21,6 +21,7 @@ packages=(
   fonts-katex qt6-svg-dev python3-fonttools
   xvfb xauth fonts-nanum
   clang-format
+  librsvg2-bin
   # The cores' cross-build for Windows and its test run; tcl and dpkg-dev
   # make SQLite's single-file source from Debian's source package.
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 tcl dpkg-dev

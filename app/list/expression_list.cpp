@@ -75,6 +75,32 @@ std::optional<std::string> singleLineEdit(const std::vector<LineRecord>& before,
     return b.id;
 }
 
+// The lines whose record differs between two lists, and whether the ids
+// came, went or moved.
+ListChange differences(const std::vector<LineRecord>& before, const std::vector<LineRecord>& after) {
+    ListChange change;
+    const bool sameIds = before.size() == after.size() &&
+                         std::equal(before.begin(), before.end(), after.begin(),
+                                    [](const LineRecord& a, const LineRecord& b) { return a.id == b.id; });
+    if (sameIds) {
+        for (std::size_t i = 0; i < after.size(); ++i)
+            if (!(before[i] == after[i])) change.ids.push_back(after[i].id);
+        return change;
+    }
+    change.order = true;
+    std::map<std::string, const LineRecord*> old;
+    for (const auto& line : before)
+        old[line.id] = &line;
+    for (const auto& line : after) {
+        const auto found = old.find(line.id);
+        if (found == old.end() || !(*found->second == line)) change.ids.push_back(line.id);
+        if (found != old.end()) old.erase(found);
+    }
+    for (const auto& [id, line] : old)
+        change.ids.push_back(id);
+    return change;
+}
+
 std::int64_t steadyNow() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -154,7 +180,13 @@ void ExpressionList::record(const std::vector<LineRecord>& before, const std::ve
     else m_last.reset();
 }
 
-void ExpressionList::syncProgram() {
+void ListChange::merge(const ListChange& other) {
+    for (const auto& id : other.ids)
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    order = order || other.order;
+}
+
+engine::LineIds ExpressionList::syncProgram() {
     std::set<std::string> keep;
     engine::LineIds order;
     for (const auto& line : m_lines) {
@@ -169,31 +201,38 @@ void ExpressionList::syncProgram() {
     for (const auto& line : m_lines)
         if (!m_program.has(line.id) || m_program.source(line.id) != line.source)
             batch.set.emplace_back(line.id, line.source);
-    if (batch.remove.empty() && batch.set.empty() && m_program.ids() == order) return;
+    if (batch.remove.empty() && batch.set.empty() && m_program.ids() == order) return {};
     if (batch.remove.empty() && batch.set.size() == 1 && m_program.has(batch.set.front().first) &&
-        m_program.ids() == order) {
-        m_program.set(batch.set.front().first, batch.set.front().second);
-        return;
-    }
+        m_program.ids() == order)
+        return m_program.set(batch.set.front().first, batch.set.front().second);
     batch.order = std::move(order);
-    m_program.apply(batch);
+    return m_program.apply(batch);
 }
 
-void ExpressionList::commit(std::vector<LineRecord> next) {
-    if (next == m_lines) return;
-    record(m_lines, next);
-    m_lines = std::move(next);
-    syncProgram();
+void ExpressionList::settle(ListChange change) {
+    change.merge(ListChange{syncProgram(), false});
     refreshColourSlots();
-    if (m_onChanged) m_onChanged();
+    if (m_onChanged) m_onChanged(change);
+}
+
+void ExpressionList::commit(std::vector<LineRecord> next, engine::LineIds computed) {
+    if (next == m_lines) {
+        // The program changed results without a change of text (a value set to what it was).
+        if (!computed.empty() && m_onChanged) m_onChanged(ListChange{std::move(computed), false});
+        return;
+    }
+    record(m_lines, next);
+    ListChange change = differences(m_lines, next);
+    change.merge(ListChange{std::move(computed), false});
+    m_lines = std::move(next);
+    settle(std::move(change));
 }
 
 void ExpressionList::restore(std::vector<LineRecord> lines) {
+    ListChange change = differences(m_lines, lines);
     m_lines = std::move(lines);
     m_last.reset();
-    syncProgram();
-    refreshColourSlots();
-    if (m_onChanged) m_onChanged();
+    settle(std::move(change));
 }
 
 void ExpressionList::undo() {
@@ -214,11 +253,11 @@ void ExpressionList::redo() {
     restore(std::move(next));
 }
 
-void ExpressionList::takeProgramTexts() {
+void ExpressionList::takeProgramTexts(engine::LineIds computed) {
     std::vector<LineRecord> next = m_lines;
     for (auto& line : next)
         if (m_program.has(line.id)) line.source = m_program.source(line.id);
-    commit(std::move(next));
+    commit(std::move(next), std::move(computed));
 }
 
 // ---- operations ------------------------------------------------------------
@@ -226,6 +265,18 @@ void ExpressionList::takeProgramTexts() {
 void ExpressionList::setText(const std::string& id, const std::string& text) {
     const int i = indexOf(id);
     if (i < 0) return;
+    LineRecord& current = m_lines[static_cast<std::size_t>(i)];
+    if (current.source == text) return;
+    const std::int64_t now = m_clock();
+    if (m_last && m_last->first == id && now - m_last->second < kMergeWindowMs && !m_past.empty()) {
+        // Typing on in the same line merges into the last undo step: the
+        // line changes in place, without a copy of the whole worksheet.
+        m_future.clear();
+        m_last->second = now;
+        current.source = text;
+        settle(ListChange{{id}, false});
+        return;
+    }
     std::vector<LineRecord> next = m_lines;
     next[static_cast<std::size_t>(i)].source = text;
     commit(std::move(next));
@@ -439,23 +490,25 @@ void ExpressionList::setFolder(const std::string& id, const Folder& folder) {
 std::optional<std::string> ExpressionList::slide(const std::string& id, const std::string& name, double value,
                                                  const engine::NumberWriter& write) {
     if (indexOf(id) < 0) return std::nullopt;
+    engine::LineIds computed;
     try {
-        m_program.setValue(name, value, write);
+        computed = m_program.setValue(name, value, write);
     } catch (const engine::MathError& error) {
         return error.message;
     }
-    takeProgramTexts();
+    takeProgramTexts(std::move(computed));
     return std::nullopt;
 }
 
 std::optional<std::string> ExpressionList::movePoint(const std::string& name, double x, double y,
                                                      const engine::NumberWriter& write) {
+    engine::LineIds computed;
     try {
-        m_program.movePoint(name, x, y, write);
+        computed = m_program.movePoint(name, x, y, write);
     } catch (const engine::MathError& error) {
         return error.message;
     }
-    takeProgramTexts();
+    takeProgramTexts(std::move(computed));
     return std::nullopt;
 }
 

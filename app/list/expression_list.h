@@ -38,9 +38,19 @@ struct Notice {
     std::string text;
     std::string actionLabel; // empty: no action
     std::string action;      // a command word the window understands, e.g. "open-sheet"
+    bool stays = false;      // shown until acted on or dismissed, with no countdown
 };
 
 enum class FitModel { Linreg, Quadreg, Expreg, Logreg };
+
+// What one change of the list touched: the lines whose record or result
+// changed (removed lines included), and whether lines came, went or moved.
+struct ListChange {
+    engine::LineIds ids;
+    bool order = false;
+    bool empty() const { return ids.empty() && !order; }
+    void merge(const ListChange& other);
+};
 
 // Milliseconds on a steady clock; tests pass their own.
 using Clock = std::function<std::int64_t()>;
@@ -109,19 +119,22 @@ public:
     // Texts for notices (the main catalogue of the current language).
     void setTexts(const Catalogue* main) { m_texts = main; }
 
-    // Called after every change of the list (store it, redraw); `notice`
-    // when an operation has something to say.
-    void setOnChanged(std::function<void()> callback) { m_onChanged = std::move(callback); }
+    // Called after every change of the list (store it, redraw) with what
+    // changed; `notice` when an operation has something to say.
+    void setOnChanged(std::function<void(const ListChange&)> callback) { m_onChanged = std::move(callback); }
     void setOnNotice(std::function<void(const Notice&)> callback) { m_onNotice = std::move(callback); }
     // Lines were put in for the person (points, templates): show the lines tab.
     void setOnShowLines(std::function<void()> callback) { m_onShowLines = std::move(callback); }
 
 private:
-    void commit(std::vector<LineRecord> next); // records undo, syncs the program, notifies
+    // Records undo, syncs the program, notifies; `computed` are lines whose
+    // results the program already changed before the commit.
+    void commit(std::vector<LineRecord> next, engine::LineIds computed = {});
     void restore(std::vector<LineRecord> lines); // undo and redo: not recorded
     void record(const std::vector<LineRecord>& before, const std::vector<LineRecord>& after);
-    void syncProgram();
-    void takeProgramTexts(); // after the program rewrote lines itself
+    void settle(ListChange change); // syncs the program and the colours, notifies
+    engine::LineIds syncProgram();
+    void takeProgramTexts(engine::LineIds computed); // after the program rewrote lines itself
     std::string freshId(const std::vector<LineRecord>& taken);
     void focus(const std::string& id, CaretAt caret, FocusRequest::Part part = FocusRequest::Part::Math);
     void addAtEnd(LineRecord line, FocusRequest::Part part);
@@ -137,7 +150,7 @@ private:
     std::optional<FocusRequest> m_focus;
     std::map<std::string, int> m_slots;
     const Catalogue* m_texts = nullptr;
-    std::function<void()> m_onChanged;
+    std::function<void(const ListChange&)> m_onChanged;
     std::function<void(const Notice&)> m_onNotice;
     std::function<void()> m_onShowLines;
 };

@@ -115,7 +115,7 @@ TEST_F(ListTest, StartsFromTheGivenLinesOrOneEmptyLine) {
 TEST_F(ListTest, EveryOperationKeepsTheProgramInStep) {
     start({"a = 1", "y = a x", "f(x) = x^2"});
     int changes = 0;
-    list->setOnChanged([&] { ++changes; });
+    list->setOnChanged([&](const ListChange&) { ++changes; });
     std::vector<HistoryEntry> history;
     const std::vector<std::pair<std::string, std::function<void()>>> operations = {
         {"setText", [&] { list->setText(idAt(0), "a = 2"); }},

@@ -26,6 +26,10 @@ CatalogueTable mainEn() {
         {"alreadyOpenNotAnswering",
          "Mathloom is already open with this data folder but is not answering. Close it, then start "
          "Mathloom again."},
+        {"linesHeld",
+         "Mathloom did not finish starting last time, so your lines are shown without being worked "
+         "out."},
+        {"workOutLines", "Work them out"},
         {"storeRecovered",
          "Your saved work could not be read, so Mathloom started fresh. The old file was kept "
          "beside the new one."},

@@ -27,6 +27,8 @@ CatalogueTable mainKo() {
         {"alreadyOpenNotAnswering",
          "Mathloom이 이 데이터 폴더로 이미 열려 있지만 응답하지 않아요. 그 창을 닫은 뒤 Mathloom을 다시 "
          "시작해 주세요."},
+        {"linesHeld", "지난번에 Mathloom이 시작을 마치지 못해서, 식을 계산하지 않은 채로 보여 드려요."},
+        {"workOutLines", "계산하기"},
         {"storeRecovered",
          "저장된 작업을 읽을 수 없어서 Mathloom을 새로 시작했어요. 이전 파일은 새 파일 옆에 그대로 "
          "남겨 두었어요."},

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 #include <utility>
 
 namespace cas {
@@ -46,6 +47,12 @@ std::size_t numberLiteralEnd(std::string_view text, std::size_t pos) {
 
 } // namespace
 
+bool endedOutOfMemory(std::string_view message) {
+    for (std::string_view sign : {"MemoryError", "Cannot allocate memory", "out of memory", "bad_alloc"})
+        if (message.find(sign) != std::string_view::npos) return true;
+    return false;
+}
+
 std::string requestKind(std::string_view op, const std::vector<std::string>& sources, bool complex) {
     std::string kind(op);
     kind += complex ? "|c" : "|r";
@@ -78,16 +85,7 @@ void AlgebraClient::setTimeLimitMs(int ms) { m_timeLimitMs = std::max(1, ms); }
 
 void AlgebraClient::run(const std::string& op, const std::vector<std::string>& sources, bool complex,
                         AnswerCallback done) {
-    if (!m_worker) {
-        const std::uint64_t generation = ++m_generation;
-        WorkerEvents events;
-        events.line = [this, generation](std::string_view line) { onLine(generation, line); };
-        events.ended = [this, generation](std::string message) { onEnded(generation, message); };
-        m_worker = m_transport.open(std::move(events));
-        assert(m_worker);
-        m_workerReady = false;
-        setStatus(EngineStatus::Loading);
-    }
+    if (!m_worker) openWorker();
     const std::int64_t id = m_nextId++;
     Pending entry;
     entry.done = std::move(done);
@@ -102,12 +100,23 @@ void AlgebraClient::run(const std::string& op, const std::vector<std::string>& s
     for (AnswerCallback& callback : dropped) callback(supersededAnswer());
 }
 
+void AlgebraClient::openWorker() {
+    const std::uint64_t generation = ++m_generation;
+    WorkerEvents events;
+    events.line = [this, generation](std::string_view line) { onLine(generation, line); };
+    events.ended = [this, generation](std::string message) { onEnded(generation, message); };
+    m_worker = m_transport.open(std::move(events));
+    assert(m_worker);
+    m_workerReady = false;
+    setStatus(EngineStatus::Loading);
+}
+
 void AlgebraClient::sendNext() {
     if (m_sent != 0 || m_waiting.empty() || !m_worker) return;
-    Waiting next = std::move(m_waiting.front());
+    m_inFlight = std::move(m_waiting.front());
     m_waiting.pop_front();
-    m_sent = next.id;
-    m_worker->send(next.message);
+    m_sent = m_inFlight.id;
+    m_worker->send(m_inFlight.message);
 }
 
 std::vector<AnswerCallback> AlgebraClient::dropSuperseded(const std::string& kind) {
@@ -158,19 +167,55 @@ void AlgebraClient::onLine(std::uint64_t generation, std::string_view line) {
     Pending entry = std::move(it->second);
     m_pending.erase(it);
     m_timers.cancel(entry.timer);
+    if (!message->answer.ok && message->answer.error == kOutOfMemoryMessage) {
+        // What a MemoryError leaves behind (fragments, half-built caches) is
+        // not worth keeping: the next request gets a fresh worker.
+        dropWorker();
+        setStatus(EngineStatus::Idle);
+        if (!m_waiting.empty()) openWorker();
+    }
     sendNext();
     entry.done(std::move(message->answer));
 }
 
 void AlgebraClient::onEnded(std::uint64_t generation, const std::string& message) {
     if (generation != m_generation || !m_worker) return;
-    const bool started = m_workerReady;
-    PendingTable pending = takeAllPending();
+    if (!m_workerReady) {
+        // A worker that never became ready failed to start: the status stays
+        // at loading and the next request tries again.
+        PendingTable pending = takeAllPending();
+        dropWorker();
+        completeAll(pending, kStartFailurePrefix + message);
+        return;
+    }
+    // A worker that had started stopped by itself (killed, crashed, or dead
+    // while idle before it read the request sent to it). Requests it never
+    // had wait for a new worker; the one it had is sent once more, unless it
+    // is what exhausted the memory or it already stopped a worker before.
     dropWorker();
-    // A worker that never became ready failed to start: the status stays at
-    // loading and the next request tries again.
-    if (started) setStatus(EngineStatus::Idle);
-    completeAll(pending, started ? std::string(kRestartMessage) : kStartFailurePrefix + message);
+    setStatus(EngineStatus::Idle);
+    std::optional<std::pair<Pending, std::string>> failed;
+    if (m_sent != 0) {
+        Waiting inFlight = std::move(m_inFlight);
+        m_sent = 0;
+        auto it = m_pending.find(inFlight.id);
+        if (it != m_pending.end()) {
+            const bool memory = endedOutOfMemory(message);
+            if (!memory && !inFlight.resent) {
+                inFlight.resent = true;
+                m_waiting.push_front(std::move(inFlight));
+            } else {
+                m_timers.cancel(it->second.timer);
+                failed.emplace(std::move(it->second), memory ? kOutOfMemoryMessage : kRestartMessage);
+                m_pending.erase(it);
+            }
+        }
+    }
+    if (!m_waiting.empty()) {
+        openWorker();
+        sendNext();
+    }
+    if (failed) failed->first.done(failureAnswer(failed->second));
 }
 
 void AlgebraClient::onTimeout(std::int64_t id) {

@@ -25,6 +25,13 @@ std::string_view engineStatusText(EngineStatus status); // "idle", "loading", "r
 inline constexpr int kDefaultTimeLimitMs = 30000;
 inline constexpr const char* kRestartMessage = "The symbolic engine restarted; edit the line to try again";
 inline constexpr const char* kStartFailurePrefix = "The symbolic engine couldn't start: ";
+// The worker's answer when a request ran past its memory cap, and the client's
+// when the worker died of it; either way the worker is replaced.
+inline constexpr const char* kOutOfMemoryMessage = "The symbolic engine ran out of memory on this request";
+
+// Whether the last words of a worker that stopped by itself say it ran out of
+// memory (a MemoryError, or an allocation that failed below Python).
+bool endedOutOfMemory(std::string_view message);
 
 // "This took longer than 30 seconds, so it was stopped" for a 30000 ms limit.
 std::string timeoutMessage(int limitMs);
@@ -56,7 +63,9 @@ public:
              AnswerCallback done) override;
 
     // Stops the worker at once; every pending request ends with the restart
-    // text. The next request starts a new worker.
+    // text. The next request starts a new worker. (A worker that stops by
+    // itself is replaced without a word: its request is sent once more to the
+    // new worker, so one that died while idle costs no answer.)
     void restart();
 
     EngineStatus status() const { return m_status; }
@@ -79,8 +88,10 @@ private:
         std::int64_t id = 0;
         std::string message; // the encoded request line
         std::string kind;
+        bool resent = false; // already sent once to a worker that stopped before answering
     };
 
+    void openWorker();
     void sendNext();
     // Drops all but the newest waiting request of this kind when too many
     // wait; returns the dropped requests' callbacks for the caller to run.
@@ -107,6 +118,7 @@ private:
     PendingTable m_pending;      // sent or waiting, until answered
     std::deque<Waiting> m_waiting; // not sent yet, oldest first
     std::int64_t m_sent = 0;       // the request the worker has, 0 for none
+    Waiting m_inFlight;            // that request as sent, for sending again to a new worker
     EngineStatus m_status = EngineStatus::Idle;
 };
 

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,8 @@ RequestKey makeRequestKey(std::string_view op, const engine::NodeList& args, con
     RequestKey key;
     key.op = std::string(op);
     key.sources.reserve(args.size());
-    for (const engine::NodePtr& arg : args) key.sources.push_back(toSympySource(arg, settings, op));
+    const std::set<std::string> products = plainSymbols(args);
+    for (const engine::NodePtr& arg : args) key.sources.push_back(toSympySource(arg, settings, op, products));
     key.complex = settings.complex;
     return key;
 }

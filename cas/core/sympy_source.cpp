@@ -2,6 +2,9 @@
 // the service never has to know the calculator's precedence rules.
 #include "cas/core/sympy_source.h"
 
+#include "engine/eval/evaluator.h"
+#include "engine/library/library_names.h"
+#include "engine/support/visit.h"
 #include "engine/syntax/math_error.h"
 
 #include <charconv>
@@ -15,6 +18,9 @@ namespace cas {
 using namespace engine;
 
 namespace {
+
+constexpr int kMaxIdentitySize = 1000; // as the calculator's identity
+constexpr std::size_t kMaxSourceLength = 200'000;
 
 constexpr double kMaxExactInteger = 9007199254740991.0; // 2^53 - 1
 
@@ -85,16 +91,36 @@ std::string numberSource(double v, std::string_view context) {
 
 class Translator {
 public:
-    Translator(const EngineSettings& settings, std::string_view context)
-        : m_degrees(settings.angle == AngleUnit::Deg), m_context(context) {}
+    Translator(const EngineSettings& settings, std::string_view context, const std::set<std::string>& products)
+        : m_degrees(settings.angle == AngleUnit::Deg), m_context(context), m_products(products) {}
 
+    // A tree whose subtrees are shared (a function inlined into itself twice
+    // over) can spell out to an exponential text; past this length it is
+    // refused before it costs more than a moment.
     std::string text(const NodePtr& node) {
-        return std::visit([&](const auto& k) { return visit(k); }, node->kind);
+        std::string out = std::visit([&](const auto& k) { return visit(k); }, node->kind);
+        if (out.size() > kMaxSourceLength) throw MathError(kTooLargeMessage);
+        return out;
     }
 
 private:
     bool m_degrees;
     std::string m_context;
+    const std::set<std::string>& m_products;
+
+    // The calculator's own identity stops at 1000; SymPy's would go on until
+    // memory runs out, so a size that is already a number is refused here.
+    static void refuseLargeIdentity(const NodePtr& size) {
+        double n = 0;
+        try {
+            Value v = evaluate(size, EmptyEnvironment(), EngineSettings{});
+            if (!v.isRealNumber()) return;
+            n = v.num().re;
+        } catch (const MathError&) {
+            return; // a size with names in it: SymPy refuses it by itself
+        }
+        if (n > kMaxIdentitySize) throw MathError("identity goes up to " + std::to_string(kMaxIdentitySize));
+    }
 
     std::string toRadians(const std::string& t) const { return m_degrees ? "((" + t + ")*pi/180)" : t; }
     std::string fromRadians(const std::string& t) const { return m_degrees ? "((" + t + ")*180/pi)" : t; }
@@ -211,8 +237,14 @@ private:
         if (name == "det" || name == "inv" || name == "transpose" || name == "trace" || name == "rank" ||
             name == "rref" || name == "dot" || name == "cross" || name == "norm")
             return apply("_" + name);
-        if (name == "identity") return "eye(" + one(name, args) + ")";
+        if (name == "identity") {
+            const std::string& size = one(name, args);
+            refuseLargeIdentity(n.args[0]);
+            return "eye(" + size + ")";
+        }
         if (refusedNames().count(name)) throw MathError(name + " can't be used inside " + m_context);
+        if (n.primes == 0 && args.size() == 1 && m_products.count(name))
+            return "(Sym(" + quotedName(name, m_context) + ") * " + args[0] + ")";
         return "Fn(" + quotedName(name, m_context) + ")(" + joined(args) + ")";
     }
 };
@@ -244,8 +276,42 @@ std::string shortestDecimal(double value) {
     return sign + mantissa + "e" + (n - 1 < 0 ? "-" : "+") + std::to_string(std::abs(n - 1));
 }
 
-std::string toSympySource(const NodePtr& tree, const EngineSettings& settings, std::string_view context) {
-    return Translator(settings, context).text(tree);
+std::string toSympySource(const NodePtr& tree, const EngineSettings& settings, std::string_view context,
+                          const std::set<std::string>& products) {
+    return Translator(settings, context, products).text(tree);
+}
+
+namespace {
+
+void collectSymbols(const NodePtr& node, std::set<std::string>& out) {
+    auto each = [&](const NodeList& nodes) {
+        for (const NodePtr& n : nodes) collectSymbols(n, out);
+    };
+    visitKinds(
+        node->kind, [](const NumNode&) {},
+        [&](const IdentNode& n) {
+            if (!isConstantName(n.name)) out.insert(n.name);
+        },
+        [&](const UnaryNode& n) { collectSymbols(n.arg, out); },
+        [&](const BinaryNode& n) {
+            collectSymbols(n.left, out);
+            collectSymbols(n.right, out);
+        },
+        [&](const RelNode& n) {
+            collectSymbols(n.left, out);
+            collectSymbols(n.right, out);
+        },
+        [&](const CallNode& n) { each(n.args); }, [&](const ListNode& n) { each(n.items); },
+        [&](const TupleNode& n) { each(n.items); }, [&](const AbsNode& n) { collectSymbols(n.arg, out); },
+        [&](const FactorialNode& n) { collectSymbols(n.arg, out); });
+}
+
+} // namespace
+
+std::set<std::string> plainSymbols(const NodeList& trees) {
+    std::set<std::string> out;
+    for (const NodePtr& tree : trees) collectSymbols(tree, out);
+    return out;
 }
 
 } // namespace cas

@@ -3,6 +3,7 @@
 // a worker that stopped by itself did so.
 #include "cas/qt/process_transport.h"
 
+#include "cas/qt/process_limits.h"
 #include "cas/qt/python_command.h"
 
 #include <QByteArray>
@@ -48,29 +49,54 @@ std::string lastLine(const QByteArray& text) {
     return {};
 }
 
+// Whether the channel still exists, and how many of its process's signals
+// are being handled right now (the channel may be destroyed inside one).
+struct ChannelLife {
+    bool alive = true;
+    int handling = 0;
+};
+
+// Counts a signal handler for as long as it runs; outlives the channel.
+class Handling {
+public:
+    explicit Handling(std::shared_ptr<ChannelLife> life) : m_life(std::move(life)) { ++m_life->handling; }
+    ~Handling() { --m_life->handling; }
+    Handling(const Handling&) = delete;
+    Handling& operator=(const Handling&) = delete;
+
+private:
+    std::shared_ptr<ChannelLife> m_life;
+};
+
 class ProcessChannel final : public WorkerChannel {
 public:
-    ProcessChannel(const PythonCommand& python, QString scriptDir, WorkerEvents events)
-        : m_events(std::move(events)), m_process(new QProcess), m_alive(std::make_shared<bool>(true)) {
+    ProcessChannel(const PythonCommand& python, QString scriptDir, std::uint64_t memoryLimit, WorkerEvents events)
+        : m_events(std::move(events)), m_process(new QProcess), m_life(std::make_shared<ChannelLife>()) {
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
         m_process->setProgram(QString::fromStdString(python.program));
         QStringList arguments;
         for (const std::string& argument : python.arguments) arguments << QString::fromStdString(argument);
         m_process->setArguments(arguments << "-I" << "-B" << QDir(scriptDir).filePath(kWorkerScript));
         m_process->setWorkingDirectory(scriptDir);
+        limitWorkerMemory(*m_process, memoryLimit);
 
-        QObject::connect(m_process, &QProcess::readyReadStandardOutput, m_process, [this] { readOutput(); });
+        QObject::connect(m_process, &QProcess::readyReadStandardOutput, m_process, [this] {
+            Handling handling(m_life);
+            readOutput();
+        });
         QObject::connect(m_process, &QProcess::readyReadStandardError, m_process, [this] {
             m_stderr += m_process->readAllStandardError();
             if (m_stderr.size() > kStderrTail) m_stderr = m_stderr.right(kStderrTail);
         });
         QObject::connect(m_process, &QProcess::errorOccurred, m_process, [this](QProcess::ProcessError error) {
+            Handling handling(m_life);
             if (error == QProcess::FailedToStart) end(m_process->errorString().toStdString());
         });
         QObject::connect(m_process, &QProcess::finished, m_process, [this](int code, QProcess::ExitStatus status) {
-            std::shared_ptr<bool> alive = m_alive;
+            std::shared_ptr<ChannelLife> life = m_life;
+            Handling handling(life);
             readOutput(); // answers written just before the end still count
-            if (!*alive) return;
+            if (!life->alive) return;
             m_stderr += m_process->readAllStandardError();
             std::string why = lastLine(m_stderr);
             if (why.empty())
@@ -83,17 +109,18 @@ public:
         // is reported from inside open().
         const bool scriptFound = hasWorkerScript(scriptDir);
         const std::string missing = "the algebra script was not found in " + scriptDir.toStdString();
-        std::shared_ptr<bool> alive = m_alive;
+        std::shared_ptr<ChannelLife> life = m_life;
         QMetaObject::invokeMethod(
             m_process,
-            [this, alive, scriptFound, missing] {
-                if (!*alive) return;
+            [this, life, scriptFound, missing] {
+                if (!life->alive) return;
+                Handling handling(life);
                 if (!scriptFound) {
                     end(missing);
                     return;
                 }
                 m_process->start();
-                if (!*alive) return;
+                if (!life->alive) return;
                 for (const QByteArray& line : m_queued) m_process->write(line);
                 m_queued.clear();
             },
@@ -101,12 +128,17 @@ public:
     }
 
     ~ProcessChannel() override {
-        *m_alive = false;
+        m_life->alive = false;
         m_process->disconnect();
         m_process->kill();
-        // Not deleted here: we may be inside one of its own signals. Its
-        // destructor reaps the killed process.
-        m_process->deleteLater();
+        // Its destructor reaps the killed process. Inside one of its own
+        // signals it can't be deleted yet, so it goes once that returns;
+        // anywhere else it goes now, because an event loop that has stopped
+        // (a program ending) would never delete it later.
+        if (m_life->handling > 0)
+            m_process->deleteLater();
+        else
+            delete m_process;
     }
 
     void send(std::string_view line) override {
@@ -121,7 +153,7 @@ public:
 private:
     void readOutput() {
         m_stdout += m_process->readAllStandardOutput();
-        std::shared_ptr<bool> alive = m_alive;
+        std::shared_ptr<ChannelLife> life = m_life;
         // Each line leaves the buffer before it is handed on: what it sets off
         // may run a nested event loop that reads more output.
         for (qsizetype nl = m_stdout.indexOf('\n'); nl >= 0; nl = m_stdout.indexOf('\n')) {
@@ -130,7 +162,7 @@ private:
             if (line.endsWith('\r')) line.chop(1);
             if (line.isEmpty()) continue;
             m_events.line(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
-            if (!*alive) return; // the channel was closed by what the line set off
+            if (!life->alive) return; // the channel was closed by what the line set off
         }
     }
 
@@ -142,7 +174,7 @@ private:
 
     WorkerEvents m_events;
     QProcess* m_process;
-    std::shared_ptr<bool> m_alive;
+    std::shared_ptr<ChannelLife> m_life;
     QByteArray m_stdout;
     QByteArray m_stderr;
     std::vector<QByteArray> m_queued;
@@ -170,7 +202,8 @@ ProcessTransport::ProcessTransport(ProcessOptions options) : m_options(std::move
 std::unique_ptr<WorkerChannel> ProcessTransport::open(WorkerEvents events) {
     const PythonCommand python = m_options.python.empty() ? pythonCommand() : PythonCommand{m_options.python, {}};
     const std::string dir = m_options.scriptDir.empty() ? algebraScriptDir() : m_options.scriptDir;
-    return std::make_unique<ProcessChannel>(python, QString::fromStdString(dir), std::move(events));
+    const std::uint64_t memory = m_options.memoryLimitBytes ? m_options.memoryLimitBytes : defaultWorkerMemoryLimit();
+    return std::make_unique<ProcessChannel>(python, QString::fromStdString(dir), memory, std::move(events));
 }
 
 } // namespace cas

@@ -5,6 +5,7 @@
 
 #include "cas/core/algebra_transport.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,10 @@ namespace cas {
 struct ProcessOptions {
     std::string python;    // empty: pythonCommand() (python_command.h)
     std::string scriptDir; // empty: algebraScriptDir()
+    // The worker's memory cap in bytes; 0: defaultWorkerMemoryLimit() of
+    // cas/qt/process_limits.h. A request past it answers with the
+    // out-of-memory text.
+    std::uint64_t memoryLimitBytes = 0;
 };
 
 // The folder holding algebra_worker.py: MATHLOOM_ALGEBRA_SCRIPT when set (a

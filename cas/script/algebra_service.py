@@ -4,9 +4,12 @@
 """Algebra service script. Entry point: ``run(op, sources_json, complex)``."""
 
 import json
+import math
 import re
 import sys
+import time
 
+import mpmath
 import sympy
 from sympy import (AccumBounds, Basic, Eq, Expr, FiniteSet, I, ImageSet,
                    Integer, Integral, Interval, MatrixBase, Piecewise, S, Symbol, Union,
@@ -207,6 +210,12 @@ class _CalculatorPrinter(StrPrinter):
             pieces.extend("%s: %s" % (" and ".join(self._print(r) for r in chain), text)
                           for chain in chains)
         return "{" + ", ".join(pieces) + "}"
+
+    def _print_RealRoot(self, expr):
+        u, n = expr.args
+        if n == 3:
+            return "cbrt(%s)" % self._print(u)
+        return "root(%s, %s)" % (self._print(u), self._print(n))
 
     def _print_Derivative(self, expr):
         return self._print_primed(expr)
@@ -460,12 +469,75 @@ def _sorted(values):
 # Calculus
 # ---------------------------------------------------------------------------
 
+class RealRoot(sympy.Function):
+    """The real n-th root for odd n as one function. SymPy writes it as
+    sign(u)*|u|^(1/n), whose derivative carries a Dirac delta at u = 0; as a
+    function its derivative is 1/(n root(u)^(n - 1)), as for x^(1/n)."""
+
+    nargs = 2
+
+    @classmethod
+    def eval(cls, u, n):
+        if u.is_number:
+            return sympy.real_root(u, n)
+        return None
+
+    def fdiff(self, argindex=1):
+        if argindex != 1:
+            raise sympy.ArgumentIndexError(self, argindex)
+        n = self.args[1]
+        return 1 / (n * self ** (n - 1))
+
+
+def _odd_root_power(factors):
+    """(u, n, m, rest) when the factors hold sign(u)^s and |u|^(m/n), n odd and
+    s of m's parity: root(u, n)^m times the rest. Else None."""
+    signs, roots = {}, {}
+    for k, f in enumerate(factors):
+        base, power = f.as_base_exp()
+        if isinstance(base, sympy.sign) and power.is_Integer and power > 0:
+            signs[base.args[0]] = (k, int(power))
+        elif isinstance(base, sympy.Abs) and power.is_Rational and power.q % 2 == 1 and power.q > 1:
+            roots[base.args[0]] = (k, power)
+    for u, (j, power) in roots.items():
+        if u in signs and (signs[u][1] - power.p) % 2 == 0:
+            k = signs[u][0]
+            rest = [f for i, f in enumerate(factors) if i not in (j, k)]
+            return u, Integer(power.q), Integer(power.p), rest
+    return None
+
+
+def _as_real_roots(e):
+    """e with SymPy's sign(u)*|u|^(m/n) (odd n) written as RealRoot(u, n)^m."""
+    if not isinstance(e, Basic) or e.is_Atom:
+        return e
+    args = [_as_real_roots(a) for a in e.args]
+    if isinstance(e, sympy.Mul):
+        found = _odd_root_power(args)
+        if found is not None:
+            u, n, m, rest = found
+            return _as_real_roots(sympy.Mul(RealRoot(u, n) ** m, *rest))
+    if all(a is b for a, b in zip(args, e.args)):
+        return e
+    return e.func(*args)
+
+
+def _without_dirac(e):
+    """A derivative as a function: a Dirac delta is zero except where its
+    argument is, a set of measure zero, so it is left out."""
+    if isinstance(e, Basic) and e.has(sympy.DiracDelta):
+        return e.replace(sympy.DiracDelta, lambda *a: S.Zero)
+    return e
+
+
 def op_diff(args, cplx):
     expr, v, rest = _split_var(args, "diff")
     if len(rest) > 1:
         raise CasError("Write diff(f, x) or diff(f, x, n)")
     n = _whole(rest[0], "diff", 1) if rest else 1
-    return _answer(sympy.diff(expr, v, n))
+    if not cplx:
+        expr = _as_real_roots(expr)
+    return _answer(_without_dirac(sympy.diff(expr, v, n)))
 
 
 def op_integrate(args, cplx):
@@ -479,15 +551,26 @@ def op_integrate(args, cplx):
         raise CasError("Write integrate(f, x) or integrate(f, x, a, b)")
     a, b = rest
     result = sympy.integrate(expr, (v, a, b))
-    if result.has(Integral) or result.has(Piecewise):
+    if not (result.has(Integral) or result.has(Piecewise)):
         try:
-            value = Integral(expr, (v, a, b)).evalf(15)
-        except Exception:
-            value = None
-        if value is None or not value.is_number or value.has(Integral):
-            raise CasError("Couldn't calculate this integral")
-        return {"expr": T(value), "numeric": True}
-    return _answer(result)
+            return _answer(result)
+        except CasError:
+            # An exact number in functions the calculator can't show (hyper):
+            # its value instead. Anything else keeps its own refusal.
+            if not _is_finite_number(result):
+                raise
+    try:
+        value = Integral(expr, (v, a, b)).evalf(15)  # mpmath's quadrature
+    except Exception:
+        value = None
+    if value is None or not value.is_number or value.has(Integral):
+        raise CasError("Couldn't calculate this integral")
+    return {"expr": T(value), "numeric": True}
+
+
+def _is_finite_number(e):
+    # hyper((..), (..), z) has no free symbols yet does not count as a number
+    return isinstance(e, Basic) and not e.free_symbols and not e.has(oo, -oo, zoo, nan)
 
 
 def _has_oscillation(value):
@@ -612,13 +695,72 @@ def _set_text(s, v):
     raise CasError("Couldn't describe the solutions")
 
 
+# The numeric root search answers well inside the request's time limit: each
+# start has its own time, and the whole search a budget.
+_ROOT_START_S = 0.5
+_ROOT_SEARCH_S = 8.0
+# Iterates beyond this size are abandoned (roots this far out are not kept).
+_ROOT_REACH = 1e8
+
+
+class _OutOfTime(Exception):
+    """A start of the numeric root search ran past its time."""
+
+
+def _float_function(f, v):
+    """f as a function of one double, or None when a part of it has no
+    floating-point form. Doubles keep every evaluation short: at full
+    precision x^x at a wild iterate asks for ln 2 to millions of digits."""
+    try:
+        g = sympy.lambdify(v, f, modules=["math"])
+    except Exception:
+        return None
+    # Python's math takes no complex number and factorial only whole ones:
+    # a form that fails at every probe is no form at all.
+    for probe in (0.5, 1.7, -2.3, 7.1):
+        try:
+            g(probe)
+            return lambda t: g(float(t))
+        except Exception:
+            pass
+    return None
+
+
+def _mp_function(f, v):
+    g = sympy.lambdify(v, f, modules=["mpmath"])
+
+    def bounded(t):
+        if abs(t) > _ROOT_REACH:
+            raise ValueError("the iterate left the search")
+        return g(t)
+    return bounded
+
+
 def _numeric_roots(f, v):
+    fn = _float_function(f, v)
+    if fn is None:
+        try:
+            fn = _mp_function(f, v)
+        except Exception:  # nothing to evaluate it with
+            return []
+    search_end = time.monotonic() + _ROOT_SEARCH_S
     roots = []
     for k in range(41):
-        start = -10 + 0.5 * k
+        now = time.monotonic()
+        if now > search_end:
+            break
+        start_end = min(search_end, now + _ROOT_START_S)
+
+        def guarded(t, start_end=start_end):
+            if time.monotonic() > start_end:
+                raise _OutOfTime()
+            return fn(t)
         try:
-            root = complex(sympy.nsolve(f, v, start, prec=15))
+            with mpmath.workdps(15):
+                root = complex(mpmath.findroot(guarded, -10 + 0.5 * k))
         except Exception:
+            continue
+        if not (math.isfinite(root.real) and math.isfinite(root.imag)):
             continue
         if abs(root.imag) > 1e-9 or abs(root.real) > 1000000:
             continue
@@ -653,9 +795,85 @@ def _family_parameter(taken):
     return Symbol("n_%d" % k, integer=True)
 
 
+def _real_value(e):
+    try:
+        value = complex(e)
+    except Exception:
+        return None
+    return value.real if abs(value.imag) <= 1e-12 * max(1.0, abs(value)) else None
+
+
+def _same_modulo(a, b, period):
+    """Whether a and b (numbers) differ by a whole multiple of period."""
+    k = (a - b) / period
+    return abs(k - round(k)) < 1e-9
+
+
+def _smallest_period(members, period, same):
+    """The members (one period's worth of a pattern that repeats every
+    period) and the shortest period after which they repeat as a whole: the
+    members of period/d for the largest d that leaves them unchanged."""
+    count = len(members)
+    for d in range(count, 1, -1):
+        if count % d:
+            continue
+        shift = period / d
+        if all(any(same(m, o, shift, period) for o in members) for m in members):
+            kept = []
+            for m in members:
+                if not any(same(m, o, 0, period / d) for o in kept):
+                    kept.append(m)
+            return kept, period / d
+    return members, period
+
+
+def _families(parts):
+    """The periodic families among parts as (period, offset) pairs with a
+    positive real period, merged where together they make families of a
+    shorter period (pi*n + pi/4, not 2pi*n + pi/4 and 2pi*n + 5pi/4), and
+    sorted by offset; plus the parts that are not such a family."""
+    by_period, others = [], []
+    for part in parts:
+        if not isinstance(part, ImageSet) or len(part.lamda.variables) != 1:
+            others.append(part)
+            continue
+        k = part.lamda.variables[0]
+        member = part.lamda.expr
+        step = sympy.simplify(sympy.diff(member, k))
+        offset = sympy.simplify(member.subs(k, 0))
+        step_value, offset_value = _real_value(step), _real_value(offset)
+        if step.has(k) or step_value is None or step_value == 0 or offset_value is None:
+            others.append(part)
+            continue
+        if step_value < 0:
+            step, step_value = -step, -step_value
+        for group in by_period:
+            if abs(group[1] - step_value) <= 1e-12 * step_value:
+                group[2].append((offset, offset_value))
+                break
+        else:
+            by_period.append([step, step_value, [(offset, offset_value)]])
+
+    def same(a, b, shift, period):
+        return _same_modulo(a[1] + float(shift), b[1], float(period))
+
+    families = []
+    for step, _, offsets in by_period:
+        kept, period = _smallest_period(offsets, step, same)
+        for offset, value in kept:
+            if period != step:  # written from its smallest offset in [0, period)
+                offset = sympy.simplify(offset - period * sympy.floor(offset / period))
+                value = _real_value(offset)
+            families.append((period, offset, value))
+    families.sort(key=lambda f: (f[2], float(f[0])))
+    return families, others
+
+
 def _periodic_text(s, V, n):
-    pieces = []
-    for part in (s.args if isinstance(s, Union) else (s,)):
+    families, others = _families(s.args if isinstance(s, Union) else (s,))
+    pieces = ["%s = %s" % (V, T(sympy.expand(sympy.simplify(period * n + offset))))
+              for period, offset, _ in families]
+    for part in others:
         if isinstance(part, ImageSet):
             lam = part.lamda
             member = lam.expr.subs(lam.variables[0], n)
@@ -663,6 +881,46 @@ def _periodic_text(s, V, n):
         else:
             pieces.extend("%s = %s" % (V, T(a)) for a in _sorted(part.args))
     return ", ".join(pieces)
+
+
+def _periodic_intervals(f, v, s):
+    """s, the solution set over one period of a periodic f, as intervals
+    (lo, hi, lo_open, hi_open) and the period after which they repeat; None
+    when s is not such a set."""
+    try:
+        period = sympy.periodicity(f, v)
+    except Exception:
+        return None
+    if period is None or _real_value(period) is None or _real_value(period) <= 0:
+        return None
+    parts = s.args if isinstance(s, Union) else (s,)
+    if not all(isinstance(p, Interval) for p in parts):
+        return None
+    if s.is_subset(Interval(0, period)) is not True:
+        return None
+    pieces = sorted(([p.start, p.end, p.left_open, p.right_open] for p in parts),
+                    key=lambda p: _real_value(p[0]))
+    # The piece that runs to the end of the period goes on into the next one.
+    if (len(pieces) > 1 and pieces[0][0] == 0 and not pieces[0][2] and pieces[-1][1] == period
+            and pieces[-1][3]):
+        last = pieces.pop()
+        pieces[0] = [last[0] - period, pieces[0][1], last[2], pieces[0][3]]
+    pieces.sort(key=lambda p: _real_value(p[0]))
+
+    def same(a, b, shift, step):
+        return (a[2:] == b[2:] and _same_modulo(_real_value(a[0]) + float(shift), _real_value(b[0]), float(step))
+                and abs(_real_value(a[1] - a[0]) - _real_value(b[1] - b[0])) < 1e-9)
+    pieces, period = _smallest_period(pieces, period, same)
+    return pieces, period
+
+
+def _periodic_set_text(pieces, period, V, n):
+    texts = []
+    for lo, hi, lo_open, hi_open in pieces:
+        texts.append("%s %s %s %s %s" % (
+            T(sympy.expand(period * n + lo)), "<" if lo_open else "≤", V,
+            "<" if hi_open else "≤", T(sympy.expand(period * n + hi))))
+    return " or ".join(texts)
 
 
 def _solution_texts(values):
@@ -697,6 +955,11 @@ def _solve_one(eq, v, cplx):
             return {"special": "none", "display": ""}
         if s == S.Reals:
             return {"special": "all", "display": ""}
+        # For a periodic relation SymPy answers over one period only.
+        periodic = _periodic_intervals(eq.lhs - eq.rhs, v, s)
+        if periodic is not None:
+            n = _family_parameter(eq.free_symbols | {v})
+            return {"display": _periodic_set_text(*periodic, V, n), "periodic": True}
         return {"display": _set_text(s, v)}
 
     domain = S.Complexes if cplx else S.Reals
@@ -864,6 +1127,18 @@ def _read_sources(sources_json, cplx):
     return args
 
 
+# The interface knows this text: after it, the worker is replaced.
+OUT_OF_MEMORY = "The symbolic engine ran out of memory on this request"
+
+
+def _value_error_text(err):
+    # Python refuses to turn an integer of too many digits into text.
+    if "integer string conversion" in str(err):
+        limit = sys.get_int_max_str_digits() if hasattr(sys, "get_int_max_str_digits") else 4300
+        return "The result has more than %d digits, too many to show" % limit
+    return "Symbolic engine error: %s: %s" % (type(err).__name__, err)
+
+
 def run(op, sources_json, complex):  # noqa: A002 - the protocol's field name
     """Answers one request; returns the answer record as JSON text."""
     cplx = bool(complex)
@@ -877,6 +1152,10 @@ def run(op, sources_json, complex):  # noqa: A002 - the protocol's field name
         record = {"ok": False, "error": str(err)}
     except NotImplementedError:
         record = {"ok": False, "error": "The symbolic engine can't do this one yet"}
+    except MemoryError:
+        record = {"ok": False, "error": OUT_OF_MEMORY}
+    except ValueError as err:
+        record = {"ok": False, "error": _value_error_text(err)}
     except Exception as err:  # run never lets an exception escape
         record = {"ok": False, "error": "Symbolic engine error: %s: %s" % (type(err).__name__, err)}
     return json.dumps(record)

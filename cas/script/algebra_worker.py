@@ -55,8 +55,24 @@ def _load():
         return None, str(err) or type(err).__name__
 
 
+# Answers with more digits than this are refused with a sentence: the
+# calculator reads numbers as doubles, and more digits only cost time (turning
+# an integer into text takes time that grows with the square of its length).
+MAX_INTEGER_DIGITS = 20000
+OUT_OF_MEMORY = "The symbolic engine ran out of memory on this request"
+
+
 def _failure(err):
+    if isinstance(err, MemoryError):
+        return {"ok": False, "error": OUT_OF_MEMORY}
     return {"ok": False, "error": "Symbolic engine error: %s: %s" % (type(err).__name__, err)}
+
+
+def _raise_integer_digit_limit():
+    # Python's own limit (4300 digits) turns ordinary answers such as
+    # factorials into a raw ValueError.
+    if hasattr(sys, "set_int_max_str_digits"):
+        sys.set_int_max_str_digits(MAX_INTEGER_DIGITS)
 
 
 def _read_request(line):
@@ -188,6 +204,7 @@ def serve(stdin, out, warm_up=WARM_UP, idle_s=WARM_UP_IDLE_S):
     def send(message):
         send_text(json.dumps(message))
 
+    _raise_integer_digit_limit()
     warmer = _WarmUp()
     lines = queue.Queue()
 
@@ -252,7 +269,7 @@ def _answer_requests(lines, send, send_text, service, warmer, warm_up, idle_s):
             answer = service.run(request["op"], json.dumps(request["sources"]), request.get("complex", False))
             if not isinstance(answer, str):
                 raise TypeError("the service answered %s instead of text" % type(answer).__name__)
-        except Exception as err:  # the loop outlives every request
+        except Exception as err:  # the loop outlives every request (MemoryError included)
             answer = json.dumps(_failure(err))
         # run() already gives JSON text: spliced in, not decoded and encoded again.
         send_text('{"type": "answer", "id": %d, "answer": %s}' % (rid, answer))

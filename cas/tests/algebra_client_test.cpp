@@ -153,13 +153,69 @@ TEST_F(AlgebraClientTest, FailedStartIsReportedAndTriedAgainWithTheNextRequest) 
     EXPECT_EQ(statuses, (std::vector<EngineStatus>{EngineStatus::Loading, EngineStatus::Ready}));
 }
 
-TEST_F(AlgebraClientTest, WorkerThatStopsAfterStartingEndsPendingRequestsWithTheRestartText) {
+TEST_F(AlgebraClientTest, WorkerThatDiesIsReplacedAndItsRequestServedByTheNewOne) {
+    // Dead while idle: the request went to a worker that was already gone.
     auto a = send();
+    auto b = send();
     transport.last().ready();
     transport.last().end("Killed");
-    ASSERT_TRUE(a->record);
-    EXPECT_EQ(a->record->error, cas::kRestartMessage);
+    EXPECT_FALSE(a->record);
+    EXPECT_FALSE(b->record);
+    ASSERT_EQ(transport.workers.size(), 2u);
+    EXPECT_FALSE(transport.workers[0]->open);
+    ASSERT_EQ(transport.last().sent.size(), 1u); // a again, then b behind it
+    EXPECT_NE(transport.last().sent[0].find("\"id\":1,"), std::string::npos) << transport.last().sent[0];
+    transport.last().ready();
+    transport.last().answer(1, R"({"ok": true, "expr": "1"})");
+    transport.last().answer(2, R"({"ok": true, "expr": "2"})");
+    ASSERT_TRUE(a->record && b->record);
+    EXPECT_EQ(a->record->expr, "1");
+    EXPECT_EQ(b->record->expr, "2");
+    EXPECT_EQ(statuses, (std::vector<EngineStatus>{EngineStatus::Loading, EngineStatus::Ready, EngineStatus::Idle,
+                                                   EngineStatus::Loading, EngineStatus::Ready}));
+
+    // A request that stops a second worker too is not sent a third time.
+    auto c = send();
+    transport.last().end("Segmentation fault");
+    EXPECT_FALSE(c->record);
+    transport.last().ready();
+    transport.last().end("Segmentation fault");
+    ASSERT_TRUE(c->record);
+    EXPECT_EQ(c->record->error, cas::kRestartMessage);
+    EXPECT_EQ(transport.workers.size(), 3u);
     EXPECT_EQ(client.status(), EngineStatus::Idle);
+    EXPECT_EQ(timers.running(), 0u);
+}
+
+TEST_F(AlgebraClientTest, RunningOutOfMemoryAnswersSoAndReplacesTheWorker) {
+    const std::string memoryRecord = std::string(R"({"ok": false, "error": ")") + cas::kOutOfMemoryMessage + "\"}";
+    struct Row {
+        const char* how;
+        bool raised; // a MemoryError answered, else the worker died of it
+        const char* lastWords;
+    };
+    long long id = 1; // two requests a row, numbers never reused
+    for (const Row& row : {Row{"raised", true, ""}, Row{"died in Python", false, "MemoryError"},
+                           Row{"died below Python", false, "terminate called after throwing std::bad_alloc"}}) {
+        SCOPED_TRACE(row.how);
+        const std::size_t before = transport.workers.size();
+        auto big = send("simplify", {"eye(Integer(12000))"});
+        auto behind = send("expand");
+        cas::testing::FakeWorker& worker = transport.last();
+        worker.ready();
+        if (row.raised)
+            worker.answer(id, memoryRecord);
+        else
+            worker.end(row.lastWords);
+        ASSERT_TRUE(big->record);
+        EXPECT_EQ(big->record->error, cas::kOutOfMemoryMessage);
+        EXPECT_FALSE(worker.open);
+        ASSERT_EQ(transport.workers.size(), before + 2); // the one behind goes to a fresh worker
+        EXPECT_EQ(transport.last().sent.size(), 1u);
+        EXPECT_FALSE(behind->record);
+        client.restart();
+        id += 2;
+    }
 }
 
 TEST_F(AlgebraClientTest, ARequestSentFromAnAnswerCallbackGoesToAFreshWorker) {

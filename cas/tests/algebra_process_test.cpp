@@ -1,6 +1,7 @@
 // The real worker process: SymPy answers, refusals travel back as records, a
 // runaway request is killed at the limit and the next one gets a new worker.
 #include "cas/qt/algebra_host.h"
+#include "cas/qt/process_limits.h"
 
 #include "engine/syntax/math_error.h"
 #include "engine/syntax/parser.h"
@@ -13,6 +14,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef __linux__
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -29,6 +38,39 @@ AlgebraHostOptions options(int limitMs = kGenerousMs) {
     o.process.python = MATHLOOM_TEST_PYTHON;
     return o;
 }
+
+#ifdef __linux__
+// The processes whose parent is this one, exited but unreaped ones included.
+std::vector<int> childProcesses() {
+    std::vector<int> out;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 1));
+        std::string state;
+        int parent = 0;
+        if (rest >> state >> parent && parent == ::getpid()) out.push_back(std::stoi(name));
+    }
+    return out;
+}
+
+// "Max address space" of a process's limits, in bytes; 0 when unlimited.
+std::uint64_t addressSpaceLimit(int pid) {
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    for (std::string line; std::getline(limits, line);) {
+        if (line.rfind("Max address space", 0) != 0) continue;
+        std::istringstream fields(line.substr(17));
+        std::string soft;
+        fields >> soft;
+        return soft == "unlimited" ? 0 : std::stoull(soft);
+    }
+    return 0;
+}
+#endif
 
 class AlgebraProcess : public ::testing::Test {
 protected:
@@ -102,6 +144,52 @@ TEST_F(AlgebraProcess, RunawayRequestIsKilledAtTheLimitAndTheWorkerRestarts) {
     EXPECT_EQ(host.client().status(), EngineStatus::Ready);
 }
 
+TEST_F(AlgebraProcess, RequestPastTheMemoryCapSaysSoAndTheNextOneIsServed) {
+    AlgebraHostOptions o = options();
+    o.process.memoryLimitBytes = 1ULL << 30;
+    AlgebraHost host(o);
+    // Raw sources: the translation itself refuses identity(12000).
+    cas::AnswerRecord big = ask(host, {"simplify", {"eye(Integer(12000))"}, false});
+    EXPECT_FALSE(big.ok);
+    EXPECT_EQ(big.error, cas::kOutOfMemoryMessage);
+    cas::AnswerRecord after = ask(host, {"diff", {R"((Sym("x") ** Integer(2)))", R"(Sym("x"))"}, false});
+    EXPECT_TRUE(after.ok) << after.error;
+    EXPECT_EQ(after.expr, "2x");
+}
+
+#ifdef __linux__
+TEST_F(AlgebraProcess, WorkerRunsUnderTheDefaultMemoryCap) {
+    AlgebraHost host(options());
+    ASSERT_TRUE(ask(host, {"diff", {R"(Sym("x"))"}, false}).ok);
+    const std::vector<int> children = childProcesses();
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(addressSpaceLimit(children[0]), cas::defaultWorkerMemoryLimit());
+    EXPECT_GE(cas::defaultWorkerMemoryLimit(), 1ULL << 30);
+    EXPECT_LE(cas::defaultWorkerMemoryLimit(), 2ULL << 30);
+}
+
+TEST_F(AlgebraProcess, WorkerThatDiedWhileIdleIsReplacedForTheNextRequest) {
+    AlgebraHost host(options());
+    ASSERT_TRUE(ask(host, {"diff", {R"(Sym("x"))"}, false}).ok);
+    const std::vector<int> children = childProcesses();
+    ASSERT_EQ(children.size(), 1u);
+    ::kill(children[0], SIGKILL);
+    // Asked before the event loop has heard of the death.
+    cas::AnswerRecord answer = host.runAndWait("diff", {R"((Sym("x") ** Integer(3)))", R"(Sym("x"))"}, false);
+    EXPECT_TRUE(answer.ok) << answer.error;
+    EXPECT_EQ(answer.expr, "3x^2");
+}
+
+TEST_F(AlgebraProcess, NoWorkerOutlivesItsHost) {
+    {
+        AlgebraHost host(options());
+        ASSERT_TRUE(ask(host, {"diff", {R"(Sym("x"))"}, false}).ok);
+        EXPECT_EQ(childProcesses().size(), 1u);
+    } // no event loop runs after this
+    EXPECT_EQ(childProcesses(), std::vector<int>{}) << "a worker left running or unreaped";
+}
+#endif
+
 TEST_F(AlgebraProcess, WorkerThatCannotStartSaysSoAndIsTriedAgain) {
     const std::filesystem::path empty = std::filesystem::temp_directory_path() / "mathloom-no-algebra-script";
     std::filesystem::create_directories(empty);
@@ -148,7 +236,8 @@ TEST_F(AlgebraProcess, EveryAnswerReadsBackWithTheCalculatorGrammar) {
         {"diff", {"x^x", "x"}, false, true},
         {"diff", {"arccos(x)", "x"}, false, true},
         {"diff", {"abs(x)", "x"}, true, false}, // no derivative in the complex plane
-        {"diff", {"sign(x)", "x"}, false, false},
+        {"diff", {"sign(x)", "x"}, false, true}, // 0 almost everywhere
+        {"diff", {"cbrt(x)", "x"}, false, true},
         {"diff", {"floor(x)", "x"}, false, false},
         {"diff", {"f(x, y)", "x"}, false, false},
         {"taylor", {"f(x)", "x", "0", "3"}, false, true},
@@ -160,6 +249,7 @@ TEST_F(AlgebraProcess, EveryAnswerReadsBackWithTheCalculatorGrammar) {
         {"integrate", {"sin(x^2)", "x"}, false, true},
         {"integrate", {"e^x/x", "x"}, false, true},
         {"integrate", {"x e^x", "x"}, false, true},
+        {"integrate", {"1/(x(x + 1))", "x"}, false, true},
         {"integrate", {"sqrt(x)", "x", "-1", "1"}, false, true},
         {"integrate", {"sin(sin(x))", "x", "0", "1"}, false, true},
         {"integrate", {"1/x", "x", "a", "b"}, false, true},

@@ -2,6 +2,8 @@
 // must mean exactly what the person typed, in either angle unit.
 #include "cas/core/sympy_source.h"
 
+#include "cas/core/request_key.h"
+
 #include "engine/syntax/math_error.h"
 #include "engine/syntax/parser.h"
 
@@ -142,6 +144,28 @@ TEST(SympySource, NamesCallsTheWayTheServiceKnowsThem) {
     }
 }
 
+TEST(SympySource, CallsNamedLikeASymbolOfTheRequestAreProducts) {
+    struct Request {
+        std::vector<const char*> args;
+        std::vector<const char*> sources;
+    };
+    const Request requests[] = {
+        {{"1/(x(x + 1))", "x"}, {R"((Integer(1) / (Sym("x") * (Sym("x") + Integer(1)))))", R"(Sym("x"))"}},
+        // the variable alone makes t(2) a product, as a compiled function reads it
+        {{"t(2)", "t"}, {R"((Sym("t") * Integer(2)))", R"(Sym("t"))"}},
+        // a name no argument uses as a symbol stays an unknown function
+        {{"f(x)", "x"}, {R"(Fn("f")(Sym("x")))", R"(Sym("x"))"}},
+        {{"x(1, 2)", "x"}, {R"(Fn("x")(Integer(1), Integer(2)))", R"(Sym("x"))"}},
+    };
+    for (const Request& r : requests) {
+        SCOPED_TRACE(r.args[0]);
+        NodeList trees;
+        for (const char* text : r.args) trees.push_back(tree(text));
+        cas::RequestKey key = cas::makeRequestKey("integrate", trees, kRad);
+        EXPECT_EQ(key.sources, std::vector<std::string>(r.sources.begin(), r.sources.end()));
+    }
+}
+
 TEST(SympySource, JoinsConditionsWithAndOr) {
     NodePtr below = tree("x < 1"), above = tree("x > 0");
     EXPECT_EQ(cas::toSympySource(makeCall("and", {below, above}), kRad),
@@ -161,6 +185,8 @@ TEST(SympySource, RefusesWhatHasNoSymbolicMeaning) {
         {"log(x, 2, 3)", "log takes 1 argument, got 3"},
         {"log_2(x, 3)", "log_2 takes 1 argument, got 2"},
         {"identity()", "identity takes 1 argument, got 0"},
+        {"identity(12000)", "identity goes up to 1000"},
+        {"identity(10^4)", "identity goes up to 1000"},
         // The inner fault is the one reported.
         {"mean(sin(x, y))", "sin takes 1 argument, got 2"},
         {"sin(mean(x), 2)", "mean can't be used inside diff"},
@@ -174,6 +200,21 @@ TEST(SympySource, RefusesWhatHasNoSymbolicMeaning) {
             EXPECT_EQ(e.message, message);
         }
     }
+}
+
+TEST(SympySource, SharedSubtreesThatSpellOutTooLongAreRefused) {
+    // 2^40 leaves written out; the tree itself has 41 nodes.
+    NodePtr doubled = makeIdent("x");
+    for (int k = 0; k < 40; ++k) doubled = makeBinary(BinaryOp::Add, doubled, doubled);
+    try {
+        cas::toSympySource(doubled, kRad, "diff");
+        ADD_FAILURE() << "translated";
+    } catch (const MathError& e) {
+        EXPECT_EQ(e.message, "This calculation is too large to finish");
+    }
+    NodePtr small = makeIdent("x");
+    for (int k = 0; k < 8; ++k) small = makeBinary(BinaryOp::Add, small, small);
+    EXPECT_NO_THROW(cas::toSympySource(small, kRad, "diff"));
 }
 
 TEST(SympySource, ContextDefaultsToThis) {

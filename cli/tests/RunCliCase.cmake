@@ -1,6 +1,6 @@
 # Runs mathloom-cli once and compares its exit status and standard output
 # with the expected ones. -DCLI=<binary> -DARGS=<arguments joined by @@> [-DINPUT=<file>]
-# [-DEXPECTED=<file>] [-DSTATUS=<code>]
+# [-DEXPECTED=<file>] [-DSTATUS=<code>] [-DERROR_HAS=<text standard error must contain>]
 if(NOT DEFINED STATUS)
   set(STATUS 0)
 endif()
@@ -18,5 +18,11 @@ if(DEFINED EXPECTED)
   file(READ "${EXPECTED}" want)
   if(NOT out STREQUAL want)
     message(FATAL_ERROR "output differs from ${EXPECTED}\n--- got:\n${out}\n--- expected:\n${want}")
+  endif()
+endif()
+if(DEFINED ERROR_HAS)
+  string(FIND "${err}" "${ERROR_HAS}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "standard error lacks \"${ERROR_HAS}\"\n--- got:\n${err}")
   endif()
 endif()

@@ -20,8 +20,10 @@ namespace engine::compile {
 // Deeper than this, user functions calling each other are refused.
 inline constexpr int kMaxInlineDepth = 64;
 // Compile steps before a formula is refused as too large (a guard against
-// definitions whose inlined size grows exponentially).
-inline constexpr std::size_t kMaxCompileSteps = 1'000'000;
+// definitions whose inlined size grows exponentially). Each step is about one
+// instruction run per sample, and a curve takes thousands of samples, so the
+// bound keeps one line's drawing to a fraction of a second.
+inline constexpr std::size_t kMaxCompileSteps = 20'000;
 
 inline constexpr double kEuler = std::numbers::e;
 

@@ -307,9 +307,18 @@ std::string formNumber(double x, NumberForm form) {
 std::optional<std::string> coordinateText(double x) {
     if (!std::isfinite(x)) return std::nullopt;
     if (x == std::trunc(x)) return integerText(x);
-    if (auto fraction = fractionText(x, 1000)) return prettySymbols(*fraction);
-    if (auto exact = exactText(x)) return prettySymbols(*exact);
-    return std::nullopt;
+    // A fraction of a large number hides its size (4000001/4 for
+    // 1000000.25), and a fraction longer than the number's own decimal reads
+    // worse than it (99/10 for 9.9): the caller's decimal then.
+    if (std::fabs(x) >= 1000) return std::nullopt;
+    std::optional<std::string> exact = fractionText(x, 1000);
+    if (!exact) exact = exactText(x);
+    if (!exact) return std::nullopt;
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, x); // the shortest text that reads back as x
+    const bool fraction = exact->find_first_not_of("-0123456789/") == std::string::npos;
+    if (fraction && exact->size() > static_cast<std::size_t>(res.ptr - buf)) return std::nullopt;
+    return prettySymbols(*exact);
 }
 
 std::string parameterRangeText(double tmin, double tmax, std::string_view variable, AngleUnit angle) {

@@ -36,8 +36,9 @@ std::string fractionsInText(std::string_view text);
 std::string formNumber(double x, NumberForm form);
 
 // A coordinate written beside a point in the exact form: an integer as
-// itself, else a fraction (q <= 1000) or an exact text with √ and π; nothing
-// when there is none and the caller writes its own decimal.
+// itself, else a fraction (q <= 1000) no longer than the number's shortest
+// decimal, or an exact text with √ and π; nothing for numbers of 1000 or
+// more, or when there is none, and the caller writes its own decimal.
 std::optional<std::string> coordinateText(double x);
 
 // "‹tmin› ≤ ‹variable› ≤ ‹tmax›" for parametric and polar curves; in radians a

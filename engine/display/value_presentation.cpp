@@ -212,6 +212,9 @@ ValuePresentation presentValue(const LineResult& result, std::string_view lineTe
     if (result.value) {
         if (auto own = presentByKind(*result.value, decimal, language)) return *own;
     }
+    // An infinite algebra answer (its text is inf, unlike 1/0's "undefined").
+    if (decimal == "inf") return textPresentation(plainRich("\u221e"));
+    if (decimal == "-inf") return textPresentation(plainRich("\u2212\u221e"));
     const bool exactForm = form == NumberForm::Exact;
     if (result.exact && exactForm) return mathPresentation(*result.exact, prefixed("\u2248 ", exponentDisplay(decimal)));
 

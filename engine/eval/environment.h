@@ -23,6 +23,10 @@ public:
     virtual ~Environment() = default;
     virtual std::optional<Value> value(const std::string& name) const = 0;
     virtual std::shared_ptr<const UserFunction> func(const std::string& name) const = 0;
+    // The environment outside every local scope (seq's variable, a function's
+    // parameters): what a user function's body is evaluated in, beside its
+    // own parameters.
+    virtual const Environment& outermost() const { return *this; }
 };
 
 // For callers without user definitions.

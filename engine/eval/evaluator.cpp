@@ -22,6 +22,9 @@ namespace {
 constexpr int kMaxEvaluationDepth = 2000;
 const std::string kEllipsis = "\u2026";
 
+// Out of line, so the check on every node stays a compare and a branch.
+[[noreturn]] void tooLarge();
+
 struct DepthGuard {
     int& depth;
     explicit DepthGuard(int& d) : depth(d) {
@@ -41,12 +44,38 @@ public:
 
     Value eval(const NodePtr& node, const Environment& env) {
         DepthGuard guard(m_depth);
+        if (++m_steps > kMaxEvaluationSteps) [[unlikely]]
+            tooLarge();
         return std::visit([&](const auto& n) { return evalNode(n, env); }, node->kind);
     }
 
 private:
     const EngineSettings& m_settings;
     int m_depth = 0;
+    std::uint64_t m_steps = 0;
+
+
+    // Work proportional to a list's or matrix's size is charged where such a
+    // value is made (charging every result would cost each node a copy).
+    void chargeEntries(const Value& v) {
+        m_steps += entryCount(v);
+        if (m_steps > kMaxEvaluationSteps) [[unlikely]]
+            tooLarge();
+    }
+
+    static std::uint64_t entryCount(const Value& v) {
+        switch (v.kind()) {
+        case ValueKind::List: return v.items().size();
+        case ValueKind::Matrix: return v.mat().data.size();
+        case ValueKind::Num:
+        case ValueKind::Bool:
+        case ValueKind::Point:
+        case ValueKind::Shape:
+        case ValueKind::Fit:
+        case ValueKind::Points: return 0;
+        }
+        return 0;
+    }
 
     Evaluate recurse() {
         return [this](const NodePtr& n, const Environment& e) { return eval(n, e); };
@@ -56,7 +85,11 @@ private:
 
     Value evalNode(const IdentNode& n, const Environment& env) { return lookupName(n.name, env, m_settings); }
 
-    Value evalNode(const UnaryNode& n, const Environment& env) { return negate(eval(n.arg, env)); }
+    Value evalNode(const UnaryNode& n, const Environment& env) {
+        Value v = negate(eval(n.arg, env));
+        chargeEntries(v);
+        return v;
+    }
 
     Value evalNode(const AbsNode& n, const Environment& env) {
         Value v = eval(n.arg, env);
@@ -105,6 +138,7 @@ private:
 
     Value evalNode(const ListNode& n, const Environment& env) {
         if (n.items.empty()) return Value::list({});
+        m_steps += n.items.size();
         std::vector<Value> items;
         items.reserve(n.items.size());
         for (const auto& item : n.items) items.push_back(eval(item, env));
@@ -161,6 +195,7 @@ private:
         Value a = eval(n.left, env);
         Value b = eval(n.right, env);
         Value r = combine(n.op, a, b, m_settings);
+        chargeEntries(r);
         if (n.op == BinaryOp::Pow) realityCheck(r, m_settings.complex, "This power");
         return r;
     }
@@ -195,6 +230,7 @@ private:
                 r = Value::list(std::move(out));
             } else
                 throw MathError(name + " works on numbers and lists, not " + kindDescription(v));
+            chargeEntries(r);
             realityCheck(r, m_settings.complex, name);
             return r;
         }
@@ -205,7 +241,11 @@ private:
                 std::vector<Value> args;
                 args.reserve(n.args.size());
                 for (const auto& a : n.args) args.push_back(eval(a, env));
+                // These read their lists whole (sorting, sums, fits): the
+                // arguments' entries count as much as the result's.
+                for (const auto& a : args) chargeEntries(a);
                 Value r = entry->fn(args, m_settings);
+                chargeEntries(r);
                 realityCheck(r, m_settings.complex, name + "(" + kEllipsis + ")");
                 return r;
             }
@@ -230,7 +270,7 @@ private:
         if (args.size() != k)
             throw MathError(name + " takes " + std::to_string(k) + (k == 1 ? " argument" : " arguments") + ", got " +
                             std::to_string(args.size()));
-        ScopeEnvironment scope(env);
+        ScopeEnvironment scope(env.outermost());
         for (size_t j = 0; j < k; ++j) scope.bind(f.params[j], eval(args[j], env));
         return eval(f.body, scope);
     }
@@ -270,6 +310,7 @@ private:
             std::vector<Complex> out(length);
             for (size_t pos = 0; pos < length; ++pos) out[pos] = at(pos);
             r = Value::list(std::move(out));
+            chargeEntries(r);
         }
         std::string subject = name + "(" + kEllipsis + (argNodes.size() > 1 ? ", " + kEllipsis : "") + ")";
         realityCheck(r, m_settings.complex, subject);
@@ -317,6 +358,8 @@ private:
         throw MathError("No case covers this value");
     }
 };
+
+void tooLarge() { throw MathError(kTooLargeMessage); }
 
 } // namespace
 

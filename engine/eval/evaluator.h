@@ -9,8 +9,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
+
+// The work one evaluation may do: a step per node evaluated plus one per
+// entry of each list or matrix it makes (or that a library function reads). Past it the evaluation fails with
+// kTooLargeMessage, so no line, however written, holds the interface for
+// long (a step is tens of nanoseconds: the whole budget is about 0.1 s).
+inline constexpr std::uint64_t kMaxEvaluationSteps = 2'000'000;
+inline constexpr const char* kTooLargeMessage = "This calculation is too large to finish";
 
 // Throws MathError; passes on PendingError from the environment.
 Value evaluate(const NodePtr& node, const Environment& env, const EngineSettings& settings);

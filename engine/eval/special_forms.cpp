@@ -74,7 +74,7 @@ Value evaluateIterate(const std::string& name, const NodeList& args, const Envir
     std::function<Value(double)> apply;
     if (auto uf = env.func(f); uf && uf->params.size() == 1) {
         apply = [&, uf](double x) {
-            ScopeEnvironment scope(env);
+            ScopeEnvironment scope(env.outermost());
             scope.bind(uf->params[0], Value::number(x));
             return eval(uf->body, scope);
         };

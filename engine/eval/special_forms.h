@@ -26,13 +26,18 @@ Value evaluateIterate(const std::string& name, const NodeList& args, const Envir
 // parent; a bound name hides any function of that name.
 class ScopeEnvironment final : public Environment {
 public:
-    explicit ScopeEnvironment(const Environment& parent) : m_parent(parent) {}
+    explicit ScopeEnvironment(const Environment& parent) : m_parent(parent), m_root(parent.outermost()) {}
     void bind(std::string name, Value v);
+    // Looking a function body's names up through its caller's scopes would
+    // let a caller's parameter stand in for a definition, and cost every
+    // lookup the depth of the calls.
+    const Environment& outermost() const override { return m_root; }
     std::optional<Value> value(const std::string& name) const override;
     std::shared_ptr<const UserFunction> func(const std::string& name) const override;
 
 private:
     const Environment& m_parent;
+    const Environment& m_root;
     std::vector<std::pair<std::string, Value>> m_bindings;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/values/gamma.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -111,9 +112,12 @@ Complex maxF(Args a, const EngineSettings&) {
     return best;
 }
 
+// Euclid on doubles. An infinity (an lcm that overflowed) has no remainder:
+// fmod would give NaN and the loop would never reach 0, so the answer is NaN.
 double gcd2(double a, double b) {
     a = std::fabs(a);
     b = std::fabs(b);
+    if (!std::isfinite(a) || !std::isfinite(b)) return std::numeric_limits<double>::quiet_NaN();
     while (b != 0) {
         double t = std::fmod(a, b);
         a = b;
@@ -132,7 +136,9 @@ Complex lcmF(Args a, const EngineSettings&) {
     double l = std::fabs(wholeArg(a[0], "lcm"));
     for (Complex z : a.subspan(1)) {
         double b = wholeArg(z, "lcm");
-        l = (l == 0 || b == 0) ? 0 : std::fabs(l / gcd2(l, b) * b);
+        // Once the running lcm overflows it stays +infinity (shown as undefined).
+        if (l == 0 || b == 0) l = 0;
+        else if (std::isfinite(l)) l = std::fabs(l / gcd2(l, b) * b);
     }
     return l;
 }

@@ -169,14 +169,16 @@ double sumFromMode(double start, double last, double sd, Density density, Down d
     for (double j = start; j > 0; --j) {
         term = ++steps % 256 == 0 ? density(j - 1) : term * down(j); // term at j − 1
         sum.add(term);
-        if (term <= negligible * sum.value()) break;
+        // A NaN term never compares as negligible: without this the walk would
+        // run on for as many steps as start holds.
+        if (!(term > negligible * sum.value())) break;
     }
     term = anchor;
     steps = 0;
     for (double j = start; j < last; ++j) {
         term = ++steps % 256 == 0 ? density(j + 1) : term * up(j); // term at j + 1
         sum.add(term);
-        if (term <= negligible * sum.value()) break;
+        if (!(term > negligible * sum.value())) break;
     }
     return std::min(1.0, sum.value());
 }

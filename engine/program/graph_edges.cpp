@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace engine {
 
@@ -19,7 +20,9 @@ void collectRelations(const NodePtr& condition, std::vector<const RelNode*>& out
         for (const auto& a : call->args) collectRelations(a, out);
 }
 
-void walk(const NodePtr& tree, std::vector<const RelNode*>& out) {
+// Inlined formulas share subtrees; each shared one is walked once.
+void walk(const NodePtr& tree, std::vector<const RelNode*>& out, std::unordered_set<const Node*>& seen) {
+    if (!seen.insert(tree.get()).second) return;
     if (const auto* call = tree->as<CallNode>(); call && call->primes == 0) {
         if (call->name == "piecewise") {
             for (size_t k = 0; k + 1 < call->args.size(); k += 2) collectRelations(call->args[k], out);
@@ -27,7 +30,7 @@ void walk(const NodePtr& tree, std::vector<const RelNode*>& out) {
             collectRelations(call->args[0], out);
         }
     }
-    forEachChild(*tree, [&](const NodePtr& child) { walk(child, out); });
+    forEachChild(*tree, [&](const NodePtr& child) { walk(child, out, seen); });
 }
 
 bool close(double a, double b, double s) { return std::isfinite(a) && std::isfinite(b) && std::fabs(a - b) <= 1e-5 * s; }
@@ -36,7 +39,8 @@ bool close(double a, double b, double s) { return std::isfinite(a) && std::isfin
 
 std::vector<const RelNode*> caseConditions(const NodePtr& tree) {
     std::vector<const RelNode*> out;
-    walk(tree, out);
+    std::unordered_set<const Node*> seen;
+    walk(tree, out, seen);
     return out;
 }
 

@@ -66,6 +66,7 @@ public:
             const Statement* stmt = m_p.statement(id);
             const LineResult& r = m_p.result(id);
             if (!stmt || r.status == LineStatus::Error || r.status == LineStatus::Pending) continue;
+            m_p.startLineBudget();
             try {
                 if (auto g = record(id, *stmt, r)) out.push_back(std::move(*g));
             } catch (const PendingError&) {

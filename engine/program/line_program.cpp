@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_set>
+#include <cmath>
 
 namespace engine {
 
@@ -39,6 +40,12 @@ template <typename Exists> LineIds mergedOrder(const LineIds& wanted, const Line
         place(id);
     return order;
 }
+
+// Nodes one line's expansion may visit or make (inlining for the algebra
+// service and for the graph's breakpoints): far more than any formula a
+// person writes, far less than a chain of functions that each call the next
+// twice with different arguments.
+constexpr std::size_t kMaxExpansionWork = 100'000;
 
 std::string joinNames(const std::set<std::string>& names) {
     std::string out;
@@ -67,6 +74,17 @@ LineResult valueResult(Value v) {
     return r;
 }
 
+// An algebra answer that is infinite is the exact answer inf, not an
+// undefined number (1/0 in plain arithmetic stays undefined).
+bool markInfinite(LineResult& r) {
+    if (!r.value || r.value->kind() != ValueKind::Num) return false;
+    Complex z = r.value->num();
+    if (z.im != 0 || !std::isinf(z.re)) return false;
+    r.text = z.re > 0 ? "inf" : "-inf";
+    r.exact.reset();
+    return true;
+}
+
 bool sameResult(const LineResult& a, const LineResult& b) {
     return a.status == b.status && a.message == b.message && a.pos == b.pos && a.undefinedNames == b.undefinedNames &&
            a.text == b.text && a.exact == b.exact && a.numeric == b.numeric && a.name == b.name &&
@@ -86,6 +104,17 @@ NodePtr parseAnswer(const std::string& text) {
 const CallNode* symbolicOperationCall(const NodePtr& tree) {
     const auto* call = tree->as<CallNode>();
     return call && call->primes == 0 && isSymbolicOperation(call->name) ? call : nullptr;
+}
+
+// A tree whose expansion is one answer as the service wrote it: a symbolic
+// operation, or a derivative f'(t) taken at a name that stays a symbol.
+// Anything else combines an answer with other terms or values.
+bool answerAsItCame(const NodePtr& tree, const std::function<bool(const std::string&)>& isValue) {
+    if (symbolicOperationCall(tree)) return true;
+    const auto* call = tree->as<CallNode>();
+    if (!call || call->primes == 0 || call->args.size() != 1) return false;
+    const auto* at = call->args[0]->as<IdentNode>();
+    return at && !isValue(at->name) && !isConstantName(at->name);
 }
 
 } // namespace
@@ -225,6 +254,12 @@ LineIds LineProgram::setResolver(SymbolicResolver* resolver) {
 
 LineIds LineProgram::refresh() { return recompute(); }
 
+LineIds LineProgram::setHeld(bool held) {
+    if (m_held == held) return {};
+    m_held = held;
+    return recompute();
+}
+
 bool LineProgram::has(const std::string& id) const { return m_entries.count(id) > 0; }
 
 const LineResult& LineProgram::result(const std::string& id) const {
@@ -292,6 +327,8 @@ LineIds LineProgram::recompute() {
     st.values.clear();
     st.evaluating.clear();
     st.inlinedValues.clear();
+    st.inlinedBodies.clear();
+    st.oversizedBodies.clear();
     st.results.clear();
     st.graphables.reset();
     st.graphIssues.clear();
@@ -343,7 +380,15 @@ LineIds LineProgram::recompute() {
     return changed;
 }
 
+void LineProgram::startLineBudget() const { m_state->expansionWork = 0; }
+
+void LineProgram::chargeExpansion(std::size_t work) const {
+    m_state->expansionWork += work;
+    if (m_state->expansionWork > kMaxExpansionWork) throw MathError(kTooLargeMessage);
+}
+
 LineResult LineProgram::computeResult(const std::string& id) {
+    startLineBudget();
     const Entry& entry = *m_entries.at(id);
     if (entry.parseError) {
         LineResult r;
@@ -353,6 +398,7 @@ LineResult LineProgram::computeResult(const std::string& id) {
         return r;
     }
     const Statement& stmt = *entry.stmt;
+    if (m_held && !stmt.as<EmptyStatement>()) return errorResult({kHeldMessage, {}});
     const auto* def = stmt.as<DefineStatement>();
     try {
         return visitKinds(
@@ -377,6 +423,7 @@ LineResult LineProgram::defineResult(const std::string& id, const DefineStatemen
     if (auto problem = m_state->problems.find(id); problem != m_state->problems.end())
         return errorResult(problem->second);
     bool symbolic = holdsSymbolic(def.body);
+    auto isValueName = [this](const std::string& n) { return definesValue(n); };
     if (def.params) {
         LineResult r;
         r.status = LineStatus::Function;
@@ -384,14 +431,25 @@ LineResult LineProgram::defineResult(const std::string& id, const DefineStatemen
         r.params = *def.params;
         if (!symbolic) return r;
         NodePtr body = expandedBody(def.name);
-        auto undefined = unknownNames(body, std::set<std::string>(def.params->begin(), def.params->end()));
+        std::set<std::string> params(def.params->begin(), def.params->end());
+        auto undefined = unknownNames(body, params);
         if (!undefined.empty()) return errorResult(undefinedProblem(undefined));
+        if (!answerAsItCame(def.body, isValueName)) {
+            bool awaiting = false;
+            body = simplified(body, params, awaiting);
+            if (awaiting) throw PendingError{};
+        }
         r.formula = treeToText(body);
         return r;
     }
     if (symbolic) {
         NodePtr body = expandedBody(def.name);
         if (!unknownNames(body).empty()) {
+            if (!answerAsItCame(def.body, isValueName)) {
+                bool awaiting = false;
+                body = simplified(body, {}, awaiting);
+                if (awaiting) throw PendingError{};
+            }
             LineResult r;
             r.status = LineStatus::Symbolic;
             r.text = treeToText(body);
@@ -399,7 +457,9 @@ LineResult LineProgram::defineResult(const std::string& id, const DefineStatemen
             return r;
         }
     }
-    return valueResult(*m_state->env->value(def.name));
+    LineResult r = valueResult(*m_state->env->value(def.name));
+    if (symbolic) markInfinite(r);
+    return r;
 }
 
 LineResult LineProgram::exprResult(const NodePtr& expr) {
@@ -441,6 +501,11 @@ LineResult LineProgram::exprResult(const NodePtr& expr) {
     } else {
         working = expand(expr, {}, usedAnswer);
     }
+    // An answer combined with other terms reads as one simplified formula;
+    // a value is shown at once, its exact form once the service has it.
+    bool awaiting = false;
+    auto isValueName = [this](const std::string& n) { return definesValue(n); };
+    if (usedAnswer && !answerAsItCame(expr, isValueName)) working = simplified(working, {}, awaiting, &answer);
 
     auto undefined = unknownNames(working);
     if (working->is<TupleNode>() && !undefined.empty() && undefined == std::set<std::string>{"t"}) {
@@ -450,6 +515,7 @@ LineResult LineProgram::exprResult(const NodePtr& expr) {
         return r;
     }
     auto symbolicResult = [&] {
+        if (awaiting) throw PendingError{};
         LineResult r;
         r.status = LineStatus::Symbolic;
         r.text = treeToText(working);
@@ -476,9 +542,10 @@ LineResult LineProgram::exprResult(const NodePtr& expr) {
         return symbolicResult();
     }
     LineResult r = valueResult(std::move(v));
+    if (usedAnswer && markInfinite(r)) return r;
     if (answer && answer->numeric) {
         r.numeric = true;
-    } else if (usedAnswer) {
+    } else if (usedAnswer && !awaiting && !namesUserValue(working)) {
         std::string exact = treeToText(working);
         if (exact != r.text) r.exact = exact;
     }
@@ -613,8 +680,63 @@ SymbolicAnswer LineProgram::ask(const std::string& op, const NodeList& args, con
     return *answer;
 }
 
+// A function's body made self-contained once per recompute and shared by
+// every call: f(x) + f(x) inlines f once.
+NodePtr LineProgram::inlinedBody(const std::string& name) const {
+    State& st = *m_state;
+    if (auto it = st.inlinedBodies.find(name); it != st.inlinedBodies.end()) return it->second;
+    // Too large once is too large for every line: the others fail at once
+    // instead of each spending its whole budget again.
+    if (st.oversizedBodies.count(name)) throw MathError(kTooLargeMessage);
+    const DefineStatement* def = definition(name);
+    try {
+        NodePtr body = inlineTree(expandedBody(name), std::set<std::string>(def->params->begin(), def->params->end()));
+        return st.inlinedBodies.emplace(name, std::move(body)).first->second;
+    } catch (const MathError& e) {
+        if (e.message == kTooLargeMessage) st.oversizedBodies.insert(name);
+        throw;
+    }
+}
+
+// The working tree simplified once by the algebra service (user values
+// inlined), or the tree as it was when the service can't simplify it or has
+// not answered yet (awaiting is then set).
+NodePtr LineProgram::simplified(const NodePtr& working, const std::set<std::string>& bound, bool& awaiting,
+                                std::optional<SymbolicAnswer>* answer) const {
+    if (!m_resolver) return working;
+    auto reply = m_resolver->resolve("simplify", {inlineTree(working, bound)}, m_settings);
+    if (!reply) {
+        awaiting = true;
+        return working;
+    }
+    if (!reply->ok || !reply->expr) return working;
+    try {
+        NodePtr tree = parseExpression(*reply->expr);
+        if (answer) *answer = *reply;
+        return tree;
+    } catch (const MathError&) {
+        return working;
+    }
+}
+
+// Whether a tree still names a value some line defines (an exact form that
+// would only restate the line).
+bool LineProgram::namesUserValue(const NodePtr& tree, const std::set<std::string>& bound) const {
+    NameScope scope{[this](const std::string& n) { return m_state->owners.count(n) > 0; },
+                    [this](const std::string& n) { return isFunction(n); }};
+    for (const auto& name : analyseNames(tree, bound, scope).references)
+        if (definesValue(name)) return true;
+    return false;
+}
+
+bool LineProgram::definesValue(const std::string& name) const {
+    const DefineStatement* def = definition(name);
+    return def && !def->params;
+}
+
 // Makes a tree self-contained for the algebra service.
 NodePtr LineProgram::inlineTree(const NodePtr& tree, const std::set<std::string>& bound) const {
+    chargeExpansion(1);
     auto isValueName = [&](const std::string& n) {
         if (bound.count(n)) return true;
         const DefineStatement* def = definition(n);
@@ -649,6 +771,10 @@ NodePtr LineProgram::inlineTree(const NodePtr& tree, const std::set<std::string>
         [&](const CallNode& call) {
             NodeList args;
             for (const auto& a : call.args) args.push_back(recurse(a));
+            // A parameter with parentheses is a product, as in evaluation: not
+            // an unknown function of the algebra service.
+            if (bound.count(call.name) && call.primes == 0 && args.size() == 1)
+                return makeBinary(BinaryOp::Mul, makeIdent(call.name), args[0]);
             if (!bound.count(call.name) && call.primes == 0) {
                 if (const DefineStatement* def = definition(call.name)) {
                     if (def->params) {
@@ -659,11 +785,16 @@ NodePtr LineProgram::inlineTree(const NodePtr& tree, const std::set<std::string>
                                             std::to_string(args.size()));
                         if (m_state->problems.count(defining(call.name)))
                             throw MathError("Uses " + call.name + ", which has an error");
-                        std::set<std::string> params(def->params->begin(), def->params->end());
-                        NodePtr body = inlineTree(expandedBody(call.name), params);
+                        NodePtr body = inlinedBody(call.name);
                         std::map<std::string, NodePtr> replacements;
-                        for (size_t j = 0; j < k; ++j) replacements[(*def->params)[j]] = args[j];
-                        return substitute(body, replacements);
+                        for (size_t j = 0; j < k; ++j) {
+                            const auto* same = args[j]->as<IdentNode>();
+                            if (!same || same->name != (*def->params)[j]) replacements[(*def->params)[j]] = args[j];
+                        }
+                        std::size_t work = 0;
+                        NodePtr out = substitute(body, replacements, work);
+                        chargeExpansion(work);
+                        return out;
                     }
                     if (args.size() == 1)
                         return makeBinary(BinaryOp::Mul, inlineTree(makeIdent(call.name), {}), args[0]);
@@ -677,6 +808,7 @@ NodePtr LineProgram::inlineTree(const NodePtr& tree, const std::set<std::string>
 }
 
 std::optional<SymbolicCall> LineProgram::symbolicCall(const std::string& id) const {
+    startLineBudget();
     const Statement* stmt = statement(id);
     if (!stmt) return std::nullopt;
     NodePtr tree = visitKinds(

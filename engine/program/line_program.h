@@ -26,6 +26,9 @@ namespace engine {
 
 using LineIds = std::vector<std::string>;
 
+// The result of every line while the program is held.
+inline constexpr const char* kHeldMessage = "Not worked out yet";
+
 // For the Names panel.
 struct Definition {
     std::string id;
@@ -73,6 +76,11 @@ public:
     LineIds updateSettings(const SettingsPatch& patch);
     LineIds setResolver(SymbolicResolver* resolver);
     LineIds refresh();
+    // While held, no line is worked out: each line that isn't empty shows
+    // kHeldMessage (a line that doesn't parse still shows why). For opening
+    // lines that may have stopped the last start; releasing works them out.
+    LineIds setHeld(bool held);
+    bool held() const { return m_held; }
 
     // Rewrite line text; throw MathError with the refusal's sentence.
     LineIds setValue(const std::string& name, double x, const NumberWriter& write = {});
@@ -121,14 +129,24 @@ private:
 
     NodePtr expand(const NodePtr& tree, const std::set<std::string>& bound, bool& usedAnswer) const;
     NodePtr inlineTree(const NodePtr& tree, const std::set<std::string>& bound) const;
+    NodePtr inlinedBody(const std::string& name) const;
+    // Each line's expansion gets a budget of its own; past it the line fails
+    // with "This calculation is too large to finish".
+    void startLineBudget() const;
+    void chargeExpansion(std::size_t work) const;
     NodePtr expandedBody(const std::string& name) const;
     SymbolicAnswer ask(const std::string& op, const NodeList& args, const std::set<std::string>& bound) const;
+    NodePtr simplified(const NodePtr& working, const std::set<std::string>& bound, bool& awaiting,
+                       std::optional<SymbolicAnswer>* answer = nullptr) const;
+    bool namesUserValue(const NodePtr& tree, const std::set<std::string>& bound = {}) const;
+    bool definesValue(const std::string& name) const; // a line defines it without parameters
 
     std::string defining(const std::string& name) const; // id of the owner, or ""
     const DefineStatement* definition(const std::string& name) const;
 
     EngineSettings m_settings;
     SymbolicResolver* m_resolver = nullptr;
+    bool m_held = false;
     LineIds m_order;
     std::map<std::string, std::unique_ptr<Entry>> m_entries;
     std::unique_ptr<State> m_state;

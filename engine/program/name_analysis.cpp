@@ -19,7 +19,14 @@ public:
         visitKinds(
             node->kind, [](const NumNode&) {}, [&](const IdentNode& n) { readName(n.name, bound, suppress); },
             [&](const CallNode& n) { visit(n, bound, suppress); },
-            onKinds<UnaryNode, BinaryNode, RelNode, ListNode, TupleNode, AbsNode, FactorialNode>(
+            [&](const BinaryNode& n) {
+                walk(n.left, bound, suppress);
+                // The T of A^T is the transpose, not a name, while nothing defines T.
+                const auto* t = n.right->as<IdentNode>();
+                if (n.op == BinaryOp::Pow && t && t->name == "T" && !known("T", bound)) return;
+                walk(n.right, bound, suppress);
+            },
+            onKinds<UnaryNode, RelNode, ListNode, TupleNode, AbsNode, FactorialNode>(
                 [&](const auto&) {
                     forEachChild(*node, [&](const NodePtr& child) { walk(child, bound, suppress); });
                 }));

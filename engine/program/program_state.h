@@ -4,6 +4,7 @@
 
 #include "engine/program/line_program.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +33,9 @@ struct LineProgram::State {
     std::map<std::string, Outcome<Value>> values;
     std::set<std::string> evaluating; // guards against re-entry while a value is computed
     std::map<std::string, NodePtr> inlinedValues; // shared, so chains of values don't grow exponentially
+    std::map<std::string, NodePtr> inlinedBodies; // function bodies inlined with their parameters bound, shared alike
+    std::set<std::string> oversizedBodies;        // functions whose inlining ran past a line's budget
+    std::size_t expansionWork = 0;                // of the line being computed, against its budget
     std::map<std::string, LineResult> results;
     std::unique_ptr<LineEnvironment> env;
     std::optional<Graphables> graphables; // built on first use

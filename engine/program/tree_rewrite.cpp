@@ -4,16 +4,46 @@
 #include "engine/support/visit.h"
 #include "engine/syntax/node_children.h"
 
+#include <unordered_map>
+
 namespace engine {
 
-NodePtr substitute(const NodePtr& tree, const std::map<std::string, NodePtr>& replacements) {
-    if (replacements.empty()) return tree;
-    if (const auto* id = tree->as<IdentNode>()) {
-        auto it = replacements.find(id->name);
-        return it == replacements.end() ? tree : it->second;
+namespace {
+
+// Remembers each node it rewrote, so a shared subtree is rewritten once: a
+// body inlined into itself twice over stays a graph of shared nodes instead
+// of a tree that doubles with every level.
+struct Substituter {
+    const std::map<std::string, NodePtr>& r;
+    std::unordered_map<const Node*, NodePtr> done;
+
+    NodePtr operator()(const NodePtr& node) {
+        if (auto it = done.find(node.get()); it != done.end()) return it->second;
+        NodePtr out = node;
+        if (const auto* id = node->as<IdentNode>()) {
+            if (auto it = r.find(id->name); it != r.end()) out = it->second;
+        } else {
+            // A call's name is not an ident: f(x) with f replaced keeps its name.
+            out = mapChildren(node, [this](const NodePtr& child) { return (*this)(child); });
+        }
+        done.emplace(node.get(), out);
+        return out;
     }
-    // A call's name is not an ident: f(x) with f replaced keeps its name.
-    return mapChildren(tree, [&](const NodePtr& child) { return substitute(child, replacements); });
+};
+
+} // namespace
+
+NodePtr substitute(const NodePtr& tree, const std::map<std::string, NodePtr>& replacements, std::size_t& work) {
+    if (replacements.empty()) return tree;
+    Substituter substituter{replacements, {}};
+    NodePtr out = substituter(tree);
+    work += substituter.done.size();
+    return out;
+}
+
+NodePtr substitute(const NodePtr& tree, const std::map<std::string, NodePtr>& replacements) {
+    std::size_t work = 0;
+    return substitute(tree, replacements, work);
 }
 
 bool holdsSymbolic(const NodePtr& tree) {

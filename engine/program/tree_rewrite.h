@@ -4,13 +4,17 @@
 
 #include "engine/syntax/node.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 
 namespace engine {
 
-// Every ident whose name is in the map replaced by its tree.
+// Every ident whose name is in the map replaced by its tree. A subtree shared
+// in the input is rewritten once and stays shared in the output.
 NodePtr substitute(const NodePtr& tree, const std::map<std::string, NodePtr>& replacements);
+// The same, adding the number of distinct nodes visited to `work`.
+NodePtr substitute(const NodePtr& tree, const std::map<std::string, NodePtr>& replacements, std::size_t& work);
 
 // Whether the tree holds a symbolic operation or a call with primes.
 bool holdsSymbolic(const NodePtr& tree);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace engine {
@@ -15,8 +16,10 @@ class FakeResolver final : public SymbolicResolver {
 public:
     std::map<std::string, SymbolicAnswer> answers;
     std::vector<std::string> asked;
+    NodeList lastArgs;
 
     std::optional<SymbolicAnswer> resolve(std::string_view op, const NodeList& args, const EngineSettings&) override {
+        lastArgs = args;
         std::string key(op);
         for (const auto& a : args) key += "|" + treeToText(a);
         asked.push_back(key);
@@ -54,6 +57,35 @@ TEST_F(LineProgramTest, DefinitionsAreSharedWhateverTheirOrder) {
     EXPECT_EQ(at(4).status, LineStatus::Function);
     EXPECT_EQ(at(4).params, std::vector<std::string>{"x"});
     EXPECT_EQ(at(5).text, "11");
+}
+
+// Held lines are parsed but not worked out, and nothing is drawn; released,
+// every result is what a program that was never held gives.
+TEST_F(LineProgramTest, HeldLinesAreNotWorkedOutUntilReleased) {
+    const std::initializer_list<const char*> sources = {"let a = 2", "y = a x", "", "a +", "lcm(a, 6)"};
+    ASSERT_TRUE(program.setHeld(true).empty()) << "nothing to change yet";
+    lines(sources);
+    EXPECT_TRUE(program.held());
+    EXPECT_EQ(at(1).status, LineStatus::Error);
+    EXPECT_EQ(at(1).message, kHeldMessage);
+    EXPECT_EQ(at(2).message, kHeldMessage);
+    EXPECT_EQ(at(3).status, LineStatus::Empty);
+    EXPECT_NE(at(4).message, kHeldMessage) << "a line that doesn't parse says why";
+    EXPECT_EQ(at(5).message, kHeldMessage);
+    EXPECT_TRUE(program.graphables().empty());
+
+    const LineIds changed = program.setHeld(false);
+    EXPECT_EQ(changed, (LineIds{"L1", "L2", "L5"}));
+    LineProgram fresh;
+    int k = 0;
+    for (const char* s : sources) fresh.set("L" + std::to_string(++k), s);
+    for (int line = 1; line <= 5; ++line) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(at(line).status, fresh.result("L" + std::to_string(line)).status);
+        EXPECT_EQ(at(line).text, fresh.result("L" + std::to_string(line)).text);
+        EXPECT_EQ(at(line).message, fresh.result("L" + std::to_string(line)).message);
+    }
+    EXPECT_EQ(program.graphables().size(), fresh.graphables().size());
 }
 
 TEST_F(LineProgramTest, RedefinitionsAndBuiltInsErrOnTheLaterLineOnly) {
@@ -150,7 +182,40 @@ TEST_F(LineProgramTest, PrimesAskForTheDerivativeAndUseTheAnswer) {
     EXPECT_EQ(at(2).text, "3x^2");
     EXPECT_EQ(at(3).status, LineStatus::Value);
     EXPECT_EQ(at(3).text, "12");
-    EXPECT_EQ(at(3).exact, "3*2^2"); // the working tree's text, since it differs from the value's
+    EXPECT_FALSE(at(3).exact) << "shown at once; the exact form waits for its simplification";
+    EXPECT_EQ(resolver.asked.back(), "simplify|3*2^2");
+    resolver.answer("simplify|3*2^2", "12");
+    program.refresh();
+    EXPECT_FALSE(at(3).exact) << "12 says no more than the value";
+}
+
+TEST_F(LineProgramTest, AnswersCombinedWithOtherTermsAreSimplifiedOnce) {
+    lines({"let f(x) = x^3 - 3x", "let a = 2", "2 diff(x^3, x)", "f'(a)", "f'(x)", "let g(x) = 2 diff(x^3, x)",
+           "f'(1/3) + a"});
+    resolver.answer("diff|x^3|x", "3x^2");
+    resolver.answer("diff|x^3 - 3x|x|1", "3x^2 - 3");
+    program.refresh();
+    EXPECT_EQ(at(3).status, LineStatus::Pending) << "a formula waits for its simplified form";
+    EXPECT_EQ(at(4).text, "9");
+    EXPECT_FALSE(at(4).exact) << "never 3a^2 - 3, which names the value a";
+    EXPECT_EQ(at(5).text, "3x^2 - 3") << "an answer as it came is not sent again";
+    resolver.answer("simplify|2(3x^2)", "6x^2");
+    resolver.answer("simplify|3*2^2 - 3", "9");
+    resolver.answer("simplify|3(1/3)^2 - 3 + 2", "-2/3");
+    program.refresh();
+    EXPECT_EQ(at(3).status, LineStatus::Symbolic);
+    EXPECT_EQ(at(3).text, "6x^2");
+    EXPECT_EQ(at(4).text, "9");
+    EXPECT_FALSE(at(4).exact);
+    EXPECT_EQ(at(6).formula, "6x^2");
+    EXPECT_EQ(at(7).text, "-0.666666666667");
+    EXPECT_EQ(at(7).exact, "-2/3");
+    SymbolicAnswer refused;
+    refused.ok = false;
+    refused.error = "no";
+    resolver.answers["simplify|2(3x^2)"] = refused;
+    program.refresh();
+    EXPECT_EQ(at(3).text, "2(3x^2)") << "a refused simplification leaves the formula as it stands";
 }
 
 TEST_F(LineProgramTest, ExactAnswerShowsBesideItsValue) {
@@ -298,6 +363,49 @@ TEST_F(LineProgramTest, ImplicitDefinitionsOnlyWhereTheyCanBeMeant) {
     EXPECT_EQ(at(5).text, "6");
 }
 
+TEST_F(LineProgramTest, InfiniteAnswersReadInfWhilePlainArithmeticStaysUndefined) {
+    lines({"limit(1/x^2, x, 0)", "limit(-x, x, inf)", "let L = limit(1/x^2, x, 0)", "2 limit(1/x^2, x, 0)", "1/0",
+           "171!"});
+    resolver.answer("limit|1/x^2|x|0", "inf");
+    resolver.answer("limit|-x|x|inf", "-inf");
+    program.refresh();
+    EXPECT_EQ(at(1).text, "inf");
+    EXPECT_FALSE(at(1).exact) << "no exact inf beside an undefined decimal";
+    EXPECT_EQ(at(2).text, "-inf");
+    EXPECT_EQ(at(3).text, "inf");
+    EXPECT_EQ(at(4).text, "inf");
+    EXPECT_EQ(at(5).text, "undefined");
+    EXPECT_EQ(at(6).text, "undefined");
+}
+
+TEST_F(LineProgramTest, ParametersWithParenthesesAreProductsInRequests) {
+    lines({"let g(a) = diff(a(x + 1), x)"});
+    ASSERT_EQ(resolver.lastArgs.size(), 2u);
+    const auto* product = resolver.lastArgs[0]->as<BinaryNode>();
+    ASSERT_TRUE(product) << "a(x + 1) is a times x + 1";
+    EXPECT_EQ(product->op, BinaryOp::Mul);
+    program.set("L1", "let h(a) = diff(f(a), a)");
+    ASSERT_EQ(resolver.lastArgs.size(), 2u);
+    EXPECT_TRUE(resolver.lastArgs[0]->is<CallNode>()) << "f is no parameter: an unknown function";
+}
+
+TEST_F(LineProgramTest, TransposeNeedsNoDefinitionOfT) {
+    lines({"[[1, 2], [3, 4]]^T", "let A = [[1, 2], [3, 4]]", "A^T", "let B = A^T", "B", "5^T"});
+    EXPECT_EQ(at(1).text, "[[1, 3], [2, 4]]");
+    EXPECT_EQ(at(3).text, "[[1, 3], [2, 4]]");
+    EXPECT_EQ(at(4).text, "[[1, 3], [2, 4]]");
+    EXPECT_EQ(at(5).text, "[[1, 3], [2, 4]]");
+    EXPECT_EQ(at(6).message, "^T needs a matrix, not a number");
+
+    LineProgram withT;
+    withT.set("a", "let T = 3");
+    withT.set("b", "2^T");
+    withT.set("c", "let f(T) = 2^T");
+    withT.set("d", "f(4)");
+    EXPECT_EQ(withT.result("b").text, "8") << "a defined T is a power";
+    EXPECT_EQ(withT.result("d").text, "16") << "a bound T is a power";
+}
+
 } // namespace
 } // namespace engine
 
@@ -341,6 +449,101 @@ TEST(LineProgramBatch, ApplyMatchesOneChangeAtATime) {
     EXPECT_EQ(batched.graphables().size(), stepwise.graphables().size());
     EXPECT_EQ(changed.back(), "a"); // the removed id comes last
     EXPECT_FALSE(batched.has("a"));
+}
+
+// let f0(x) = f1(x) + f1(ARG), …, let fN(x) = x: naively 2^N calls, and as
+// inlined trees 2^N nodes.
+std::vector<std::string> doublingChain(int levels, const std::string& arg) {
+    std::vector<std::string> out;
+    for (int k = 0; k + 1 < levels; ++k)
+        out.push_back("let f" + std::to_string(k) + "(x) = f" + std::to_string(k + 1) + "(x) + f" +
+                      std::to_string(k + 1) + "(" + arg + ")");
+    out.push_back("let f" + std::to_string(levels - 1) + "(x) = x");
+    return out;
+}
+
+// Each of these ran for minutes or hours (and the graph's expansion took
+// gigabytes); a hang here ends at the test runner's time-out.
+TEST(LineProgramBudget, WorkWithoutBoundIsTooLargeToFinishAndHonestWorkAnswers) {
+    struct Row {
+        int levels;
+        const char* arg;
+        const char* line;
+        const char* want; // the value, or nothing for "too large"
+    };
+    const Row rows[] = {
+        {41, "x", "f0(1)", nullptr},
+        {41, "2x", "f0(1)", nullptr},
+        {25, "x", "f0(1)", nullptr},
+        {12, "x", "f0(1)", "2048"},
+        {12, "2x", "f0(1)", "177147"}, // 3^11
+        {41, "x", "f40(3) + f39(1)", "5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.levels) + " levels, " + row.arg + ": " + row.line);
+        LineProgram program;
+        LineProgram::Batch batch;
+        std::vector<std::string> sources = doublingChain(row.levels, row.arg);
+        sources.push_back(row.line);
+        for (std::size_t k = 0; k < sources.size(); ++k) batch.set.emplace_back("L" + std::to_string(k), sources[k]);
+        program.apply(batch);
+        const LineResult& r = program.result("L" + std::to_string(sources.size() - 1));
+        if (row.want) {
+            EXPECT_EQ(r.status, LineStatus::Value) << r.message;
+            EXPECT_EQ(r.text, row.want);
+        } else {
+            EXPECT_EQ(r.status, LineStatus::Error);
+            EXPECT_EQ(r.message, "This calculation is too large to finish");
+        }
+        // Every function line is a curve: each compiles and finds its edges
+        // within bounds, or is kept off the graph with a sentence.
+        const Graphables& drawn = program.graphables();
+        for (std::size_t k = 0; k + 1 < sources.size(); ++k) {
+            const std::string id = "L" + std::to_string(k);
+            const bool isDrawn = std::any_of(drawn.begin(), drawn.end(), [&](const Graphable& g) { return g.id == id; });
+            EXPECT_TRUE(isDrawn || program.graphIssue(id)) << id;
+        }
+    }
+}
+
+TEST_F(LineProgramTest, FunctionBodiesSeeTheDefinitionsNotTheCallersParameters) {
+    lines({"let a = 5", "let f(x) = x + a", "let g(a) = f(1)", "g(2)", "iterate(f, 0, 2)", "let h(a) = iterate(f, 0, 1)",
+           "h(100)"});
+    EXPECT_EQ(at(4).text, "6");
+    EXPECT_EQ(at(5).text, "[0, 5, 10]");
+    EXPECT_EQ(at(7).text, "[0, 5]");
+}
+
+TEST(LineProgramBudget, ListsCountTowardsTheBudget) {
+    LineProgram program;
+    program.set("a", "sum(seq(j, j, 1, 10000))");
+    EXPECT_EQ(program.result("a").text, "50005000");
+    program.set("b", "sum(seq(sum(seq(j, j, 1, 10000)), k, 1, 10000))");
+    EXPECT_EQ(program.result("b").message, "This calculation is too large to finish");
+    // Few nodes, but each one makes a list of 10000 entries.
+    program.set("c", "let g(x) = x + x + x + x + x + x + x + x");
+    program.set("L", "L = seq(j, j, 1, 10000)");
+    program.set("d", "sum(seq(sum(g(L)), k, 1, 10))");
+    EXPECT_EQ(program.result("d").status, LineStatus::Value) << program.result("d").message;
+    program.set("d", "sum(seq(sum(g(L)), k, 1, 10000))");
+    EXPECT_EQ(program.result("d").message, "This calculation is too large to finish");
+    // A function that reads a whole list (a median sorts it) pays for its entries.
+    program.set("e", "sum(seq(median(L), k, 1, 10))");
+    EXPECT_EQ(program.result("e").text, "50005");
+    program.set("e", "sum(seq(median(L), k, 1, 10000))");
+    EXPECT_EQ(program.result("e").message, "This calculation is too large to finish");
+}
+
+TEST_F(LineProgramTest, SymbolicRequestOfAnExponentialChainIsTooLargeToAsk) {
+    std::vector<std::string> sources = doublingChain(41, "2x");
+    sources.push_back("diff(f0(x), x)");
+    LineProgram::Batch batch;
+    for (std::size_t k = 0; k < sources.size(); ++k) batch.set.emplace_back("L" + std::to_string(k), sources[k]);
+    program.apply(batch);
+    const LineResult& r = program.result("L41");
+    EXPECT_EQ(r.status, LineStatus::Error);
+    EXPECT_EQ(r.message, "This calculation is too large to finish");
+    EXPECT_TRUE(resolver.asked.empty());
 }
 
 } // namespace

@@ -206,6 +206,14 @@ TEST(CoordinateText, GivesIntegersFractionsAndPrettyExactFormsOrNothing) {
         {-kPi / 6, "-\u03c0/6"},
         {std::exp(1.0), "(none)"},
         {std::numeric_limits<double>::infinity(), "(none)"},
+        // a fraction longer than the decimal, or of a large number, gives way to it
+        {0.5, "1/2"},
+        {1.0 / 3, "1/3"},
+        {9.9, "(none)"},
+        {7.4, "(none)"},
+        {0.0001, "(none)"},
+        {1000000.25, "(none)"},
+        {1000.5, "(none)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.x);
@@ -391,6 +399,25 @@ TEST(ValuePresentation, SymbolicAnswersShowTheirExactTextOrAreMarkedNumeric) {
     EXPECT_EQ(approx.kind, PresentationKind::Text);
     EXPECT_EQ(approx.text.plain(), "\u2248 0.5");
     EXPECT_EQ(approx.note.plain(), "found numerically");
+}
+
+TEST(ValuePresentation, InfiniteAnswersShowAsInfinityWhileUndefinedStaysUndefined) {
+    struct Row {
+        double value;
+        const char* text;
+        const char* shown;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Row& row : {Row{inf, "inf", "\u221e"}, Row{-inf, "-inf", "\u2212\u221e"},
+                           Row{inf, "undefined", "undefined"}}) {
+        SCOPED_TRACE(row.text);
+        LineResult r;
+        r.status = LineStatus::Value;
+        r.value = Value::number(row.value);
+        r.text = row.text;
+        for (NumberForm form : {NumberForm::Exact, NumberForm::Decimal})
+            EXPECT_EQ(valueDisplayText(r, "limit(1/x^2, x, 0)", form), row.shown);
+    }
 }
 
 TEST(ValuePresentation, MatricesShapesPointSetsAndFitsHaveTheirOwnForms) {

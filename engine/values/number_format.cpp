@@ -67,7 +67,8 @@ std::string formatComplex(Complex z, int digits) {
 
 std::string digitsInBase(double absoluteWhole, int base) {
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    if (absoluteWhole < 1) return "0";
+    // An infinity would divide forever; callers show it as a word instead.
+    if (!(absoluteWhole >= 1) || !std::isfinite(absoluteWhole)) return "0";
     std::string out;
     double n = absoluteWhole;
     // Exact for safe integers; beyond 2^53 the digits follow the double's value.

@@ -4,6 +4,7 @@
 
 #include "engine/syntax/utf8.h"
 #include "graph/export/number_text.h"
+#include "graph/export/png_data.h"
 #include "graph/style/label_text.h"
 #include "graph/style/line_style.h"
 #include "graph/style/record_paint.h"
@@ -56,13 +57,23 @@ const char* anchorAttr(Anchor anchor) {
     return "start";
 }
 
-const char* baselineAttr(Baseline baseline) {
-    switch (baseline) {
-    case Baseline::Top: return "hanging";
-    case Baseline::Middle: return "central";
-    case Baseline::Bottom: return "alphabetic";
+// Where the alphabetic baseline lies below a label's y, for its font: text
+// is placed by its baseline, which every viewer honours, as the window and
+// the PNG export place it (the font's ascent below a top, the middle of
+// ascent and descent for a middle). dominant-baseline would say the same,
+// but common renderers ignore it. Ascent and descent in ems: IBM Plex Sans
+// for the screen fonts, Times New Roman (and its metric twins) for exam
+// figures.
+double baselineOffset(const Label& label, FigureStyle style, const Theme& theme) {
+    const bool plex = theme.font.find("IBM Plex Sans") != std::string::npos;
+    const double ascent = plex ? 1.025 : 0.891, descent = plex ? 0.275 : 0.216;
+    const double size = labelSize(label, style, theme);
+    switch (label.baseline) {
+    case Baseline::Top: return ascent * size;
+    case Baseline::Middle: return (ascent - descent) / 2 * size;
+    case Baseline::Bottom: return 0;
     }
-    return "alphabetic";
+    return 0;
 }
 
 std::size_t characters(std::string_view text) { return engine::decodeUtf8(text).size(); }
@@ -89,7 +100,7 @@ void writeFraction(std::vector<std::string>& out, const Label& label, const Frac
     std::string halo = haloAttrs(label, theme);
     auto text = [&](double x, double y, const char* anchor, double size, const std::string& body) {
         out.push_back("<text" + attr("x", x) + attr("y", y) + " text-anchor=\"" + anchor +
-                      "\" dominant-baseline=\"alphabetic\"" + common + attr("font-size", size) + halo + ">" +
+                      "\"" + common + attr("font-size", size) + halo + ">" +
                       escapeXml(body) + "</text>");
     };
     if (!parts.sign.empty()) text(x0, y0 + 0.32 * S, "start", S, parts.sign);
@@ -107,9 +118,8 @@ void writeLabel(std::vector<std::string>& out, const Label& label, const Scene& 
             writeFraction(out, label, *parts, theme, colour);
             return;
         }
-    std::string open = "<text" + attr("x", label.x) + attr("y", label.y) + " text-anchor=\"" +
-                       anchorAttr(label.anchor) + "\" dominant-baseline=\"" + baselineAttr(label.baseline) + "\"" +
-                       attr("fill", colour);
+    std::string open = "<text" + attr("x", label.x) + attr("y", label.y + baselineOffset(label, scene.style, theme)) +
+                       " text-anchor=\"" + anchorAttr(label.anchor) + "\"" + attr("fill", colour);
     bool math = typesetAsMath(label, scene.style);
     if (!math && scene.style == FigureStyle::Exam && theme.mathFont != theme.font)
         open += attr("font-family", theme.mathFont);
@@ -158,11 +168,22 @@ std::string escapeXml(std::string_view text) {
 std::string sceneToSvg(const Scene& scene, const Theme& theme, std::string_view extra) {
     const FigureStyle style = scene.style;
     std::vector<std::string> out;
-    out.push_back("<svg xmlns=\"http://www.w3.org/2000/svg\"" + attr("width", scene.width) +
+    // xlink:href, which SVG 1.1 viewers need for the colouring's image.
+    const std::string xlink = scene.image ? " xmlns:xlink=\"http://www.w3.org/1999/xlink\"" : "";
+    out.push_back("<svg xmlns=\"http://www.w3.org/2000/svg\"" + xlink + attr("width", scene.width) +
                   attr("height", scene.height) + attr("viewBox", "0 0 " + num(scene.width) + " " + num(scene.height)) +
                   attr("font-family", theme.font) + attr("font-size", theme.fontSize) + ">");
     if (theme.background) out.push_back("<rect width=\"100%\" height=\"100%\"" + attr("fill", *theme.background) + "/>");
     if (!extra.empty()) out.emplace_back(extra);
+    // The complex colouring, as the window shows it: the cells as one image
+    // scaled by their step, smoothed.
+    if (scene.image) {
+        const std::string uri = pngDataUri(*scene.image);
+        if (!uri.empty())
+            out.push_back("<image x=\"0\" y=\"0\"" + attr("width", scene.image->width * scene.image->step) +
+                          attr("height", scene.image->height * scene.image->step) +
+                          " preserveAspectRatio=\"none\" xlink:href=\"" + uri + "\"/>");
+    }
 
     if (!scene.gridMinor.empty()) out.push_back(strokePath(segmentPath(scene.gridMinor), theme.gridMinor, kGridWidth) + "/>");
     if (!scene.gridMajor.empty()) out.push_back(strokePath(segmentPath(scene.gridMajor), theme.gridMajor, kGridWidth) + "/>");

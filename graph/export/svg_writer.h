@@ -1,6 +1,6 @@
 // A scene as SVG text: the vector and PNG exports, worksheet figures and
 // project thumbnails all come through here. The complex-colouring image is
-// left out (it only exists on the canvas).
+// embedded as a PNG, so the figure shows what the window shows.
 #pragma once
 
 #include "graph/scene/scene.h"

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -400,11 +402,131 @@ double segmentDistance(WorldPoint p, const engine::Point2& a, const engine::Poin
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
+// A drawn line as g(x, y) = 0, for refining crossings that have no closed
+// form: an implicit curve, or anything crossing one. NaN where the line
+// has no point (outside its restriction).
+using ZeroSet = std::function<double(double, double)>;
+
+std::optional<ZeroSet> zeroSetOf(const engine::Graphable& graphable, WorldPoint w) {
+    if (const auto* implicit = graphable.as<engine::ImplicitGraph>()) {
+        const engine::CompiledFunction& fn = implicit->fn;
+        const engine::GraphMask& mask = graphable.mask;
+        return ZeroSet([fn, mask](double x, double y) {
+            const double xy[2] = {x, y};
+            double v = fn(std::span<const double>(xy, 2));
+            if (mask && !mask(x, y, kNaN)) return kNaN;
+            return v;
+        });
+    }
+    std::optional<AnalyticShape> shape = analyticShapeAt(graphable, w);
+    if (!shape) return std::nullopt;
+    if (const auto* f = std::get_if<FunctionShape>(&*shape))
+        return ZeroSet([f = *f](double x, double y) { return y - f(x); });
+    if (const auto* l = std::get_if<LineShape>(&*shape))
+        return ZeroSet([l = *l](double x, double y) { return cross(l.b.x - l.a.x, l.b.y - l.a.y, x - l.a.x, y - l.a.y); });
+    const auto& c = std::get<CircleShape>(*shape);
+    return ZeroSet([c](double x, double y) { return std::hypot(x - c.c.x, y - c.c.y) - c.r; });
+}
+
+// Newton's method on both zero sets at once from `near`; the point where it
+// settles, or nothing when it does not.
+std::optional<WorldPoint> commonZero(const ZeroSet& g1, const ZeroSet& g2, WorldPoint near) {
+    double x = near.x, y = near.y;
+    for (int i = 0; i < 40; ++i) {
+        const double a = g1(x, y), b = g2(x, y);
+        if (!std::isfinite(a) || !std::isfinite(b)) return std::nullopt;
+        const double hx = 1e-7 * std::max(1.0, std::abs(x)), hy = 1e-7 * std::max(1.0, std::abs(y));
+        const double ax = (g1(x + hx, y) - g1(x - hx, y)) / (2 * hx), ay = (g1(x, y + hy) - g1(x, y - hy)) / (2 * hy);
+        const double bx = (g2(x + hx, y) - g2(x - hx, y)) / (2 * hx), by = (g2(x, y + hy) - g2(x, y - hy)) / (2 * hy);
+        const double det = ax * by - ay * bx;
+        if (!std::isfinite(det) || det == 0) return std::nullopt;
+        const double dx = (a * by - b * ay) / det, dy = (b * ax - a * bx) / det;
+        x -= dx;
+        y -= dy;
+        if (std::abs(dx) <= 1e-14 * std::max(1.0, std::abs(x)) && std::abs(dy) <= 1e-14 * std::max(1.0, std::abs(y)))
+            return WorldPoint{x, y};
+    }
+    // Converged as far as rounding lets it, or not at all: judged by how far
+    // the point still is from both sets.
+    if (std::abs(g1(x, y)) <= 1e-9 * std::max(1.0, std::abs(x) + std::abs(y)) &&
+        std::abs(g2(x, y)) <= 1e-9 * std::max(1.0, std::abs(x) + std::abs(y)))
+        return WorldPoint{x, y};
+    return std::nullopt;
+}
+
 struct Group {
     std::string id;
     Segments segs;
     std::optional<SegmentIndex> index;
 };
+
+bool nearlyEqual(double a, double b) {
+    return std::isfinite(a) && std::isfinite(b) && std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
+}
+
+bool onLine(WorldPoint p, const LineShape& l) {
+    const double dx = l.b.x - l.a.x, dy = l.b.y - l.a.y;
+    const double len = std::hypot(dx, dy);
+    return len > 0 && std::abs(cross(dx, dy, p.x - l.a.x, p.y - l.a.y)) <= 1e-9 * len * std::max(1.0, len);
+}
+
+// Whether the two exact shapes are one and the same curve around w (over a
+// few pixels either side): there they have no crossing, only a common stretch.
+std::optional<bool> shapesCoincide(const AnalyticShape& s1, const AnalyticShape& s2, WorldPoint w, double px) {
+    const auto* f1 = std::get_if<FunctionShape>(&s1);
+    const auto* f2 = std::get_if<FunctionShape>(&s2);
+    const auto* l1 = std::get_if<LineShape>(&s1);
+    const auto* l2 = std::get_if<LineShape>(&s2);
+    const auto* c1 = std::get_if<CircleShape>(&s1);
+    const auto* c2 = std::get_if<CircleShape>(&s2);
+    if ((f1 || l1) && (f2 || l2) && (f1 || f2)) {
+        auto value = [](const FunctionShape* f, const LineShape* l, double x) {
+            if (f) return (*f)(x);
+            if (l->a.x == l->b.x) return kNaN;
+            return l->a.y + (x - l->a.x) * (l->b.y - l->a.y) / (l->b.x - l->a.x);
+        };
+        auto same = [&](double k) { return nearlyEqual(value(f1, l1, w.x + k * px), value(f2, l2, w.x + k * px)); };
+        // One side is enough: where a common stretch ends the curves part
+        // without crossing.
+        return same(0) && ((same(-3) && same(-6)) || (same(3) && same(6)));
+    }
+    if (l1 && l2) return onLine(l2->a, *l1) && onLine(l2->b, *l1);
+    if (c1 && c2)
+        return nearlyEqual(c1->c.x, c2->c.x) && nearlyEqual(c1->c.y, c2->c.y) && nearlyEqual(c1->r, c2->r);
+    return std::nullopt; // a circle and a function or line: can't tell here
+}
+
+double pointSegmentDistance(double px, double py, const double* s) {
+    const double dx = s[2] - s[0], dy = s[3] - s[1];
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((px - s[0]) * dx + (py - s[1]) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (s[0] + t * dx), py - (s[1] + t * dy));
+}
+
+// Without exact forms: whether every vertex of a within a few pixels of p
+// lies on a drawn segment of b, as where the same curve is drawn twice.
+bool drawnTogether(const Segments& a, const Segments& b, ScreenPoint p) {
+    constexpr double kRadius = 6, kOn = 0.01;
+    int near = 0;
+    for (std::size_t i = 0; i + 3 < a.size(); i += 4) {
+        for (int end = 0; end < 2; ++end) {
+            const double vx = a[i + 2 * end], vy = a[i + 2 * end + 1];
+            if (screenDistance(vx, vy, p.x, p.y) > kRadius) continue;
+            bool on = false;
+            for (std::size_t j = 0; j + 3 < b.size() && !on; j += 4) {
+                const double* o = &b[j];
+                if (std::max(o[0], o[2]) < vx - kOn || std::min(o[0], o[2]) > vx + kOn ||
+                    std::max(o[1], o[3]) < vy - kOn || std::min(o[1], o[3]) > vy + kOn)
+                    continue;
+                on = pointSegmentDistance(vx, vy, o) <= kOn;
+            }
+            if (!on) return false;
+            ++near;
+        }
+    }
+    return near >= 4;
+}
 
 // The exact form of a shape near w (see analyticShapeAt).
 std::optional<AnalyticShape> analyticShapeOf(const engine::Shape& s, WorldPoint w) {
@@ -577,15 +699,29 @@ std::vector<Crossing> findCrossings(const Scene& scene, const engine::Graphables
         for (const ScreenPoint& p :
              crossingsAgainst(first.segs, first.index->chunks(), *second.index, kCrossingsPerPair)) {
             WorldPoint w = toWorld(vp, p.x, p.y);
+            std::optional<bool> coincide;
             if (g1 && g2) {
                 std::optional<AnalyticShape> s1 = analyticShapeAt(*g1, w);
                 std::optional<AnalyticShape> s2 = analyticShapeAt(*g2, w);
+                if (s1 && s2) coincide = shapesCoincide(*s1, *s2, w, 1 / vp.scale);
+            }
+            if (!coincide) coincide = drawnTogether(first.segs, second.segs, p);
+            if (*coincide) continue;
+            if (g1 && g2) {
+                std::optional<AnalyticShape> s1 = analyticShapeAt(*g1, w);
+                std::optional<AnalyticShape> s2 = analyticShapeAt(*g2, w);
+                std::optional<WorldPoint> exact;
                 if (s1 && s2) {
-                    std::optional<WorldPoint> exact = exactCrossing(*s1, *s2, w, 3 / vp.scale);
-                    if (exact && screenDistance(toScreenX(vp, exact->x), toScreenY(vp, exact->y), p.x, p.y) <=
-                                     kRefineReach)
-                        w = *exact;
+                    exact = exactCrossing(*s1, *s2, w, 3 / vp.scale);
+                } else if (g1->as<engine::ImplicitGraph>() || g2->as<engine::ImplicitGraph>()) {
+                    // A contour's crossing is read off 4 px cells: refined on
+                    // the formulas themselves.
+                    std::optional<ZeroSet> z1 = zeroSetOf(*g1, w), z2 = zeroSetOf(*g2, w);
+                    if (z1 && z2) exact = commonZero(*z1, *z2, w);
                 }
+                if (exact && screenDistance(toScreenX(vp, exact->x), toScreenY(vp, exact->y), p.x, p.y) <=
+                                 kRefineReach)
+                    w = *exact;
             }
             w = {snapCoordinate(w.x), snapCoordinate(w.y)};
             const ScreenPoint s{toScreenX(vp, w.x), toScreenY(vp, w.y)};

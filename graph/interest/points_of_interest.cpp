@@ -61,19 +61,48 @@ template <class G> std::optional<double> bisect(const G& g, double a, double b, 
 
 // Zeros of g from its samples gs at xs. A sign change between values beyond
 // four view heights is a pole or a jump, not a zero, and is not searched.
+// Where g stops having values between a (finite there) and b (not), when it
+// runs down to 0 there: sqrt(4 - x^2) meets the axis at the end of its domain.
+template <class G> std::optional<double> zeroAtDomainEnd(const G& g, double a, double b, double ga) {
+    double lo = a, hi = b;
+    for (int i = 0; i < 80 && lo != hi; ++i) {
+        double m = 0.5 * (lo + hi);
+        if (m == lo || m == hi) break;
+        if (std::isfinite(g(m))) lo = m;
+        else hi = m;
+    }
+    double v = g(lo);
+    if (std::isfinite(v) && std::abs(v) < 1e-6 * std::max(1.0, std::abs(ga))) return lo;
+    return std::nullopt;
+}
+
+// domainEnds: also where g runs down to 0 at the end of its domain (for a
+// curve's own zeros; two curves meeting where one of them ends are not
+// searched for).
 template <class G>
 void zerosOf(const std::vector<double>& xs, const std::vector<double>& gs, const G& g, double H,
-             std::vector<double>& out) {
-    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
-        double ga = gs[i], gb = gs[i + 1];
-        if (!std::isfinite(ga) || !std::isfinite(gb)) continue;
+             std::vector<double>& out, bool domainEnds) {
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        double ga = gs[i];
+        const bool last = i + 1 == xs.size();
+        double gb = last ? kNaN : gs[i + 1];
         if (ga == 0) {
             // A stretch lying on the axis (or two curves that coincide) is
-            // not a list of zeros; only a zero sample on its own is.
+            // not a list of zeros; only a zero sample on its own is, also
+            // at the edge of the view or of the domain.
             bool run = (i > 0 && gs[i - 1] == 0) || gb == 0;
             if (!run) out.push_back(xs[i]);
             continue;
         }
+        if (last) break;
+        if (domainEnds && std::isfinite(ga) != std::isfinite(gb)) {
+            const bool fromLeft = std::isfinite(ga);
+            if (auto end = zeroAtDomainEnd(g, fromLeft ? xs[i] : xs[i + 1], fromLeft ? xs[i + 1] : xs[i],
+                                           fromLeft ? ga : gb))
+                out.push_back(*end);
+            continue;
+        }
+        if (!std::isfinite(ga) || !std::isfinite(gb)) continue;
         if (!oppositeSigns(ga, gb) || std::abs(ga) >= 4 * H || std::abs(gb) >= 4 * H) continue;
         std::optional<double> m = bisect(g, xs[i], xs[i + 1], ga);
         if (m && std::abs(g(*m)) < 1e-6 * std::max({1.0, std::abs(ga), std::abs(gb)})) out.push_back(*m);
@@ -118,6 +147,13 @@ std::vector<Extremum> extremaOf(const MaskedCurve& f, const std::vector<double>&
         bool isMax = y > yl && y >= yr;
         bool isMin = y < yl && y <= yr;
         if (!isMax && !isMin) continue;
+        if (y == yr) {
+            // Two equal samples either side of a peak make an extremum; a
+            // longer flat run (a step of floor(x)) does not, nor a run that
+            // goes on the same way after the tie.
+            double after = i + 2 < ys.size() ? ys[i + 2] : kNaN;
+            if (!std::isfinite(after) || after == y || (isMax ? after > y : after < y)) continue;
+        }
         double left = xs[i - 1], right = xs[i + 1];
         double x = goldenSection(f, left, right, isMax ? 1.0 : -1.0);
         // The golden section stalls wherever f is flat to the last bit; the
@@ -205,7 +241,7 @@ std::vector<PointOfInterest> findPointsOfInterest(const engine::Graphables& grap
 
     const std::vector<std::string> own{selected->id};
     std::vector<double> found;
-    zerosOf(xs, ys, f, H, found);
+    zerosOf(xs, ys, f, H, found, true);
     for (double x : found) add(x, InterestKind::XIntercept, own);
 
     for (const Extremum& e : extremaOf(f, xs, ys, extremaCount, h, H)) {
@@ -229,7 +265,7 @@ std::vector<PointOfInterest> findPointsOfInterest(const engine::Graphables& grap
             if (std::abs(diff[i]) <= 1e-12 * std::max(1.0, std::abs(ys[i]))) diff[i] = 0;
         }
         found.clear();
-        zerosOf(xs, diff, [&](double x) { return f(x) - g(x); }, H, found);
+        zerosOf(xs, diff, [&](double x) { return f(x) - g(x); }, H, found, false);
         const std::vector<std::string> ids{selected->id, other.id};
         for (double x : found) add(x, InterestKind::Intersection, ids);
     }

@@ -39,10 +39,10 @@ bool farOutside(const Viewport& vp, double sx, double sy, double margin) {
 // A guide's label text: the person's replacement, nothing at 0, else the
 // coordinate.
 std::string guideLabelText(const std::optional<std::string>* replacement, double value,
-                           const SceneOptions& options) {
+                           const SceneOptions& options, double scale) {
     if (replacement) return **replacement;
     if (value == 0) return {};
-    return options.coordText(value);
+    return options.coordText(value, scale);
 }
 
 void addGuides(Scene& scene, const engine::Graphable& g, const engine::PointGraph& p, double sx, double sy,
@@ -59,7 +59,7 @@ void addGuides(Scene& scene, const engine::Graphable& g, const engine::PointGrap
         auto [shown, replacement] = lookup(key);
         if (std::fabs(sy - axisY) > 1 && shown) {
             scene.guides.insert(scene.guides.end(), {sx, sy, sx, axisY});
-            std::string text = guideLabelText(replacement, p.x, options);
+            std::string text = guideLabelText(replacement, p.x, options, vp.scale);
             if (!text.empty()) {
                 bool above = p.y >= 0;
                 scene.labels.push_back(Label{sx, above ? axisY + 5 : axisY - 5, text, LabelKind::Guide,
@@ -73,7 +73,7 @@ void addGuides(Scene& scene, const engine::Graphable& g, const engine::PointGrap
         auto [shown, replacement] = lookup(key);
         if (std::fabs(sx - axisX) > 1 && shown) {
             scene.guides.insert(scene.guides.end(), {sx, sy, axisX, sy});
-            std::string text = guideLabelText(replacement, p.y, options);
+            std::string text = guideLabelText(replacement, p.y, options, vp.scale);
             if (!text.empty()) {
                 bool right = p.x >= 0;
                 scene.labels.push_back(Label{right ? axisX - 6 : axisX + 6, sy, text, LabelKind::Guide,
@@ -158,7 +158,7 @@ void addPoints(Scene& scene, const engine::Graphables& graphables, const Viewpor
             if (!g.label.empty()) addPlacedLabel(scene, sx, sy, 8, g.label, centroid, fontSize);
         } else if (options.pointLabels) {
             std::string text = g.label.empty() ? std::string() : g.label + " ";
-            text += "(" + options.coordText(p->x) + ", " + options.coordText(p->y) + ")";
+            text += withMinusSign("(" + options.coordText(p->x, vp.scale) + ", " + options.coordText(p->y, vp.scale) + ")");
             addPlacedLabel(scene, sx, sy, 10, std::move(text), centroid, fontSize);
         }
     }
@@ -183,6 +183,9 @@ void addCurveNames(Scene& scene, const engine::Graphables& graphables, const Sce
 
     for (const auto& g : graphables) {
         if (!namedKind(g) || g.label.empty()) continue;
+        // A case-by-case definition ({x < 1: x, 2}) has no one-line name:
+        // its source would be set across the curves, so it gets none.
+        if (g.label.find('{') != std::string::npos) continue;
         const CurveRecord* record = nullptr;
         for (const auto& c : scene.curves)
             if (c.id == g.id) {

@@ -2,7 +2,11 @@
 
 #include "graph/qt/scene_image.h"
 
+#include "engine/support/raster_limit.h"
+
 #include <QGuiApplication>
+
+#include <cmath>
 
 namespace graph {
 
@@ -15,6 +19,12 @@ bool prepareDrawing() {
     static char* argv[] = {name, nullptr};
     new QGuiApplication(argc, argv); // lives until the process ends
     return true;
+}
+
+std::optional<std::string> pngSizeProblem(const Scene& scene, double factor) {
+    double w = std::round(scene.width * factor), h = std::round(scene.height * factor);
+    if (engine::rasterSizeFits(w, h)) return std::nullopt;
+    return engine::rasterSizeMessage(w, h);
 }
 
 std::optional<std::string> scenePngBytes(const Scene& scene, const Theme& theme, double factor) {

@@ -16,8 +16,12 @@ namespace graph {
 // host does). False when a non-GUI application already runs.
 bool prepareDrawing();
 
+// Why the scene can't be drawn at `factor` times its size (too many pixels
+// for memory), or nothing when it can.
+std::optional<std::string> pngSizeProblem(const Scene& scene, double factor);
+
 // The scene drawn over white at `factor` times its size, as PNG bytes;
-// nothing when it cannot be drawn.
+// nothing when it cannot be drawn (pngSizeProblem says why when it is the size).
 std::optional<std::string> scenePngBytes(const Scene& scene, const Theme& theme, double factor);
 
 } // namespace graph

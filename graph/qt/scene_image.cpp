@@ -4,6 +4,8 @@
 
 #include "graph/qt/scene_painter.h"
 
+#include "engine/support/raster_limit.h"
+
 #include <QBuffer>
 #include <QPainter>
 
@@ -15,7 +17,7 @@ QImage sceneImage(const Scene& scene, const Theme& theme, double factor) {
     if (!(factor > 0) || !std::isfinite(factor)) return {};
     double w = std::round(scene.width * factor), h = std::round(scene.height * factor);
     // Keep absurd sizes from asking for gigabytes.
-    if (!(w >= 1 && h >= 1) || w > 32768 || h > 32768) return {};
+    if (!engine::rasterSizeFits(w, h)) return {};
     QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return {};
     image.fill(Qt::white);

@@ -13,6 +13,9 @@
 #include "engine/support/visit.h"
 
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace graph {
 
@@ -58,6 +61,35 @@ bool nearArea(const Viewport& vp, double px, double py, double margin) {
     return px >= -margin && px <= vp.width + margin && py >= -margin && py <= vp.height + margin;
 }
 
+// A function with values only at whole numbers (binompdf(4, 0.5, x),
+// poissonpdf(2, x)) has no two neighbouring samples to join: its values, as
+// points, where it is defined at whole numbers in view and nowhere between
+// them. Nothing for any other function, or when the whole numbers in view
+// lie closer than a pixel.
+std::vector<std::pair<double, double>> wholeNumberValues(const engine::CurveGraph& c, const engine::GraphMask& mask,
+                                                         double lo, double hi, double pixelsPerUnit) {
+    const double first = std::ceil(lo), last = std::floor(hi);
+    if (!(last >= first) || !(pixelsPerUnit >= 1) || last - first > 4000) return {};
+    auto value = [&](double t) {
+        double v = c.fn(t);
+        if (!std::isfinite(v)) return v;
+        bool byX = c.dir == engine::CurveDir::Y;
+        if (mask && !mask(byX ? t : v, byX ? v : t, std::numeric_limits<double>::quiet_NaN()))
+            return std::numeric_limits<double>::quiet_NaN();
+        return v;
+    };
+    std::vector<std::pair<double, double>> out;
+    for (double k = first; k <= last; ++k) {
+        double v = value(k);
+        if (!std::isfinite(v)) continue;
+        // Between whole numbers it must have no value at all.
+        if (std::isfinite(value(k + 0.5)) || std::isfinite(value(k - 0.37)) || std::isfinite(value(k + 1e-6)))
+            return {};
+        out.emplace_back(k, v);
+    }
+    return out;
+}
+
 void addExplicitCurve(Scene& scene, const engine::Graphable& g, const engine::CurveGraph& c,
                       const Viewport& vp, const SceneOptions& options) {
     const bool byX = c.dir == engine::CurveDir::Y;
@@ -84,7 +116,24 @@ void addExplicitCurve(Scene& scene, const engine::Graphable& g, const engine::Cu
             addFill(scene, g, options, inequalityPolygons(lines, c.dir, c.op, vp), {});
         }
     }
+    const bool empty = lines.empty();
     addCurveRecord(scene, g, options, isStrict(c.op), std::move(lines), {});
+
+    if (empty && c.op == RelOp::Eq) {
+        for (const auto& [t, v] : wholeNumberValues(c, g.mask, byX ? xmin(vp) : ymin(vp), byX ? xmax(vp) : ymax(vp),
+                                                    vp.scale)) {
+            double px = byX ? toScreenX(vp, t) : toScreenX(vp, v);
+            double py = byX ? toScreenY(vp, v) : toScreenY(vp, t);
+            if (!std::isfinite(px) || !std::isfinite(py) || !nearArea(vp, px, py, 10)) continue;
+            PointRecord point;
+            point.id = g.id;
+            point.x = px;
+            point.y = py;
+            point.series = options.seriesOf(g.id);
+            point.colored = true;
+            scene.points.push_back(std::move(point));
+        }
+    }
 
     for (const auto& dot : edges.dots) {
         double px = byX ? toScreenX(vp, dot.t) : toScreenX(vp, dot.v);

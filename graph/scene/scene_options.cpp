@@ -7,8 +7,8 @@
 
 namespace graph {
 
-std::string SceneOptions::coordText(double v) const {
-    return coord ? coord(v) : formatCoord(v);
+std::string SceneOptions::coordText(double v, double scale) const {
+    return coord ? coord(v, scale) : formatCoord(v, scale);
 }
 
 SceneOptions withLookupsAnswered(const SceneOptions& options, const engine::Graphables& lines) {
@@ -37,11 +37,11 @@ SceneOptions withLookupsAnswered(const SceneOptions& options, const engine::Grap
     return answered;
 }
 
-std::function<std::string(double)> coordinateFormatter(engine::NumberForm form) {
-    if (form == engine::NumberForm::Decimal) return formatCoord;
-    return [](double v) {
+std::function<std::string(double, double)> coordinateFormatter(engine::NumberForm form) {
+    if (form == engine::NumberForm::Decimal) return [](double v, double scale) { return formatCoord(v, scale); };
+    return [](double v, double scale) {
         if (auto exact = engine::coordinateText(v)) return *exact;
-        return formatCoord(v);
+        return formatCoord(v, scale);
     };
 }
 

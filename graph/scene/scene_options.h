@@ -37,7 +37,9 @@ struct SceneOptions {
     // Guide key ("<id>:x", "<id>:y") → replacement text, or nullopt when the
     // person deleted that guide.
     std::map<std::string, std::optional<std::string>> guideText;
-    std::function<std::string(double)> coord; // unset means formatCoord
+    // The text of a coordinate at a view's scale (pixels per unit); unset
+    // means formatCoord.
+    std::function<std::string(double value, double scale)> coord;
     double sampleStep = 1;                    // screen pixels between samples; exports use 0.5
     // Screen pixels sampled past each edge for curves y = f(x) and x = f(y),
     // so that steep strokes leave the plane whole; the live plane and the
@@ -48,7 +50,7 @@ struct SceneOptions {
     FrameOptions frameOptions() const { return {style, axes, grid, piTicks, examTicks}; }
     int seriesOf(const std::string& id) const { return series ? series(id) : 0; }
     bool isHidden(const std::string& id) const { return hidden && hidden(id); }
-    std::string coordText(double v) const;
+    std::string coordText(double v, double scale) const;
 };
 
 // The same options with the lookups that read the lines' owner (palette
@@ -60,7 +62,8 @@ SceneOptions withLookupsAnswered(const SceneOptions& options, const engine::Grap
 
 // The coordinate text of point labels in a number form: in the exact form
 // integers as they are, else an exact fraction, root or multiple of π when
-// the number is one, else formatCoord; in the decimal form formatCoord.
-std::function<std::string(double)> coordinateFormatter(engine::NumberForm form);
+// the number is one (and a fraction no longer than its decimal), else
+// formatCoord at the view's scale; in the decimal form formatCoord.
+std::function<std::string(double, double)> coordinateFormatter(engine::NumberForm form);
 
 } // namespace graph

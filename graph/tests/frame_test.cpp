@@ -49,9 +49,9 @@ TEST(Frame, DefaultViewHasGridAxesAndEvenNumbers) {
     EXPECT_TRUE(f.arrows.empty());
     EXPECT_TRUE(f.ticks.empty());
 
-    EXPECT_EQ(rowTexts(f, 304), (Texts{"-8", "-6", "-4", "-2", "2", "4", "6", "8"}));
+    EXPECT_EQ(rowTexts(f, 304), (Texts{"\u22128", "\u22126", "\u22124", "\u22122", "2", "4", "6", "8"}));
     // Columns are listed bottom-up, from ymin.
-    EXPECT_EQ(columnTexts(f, 394), (Texts{"-6", "-4", "-2", "2", "4", "6"}));
+    EXPECT_EQ(columnTexts(f, 394), (Texts{"\u22126", "\u22124", "\u22122", "2", "4", "6"}));
     const Label& zero = f.labels.back();
     EXPECT_EQ(zero.text, "0");
     EXPECT_EQ(zero.x, 394);
@@ -110,7 +110,7 @@ TEST(Frame, PiTicksLabelTheXAxisInMultiplesOfPi) {
     // Scale 100: major 1, so the π step is π/2; x spans −4 … 4.
     Frame f = buildFrame(view(0, 0, 100), options);
     EXPECT_EQ(rowTexts(f, 304), (Texts{"\u2212π", "\u2212π/2", "π/2", "π"}));
-    EXPECT_EQ(columnTexts(f, 394), (Texts{"-2", "-1", "1", "2"}));
+    EXPECT_EQ(columnTexts(f, 394), (Texts{"\u22122", "\u22121", "1", "2"}));
     // Vertical major lines at the π step, minor ones halfway between.
     std::set<double> majorX, minorX;
     for (std::size_t i = 0; i < f.gridMajor.size(); i += 4)
@@ -167,8 +167,8 @@ TEST(Frame, ExamNumbersAreNeverFinerThanOne) {
     options.examTicks = ExamTicks::Integers;
     // Scale 200 on exam: major 0.5, numbers every 1 over x −2 … 2.
     Frame f = buildFrame(view(0, 0, 200), options);
-    EXPECT_EQ(rowTexts(f, 304), (Texts{"-1", "1"}));
-    EXPECT_EQ(columnTexts(f, 394), (Texts{"-1", "1"}));
+    EXPECT_EQ(rowTexts(f, 304), (Texts{"\u22121", "1"}));
+    EXPECT_EQ(columnTexts(f, 394), (Texts{"\u22121", "1"}));
     // One tick mark per number, across the axis.
     EXPECT_EQ(f.ticks, (Segments{200, 296, 200, 304, 600, 296, 600, 304, 396, 500, 404, 500, 396, 100, 404, 100}));
     // No "0" on exam figures: the origin is "O".

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace graph {
 namespace {
@@ -185,6 +186,107 @@ TEST(GraphLines, CurvesThatCoincideOrLieOnTheAxisListNoPointsAlongThem) {
         }
 }
 
+TEST(GraphLines, CurvesThatCoincideHaveNoCrossingsAlongThem) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<double> xs; // the crossings that are real, by x
+    };
+    const Case cases[] = {
+        {{"let f(x) = x^3 - 3x", "y = f(x)"}, {}},
+        {{"let f(x) = x^3 - 3x", "y = f(x)", "y = x"}, {-2, 0, 2}},
+        {{"circle((0, 0), 2)", "circle((0, 0), 2)", "y = 0"}, {-2, 2}},
+        // no exact forms: what is drawn twice coincides on screen
+        {{"x^2 + y^2 = 4", "x^2 + y^2 = 4"}, {}},
+        // one stretch in common; where the lines part they cross once
+        {{"y = {x < 1: x, 2 - x}", "y = x"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        Lines lines(c.lines);
+        Scene s = lines.scene(kView);
+        auto crossings = findCrossings(s, lines.program.graphables(), kView, std::nullopt);
+        std::vector<double> xs;
+        for (const auto& p : crossings) xs.push_back(p.x);
+        std::sort(xs.begin(), xs.end());
+        ASSERT_EQ(xs.size(), c.xs.size());
+        for (size_t k = 0; k < xs.size(); ++k) EXPECT_NEAR(xs[k], c.xs[k], 1e-9);
+    }
+}
+
+TEST(GraphLines, CrossingsWithAnImplicitCurveAreRefinedOnItsFormula) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<std::pair<double, double>> points; // closed forms, by x
+    };
+    const double u = (1 + std::sqrt(13.0)) / 2; // x^2 of x^2 + (x^2 - 1)^2 = 4
+    const double a = std::sqrt(2 - std::sqrt(3.0)), b = std::sqrt(2 + std::sqrt(3.0)); // x^2 + 1/x^2 = 4
+    const Case cases[] = {
+        {{"x^2 + y^2 = 4", "y = x^2 - 1"}, {{-std::sqrt(u), u - 1}, {std::sqrt(u), u - 1}}},
+        {{"x^2 + y^2 = 4", "line((-3, 1), (3, 1))"}, {{-std::sqrt(3.0), 1}, {std::sqrt(3.0), 1}}},
+        {{"x^2 + y^2 = 4", "x y = 1"}, {{-b, -1 / b}, {-a, -1 / a}, {a, 1 / a}, {b, 1 / b}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        Lines lines(c.lines);
+        Scene s = lines.scene(kView);
+        auto crossings = findCrossings(s, lines.program.graphables(), kView, std::nullopt);
+        std::sort(crossings.begin(), crossings.end(), [](const Crossing& p, const Crossing& q) { return p.x < q.x; });
+        ASSERT_EQ(crossings.size(), c.points.size());
+        for (size_t k = 0; k < crossings.size(); ++k) {
+            EXPECT_NEAR(crossings[k].x, c.points[k].first, 1e-9);
+            EXPECT_NEAR(crossings[k].y, c.points[k].second, 1e-9);
+        }
+    }
+}
+
+TEST(GraphLines, FunctionsOfWholeNumbersAreDrawnAsPoints) {
+    // Probabilities, 0 outside the support: every whole number in view
+    // (x from -10 to 10) has a value.
+    auto binomial = [](int k) {
+        return k < 0 || k > 4 ? 0 : std::tgamma(5) / (std::tgamma(k + 1) * std::tgamma(5 - k)) / 16;
+    };
+    auto poisson = [](int k) { return k < 0 ? 0 : std::exp(-2.0) * std::pow(2.0, k) / std::tgamma(k + 1); };
+    struct Case {
+        const char* line;
+        int first, last;
+        std::function<double(int)> value;
+    };
+    const Case cases[] = {
+        {"y = binompdf(4, 0.5, x)", -10, 10, binomial},
+        {"y = poissonpdf(2, x)", -10, 10, poisson},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Lines lines({c.line});
+        Scene s = lines.scene(kView);
+        EXPECT_EQ(curveOf(s, "L1"), nullptr) << "no line to draw";
+        ASSERT_EQ(s.points.size(), static_cast<size_t>(c.last - c.first + 1));
+        for (int k = c.first; k <= c.last; ++k) {
+            const PointRecord& p = s.points[static_cast<size_t>(k - c.first)];
+            EXPECT_EQ(p.id, "L1");
+            EXPECT_TRUE(p.colored);
+            EXPECT_NEAR(toWorldX(kView, p.x), k, 1e-9);
+            EXPECT_NEAR(toWorldY(kView, p.y), c.value(k), 1e-9);
+        }
+    }
+    // A curve with gaps, or one whose whole numbers lie closer than a pixel,
+    // is not a set of points.
+    Lines gaps({"y = sqrt(x - 3)", "y = {x > 100: 1}"});
+    EXPECT_TRUE(gaps.scene(kView).points.empty());
+    EXPECT_TRUE(Lines({"y = binompdf(4, 0.5, x)"}).scene({0, 0, 0.5, 800, 600}).points.empty());
+}
+
+TEST(GraphLines, ExamCurveNamesLeaveOutCaseByCaseLines) {
+    Lines lines({"y = {x < -2: -3, x < 1: x, 2}", "y = x^2 - 4", "y = {x < 0: x^2, x} {x > -4}"});
+    SceneOptions options;
+    options.style = FigureStyle::Exam;
+    Scene s = lines.scene({0, 0, 40, 600, 400}, options);
+    std::vector<std::string> names;
+    for (const auto& l : s.labels)
+        if (l.kind == LabelKind::Curve) names.push_back(l.text);
+    EXPECT_EQ(names, std::vector<std::string>{"y = x^2 \u2212 4"});
+}
+
 TEST(GraphLines, PointLabelsFollowTheNumberForm) {
     Lines lines({"let P = (0.5, 3)"});
     SceneOptions exact;
@@ -199,6 +301,35 @@ TEST(GraphLines, PointLabelsFollowTheNumberForm) {
     };
     EXPECT_EQ(pointLabel(exact), "P (1/2, 3)");
     EXPECT_EQ(pointLabel(decimal), "P (0.5, 3)");
+}
+
+TEST(GraphLines, PointLabelsUseTheDigitsOfTheZoomAndShortDecimals) {
+    struct Case {
+        const char* line;
+        Viewport view;
+        const char* exact;
+        const char* decimal;
+    };
+    const Case cases[] = {
+        {"(0.00001, 0.00002)", {0, 0, 1e6, 800, 600}, "(0.00001, 0.00002)", "(0.00001, 0.00002)"},
+        {"(1000000.25, 3)", {1000000, 3, 40, 800, 600}, "(1000000.25, 3)", "(1000000.25, 3)"},
+        {"(9.9, 7.4)", {9, 7, 40, 800, 600}, "(9.9, 7.4)", "(9.9, 7.4)"},
+        {"(1/3, 0.25)", kView, "(1/3, 1/4)", "(0.333, 0.25)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Lines lines({c.line});
+        for (auto [form, text] : {std::pair{engine::NumberForm::Exact, c.exact},
+                                  std::pair{engine::NumberForm::Decimal, c.decimal}}) {
+            SceneOptions options;
+            options.coord = coordinateFormatter(form);
+            Scene s = lines.scene(c.view, options);
+            auto label = std::find_if(s.labels.begin(), s.labels.end(),
+                                      [](const Label& l) { return l.kind == LabelKind::Point; });
+            ASSERT_NE(label, s.labels.end());
+            EXPECT_EQ(label->text, text);
+        }
+    }
 }
 
 } // namespace

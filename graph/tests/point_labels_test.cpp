@@ -154,7 +154,7 @@ TEST(Points, TwoLabelsArePushedApartFromTheirMidpoint) {
     ASSERT_EQ(scene.labels.size(), 2u);
     const Label& left = scene.labels[0];
     const Label& right = scene.labels[1];
-    EXPECT_EQ(left.text, "A (-2, 0)");
+    EXPECT_EQ(left.text, "A (\u22122, 0)"); // the typographic minus, as on the axes
     EXPECT_EQ(right.text, "(2, 0)");
     EXPECT_EQ(left.anchor, Anchor::End);
     EXPECT_LT(left.x, 320);
@@ -166,7 +166,7 @@ TEST(Points, TwoLabelsArePushedApartFromTheirMidpoint) {
 
 TEST(Points, ScreenLabelsFollowOptions) {
     SceneOptions options;
-    options.coord = [](double v) { return v < 0 ? std::string("neg") : std::string("pos"); };
+    options.coord = [](double v, double) { return v < 0 ? std::string("neg") : std::string("pos"); };
     Scene scene = withPoints({pointOf("a", 1, -1)}, options);
     ASSERT_EQ(scene.labels.size(), 1u);
     EXPECT_EQ(scene.labels[0].text, "(pos, neg)");

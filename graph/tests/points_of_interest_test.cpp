@@ -125,6 +125,43 @@ TEST(PointsOfInterest, IntersectionIsListedFromEitherCurve) {
     }
 }
 
+TEST(PointsOfInterest, ZerosAtTheEndOfTheDomainAndAtTheViewsEdge) {
+    struct Case {
+        const char* formula;
+        Viewport view;
+        std::vector<double> zeros;
+    };
+    const Case cases[] = {
+        {"sqrt(4 - x^2)", kView, {-2, 2}},
+        {"sqrt(4 - x^2)", {0.013, 0, 40, 800, 600}, {-2, 2}}, // no sample falls on ±2
+        {"sqrt(x)", {3, 0, 40, 800, 600}, {0}},               // 0 on the left edge, beside nothing
+        {"sqrt(4 - x^2)", {12, 0, 40, 800, 600}, {2}},         // 2 on the left edge, nothing right of it
+        {"sqrt(x) + 1", kView, {}},                             // ends above the axis
+        {"ln(x)", kView, {1}},                                  // ends at -inf
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.formula) + " at " + std::to_string(c.view.cx));
+        engine::Graphables gs{curveOf("a", c.formula)};
+        std::vector<double> zeros;
+        for (const PointOfInterest& p : findPointsOfInterest(gs, c.view, "a"))
+            if (p.kind == InterestKind::XIntercept) zeros.push_back(p.x);
+        EXPECT_EQ(zeros, c.zeros);
+    }
+}
+
+TEST(PointsOfInterest, FlatRunsAreNoExtrema) {
+    for (const char* formula : {"floor(x)", "ceil(x)", "-floor(x)", "round(x/2)", "-abs(floor(x))", "3"}) {
+        SCOPED_TRACE(formula);
+        engine::Graphables gs{curveOf("a", formula)};
+        auto points = findPointsOfInterest(gs, kView, "a");
+        EXPECT_EQ(count(points, InterestKind::Max) + count(points, InterestKind::Min), 0);
+    }
+    // A peak whose two middle samples tie is still one.
+    engine::Graphables peak{curveOf("a", "1 - (x - 0.025)^2")};
+    auto points = findPointsOfInterest(peak, kView, "a");
+    ASSERT_EQ(count(points, InterestKind::Max), 1);
+}
+
 TEST(PointsOfInterest, RestrictionHidesPointsOutsideIt) {
     engine::Graphable g = curveOf("a", "x^2 - 4");
     g.mask = [](double x, double, double) { return x > 0; };

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace graph {
@@ -224,10 +229,12 @@ TEST_F(SvgFullScene, WritesElementsInDrawingOrder) {
         "<circle cx=\"5\" cy=\"6\" r=\"4.5\" fill=\"" + theme.curves[2] + "\"/>",
         "<circle cx=\"7\" cy=\"8\" r=\"4.5\" fill=\"" + *theme.background + "\" stroke=\"" + theme.ink +
             "\" stroke-width=\"2\"/>",
-        "<text x=\"40\" y=\"55\" text-anchor=\"middle\" dominant-baseline=\"hanging\" fill=\"" + theme.muted +
+        // placed by the baseline: the top of a 10 px number is one ascent
+        // (1.025 em in IBM Plex Sans) above it
+        "<text x=\"40\" y=\"65.25\" text-anchor=\"middle\" fill=\"" + theme.muted +
             "\" stroke=\"" + *theme.halo +
             "\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\" font-size=\"10\">2</text>",
-        "<text x=\"195\" y=\"45\" text-anchor=\"end\" dominant-baseline=\"alphabetic\" fill=\"" + theme.ink +
+        "<text x=\"195\" y=\"45\" text-anchor=\"end\" fill=\"" + theme.ink +
             "\">x</text>",
         "</svg>",
     };
@@ -266,11 +273,11 @@ TEST(SvgWriter, ExamGuideFractionIsStacked) {
                              "Myeongjo&quot;, &quot;AppleMyungjo&quot;, serif\"";
     const std::string halo = " stroke=\"#ffffff\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
     const std::vector<std::string> expected = {
-        "<text x=\"40\" y=\"79.8\" text-anchor=\"start\" dominant-baseline=\"alphabetic\" fill=\"#000000\" " + font +
+        "<text x=\"40\" y=\"79.8\" text-anchor=\"start\" fill=\"#000000\" " + font +
             " font-size=\"15\"" + halo + ">\u2212</text>",
-        "<text x=\"58.15\" y=\"72\" text-anchor=\"middle\" dominant-baseline=\"alphabetic\" fill=\"#000000\" " + font +
+        "<text x=\"58.15\" y=\"72\" text-anchor=\"middle\" fill=\"#000000\" " + font +
             " font-size=\"13\"" + halo + ">13</text>",
-        "<text x=\"58.15\" y=\"87.14\" text-anchor=\"middle\" dominant-baseline=\"alphabetic\" fill=\"#000000\" " +
+        "<text x=\"58.15\" y=\"87.14\" text-anchor=\"middle\" fill=\"#000000\" " +
             font + " font-size=\"13\"" + halo + ">4</text>",
         "<rect x=\"49\" y=\"74.5\" width=\"18.3\" height=\"1\" fill=\"#000000\"/>",
     };
@@ -326,10 +333,64 @@ TEST(SvgWriter, EscapesTextAndAttributes) {
     EXPECT_TRUE(wellFormed(sceneToSvg(frac, examTheme())));
 }
 
-TEST(SvgWriter, LeavesTheComplexImageOut) {
+// The bytes of a base64 text.
+std::vector<std::uint8_t> fromBase64(const std::string& text) {
+    const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<std::uint8_t> out;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        if (c == '=') break;
+        bits = (bits << 6) | static_cast<std::uint32_t>(digits.find(c));
+        if ((count += 6) >= 8) {
+            count -= 8;
+            out.push_back(static_cast<std::uint8_t>(bits >> count));
+        }
+    }
+    return out;
+}
+
+TEST(SvgWriter, EmbedsTheComplexColouringAsAPng) {
     Scene s = sceneOf(10, 10);
-    s.image = ColourImage{2, 2, 2, std::vector<std::uint8_t>(16, 255)};
-    EXPECT_EQ(sceneToSvg(s, screenTheme(ThemeMode::Light)), sceneToSvg(sceneOf(10, 10), screenTheme(ThemeMode::Light)));
+    // 3 × 2 cells of 2 px, every cell its own colour
+    ColourImage image{3, 2, 2, {}};
+    for (int k = 0; k < 6; ++k) image.data.insert(image.data.end(), {std::uint8_t(40 * k), 7, std::uint8_t(255 - k), 255});
+    s.image = image;
+    const std::string svg = sceneToSvg(s, screenTheme(ThemeMode::Light));
+    EXPECT_TRUE(wellFormed(svg));
+    auto lines = linesOf(svg);
+    const std::string prefix = "<image x=\"0\" y=\"0\" width=\"6\" height=\"4\" preserveAspectRatio=\"none\" "
+                               "xlink:href=\"data:image/png;base64,";
+    // Under everything but the paper: the axes path comes after it.
+    auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("<image", 0) == 0; });
+    auto axes = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("<path", 0) == 0; });
+    ASSERT_NE(at, lines.end());
+    EXPECT_LT(at, axes);
+    ASSERT_EQ(at->rfind(prefix, 0), 0u) << *at;
+    const std::vector<std::uint8_t> png = fromBase64(at->substr(prefix.size(), at->size() - prefix.size() - 3));
+
+    // Read back: the header's size and kind, then the rows behind their
+    // filter bytes, cell for cell.
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+    auto u32 = [&](std::size_t from) {
+        return std::uint32_t{png[from]} << 24 | std::uint32_t{png[from + 1]} << 16 | std::uint32_t{png[from + 2]} << 8 |
+               png[from + 3];
+    };
+    EXPECT_EQ(u32(16), 3u);
+    EXPECT_EQ(u32(20), 2u);
+    EXPECT_EQ(png[24], 8);
+    EXPECT_EQ(png[25], 6); // RGBA
+    const std::size_t idat = 33;
+    ASSERT_EQ(std::string(png.begin() + idat + 4, png.begin() + idat + 8), "IDAT");
+    std::vector<std::uint8_t> rows(2 * (1 + 3 * 4));
+    uLongf size = rows.size();
+    ASSERT_EQ(uncompress(rows.data(), &size, png.data() + idat + 8, u32(idat)), Z_OK);
+    ASSERT_EQ(size, rows.size());
+    for (int y = 0; y < 2; ++y) {
+        EXPECT_EQ(rows[y * 13], 0);
+        for (int k = 0; k < 12; ++k) EXPECT_EQ(rows[y * 13 + 1 + k], image.data[y * 12 + k]);
+    }
 }
 
 } // namespace

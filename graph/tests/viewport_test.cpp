@@ -1,4 +1,5 @@
 // Viewport mappings, zoom, pan and fit, grid spacing and axis-number texts.
+#include "graph/viewport/frame.h"
 #include "graph/viewport/viewport.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <set>
+#include <string>
 
 namespace graph {
 namespace {
@@ -129,7 +132,7 @@ TEST(FormatTick, UsesTheStepsDecimalsOrExponentForm) {
         {0, 1, "0"},
         {1e-12, 1, "0"},
         {2, 2, "2"},
-        {-4, 2, "-4"},
+        {-4, 2, "\u22124"}, // the typographic minus, as π numbers have it
         {0.5, 0.5, "0.5"},
         {1, 0.5, "1"},
         {1.5, 0.5, "1.5"},
@@ -139,13 +142,42 @@ TEST(FormatTick, UsesTheStepsDecimalsOrExponentForm) {
         {100, 20, "100"},
         {1500000, 500000, "1.5e6"},
         {1000000, 500000, "1e6"},
-        {0.00002, 0.00001, "2e-5"},
-        {-0.00002, 0.00001, "-2e-5"},
-        {1234567, 1, "1.235e6"},
+        {0.00002, 0.00001, "2e\u22125"},
+        {-0.00002, 0.00001, "\u22122e\u22125"},
+        // as many digits as tell a number from its neighbours a step away
+        {1234567, 1, "1.234567e6"},
+        {1234567, 1000, "1.235e6"},
+        {1e15 + 100, 100, "1.0000000000001e15"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(formatTick(c.value, c.step), c.text);
+    }
+}
+
+TEST(FrameNumbers, AreDistinctAndInOneNotationAlongAnAxis) {
+    const Viewport views[] = {
+        {1e15, 1e15, 1, 800, 600},
+        {1234567, 0, 0.0004, 800, 600},
+        {0, 0, 2e6, 800, 600},
+        {0, 0, 40, 800, 600},
+        {999990, 0, 40, 800, 600}, // 999990 … 1000010
+    };
+    for (const Viewport& vp : views) {
+        SCOPED_TRACE(std::to_string(vp.cx) + " at " + std::to_string(vp.scale));
+        Frame frame = buildFrame(vp, FrameOptions{});
+        for (bool columns : {false, true}) {
+            std::set<std::string> texts;
+            int exponents = 0, count = 0;
+            for (const Label& l : frame.labels) {
+                if (l.kind != LabelKind::Tick || l.text == "0" || (l.baseline == Baseline::Middle) != columns)
+                    continue;
+                EXPECT_TRUE(texts.insert(l.text).second) << "repeated: " << l.text;
+                exponents += l.text.find('e') != std::string::npos;
+                ++count;
+            }
+            EXPECT_TRUE(exponents == 0 || exponents == count) << exponents << " of " << count;
+        }
     }
 }
 

@@ -206,11 +206,12 @@ Frame buildFrame(const Viewport& vp, const FrameOptions& options) {
     const double xStep = pi ? piSteps.step : step;
 
     double rowY = hasXAxis ? std::min(vp.height - 18, std::max(0.0, axisY + 4)) : y1 < 0 ? 4 : vp.height - 18;
+    const TickNotation xNotation = tickNotation(toWorldX(vp, 8), toWorldX(vp, vp.width - 8), xStep);
     forMultiples(x0, x1, xStep, [&](double v) {
         if (std::fabs(v) < xStep * kMultipleTolerance) return;
         double sx = toScreenX(vp, v);
         if (sx < 8 || sx > vp.width - 8) return;
-        std::string text = pi ? formatPiTick(std::llround(v / xStep), piSteps.num, piSteps.den) : formatTick(v, xStep);
+        std::string text = pi ? formatPiTick(std::llround(v / xStep), piSteps.num, piSteps.den) : formatTick(v, xStep, xNotation);
         frame.labels.push_back(label(sx, rowY, std::move(text), LabelKind::Tick, Anchor::Middle, Baseline::Top));
         if (exam && hasXAxis) addSegment(frame.ticks, sx, axisY - 4, sx, axisY + 4);
     });
@@ -225,11 +226,13 @@ Frame buildFrame(const Viewport& vp, const FrameOptions& options) {
         columnX = 4;
         columnAnchor = Anchor::Start;
     }
+    const TickNotation yNotation = tickNotation(toWorldY(vp, vp.height - 8), toWorldY(vp, 8), step);
     forMultiples(y0, y1, step, [&](double v) {
         if (std::fabs(v) < step * kMultipleTolerance) return;
         double sy = toScreenY(vp, v);
         if (sy < 8 || sy > vp.height - 8) return;
-        frame.labels.push_back(label(columnX, sy, formatTick(v, step), LabelKind::Tick, columnAnchor, Baseline::Middle));
+        frame.labels.push_back(
+            label(columnX, sy, formatTick(v, step, yNotation), LabelKind::Tick, columnAnchor, Baseline::Middle));
         if (exam && hasYAxis) addSegment(frame.ticks, axisX - 4, sy, axisX + 4, sy);
     });
 

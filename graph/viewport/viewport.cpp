@@ -107,10 +107,10 @@ std::string fixedText(double v, int decimals) {
     return s;
 }
 
-std::string exponentText(double v) {
+std::string exponentText(double v, int decimals = 3) {
     if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : v > 0 ? "Infinity" : "-Infinity";
     char buf[64];
-    std::string s(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 3).ptr);
+    std::string s(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, decimals).ptr);
     auto e = s.find('e');
     std::string mantissa = s.substr(0, e);
     std::string exponent = s.substr(e + 1);
@@ -128,13 +128,50 @@ std::string exponentText(double v) {
 
 } // namespace
 
-std::string formatTick(double value, double step) {
+TickNotation tickNotation(double lo, double hi, double step) {
+    double largest = std::max(std::fabs(lo), std::fabs(hi));
+    if (step > 0 && std::isfinite(step) && std::isfinite(lo) && std::isfinite(hi) && hi >= lo) {
+        double first = std::ceil(lo / step) * step, last = std::floor(hi / step) * step;
+        if (last >= first) largest = std::max(std::fabs(first), std::fabs(last));
+    }
+    return largest >= 1000000 || largest < 0.0001 ? TickNotation::Exponent : TickNotation::Plain;
+}
+
+// Numbers on the plane are set with the typographic minus, as π numbers are.
+std::string withMinusSign(std::string text) {
+    std::string out;
+    for (char c : text) out += c == '-' ? std::string("\u2212") : std::string(1, c);
+    return out;
+}
+
+namespace {
+
+std::string plainTick(double value, double step, TickNotation notation) {
     double a = std::fabs(value);
     if (a < step * 0.000000001) return "0";
-    if (a >= 1000000 || a < 0.0001) return exponentText(value);
-    if (!(step > 0) || !std::isfinite(step)) return fixedText(value, 0);
+    const bool usableStep = step > 0 && std::isfinite(step);
+    if (notation == TickNotation::Exponent) {
+        int decimals = 3;
+        if (usableStep && a > 0 && std::isfinite(a)) {
+            int needed = static_cast<int>(std::floor(std::log10(a)) - std::floor(std::log10(step) + 0.000000001));
+            decimals = std::clamp(needed, 3, 16);
+        }
+        return exponentText(value, decimals);
+    }
+    if (!usableStep) return fixedText(value, 0);
     int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 0.000000001)));
     return fixedText(value, std::min(decimals, 12));
+}
+
+} // namespace
+
+std::string formatTick(double value, double step, TickNotation notation) {
+    return withMinusSign(plainTick(value, step, notation));
+}
+
+std::string formatTick(double value, double step) {
+    double a = std::fabs(value);
+    return formatTick(value, step, a >= 1000000 || a < 0.0001 ? TickNotation::Exponent : TickNotation::Plain);
 }
 
 std::string formatPiTick(long long k, int num, int den) {
@@ -152,7 +189,9 @@ std::string formatPiTick(long long k, int num, int den) {
     return out;
 }
 
-std::string formatCoord(double value) {
+std::string formatCoord(double value) { return formatCoord(value, 0); }
+
+std::string formatCoord(double value, double scale) {
     if (std::isfinite(value) && value == std::round(value) && std::fabs(value) < 1e15) {
         char buf[32];
         std::string s(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 0).ptr);
@@ -160,7 +199,9 @@ std::string formatCoord(double value) {
     }
     if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
     if (std::fabs(value) >= 1e15) return exponentText(value);
-    return fixedText(value, 3);
+    int decimals = 3;
+    if (std::isfinite(scale) && scale > 1000) decimals = std::min(15, static_cast<int>(std::ceil(std::log10(scale))));
+    return fixedText(value, decimals);
 }
 
 } // namespace graph

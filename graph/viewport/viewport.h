@@ -79,8 +79,22 @@ Viewport fitRange(const Viewport& vp, const Range& range, double margin = 0.92);
 GridSteps gridSteps(double scale, double target = 80);
 PiStep piStep(double major);
 
-std::string formatTick(double value, double step);
+// The notation of one axis's numbers, chosen once for the whole axis so that
+// it never mixes 800000 with 1e6: exponent form when its largest number in
+// [lo, hi] reaches 1e6 or all of them lie below 1e-4.
+enum class TickNotation { Plain, Exponent };
+TickNotation tickNotation(double lo, double hi, double step);
+// An axis number; in exponent form with as many mantissa digits as tell it
+// from its neighbours a step away (1.0000000000001e15 beside 1e15).
+std::string formatTick(double value, double step, TickNotation notation);
+std::string formatTick(double value, double step); // in the notation its own size asks for
+// text with every "-" set as the typographic minus "−" (U+2212)
+std::string withMinusSign(std::string text);
 std::string formatPiTick(long long k, int num, int den); // "π/2", "−π", "3π/4"
 std::string formatCoord(double value);                   // "2", "0.333"
+// The same with the decimals a view of `scale` pixels per unit needs to tell
+// points a pixel apart, at least 3: (0.00001, 0.00002) at a million pixels
+// per unit is not (0, 0).
+std::string formatCoord(double value, double scale);
 
 } // namespace graph

@@ -259,6 +259,7 @@ public:
     void branch(const Branch& b) {
         for (std::size_t i = 0; i < b.size(); ++i) {
             mark(static_cast<int>(i));
+            if (m_screen && isQuietSpace(b, i)) continue;
             atom(b[i], static_cast<int>(i));
         }
         mark(static_cast<int>(b.size()));
@@ -350,6 +351,24 @@ public:
     std::string take() { return std::move(m_out); }
 
 private:
+    // On screen a space shows only where it keeps two names or numbers
+    // apart (x y, sin x): elsewhere TeX spaces the operators itself, and the
+    // line looks as it will when it is next read from its text.
+    static bool isQuietSpace(const Branch& b, std::size_t i) {
+        if (b[i].kind != AtomKind::Symbol || b[i].name != "\\:") return false;
+        if (i == 0 || !isWordLike(b[i - 1])) return true;
+        std::size_t next = i + 1;
+        while (next < b.size() && b[next].kind == AtomKind::Symbol && b[next].name == "\\:") ++next;
+        if (next == b.size() || !isWordLike(b[next])) return true;
+        return isDigitSymbol(b[i - 1]) && !isDigitSymbol(b[next]);
+    }
+    static bool isWordLike(const Atom& a) {
+        if (a.kind == AtomKind::Word) return true;
+        if (a.kind != AtomKind::Symbol || a.name.empty()) return false;
+        if (isLetterSymbol(a) || isDigitSymbol(a)) return true;
+        return a.name.size() > 1 && a.name[0] == '\\' && isAlpha(a.name[1]) && !isSpacedCommand(a.name.substr(1));
+    }
+
     // The layout's own commands, typed in as raw TeX: shown, never obeyed.
     static bool isScreenCommand(std::string_view name) {
         return name == "\\fieldmark" || name == "\\fieldhole" || name == "\\fieldgap";

@@ -4,6 +4,7 @@
 #include <array>
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 namespace input {
 
@@ -51,16 +52,19 @@ std::vector<std::string> splitKeys(std::string_view keys) {
 }
 
 FieldKeyRouter::FieldKeyRouter(MathFieldModel& model, const ShortcutTable& shortcuts)
-    : m_model(&model), m_words(shortcuts), m_raw(shortcuts) {}
+    : m_model(&model), m_words(shortcuts), m_raw(shortcuts) {
+    m_model->setOnRefused([this](std::size_t limit) {
+        if (m_onRefused) m_onRefused(FieldRefusal{FieldRefusal::Kind::TextLimit, {}, limit});
+    });
+}
 
 std::optional<std::string> FieldKeyRouter::rawTex() const {
     if (!m_raw.active()) return std::nullopt;
     return m_raw.name();
 }
 
-void FieldKeyRouter::replaceWord(const WordReplacement& r) {
-    for (std::size_t i = 0; i < r.letters; ++i) m_model->deleteBackward();
-    m_model->insertTex(r.tex);
+void FieldKeyRouter::replaceWord(const WordReplacement& r, std::string_view key) {
+    m_model->replaceTypedWord(r.letters, r.tex, r.swallowKey ? key : std::string_view());
 }
 
 void FieldKeyRouter::reset() {
@@ -70,7 +74,7 @@ void FieldKeyRouter::reset() {
 }
 
 void FieldKeyRouter::timerFired() {
-    if (auto r = m_words.timerFired()) replaceWord(*r);
+    if (auto r = m_words.timerFired()) replaceWord(*r, {});
 }
 
 bool FieldKeyRouter::key(std::string_view key) {
@@ -82,6 +86,7 @@ bool FieldKeyRouter::key(std::string_view key) {
     if (m_raw.active()) {
         const RawTexEntry::Outcome o = m_raw.key(key);
         if (o.insert) m_model->insertTex(*o.insert);
+        if (o.refused && m_onRefused) m_onRefused(*o.refused);
         if (o.consumed) return true;
     } else if (key == "\\") {
         m_words.reset();
@@ -90,7 +95,7 @@ bool FieldKeyRouter::key(std::string_view key) {
         return true;
     }
     if (auto r = m_words.keyPressed(key)) {
-        replaceWord(*r);
+        replaceWord(*r, key);
         if (r->swallowKey) return true;
     }
     if (m_inSubscript && !isLetterOrDigit(key) && key != "Backspace") {

@@ -23,6 +23,8 @@ public:
     void setPreKey(std::function<bool(std::string_view key)> hook) { m_preKey = std::move(hook); }
     void setOnEnter(std::function<void()> callback) { m_onEnter = std::move(callback); }
     void setOnBackspaceEmpty(std::function<void()> callback) { m_onBackspaceEmpty = std::move(callback); }
+    // A key was refused: a raw command the field cannot keep, a line at its length limit.
+    void setOnRefused(std::function<void(const FieldRefusal&)> callback) { m_onRefused = std::move(callback); }
 
     // A key: one typed character (UTF-8), or a name: Left Right Up Down Home
     // End Backspace Delete Tab S-Tab Enter S-Left S-Right Escape. Returns
@@ -40,7 +42,7 @@ public:
     std::optional<std::string> rawTex() const;
 
 private:
-    void replaceWord(const WordReplacement& r);
+    void replaceWord(const WordReplacement& r, std::string_view key);
     bool namedKey(std::string_view key);
 
     MathFieldModel* m_model;
@@ -50,6 +52,7 @@ private:
     std::function<bool(std::string_view)> m_preKey;
     std::function<void()> m_onEnter;
     std::function<void()> m_onBackspaceEmpty;
+    std::function<void(const FieldRefusal&)> m_onRefused;
 };
 
 // "ab{Left}" -> a, b, Left: one typed character each, or a key name in

@@ -7,7 +7,9 @@
 #include "input/mathfield/field_position.h"
 #include "input/mathfield/shortcut_table.h"
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,22 @@
 namespace input {
 
 enum class MoveOut { Up, Down };
+
+// The calculator text a field may hold, in UTF-16 units: what a line's
+// stored source keeps. Typing beyond it is refused.
+inline constexpr std::size_t kFieldTextLimit = 4000;
+
+// How a box the caret is in was opened. Boxes that typing opened (an
+// exponent after ^, a denominator after /, a root after sqrt) hold what the
+// linear reading gives them and close by themselves; boxes the person
+// entered keep what is typed in them.
+enum class BoxMode : unsigned char {
+    None,      // entered by the person, or a bracket pair: closed by its own key
+    Operand,   // one signed factor: closes at the first character that ends it
+    Bracket,   // opened as "^(" or "/(" or "sqrt(": closes at the matching ")"
+    RootStart, // a root just typed by name: "(" makes it Bracket, anything else Argument
+    Argument,  // a root's argument without brackets (sqrt 2x): closes at an operator
+};
 
 class MathFieldModel {
 public:
@@ -32,6 +50,13 @@ public:
     // With a selection, / makes it a numerator, ( [ { | put it in brackets,
     // ^ and _ give it a script; other characters replace it.
     void typeText(std::string_view text);
+    // A word shortcut typed out: the `letters` atoms before the caret give
+    // way to `tex`, inside whatever box typing has open (pi in x^pi);
+    // `endingKey` is the swallowed key that ended the word, if any.
+    void replaceTypedWord(std::size_t letters, std::string_view tex, std::string_view endingKey = {});
+    // Called when typing is refused because the text would pass kFieldTextLimit.
+    void setOnRefused(std::function<void(std::size_t limit)> callback) { m_onRefused = std::move(callback); }
+    void setTextLimit(std::size_t units) { m_textLimit = units; }
     // Inserts at the caret (replacing any selection) and selects the first
     // placeholder of what was inserted, if any.
     void insertTex(std::string_view tex);
@@ -88,12 +113,33 @@ private:
     bool moveLeftOnce(Extend extend);
     bool lonePlaceholderSelected() const;
     void selectLonePlaceholder();
+    // A box typing just closed, for the character after it: "e^(2x)!" opens
+    // it again around a bracket, "1/2e5" takes the e back into the number.
+    struct ClosedBox {
+        std::vector<PathStep> box; // the path into the box's branch
+        BoxMode mode = BoxMode::None;
+        bool byBracket = false;
+        int after = 0; // atoms typed after it that may still belong to its number
+    };
     struct State {
         Branch root;
         std::vector<PathStep> path;
         int caret;
         int anchor;
+        std::vector<BoxMode> modes;
+        std::optional<ClosedBox> closed;
     };
+    State state() const { return {m_root, m_path, m_caret, m_anchor, m_modes, m_closed}; }
+    void restore(State s);
+    BoxMode modeHere() const {
+        return m_modes.empty() || m_modes.size() != m_path.size() ? BoxMode::None : m_modes.back();
+    }
+    void setModeHere(BoxMode mode);
+    bool startRoot(std::string_view ch);
+    void dropSpacesBeforeCaret();
+    bool continueClosedBox(const ClosedBox& closed, std::string_view ch);
+    bool closeTypedBoxes(std::string_view ch);
+    void markTypedRoot(const FieldPosition& from);
 
     Branch& branch();
     const Branch& branch() const;
@@ -110,7 +156,7 @@ private:
     Branch takeSelection();
     void insertFence(std::string open, std::string close);
     bool stepOverClosing(std::string_view close);
-    void enter(int atomIndex, int branchIndex, bool atEnd);
+    void enter(int atomIndex, int branchIndex, bool atEnd, BoxMode mode = BoxMode::None);
     void leaveToParent(bool after);
     void select(const FieldPosition& placeholder);
     std::vector<FieldPosition> placeholders() const;
@@ -126,8 +172,13 @@ private:
     std::string m_buffer;
     std::vector<std::size_t> m_bufferStarts;
     std::vector<State> m_snapshots;
+    // One mode per level of m_path; all None once anything but typing moved the caret.
+    std::vector<BoxMode> m_modes;
+    std::optional<ClosedBox> m_closed;
+    std::size_t m_textLimit = kFieldTextLimit;
     std::function<void()> m_onInput;
     std::function<void(MoveOut)> m_onMoveOut;
+    std::function<void(std::size_t)> m_onRefused;
 };
 
 // Document order of caret places, for placeholder navigation.

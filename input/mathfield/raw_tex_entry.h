@@ -1,8 +1,12 @@
 // The field's raw-TeX entry: typing \ starts a command name, letters extend
 // it, and the first other key commits it (a known template with its
 // placeholders) or Escape drops it. While it is open no other key rule runs.
+// Commands the field cannot keep as they are never reach it: \left and
+// \right give way to the field's own brackets (\left| is |), and \begin,
+// \end and the text commands are refused with a hint.
 #pragma once
 
+#include "input/mathfield/field_refusal.h"
 #include "input/mathfield/shortcut_table.h"
 
 #include <optional>
@@ -18,6 +22,7 @@ public:
     struct Outcome {
         bool consumed = false;             // false: the key acts as usual afterwards
         std::optional<std::string> insert; // TeX to insert, placeholders selected
+        std::optional<FieldRefusal> refused; // why nothing was inserted, for the person
     };
 
     bool active() const { return m_active; }

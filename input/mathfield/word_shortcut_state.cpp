@@ -1,6 +1,10 @@
 // Word shortcuts end with the first key that is not a letter, or the timer.
 #include "input/mathfield/word_shortcut_state.h"
 
+#include "input/mathfield/atom.h"
+
+#include "engine/typeset/tex_symbols.h"
+
 #include <array>
 #include <cctype>
 
@@ -43,9 +47,18 @@ std::optional<WordReplacement> WordShortcutState::keyPressed(std::string_view ke
     }
     if (isModifier(key)) return std::nullopt;
     std::optional<WordReplacement> out;
+    // A digit continues a name (pi2, x1): the word is no shortcut then.
+    if (key.size() == 1 && std::isdigit(static_cast<unsigned char>(key[0]))) {
+        reset();
+        return out;
+    }
     if (m_pending && !isNavigation(key)) {
         out = replacement(key == "(");
-        out->swallowKey = key == " ";
+        // After a Greek letter the space stays: it keeps two names apart
+        // (pi a is pi times a; without it the letters would run together).
+        const bool letter = out->tex == "\\" + m_word && (engine::greekCharacter(m_word).has_value() ||
+                                                           letterShape(out->tex) == LetterShape::Italic);
+        out->swallowKey = key == " " && !letter;
     }
     reset();
     return out;

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleHints>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,11 @@ MathField::MathField(QWidget* parent, const ShortcutTable& shortcuts)
     m_model.setOnMoveOut([this](MoveOut m) { emit moveOut(m == MoveOut::Up ? -1 : 1); });
     m_router.setOnEnter([this] { emit enterPressed(); });
     m_router.setOnBackspaceEmpty([this] { emit backspaceOnEmpty(); });
+    m_router.setOnRefused([this](const FieldRefusal& r) {
+        const QString reason = m_refusalText ? m_refusalText(r) : QString::fromStdString(r.message());
+        QToolTip::showText(mapToGlobal(caretRect().bottomLeft().toPoint()), reason, this);
+        emit refused(static_cast<int>(r.kind), reason);
+    });
 
     m_wordTimer.setSingleShot(true);
     m_wordTimer.setInterval(900);
@@ -503,6 +509,7 @@ void MathField::changeEvent(QEvent* e) {
 void MathField::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     ensureCaretVisible();
+    updatePaintWindow();
 }
 
 // ---- layout ----
@@ -525,21 +532,20 @@ void MathField::refresh() {
         const double width = QFontMetricsF(pendingFont()).horizontalAdvance(pending) + 2;
         gap = ScreenGap{m_model.caret(), width / m_pixelsPerEm};
     }
-    ScreenTex screen = screenTexOf(m_model.root(), gap);
-    if (screen.tex != m_screenTex || !m_box) {
+    typeset::LayoutOptions options;
+    options.fallback = &measurer();
+    options.display = true; // full-size fractions, readable while typing
+    FieldLayout::Result laid = m_layout.layout(m_model.root(), gap, options);
+    if (laid.screen.tex != m_screenTex || !m_box) {
         const QSize before = sizeHint();
-        m_screenTex = std::move(screen.tex);
-        typeset::LayoutOptions options;
-        options.fallback = &measurer();
-        options.fieldCommands = typeset::FieldCommands::On;
-        options.display = true; // full-size fractions, readable while typing
-        m_box = std::make_shared<const typeset::MathBox>(typeset::typesetTex(m_screenTex, options));
-        m_painter = typeset::FormulaPainter(*m_box, m_pixelsPerEm);
-        m_inkCache = QPixmap();
-        m_geometry = FieldGeometry(*m_box, screen);
+        m_screenTex = std::move(laid.screen.tex);
+        m_box = std::move(laid.box);
+        m_paintFrom = m_paintTo = 0; // prepared again below
+        m_geometry = FieldGeometry(*m_box, laid.screen);
         if (sizeHint() != before) updateGeometry();
     }
     ensureCaretVisible();
+    updatePaintWindow();
     restartBlink();
     update();
     if (m_inputHappened) {
@@ -549,9 +555,42 @@ void MathField::refresh() {
 }
 
 void MathField::relayout() {
+    m_layout = FieldLayout();
     m_box.reset();
     m_screenTex.clear();
     refresh();
+}
+
+// Outlines for twice the view around what is shown, so a key on a line
+// of thousands of characters prepares and draws only what can be seen.
+void MathField::updatePaintWindow() {
+    if (!m_box) return;
+    const double view = std::max(1, width()) / m_pixelsPerEm;
+    const double from = m_scrollX / m_pixelsPerEm;
+    const bool wide = m_box->width > 4 * view;
+    const bool covered = m_paintTo > m_paintFrom && m_windowed == wide &&
+                         (!wide || (from >= m_paintFrom && from + view <= m_paintTo));
+    if (covered) return;
+    m_windowed = wide;
+    if (!wide) {
+        m_painter = typeset::FormulaPainter(*m_box, m_pixelsPerEm);
+        m_paintFrom = 0;
+        m_paintTo = std::max(m_box->width, 1e-9);
+    } else {
+        m_paintFrom = from - view / 2;
+        m_paintTo = from + 1.5 * view;
+        typeset::MathBox window;
+        window.width = m_paintTo;
+        window.height = m_box->height;
+        window.depth = m_box->depth;
+        // A glyph is at most a few ems wide: one em of slack keeps edges whole.
+        for (const typeset::BoxGlyph& g : m_box->glyphs)
+            if (g.x >= m_paintFrom - 1 && g.x <= m_paintTo + 1) window.glyphs.push_back(g);
+        for (const typeset::BoxRule& r : m_box->rules)
+            if (r.x + r.width >= m_paintFrom && r.x <= m_paintTo) window.rules.push_back(r);
+        m_painter = typeset::FormulaPainter(window, m_pixelsPerEm);
+    }
+    m_inkCache = QPixmap();
 }
 
 void MathField::restartBlink() {
@@ -622,7 +661,8 @@ void MathField::drawInk(QPainter& painter, QPointF o, const QColor& color) {
     if (m_inkCache.isNull() || m_inkCacheColor != color || m_inkCache.devicePixelRatio() != ratio) {
         // Ink may lean out of the box (italic overhang): a margin all round.
         // Whole-pixel corners, so the copy lands exactly where drawing would.
-        const QRectF ink = m_painter.boxRect().united(m_painter.inkRect());
+        // A window of a long line: only its ink, never the whole line's box.
+        const QRectF ink = m_windowed ? m_painter.inkRect() : m_painter.boxRect().united(m_painter.inkRect());
         const QRectF area(QPointF(std::floor(ink.left()) - 2, std::floor(ink.top()) - 2),
                           QPointF(std::ceil(ink.right()) + 2, std::ceil(ink.bottom()) + 2));
         const QSize size = (area.size() * ratio).toSize().expandedTo(QSize(1, 1));

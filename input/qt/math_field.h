@@ -6,6 +6,7 @@
 
 #include "input/mathfield/field_geometry.h"
 #include "input/mathfield/field_key_router.h"
+#include "input/mathfield/field_layout.h"
 #include "input/mathfield/math_field_model.h"
 
 #include "typeset/layout/math_box.h"
@@ -50,6 +51,10 @@ public:
     void setPreKeyHook(std::function<bool(QKeyEvent*)> hook) { m_preKeyHook = std::move(hook); }
     // How long a typed word waits before its shortcut applies (900 ms).
     void setWordTimerInterval(int ms) { m_wordTimer.setInterval(ms); }
+    // The longest calculator text typing may make (the stored limit by default).
+    void setTextLimit(std::size_t units) { m_model.setTextLimit(units); }
+    // The text shown for a refused key, from the owner's catalogue.
+    void setRefusalText(std::function<QString(const FieldRefusal&)> text) { m_refusalText = std::move(text); }
 
     // Commands of the list and keypad; each counts as input.
     void typeText(const std::string& text);
@@ -89,6 +94,11 @@ signals:
     void moveOut(int direction); // -1 up, +1 down
     void moveLine(int delta);    // Alt+Up, Alt+Down
     void focused();
+    // A key was refused (a raw command the field cannot keep, a line at its
+    // length limit): `kind` is a FieldRefusal::Kind, `reason` the English
+    // sentence the field shows beside the caret unless setRefusalText
+    // supplies the catalogue's.
+    void refused(int kind, const QString& reason);
 
 protected:
     bool event(QEvent* event) override;
@@ -114,6 +124,9 @@ private:
     void refresh();
     void relayout();
     void ensureCaretVisible();
+    // Prepares the painter's outlines for the part of the formula around
+    // the view; a long line is drawn a window at a time.
+    void updatePaintWindow();
     void restartBlink();
     void wordTimerFired();
     QPointF origin() const;      // the formula's baseline start, in widget pixels
@@ -125,10 +138,16 @@ private:
     FieldKeyRouter m_router;
     bool m_inputHappened = false;
 
-    // Layout of the current screen TeX, rebuilt only when it changes.
+    // Layout of the current screen TeX, rebuilt only when it changes; a
+    // long line a run of atoms at a time.
+    FieldLayout m_layout;
     std::string m_screenTex;
     std::shared_ptr<const typeset::MathBox> m_box;
     typeset::FormulaPainter m_painter;
+    // The formula's x range, in ems, whose outlines m_painter holds; all of
+    // it unless the line is long.
+    double m_paintFrom = 0, m_paintTo = 0;
+    bool m_windowed = false;
     // The formula's ink drawn once per layout and colour, so the caret's
     // blink only copies pixels.
     mutable QPixmap m_inkCache;
@@ -150,6 +169,7 @@ private:
     QTimer m_wordTimer;
     std::optional<FieldPosition> m_dragAnchor;
     std::function<bool(QKeyEvent*)> m_preKeyHook;
+    std::function<QString(const FieldRefusal&)> m_refusalText;
 };
 
 } // namespace input

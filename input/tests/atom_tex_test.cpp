@@ -102,5 +102,29 @@ TEST(AtomTex, LeftoverPlaceholdersReadAsNothing) {
     EXPECT_EQ(engine::texToText(texOf(texToAtoms("x\\placeholder{}+1"))), "x + 1");
 }
 
+// On screen, typed spaces show only between two names or numbers; the
+// value keeps them all, so the text reads the same.
+TEST(AtomTex, ScreenShowsSpacesOnlyWhereTheyKeepNamesApart) {
+    struct Row {
+        const char* tex;
+        int spacesShown;
+    };
+    const Row rows[] = {
+        {"y\\:\\:=\\:\\:f\\:\\left(x\\right)", 0},
+        {"x\\:y", 1},
+        {"\\operatorname{sin}\\:x", 1},
+        {"2\\:x\\:+\\:1", 0},
+        {"\\operatorname{let}\\:f\\:=\\:2", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tex);
+        const std::string screen = screenTexOf(texToAtoms(r.tex)).tex;
+        int shown = 0;
+        for (std::size_t at = screen.find("\\:"); at != std::string::npos; at = screen.find("\\:", at + 1)) ++shown;
+        EXPECT_EQ(shown, r.spacesShown) << screen;
+        EXPECT_EQ(texOf(texToAtoms(r.tex)), r.tex);
+    }
+}
+
 } // namespace
 } // namespace input

@@ -2,6 +2,7 @@
 // ink, and the geometry the widget asks of it (caret, click, selection band).
 #include "input/mathfield/atom_tex.h"
 #include "input/mathfield/field_geometry.h"
+#include "input/mathfield/field_layout.h"
 #include "input/mathfield/math_field_model.h"
 
 #include "typeset/layout/formula_layout.h"
@@ -43,12 +44,19 @@ const char* const kFormulas[] = {
     "-x+\\cdot 2",
 };
 
+// The screen TeX without its caret marks: what the marks must not move.
+std::string withoutMarks(std::string tex) {
+    for (std::size_t at = tex.find("\\fieldmark{"); at != std::string::npos; at = tex.find("\\fieldmark{", at))
+        tex.erase(at, tex.find('}', at) + 1 - at);
+    return tex;
+}
+
 TEST(ScreenLayout, CaretMarksMoveNoInk) {
     for (const char* tex : kFormulas) {
         SCOPED_TRACE(tex);
         const Branch root = texToAtoms(tex);
         const ScreenTex screen = screenTexOf(root);
-        const typeset::MathBox plain = typeset::typesetTex(texOf(root));
+        const typeset::MathBox plain = typeset::typesetTex(withoutMarks(screen.tex));
         const typeset::MathBox marked = screenBox(screen);
         ASSERT_EQ(plain.glyphs.size(), marked.glyphs.size());
         for (std::size_t i = 0; i < plain.glyphs.size(); ++i) {
@@ -171,6 +179,45 @@ TEST(ScreenLayout, GapMakesRoomAfterTheCaret) {
     const FieldGeometry g(b, gapped);
     EXPECT_NEAR(g.caret({{}, 2})->x - g.caret({{}, 1})->x, a.glyphs.size() == 2 ? 2.0 + (a.width - a.glyphs[1].x) : 0,
                 1e-6);
+}
+
+// A long line laid out in runs looks and behaves as when laid out whole:
+// the same ink where it is, a caret at every place, and a key lays out
+// only the run it changed (the others come from what was kept).
+TEST(FieldLayout, LongLineInRunsMatchesTheWholeLayout) {
+    std::string tex;
+    for (int i = 0; i < 90; ++i) tex += "\\operatorname{sin}\\left(2x\\right)\\:+\\:\\frac{1}{3}\\:-\\:2x^{2}=";
+    MathFieldModel model;
+    model.setTex(tex);
+    ASSERT_GT(model.root().size(), FieldLayout::kWholeLimit);
+    FieldLayout layout;
+    const FieldLayout::Result runs = layout.layout(model.root(), std::nullopt, {});
+    const typeset::MathBox whole = screenBox(screenTexOf(model.root()));
+    ASSERT_EQ(runs.box->glyphs.size(), whole.glyphs.size());
+    for (std::size_t i = 0; i < whole.glyphs.size(); ++i) {
+        EXPECT_NEAR(runs.box->glyphs[i].x, whole.glyphs[i].x, 1e-9) << "glyph " << i;
+        EXPECT_NEAR(runs.box->glyphs[i].y, whole.glyphs[i].y, 1e-9) << "glyph " << i;
+    }
+    EXPECT_NEAR(runs.box->width, whole.width, 1e-9);
+
+    std::vector<FieldPosition> places;
+    std::vector<PathStep> path;
+    collectPlaces(model.root(), path, places);
+    const FieldGeometry inRuns(*runs.box, runs.screen);
+    const FieldGeometry inOne(whole, screenTexOf(model.root()));
+    for (const FieldPosition& p : places) {
+        const auto a = inRuns.caret(p);
+        const auto b = inOne.caret(p);
+        ASSERT_TRUE(a.has_value());
+        ASSERT_TRUE(b.has_value());
+        EXPECT_NEAR(a->x, b->x, 1e-9);
+    }
+
+    model.typeText("+y");
+    const FieldLayout::Result after = layout.layout(model.root(), std::nullopt, {});
+    const typeset::MathBox wholeAfter = screenBox(screenTexOf(model.root()));
+    EXPECT_NEAR(after.box->width, wholeAfter.width, 1e-9);
+    EXPECT_EQ(after.box->glyphs.size(), wholeAfter.glyphs.size());
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 // Typing and editing in the math field, as key sequences through the line
 // editor's key rules, checked by the TeX and the calculator text they leave.
+#include "input/mathfield/atom_tex.h"
 #include "input/mathfield/field_key_router.h"
 #include "input/mathfield/math_field_model.h"
 
 #include "engine/typeset/tex_to_text.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
 
 namespace input {
 namespace {
@@ -34,8 +38,10 @@ TEST_F(Field, TypedExampleLinesBuildStructureAndReadBack) {
         {"y = f'(a)(x - a) + f(a)", "y\\:=\\:f'\\left(a\\right)\\left(x\\:-\\:a\\right)\\:+\\:f\\left(a\\right)",
          "y = f'(a)(x - a) + f(a)"},
         {"1/2{Right} + x", "\\frac{1}{2}\\:+\\:x", "1/2 + x"},
-        {"sqrt(x + 1)", "\\sqrt{\\left(x\\:+\\:1\\right)}", "sqrt((x + 1))"},
-        {"sqrtx + 1{Right}+2", "\\sqrt{x\\:+\\:1}+2", "sqrt(x + 1) + 2"},
+        {"sqrt(x + 1)", "\\sqrt{x\\:+\\:1}", "sqrt(x + 1)"},
+        // Arrow keys hand the box to the person: it closes only by Right.
+        {"sqrt(x + 1{Left}{Right}{Right}+2", "\\sqrt{x\\:+\\:1}+2", "sqrt(x + 1) + 2"},
+        {"x^2{Left}{Right}+1", "x^{2+1}", "x^(2 + 1)"},
         {"|x|/2", "\\frac{\\left|x\\right|}{2}", "(|x|)/2"},
         {"f(x)/2", "\\frac{f\\left(x\\right)}{2}", "f(x)/2"},
         {"12/", "\\frac{12}{}", "12/()"},
@@ -364,6 +370,100 @@ TEST_F(Field, RawTexEntryCommitsACommandName) {
     keys("\\vec");
     ASSERT_TRUE(router.rawTex().has_value());
     EXPECT_EQ(*router.rawTex(), "vec");
+}
+
+// A raw command the field cannot keep as it is never reaches the TeX: the
+// bracket commands give way to the field's own brackets, block and text
+// commands are refused with a reason. What is left reads back as shown.
+TEST_F(Field, RawCommandsTheFieldCannotKeepAreRefusedOrBecomeItsOwn) {
+    std::vector<std::string> refusals;
+    router.setOnRefused([&](const FieldRefusal& r) { refusals.push_back(r.message()); });
+    struct Row {
+        const char* keys;
+        const char* text;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"f\\left|ee|x", "f|ee|x", false},
+        {"\\left(x\\right)+1", "(x) + 1", false},
+        {"\\bigl[1, 2\\bigr]", "[1, 2]", false},
+        {"\\begin x", "x", true},
+        {"\\end{Right}2", "2", true},
+        {"\\operatorname x", "x", true},
+        {"\\dfrac 1", "1/()", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.keys);
+        model.setTex("");
+        router.reset();
+        refusals.clear();
+        keys(r.keys);
+        EXPECT_EQ(text(), r.text);
+        EXPECT_EQ(refusals.size(), r.refused ? 1u : 0u);
+        if (!refusals.empty()) {
+            EXPECT_NE(refusals[0].find("can't be typed here"), std::string::npos);
+        }
+    }
+}
+
+// A keypad symbol inside a box typing opened leaves the box typing's: it
+// still closes where the line's reading ends it. A template hands its
+// holes to the person, whose typing stays in them.
+TEST_F(Field, KeypadSymbolsKeepTypingsBoxesAndTemplatesHandThemOver) {
+    keys("e^");
+    model.insertTex("\\pi");
+    keys("+1");
+    EXPECT_EQ(text(), "e^pi + 1");
+    model.setTex("");
+    keys("2^");
+    model.insertTex("\\frac{\\placeholder{}}{\\placeholder{}}");
+    keys("1+x");
+    EXPECT_EQ(model.tex(), "2^{\\frac{1+x}{\\placeholder{}}}");
+}
+
+// A line stops at the length its stored text keeps: a key past it is
+// refused, with the reason, and nothing typed before is lost.
+TEST_F(Field, TypingStopsAtTheStoredLengthWithAHint) {
+    std::vector<std::string> refusals;
+    router.setOnRefused([&](const FieldRefusal& r) { refusals.push_back(r.message()); });
+    std::string line;
+    while (line.size() + 4 < kFieldTextLimit) line += "x + ";
+    line += "1";
+    model.setTex(line);
+    const std::size_t before = text().size();
+    keys("2345678");
+    EXPECT_EQ(text().size(), kFieldTextLimit);
+    EXPECT_EQ(text().substr(0, before), engine::texToText(line));
+    ASSERT_FALSE(refusals.empty());
+    EXPECT_NE(refusals[0].find("4000"), std::string::npos);
+    // Deleting makes room again.
+    keys("{Backspace}9");
+    EXPECT_EQ(text().back(), '9');
+}
+
+// Keys in any order, typing mixed with moves, deletions and selections,
+// never leave the field broken: its caret is a place in its tree and its
+// TeX reads back as itself.
+TEST_F(Field, RandomKeysNeverBreakTheField) {
+    static const char* const kKeys[] = {"1", "2", "x", "y", "e", "+", "-", "*", "/", "^", "_", "(", ")", "|", " ",
+                                        ",", "!", "s", "q", "r", "t", "p", "i", "=", "÷",
+                                        "{Left}", "{Right}", "{Up}", "{Down}", "{Backspace}", "{Delete}",
+                                        "{Home}", "{End}", "{S-Left}", "{Tab}", "{Timer}"};
+    std::mt19937 random(99);
+    for (int round = 0; round < 300; ++round) {
+        model.setTex("");
+        router.reset();
+        std::string typed;
+        for (int k = 0; k < 40; ++k) {
+            const char* key = kKeys[std::uniform_int_distribution<std::size_t>(0, std::size(kKeys) - 1)(random)];
+            typed += key;
+            keys(key);
+            ASSERT_TRUE(model.isValid(model.caret())) << typed;
+            const std::string tex = model.tex();
+            ASSERT_EQ(texOf(texToAtoms(tex)), tex) << typed;
+            EXPECT_NO_THROW(text());
+        }
+    }
 }
 
 TEST(LetterShape, TexStyleShapes) {

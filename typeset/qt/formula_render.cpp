@@ -1,6 +1,7 @@
 // PNG through QImage and QPainter, SVG through the outline writer.
 #include "typeset/qt/formula_render.h"
 
+#include "engine/support/raster_limit.h"
 #include "typeset/layout/formula_layout.h"
 #include "typeset/qt/formula_painter.h"
 #include "typeset/qt/math_fonts.h"
@@ -33,9 +34,11 @@ bool endsWith(const std::string& text, std::string_view suffix) {
 FormulaFileResult writePng(const MathBox& box, const FormulaFileRequest& request) {
     const double px = request.pixelsPerEm;
     const double margin = kMarginEm * px;
-    int width = static_cast<int>(std::ceil(box.width * px + 2 * margin));
-    int height = static_cast<int>(std::ceil((box.height + box.depth) * px + 2 * margin));
-    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
+    double w = std::max(1.0, std::ceil(box.width * px + 2 * margin));
+    double h = std::max(1.0, std::ceil((box.height + box.depth) * px + 2 * margin));
+    if (!engine::rasterSizeFits(w, h)) return FormulaFileResult::TooLarge;
+    QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return FormulaFileResult::TooLarge;
     image.fill(Qt::white);
     {
         QPainter painter(&image);

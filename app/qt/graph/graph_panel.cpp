@@ -235,6 +235,7 @@ void GraphPanel::refresh(bool animated) {
     updateCrossings();
     updateGuides();
     updateHover();
+    emit refreshed();
 }
 
 void GraphPanel::changeFigure(const FigureRecord& figure) {

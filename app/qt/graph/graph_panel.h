@@ -78,6 +78,7 @@ public:
 
 signals:
     void figureChanged(const app::FigureRecord& figure);
+    void refreshed(); // once per refresh: the plane was asked for a new frame
     // Crossing buttons and the "Mark" buttons of points of interest: the
     // window adds a point there as the point tool would.
     void addPointRequested(double x, double y);

@@ -49,6 +49,7 @@ void HistoryTab::setTexts(const Catalogue& main) {
 }
 
 void HistoryTab::refresh() {
+    emit refreshed();
     m_empty->setVisible(m_history.empty());
     m_clear->setEnabled(!m_history.empty());
     if (m_history == m_shown && m_entries.size() == m_history.size()) return;

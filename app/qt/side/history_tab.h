@@ -28,6 +28,7 @@ public:
 
 signals:
     void entryChosen(const std::string& source);
+    void refreshed(); // once per refresh
     void cleared();
 
 private:

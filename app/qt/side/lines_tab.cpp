@@ -1,6 +1,6 @@
-// LinesTab: every operation goes through the list, then refresh() brings the
-// rows in step. Rows are looked up by id and only updated, so a keystroke
-// costs one pass over the rows and no new widgets.
+// LinesTab: every operation goes through the list; the list's owner hands
+// the change back to refresh(change), which updates the rows of the changed
+// lines only. Rows are looked up by id, so a keystroke makes no new widgets.
 #include "app/qt/side/lines_tab.h"
 
 #include "app/list/line_look.h"
@@ -110,7 +110,7 @@ LinesTab::LinesTab(ExpressionList& list, engine::LineProgram& program, std::vect
         const std::string text = example;
         connect(button, &QPushButton::clicked, this, [this, text] {
             m_list.append(text);
-            refresh();
+            carryOutFocusRequest();
         });
         tryLayout->addWidget(button);
         m_examples.push_back(button);
@@ -127,31 +127,33 @@ LinesTab::LinesTab(ExpressionList& list, engine::LineProgram& program, std::vect
                 if (m_list.slide(id.toStdString(), name.toStdString(), value, {}))
                     m_player->stop(id.toStdString());
             });
-    connect(m_player, &SliderPlayer::frameDone, this, [this] { refresh(); });
+    // The values of a frame came with the list's changes: only rows whose
+    // playing state moved are left to update.
+    connect(m_player, &SliderPlayer::frameDone, this, [this] { refresh(ListChange{}); });
     connect(m_player, &SliderPlayer::stopped, this, [this] { refresh(); });
     connect(m_toolbar, &LinesToolbar::newLineChosen, this, [this] {
         m_list.insertAfter(static_cast<int>(m_list.lines().size()) - 1);
-        refresh();
+        carryOutFocusRequest();
     });
     connect(m_toolbar, &LinesToolbar::newTableChosen, this, [this] {
         m_list.newTable();
-        refresh();
+        carryOutFocusRequest();
     });
     connect(m_toolbar, &LinesToolbar::newNoteChosen, this, [this] {
         m_list.newNote();
-        refresh();
+        carryOutFocusRequest();
     });
     connect(m_toolbar, &LinesToolbar::newFolderChosen, this, [this] {
         m_list.newFolder();
-        refresh();
+        carryOutFocusRequest();
     });
     connect(m_toolbar, &LinesToolbar::undoChosen, this, [this] {
         m_list.undo();
-        refresh();
+        carryOutFocusRequest();
     });
     connect(m_toolbar, &LinesToolbar::redoChosen, this, [this] {
         m_list.redo();
-        refresh();
+        carryOutFocusRequest();
     });
 }
 
@@ -212,6 +214,14 @@ QColor LinesTab::errorColour() const {
 }
 
 void LinesTab::refresh() {
+    update(nullptr);
+}
+
+void LinesTab::refresh(const ListChange& change) {
+    update(&change);
+}
+
+void LinesTab::update(const ListChange* change) {
     m_toolbar->setUndoRedo(m_list.canUndo(), m_list.canRedo());
     const std::vector<LineRecord>& lines = m_list.lines();
     const engine::AngleUnit angle = m_program.settings().angle;
@@ -267,7 +277,38 @@ void LinesTab::refresh() {
         shared->lines.push_back(std::move(extra));
         entries.push_back({line.id, rowKind(line)});
     }
-    m_stack->setEntries(std::move(entries), [this, shared](std::size_t k) { return inputFor(*shared, k); });
+
+    // Which rows need their input again: those of changed lines and those
+    // whose share of the context moved; every row after a change of order
+    // or of what all rows share.
+    const SharedKey sharedKey{shared->dark, m_pointerOnly, shared->ink.rgb(), shared->error.rgb(),
+                              m_form, m_language, m_texts};
+    std::map<std::string, RowKey> keys;
+    std::vector<std::pair<std::string, RowKind>> shownEntries;
+    shownEntries.reserve(entries.size());
+    std::vector<std::string> dirty;
+    if (change) dirty = change->ids;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const std::string& id = entries[k].id;
+        RowKey key = keyOf(*shared, k, id);
+        const auto before = m_keys.find(id);
+        if (change && before != m_keys.end() && !(before->second == key)) dirty.push_back(id);
+        keys.emplace(id, std::move(key));
+        shownEntries.emplace_back(id, entries[k].kind);
+    }
+    const bool inPlace =
+        change && !change->order && m_sharedKey == sharedKey && shownEntries == m_shownEntries;
+    m_keys = std::move(keys);
+    m_sharedKey = sharedKey;
+    m_shownEntries = std::move(shownEntries);
+    auto inputs = [this, shared](std::size_t k) { return inputFor(*shared, k); };
+    int updated = 0;
+    if (inPlace) {
+        updated = m_stack->updateRows(dirty, std::move(inputs));
+    } else {
+        m_stack->setEntries(std::move(entries), std::move(inputs));
+        updated = static_cast<int>(m_stack->visibleRows().size());
+    }
 
     const bool oneEmptyLine = lines.size() == 1 && !hasContent(lines.front());
     m_try->setVisible(oneEmptyLine);
@@ -279,6 +320,23 @@ void LinesTab::refresh() {
             m_styleMenu->close();
     }
     carryOutFocusRequest();
+    emit refreshed(updated);
+}
+
+LinesTab::RowKey LinesTab::keyOf(const RowContext& context, std::size_t k, const std::string& id) const {
+    const RowContext::Line& extra = context.lines[k];
+    RowKey key;
+    key.index = extra.index;
+    key.hidden = extra.hidden;
+    key.point = context.points.count(id) > 0;
+    key.fillable = context.fillable.count(id) > 0;
+    key.playing = m_player->isPlaying(id);
+    key.slot = m_list.colourSlot(id);
+    key.graphIssue = m_program.graphIssue(id);
+    key.pendingNote = extra.pendingNote;
+    key.folderCount = extra.folderCount;
+    if (auto r = context.ranges.find(id); r != context.ranges.end()) key.range = r->second;
+    return key;
 }
 
 RowInput LinesTab::inputFor(const RowContext& context, std::size_t k) const {
@@ -347,7 +405,7 @@ void LinesTab::keypadKey(const input::KeyAction& action) {
     if (action.kind == input::KeyAction::Kind::Action && action.text == "backspace" &&
         row->field()->text().empty() && m_list.lines().size() > 1) {
         m_list.remove(index);
-        refresh();
+        carryOutFocusRequest();
         return;
     }
     input::applyKeyAction(*row->field(), action);
@@ -368,7 +426,7 @@ void LinesTab::changeEvent(QEvent* event) {
 
 void LinesTab::rowTextEdited(const std::string& id, const std::string& text) {
     m_list.setText(id, text);
-    refresh();
+    carryOutFocusRequest();
 }
 
 void LinesTab::rowEnter(const std::string& id) {
@@ -376,14 +434,14 @@ void LinesTab::rowEnter(const std::string& id) {
     const std::string newest = m_history.empty() ? std::string() : m_history.front().id;
     m_list.enter(m_list.indexOf(id), m_history, m_form);
     const bool grew = m_history.size() != count || (!m_history.empty() && m_history.front().id != newest);
-    refresh();
+    carryOutFocusRequest();
     if (grew) emit historyChanged();
 }
 
 void LinesTab::rowBackspaceOnEmpty(const std::string& id) {
     if (m_list.lines().size() < 2) return;
     m_list.remove(m_list.indexOf(id));
-    refresh();
+    carryOutFocusRequest();
 }
 
 void LinesTab::rowMoveOut(const std::string& id, Direction direction) {
@@ -394,7 +452,7 @@ void LinesTab::rowMoveOut(const std::string& id, Direction direction) {
 void LinesTab::rowMoveLine(const std::string& id, int delta) {
     const int from = m_list.indexOf(id);
     m_list.move(from, from + delta);
-    refresh();
+    carryOutFocusRequest();
 }
 
 void LinesTab::rowFocused(const std::string& id) {
@@ -403,43 +461,43 @@ void LinesTab::rowFocused(const std::string& id) {
 
 void LinesTab::rowDelete(const std::string& id) {
     m_list.remove(m_list.indexOf(id));
-    refresh();
+    carryOutFocusRequest();
 }
 
 void LinesTab::rowDefine(const std::string& id, const std::string& name) {
     m_list.define(m_list.indexOf(id), name);
-    refresh();
+    carryOutFocusRequest();
 }
 
 void LinesTab::rowSwitchOperation(const std::string& id, const std::string& word) {
     m_list.switchFactorExpand(id, word);
-    refresh();
+    carryOutFocusRequest();
 }
 
 void LinesTab::rowNoteEdited(const std::string& id, const std::string& note) {
     m_list.setNote(id, note);
-    refresh();
+    carryOutFocusRequest();
 }
 
 void LinesTab::rowFolderChanged(const std::string& id, const Folder& folder) {
     m_list.setFolder(id, folder);
-    refresh();
+    carryOutFocusRequest();
 }
 
 void LinesTab::rowTableEdited(const std::string& id, const Table& table) {
     m_list.setTable(id, table);
-    refresh();
+    carryOutFocusRequest();
 }
 
 void LinesTab::rowFit(const std::string& id, FitModel model) {
     m_list.fit(m_list.indexOf(id), model);
-    refresh();
+    carryOutFocusRequest();
 }
 
 void LinesTab::rowSlide(const std::string& id, const std::string& name, double value) {
     // The program writes the number as typed numbers are written.
     m_list.slide(id, name, value, {});
-    refresh();
+    carryOutFocusRequest();
 }
 
 void LinesTab::rowPlay(const std::string& id, bool play) {
@@ -450,7 +508,7 @@ void LinesTab::rowPlay(const std::string& id, bool play) {
     } else {
         m_player->stop(id);
     }
-    refresh();
+    refresh(ListChange{}); // the row's play button follows
 }
 
 std::optional<graph::SliderRange> LinesTab::sliderRange(const std::string& id) const {
@@ -465,12 +523,12 @@ std::optional<graph::SliderRange> LinesTab::sliderRange(const std::string& id) c
 
 void LinesTab::rowSliderSettings(const std::string& id, std::optional<SliderSettings> settings) {
     m_list.setSlider(id, std::move(settings));
-    refresh();
+    carryOutFocusRequest();
 }
 
 void LinesTab::rowSetLook(const std::string& id, std::optional<Look> look) {
     m_list.setLook(id, std::move(look));
-    refresh();
+    carryOutFocusRequest();
 }
 
 std::vector<std::string> LinesTab::recentColours() const {
@@ -493,7 +551,7 @@ void LinesTab::openStyleMenu(RowWidget* row) {
 
 void LinesTab::rowDropLine(int from, int to) {
     m_list.move(from, to);
-    refresh();
+    carryOutFocusRequest();
 }
 
 } // namespace app

@@ -41,7 +41,13 @@ public:
     void setTexts(const Catalogue& main, const std::string& language);
     void setCalculation(const engine::EngineSettings& settings, engine::NumberForm form);
     void setAlgebraReady(bool ready);
+    // Brings every row in step (texts, palette, settings).
     void refresh();
+    // The list changed: only the rows of the changed lines, and rows whose
+    // place, colour or notes moved with them, get their new input.
+    void refresh(const ListChange& change);
+    // Carries out the list's focus request once its rows are in step.
+    void carryOutFocusRequest();
     // Puts the caret at the end of the line's row (the Names tab's way to a definition).
     void focusLine(const std::string& id);
     // A keypad key for the line whose field had the focus last.
@@ -62,6 +68,7 @@ public:
 
 signals:
     void historyChanged();
+    void refreshed(int rowsUpdated); // once per refresh, with the rows that got new input
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -102,10 +109,31 @@ private:
         bool dark = false;
         QColor ink, error;
     };
+    // What a row's input takes from outside its line: a row whose key
+    // changed is updated even when its line did not.
+    struct RowKey {
+        int index = 0;
+        bool hidden = false, point = false, fillable = false, playing = false;
+        std::optional<int> slot;
+        std::optional<std::string> graphIssue; // it may follow other lines' changes
+        std::string pendingNote, range;
+        int folderCount = 0;
+        friend bool operator==(const RowKey&, const RowKey&) = default;
+    };
+    // What every row's input shares: a change of it updates every row.
+    struct SharedKey {
+        bool dark = false, pointerOnly = false;
+        QRgb ink = 0, error = 0;
+        engine::NumberForm form = engine::NumberForm::Exact;
+        std::string language;
+        const Catalogue* texts = nullptr;
+        friend bool operator==(const SharedKey&, const SharedKey&) = default;
+    };
+    void update(const ListChange* change); // null: every row
+    RowKey keyOf(const RowContext& context, std::size_t k, const std::string& id) const;
     RowInput inputFor(const RowContext& context, std::size_t k) const;
     RowWidget* makeRow(RowKind kind, const std::string& id, QWidget* parent);
     QColor errorColour() const;
-    void carryOutFocusRequest();
 
     ExpressionList& m_list;
     engine::LineProgram& m_program;
@@ -126,6 +154,9 @@ private:
     std::string m_styleMenuLine;
     SliderPlayer* m_player = nullptr; // sliders playing
     bool m_pointerOnly = false;
+    std::vector<std::pair<std::string, RowKind>> m_shownEntries;
+    std::map<std::string, RowKey> m_keys;
+    std::optional<SharedKey> m_sharedKey;
     QLabel* m_hint = nullptr;
     QWidget* m_try = nullptr;
     QLabel* m_tryTitle = nullptr;

@@ -5,12 +5,15 @@
 #include "app/qt/side/entry_column.h"
 
 #include "app/qt/side/entry_button.h"
+#include "engine/syntax/statement.h"
 #include "typeset/qt/math_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace app {
 
@@ -57,10 +60,25 @@ void NamesTab::setTexts(const Catalogue& main) {
     refresh();
 }
 
+bool NamesTab::affectedBy(const engine::LineIds& ids) const {
+    for (const std::string& id : ids) {
+        if (std::any_of(m_shown.begin(), m_shown.end(),
+                        [&](const engine::Definition& d) { return d.id == id; }))
+            return true;
+        const engine::Statement* statement = m_program.has(id) ? m_program.statement(id) : nullptr;
+        if (statement && statement->as<engine::DefineStatement>()) return true;
+    }
+    return false;
+}
+
 void NamesTab::refresh() {
+    emit refreshed();
     std::vector<engine::Definition> definitions = m_program.definitions();
     m_empty->setVisible(definitions.empty());
-    if (!m_entries.empty() && sameDefinitions(definitions, m_shown)) return;
+    if (!m_entries.empty() && sameDefinitions(definitions, m_shown)) {
+        m_shown = std::move(definitions);
+        return;
+    }
     clearEntries(m_list, m_entries);
     static const Catalogue none;
     const Catalogue& texts = m_texts ? *m_texts : none;

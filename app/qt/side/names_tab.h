@@ -21,11 +21,16 @@ public:
 
     void setTexts(const Catalogue& main);
     void refresh();
+    // Whether a change of these lines can change what the tab shows: one
+    // of them is shown, or defines a name now.
+    bool affectedBy(const engine::LineIds& ids) const;
+    std::size_t shownCount() const { return m_shown.size(); }
     const std::vector<QWidget*>& entries() const { return m_entries; }
     QLabel* emptyText() const { return m_empty; }
 
 signals:
     void lineChosen(const std::string& id);
+    void refreshed(); // once per refresh
 
 private:
     engine::LineProgram& m_program;

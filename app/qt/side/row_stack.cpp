@@ -49,6 +49,29 @@ void RowStack::setEntries(std::vector<Entry> entries, InputSource inputs) {
     syncWindow();
 }
 
+int RowStack::updateRows(const std::vector<std::string>& ids, InputSource inputs) {
+    m_inputs = std::move(inputs);
+    int updated = 0;
+    bool resized = false;
+    std::set<std::string> done;
+    for (const std::string& id : ids) {
+        RowWidget* r = row(id);
+        if (!r || r->isHidden() || !done.insert(id).second) continue;
+        const std::size_t i = indexOf(id);
+        if (i >= m_entries.size()) continue;
+        r->setInput(m_inputs(i));
+        ++updated;
+        const int h = measure(r);
+        m_known[id] = h;
+        if (h != m_heights[i]) {
+            m_heights[i] = h;
+            resized = true;
+        }
+    }
+    if (resized) syncWindow(); // the rows below move
+    return updated;
+}
+
 std::size_t RowStack::indexOf(const std::string& id) const {
     for (std::size_t i = 0; i < m_entries.size(); ++i)
         if (m_entries[i].id == id) return i;

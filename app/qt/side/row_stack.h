@@ -37,6 +37,10 @@ public:
     // The lines shown, in order. Rows of lines that left are deleted; rows
     // in view get their new input at once.
     void setEntries(std::vector<Entry> entries, InputSource inputs);
+    // The same entries with new inputs: only the rows of `ids` that are in
+    // view take theirs now (the others when they come into view). Answers
+    // how many rows were updated.
+    int updateRows(const std::vector<std::string>& ids, InputSource inputs);
     // Creates the line's row when needed, lays it out and scrolls it into view.
     RowWidget* reveal(const std::string& id);
 

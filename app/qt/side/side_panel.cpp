@@ -46,10 +46,8 @@ SidePanel::SidePanel(ExpressionList& list, engine::LineProgram& program, std::ve
     connect(bar, &LinesToolbar::angleChosen, this, &SidePanel::angleChosen);
     connect(bar, &LinesToolbar::numberSystemChosen, this, &SidePanel::numberSystemChosen);
     connect(bar, &LinesToolbar::numberFormChosen, this, &SidePanel::numberFormChosen);
-    connect(m_lines, &LinesTab::historyChanged, this, [this] {
-        m_historyTab->refresh();
-        emit historyChanged();
-    });
+    // The history tab hears of the new entry with the workspace's change.
+    connect(m_lines, &LinesTab::historyChanged, this, &SidePanel::historyChanged);
     connect(m_historyTab, &HistoryTab::cleared, this, &SidePanel::historyChanged);
 
     connect(m_names, &NamesTab::lineChosen, this, [this](const std::string& id) {
@@ -59,7 +57,7 @@ SidePanel::SidePanel(ExpressionList& list, engine::LineProgram& program, std::ve
     connect(m_historyTab, &HistoryTab::entryChosen, this, [this](const std::string& source) {
         showTab(SideTab::Lines, true);
         m_list.append(source);
-        refresh();
+        m_lines->carryOutFocusRequest();
     });
     refresh();
 }
@@ -80,13 +78,13 @@ void SidePanel::setTexts(const Texts& texts) {
 }
 
 void SidePanel::setCalculation(const engine::EngineSettings& settings, engine::NumberForm form) {
+    // The results read anew with the workspace's change that follows.
     m_lines->setCalculation(settings, form);
-    refresh();
 }
 
 void SidePanel::setAlgebraReady(bool ready) {
     m_lines->setAlgebraReady(ready);
-    refresh();
+    m_lines->refresh();
 }
 
 void SidePanel::setTab(SideTab tab) {
@@ -123,9 +121,24 @@ void SidePanel::showTab(SideTab tab, bool announce) {
 
 void SidePanel::refresh() {
     m_lines->refresh();
-    m_names->refresh();
+    refreshNames();
     m_historyTab->refresh();
-    m_tabs->setBadge(SideTab::Definitions, static_cast<int>(m_program.definitions().size()));
+    emit refreshed();
+}
+
+void SidePanel::refresh(const WorkspaceChange& change) {
+    if (change.settings)
+        m_lines->refresh(); // every result reads anew
+    else if (!change.lines.empty())
+        m_lines->refresh(change.lines);
+    if (change.lines.order || m_names->affectedBy(change.lines.ids)) refreshNames();
+    if (change.history) m_historyTab->refresh();
+    emit refreshed();
+}
+
+void SidePanel::refreshNames() {
+    m_names->refresh();
+    m_tabs->setBadge(SideTab::Definitions, static_cast<int>(m_names->shownCount()));
 }
 
 } // namespace app

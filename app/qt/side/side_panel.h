@@ -1,12 +1,14 @@
 // The graph tool's side panel: the tab row (Expressions, Names, History)
 // and the chosen tab's content. The Expressions tab shows the list's lines
-// with their results; every change goes through the ExpressionList.
+// with their results; every change goes through the ExpressionList and
+// comes back, from the list's owner, as refresh(change).
 #pragma once
 
 #include "app/list/expression_list.h"
 #include "app/qt/side/side_tab_bar.h"
 #include "app/state/settings_store.h"
 #include "app/text/catalogue.h"
+#include "app/workspace/workspace_change.h"
 #include "engine/display/number_form.h"
 #include "engine/eval/engine_settings.h"
 #include "input/keypad/keypad_keys.h"
@@ -45,9 +47,10 @@ public:
     void setKeypadShown(bool shown, input::KeypadTab tab = input::KeypadTab::Num);
     input::KeypadWidget* keypad() const { return m_keypad; }
     SideTab tab() const { return m_tab; }
-    // The list, the program's results or the history changed: bring the view in step
-    // and carry out the list's focus request.
+    // Brings every tab in step and carries out the list's focus request.
     void refresh();
+    // What changed in the workspace: each tab updates only what it shows of it.
+    void refresh(const WorkspaceChange& change);
 
     SideTabBar* tabBar() const { return m_tabs; }
     LinesTab* linesTab() const { return m_lines; }
@@ -61,9 +64,11 @@ signals:
     void historyChanged(); // an entry added or the history cleared
     void tabChanged(app::SideTab tab);
     void keypadTabChanged(input::KeypadTab tab);
+    void refreshed(); // once per refresh
 
 private:
     void showTab(SideTab tab, bool announce);
+    void refreshNames();
 
     ExpressionList& m_list;
     engine::LineProgram& m_program;

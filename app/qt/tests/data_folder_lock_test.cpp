@@ -1,7 +1,9 @@
 // One window per data folder: a second start finds the folder held, asks the
 // first window to come forward and leaves the folder alone; a holder that
-// died leaves nothing that keeps the next start out.
+// died leaves nothing that keeps the next start out. And a start that never
+// became interactive is noticed by the next one.
 #include "app/qt/files/data_folder_lock.h"
+#include "app/qt/files/start_marker.h"
 #include "app/qt/tests/widget_app.h"
 
 #include <QDir>
@@ -84,6 +86,19 @@ TEST_F(DataFolderLockTest, ALockLeftByAProcessThatDiedDoesNotKeepTheNextStartOut
     EXPECT_EQ(lock.acquire(), Outcome::Holding);
 }
 
+TEST_F(DataFolderLockTest, AStartThatNeverFinishedIsNoticedOnceByTheNext) {
+    {
+        StartMarker first(m_dir.path());
+        EXPECT_FALSE(first.lastStartUnfinished());
+        first.begin(); // and never finishes, as a start that froze
+    }
+    StartMarker second(m_dir.path());
+    EXPECT_TRUE(second.lastStartUnfinished());
+    second.begin();
+    second.finish();
+    EXPECT_FALSE(StartMarker(m_dir.path()).lastStartUnfinished());
+}
+
 #ifdef MATHLOOM_EXECUTABLE
 // The real program, twice on one folder: the second exits at once and the
 // first keeps the folder; after the first is killed, a new start takes it.
@@ -126,6 +141,37 @@ TEST_F(DataFolderLockTest, TheSecondWindowOnAFolderExitsAndTheFirstKeepsIt) {
     third.terminate();
     if (!third.waitForFinished(10000)) third.kill();
     third.waitForFinished(5000);
+}
+
+// A start that stopped before the window took input (here: the marker it
+// leaves) makes the next one open the lines held; once that one is
+// interactive the one after opens them normally.
+TEST_F(DataFolderLockTest, AfterAStartThatNeverFinishedTheLinesOpenHeldOnce) {
+    StartMarker(m_dir.path()).begin();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("MATHLOOM_REDUCED_MOTION"), QStringLiteral("1"));
+    auto runUntilInteractive = [&] {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setReadChannel(QProcess::StandardError);
+        p.start(QStringLiteral(MATHLOOM_EXECUTABLE),
+                {QStringLiteral("--data-dir"), m_dir.path(), QStringLiteral("--trace-startup")});
+        QByteArray err;
+        if (p.waitForStarted(10000))
+            while (!err.contains("interactive") && p.waitForReadyRead(20000)) err += p.readAllStandardError();
+        p.terminate();
+        if (!p.waitForFinished(10000)) p.kill();
+        p.waitForFinished(5000);
+        return err;
+    };
+    const QByteArray first = runUntilInteractive();
+    ASSERT_TRUE(first.contains("interactive")) << first.toStdString();
+    EXPECT_TRUE(first.contains("lines held")) << first.toStdString();
+    EXPECT_FALSE(StartMarker(m_dir.path()).lastStartUnfinished());
+    const QByteArray second = runUntilInteractive();
+    ASSERT_TRUE(second.contains("interactive")) << second.toStdString();
+    EXPECT_FALSE(second.contains("lines held")) << second.toStdString();
 }
 #endif
 

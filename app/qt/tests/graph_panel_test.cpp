@@ -18,9 +18,11 @@
 #include "engine/program/line_program.h"
 #include "graph/qt/graph_view.h"
 #include "graph/scene/scene_options.h"
+#include "graph/viewport/viewport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,9 +88,49 @@ protected:
         }
     }
 
-    void save(const char* name) {
+    // The panel as drawn, also written beside the test program to look at.
+    QImage save(const char* name) {
         QApplication::processEvents();
-        m_panel->grab().save(QStringLiteral(APP_QT_TEST_OUT "/%1.png").arg(QLatin1String(name)));
+        m_panel->view()->settleNow();
+        const QImage shot = m_panel->grab().toImage();
+        shot.save(QStringLiteral(APP_QT_TEST_OUT "/%1.png").arg(QLatin1String(name)));
+        return shot;
+    }
+    // Where a point of the plane is in the panel's picture (device pixels).
+    QPoint inPicture(const QImage& shot, double x, double y) const {
+        const graph::GraphView* view = m_panel->view();
+        const QPoint p =
+            view->mapTo(m_panel.get(), QPoint(static_cast<int>(graph::toScreenX(view->viewport(), x)),
+                                              static_cast<int>(graph::toScreenY(view->viewport(), y))));
+        return p * shot.devicePixelRatio();
+    }
+    QRect inPicture(const QImage& shot, const QWidget* part) const {
+        const QRect r(part->mapTo(m_panel.get(), QPoint(0, 0)), part->size());
+        const qreal ratio = shot.devicePixelRatio();
+        return QRect(r.topLeft() * ratio, r.size() * ratio);
+    }
+    // The largest difference of a channel between a pixel near `p` and `colour`.
+    static int contrastNear(const QImage& shot, QPoint p, QColor colour, int radius = 2) {
+        int best = 0;
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const QPoint q(p.x() + dx, p.y() + dy);
+                if (!shot.valid(q)) continue;
+                const QColor c = shot.pixelColor(q);
+                best = std::max({best, std::abs(c.red() - colour.red()), std::abs(c.green() - colour.green()),
+                                 std::abs(c.blue() - colour.blue())});
+            }
+        return best;
+    }
+    // The share of the pixels of `area` that differ between two pictures.
+    static double changedShare(const QImage& a, const QImage& b, QRect area) {
+        area = area.intersected(a.rect()).intersected(b.rect());
+        if (area.isEmpty()) return 0;
+        int changed = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y)) ++changed;
+        return static_cast<double>(changed) / (area.width() * area.height());
     }
 
     engine::LineProgram m_program;
@@ -412,24 +454,41 @@ TEST_F(GraphPanelTest, AnimationSectionKeepsTheChosenSlider) {
     EXPECT_EQ(m_panel->animatedSlider(), QStringLiteral("c"));
 }
 
-TEST_F(GraphPanelTest, PanelScreenshots) {
+// The pictures of the panel in both themes show what they are of: paper of
+// the theme's lightness with the selected curve on it, the options menu and
+// the settings over it, an exam figure with its guide and the guide's menu,
+// and the empty graph's card.
+TEST_F(GraphPanelTest, PanelPicturesShowThePlaneMenusGuidesAndEmptyCardInBothThemes) {
     for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
         applyApplicationStyle(dark);
         m_panel->setDark(dark);
-        const char* theme = dark ? "dark" : "light";
+        const std::string theme = dark ? "dark" : "light";
         clearLines();
         setLines({{"L1", "y = x^2 - 4"}, {"L2", "y = 5 - x"}, {"L3", "let a = 2"}});
         m_panel->view()->setSelected(std::string("L1"));
         m_panel->setLineInfo(
             LineInfo{"L1", QStringLiteral("y = x^2 - 4"), QColor(200, 60, 50), LineInfoKind::ExplicitCurve});
         m_panel->setSliders({QStringLiteral("a")});
-        m_panel->view()->settleNow();
-        save((std::string("graph_panel_screen_") + theme).c_str());
+        const QImage screen = save(("graph_panel_screen_" + theme).c_str());
+        // Mid-cell of the grid, away from both curves and the details card: the paper.
+        const QColor paper = screen.pixelColor(inPicture(screen, 5.25, -3.25));
+        if (dark)
+            EXPECT_LT(paper.lightness(), 90);
+        else
+            EXPECT_GT(paper.lightness(), 200);
+        EXPECT_GT(contrastNear(screen, inPicture(screen, 3, 5), paper), 60) << "the parabola is drawn";
+        EXPECT_GT(contrastNear(screen, inPicture(screen, 2, 3), paper), 60) << "the line y = 5 - x is drawn";
 
         m_panel->optionsButton()->click();
-        save((std::string("graph_panel_options_") + theme).c_str());
+        const QImage options = save(("graph_panel_options_" + theme).c_str());
+        ASSERT_TRUE(m_panel->optionsMenu()->isVisible());
+        EXPECT_GT(changedShare(screen, options, inPicture(options, m_panel->optionsMenu())), 0.2)
+            << "the menu is drawn over the plane";
         m_panel->optionsMenu()->settingsButton()->click();
-        save((std::string("graph_panel_settings_") + theme).c_str());
+        const QImage settings = save(("graph_panel_settings_" + theme).c_str());
+        ASSERT_TRUE(m_panel->settingsDialog()->isVisible());
+        EXPECT_GT(changedShare(screen, settings, settings.rect()), 0.3) << "the settings cover the panel";
         m_panel->settingsDialog()->close();
 
         FigureRecord exam;
@@ -437,14 +496,29 @@ TEST_F(GraphPanelTest, PanelScreenshots) {
         clearLines();
         setLines({{"L1", "let P = (2, 3)"}, {"L2", "let Q = (-3, 1.5)"}, {"L3", "y = x/2"}});
         applyFigureChange(exam);
-        QApplication::processEvents();
-        if (auto* b = m_panel->guideButtons()->button("L1:x")) b->click();
-        save((std::string("graph_panel_exam_") + theme).c_str());
+        const QImage plain = save(("graph_panel_exam_plain_" + theme).c_str());
+        // The dashed guide runs down from P = (2, 3) to its number on the x axis.
+        const QColor examPaper = plain.pixelColor(inPicture(plain, 5.25, -3.25));
+        int guideContrast = 0;
+        for (double y = 0.4; y < 2.7; y += 0.1)
+            guideContrast =
+                std::max(guideContrast, contrastNear(plain, inPicture(plain, 2, y), examPaper, 1));
+        EXPECT_GT(guideContrast, 60) << "the guide from P to the x axis is drawn";
+        QToolButton* guide = m_panel->guideButtons()->button("L1:x");
+        ASSERT_NE(guide, nullptr) << "P's guide to the x axis has its number button";
+        guide->click();
+        const QImage chosen = save(("graph_panel_exam_" + theme).c_str());
+        const QRect around = inPicture(chosen, guide).adjusted(-80, -80, 80, 80);
+        EXPECT_GT(changedShare(plain, chosen, around), 0.02) << "the number's menu shows beside it";
+
         applyFigureChange(FigureRecord{});
         m_panel->setSliders({});
         m_panel->setLineInfo(std::nullopt);
         clearLines();
-        save((std::string("graph_panel_empty_") + theme).c_str());
+        const QImage empty = save(("graph_panel_empty_" + theme).c_str());
+        ASSERT_TRUE(m_panel->emptyCard()->isVisible());
+        const QRect card = inPicture(empty, m_panel->emptyCard());
+        EXPECT_GT(contrastNear(empty, card.center(), paper, card.height() / 3), 30) << "the card is drawn";
     }
     applyApplicationStyle(false);
 }

@@ -68,6 +68,8 @@ protected:
         testing::ensureApplication();
         list = std::make_unique<ExpressionList>(program, ids, records(texts));
         tab = std::make_unique<LinesTab>(*list, program, history);
+        // The list's owner hands each change back to the tab.
+        list->setOnChanged([this](const ListChange& change) { tab->refresh(change); });
         tab->setTexts(*textsFor(Language::En).main, "en");
         tab->resize(420, 640);
         tab->show();

@@ -4,8 +4,10 @@
 #include "app/qt/common/segmented_control.h"
 #include "app/qt/graph/graph_panel.h"
 #include "app/qt/graph/zoom_bar.h"
+#include "app/qt/side/history_tab.h"
 #include "app/qt/side/line_row.h"
 #include "app/qt/side/lines_tab.h"
+#include "app/qt/side/names_tab.h"
 #include "app/qt/side/side_panel.h"
 #include "app/qt/tests/widget_app.h"
 #include "app/qt/window/app_palette.h"
@@ -15,6 +17,7 @@
 #include "app/qt/window/splash_screen.h"
 #include "app/qt/window/top_bar.h"
 #include "graph/qt/graph_view.h"
+#include "input/qt/math_field.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -127,6 +131,26 @@ TEST_F(MainWindowTest, StoredRecordThatCannotBeReadIsToldOnceAndKept) {
     auto again = makeWindow();
     EXPECT_EQ(again->list()->lines()[0].source, "y = x");
     EXPECT_TRUE(again->noticeBar()->shownText().isEmpty());
+}
+
+// After a start that never became interactive the lines open held, with a
+// notice that stays until the person works them out.
+TEST_F(MainWindowTest, LinesOpenedHeldAreWorkedOutFromTheNotice) {
+    store.set(kStateKey, R"({"lines":[{"id":"aaaa1111","source":"let a = 3"},{"id":"bbbb2222","source":"a^2"}]})");
+    MainWindowOptions options;
+    options.defaults.systemLanguage = "en-US";
+    options.holdLines = true;
+    auto window = std::make_unique<MainWindow>(store, ids, options);
+    window->show();
+    const Catalogue& texts = catalogue(CatalogueId::Main, Language::En);
+    EXPECT_EQ(window->program()->result("bbbb2222").message, engine::kHeldMessage);
+    EXPECT_EQ(window->noticeBar()->shownText(), q(texts.text("linesHeld")));
+    QPushButton* workOut = window->noticeBar()->actionButton();
+    ASSERT_TRUE(workOut->isVisibleTo(window.get()));
+    EXPECT_EQ(workOut->text(), q(texts.text("workOutLines")));
+    QTest::mouseClick(workOut, Qt::LeftButton);
+    EXPECT_EQ(window->program()->result("bbbb2222").text, "9");
+    EXPECT_TRUE(window->noticeBar()->shownText().isEmpty());
 }
 
 TEST_F(MainWindowTest, ThemeButtonCyclesThroughThreeThemesAndIsStored) {
@@ -258,6 +282,56 @@ TEST_F(MainWindowTest, CtrlZUndoesAndRedoesTheListOutsidePlainTextBoxes) {
     EXPECT_EQ(list->lines()[0].source, "x + 1");
 }
 
+// A typed key refreshes each view that shows its line once, and only the
+// rows of the lines it changed (its own, and those that use what it
+// defines); the Names tab only when a definition is typed in, the History
+// tab not at all.
+TEST_F(MainWindowTest, EachTypedKeyRefreshesEachViewOnceAndOnlyWhatChanged) {
+    store.set(kStateKey, R"json({"lines":[{"id":"a","source":"let a = 2"},{"id":"b","source":"y = x^2"},
+                                          {"id":"c","source":"1 + 1"},{"id":"d","source":"a + 4"}]})json");
+    auto window = makeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QApplication::processEvents();
+    SidePanel* side = window->sidePanel();
+    QSignalSpy rows(side->linesTab(), &LinesTab::refreshed);
+    QSignalSpy panel(side, &SidePanel::refreshed);
+    QSignalSpy names(side->namesTab(), &NamesTab::refreshed);
+    QSignalSpy history(side->historyTab(), &HistoryTab::refreshed);
+    QSignalSpy plane(window->graphPanel(), &GraphPanel::refreshed);
+    auto rowOf = [&](const char* id) { return dynamic_cast<LineRow*>(side->linesTab()->row(id)); };
+
+    struct Key {
+        const char* line;
+        Qt::Key key;
+        int rowsUpdated;
+        int namesRefreshes;
+    };
+    for (const Key& k : {Key{"c", Qt::Key_0, 1, 0}, Key{"c", Qt::Key_Backspace, 1, 0}, Key{"d", Qt::Key_5, 1, 0},
+                         Key{"a", Qt::Key_7, 2, 1}}) {
+        SCOPED_TRACE(std::string(k.line) + " " + std::to_string(k.key));
+        LineRow* row = rowOf(k.line);
+        ASSERT_NE(row, nullptr);
+        row->field()->setFocus();
+        QTest::keyClick(row->field(), Qt::Key_End);
+        QApplication::processEvents();
+        const std::string before = window->list()->line(k.line)->source;
+        for (QSignalSpy* spy : {&rows, &panel, &names, &history, &plane})
+            spy->clear();
+        QTest::keyClick(row->field(), k.key);
+        ASSERT_NE(window->list()->line(k.line)->source, before) << "the key changed the line";
+        ASSERT_EQ(rows.count(), 1);
+        EXPECT_EQ(rows.at(0).at(0).toInt(), k.rowsUpdated) << "only the rows of changed lines get new input";
+        EXPECT_EQ(panel.count(), 1);
+        EXPECT_EQ(plane.count(), 1) << "one new frame asked of the plane";
+        EXPECT_EQ(names.count(), k.namesRefreshes);
+        EXPECT_EQ(history.count(), 0);
+    }
+    // The line that uses the definition shows its new result.
+    EXPECT_EQ(window->list()->line("a")->source, "let a = 27");
+    EXPECT_EQ(window->list()->line("d")->source, "a + 45");
+    EXPECT_EQ(rowOf("d")->result()->view().markup, "72");
+}
+
 TEST_F(MainWindowTest, CtrlZInAPlainTextBoxLeavesTheListAlone) {
     auto window = makeWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -326,8 +400,14 @@ TEST_F(MainWindowTest, SplashBuildsTheWorkspaceAfterItsFirstPaintAndLeavesAtOnce
     ASSERT_NE(window.findChild<SplashScreen*>(), nullptr);
     window.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isReady(); }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.findChild<SplashScreen*>() == nullptr; }, 3000));
-    EXPECT_LT(sinceStart.elapsed(), 950); // did not wait for the minimum time
+    // Gone within a few turns of the event loop, not after the minimum time
+    // (when it leaves is window_rules_test's): counted in turns, not in
+    // milliseconds, so a slow machine cannot make it fail.
+    for (int turn = 0; turn < 20 && window.findChild<SplashScreen*>(); ++turn) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(window.findChild<SplashScreen*>(), nullptr);
 }
 
 // The plane in the window as a person uses it: a named point dragged on the

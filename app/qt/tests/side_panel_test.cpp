@@ -45,6 +45,18 @@ protected:
         testing::ensureApplication();
         list = std::make_unique<ExpressionList>(program, ids, records(texts));
         panel = std::make_unique<SidePanel>(*list, program, history);
+        // What the window does as the workspace's view: each change of the
+        // list, and each new history entry, comes back to the panel.
+        list->setOnChanged([this](const ListChange& change) {
+            WorkspaceChange w;
+            w.lines = change;
+            panel->refresh(w);
+        });
+        QObject::connect(panel.get(), &SidePanel::historyChanged, panel.get(), [this] {
+            WorkspaceChange w;
+            w.history = true;
+            panel->refresh(w);
+        });
         panel->setTexts(textsFor(Language::En));
         panel->resize(420, 720);
         panel->show();

@@ -15,6 +15,7 @@
 #include "app/state/state_load.h"
 #include "cas/core/symbolic_resolver.h"
 #include "engine/display/exact_form.h"
+#include "engine/support/visit.h"
 #include "graph/qt/graph_view.h"
 #include "graph/scene/scene_options.h"
 #include "graph/scene/shown_complex.h"
@@ -35,6 +36,9 @@ namespace app {
 
 namespace {
 
+// The notice action that works out lines opened held.
+constexpr const char* kWorkOutLinesAction = "work-out-lines";
+
 QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -42,39 +46,38 @@ QString q(const std::string& s) {
 } // namespace
 
 MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions options, QWidget* parent)
-    : QWidget(parent), m_store(store), m_ids(ids), m_options(options), m_writer(store),
+    : QWidget(parent), m_options(options),
+      // A burst of events handled together is one write, handed to the
+      // writer thread as soon as the event loop is free again.
+      m_workspace(store, ids,
+                  WorkspaceOptions{options.defaults, options.resolver, {},
+                                   [this] { QTimer::singleShot(0, this, [this] { m_workspace.writePending(); }); },
+                                   options.holdLines}),
       m_themeWatcher(new ThemeWatcher(this)), m_topBar(new TopBar(this)), m_noticeBar(new NoticeBar(this)),
-      m_workspace(new QWidget(this)), m_workspaceLayout(new QBoxLayout(QBoxLayout::LeftToRight, m_workspace)),
+      m_body(new QWidget(this)), m_bodyLayout(new QBoxLayout(QBoxLayout::LeftToRight, m_body)),
       m_flushTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("MainWindow"));
-    StateLoad load = loadStateRecord(m_store, m_options.defaults, m_ids);
-    m_state = std::move(load.record);
-    m_loadNotice = std::move(load.noticeKey);
-    const auto storedForm = m_store.get(kNumberFormKey);
-    m_form = numberFormFromStored(storedForm ? std::optional<std::string_view>(*storedForm) : std::nullopt);
-    // Only the graph tool exists so far; a stored other tool opens the graph
-    // and stays stored until the person switches.
-    m_tool = Tool::Graph;
-    m_texts = textsFor(m_state.lang);
+    m_workspace.setListener(this);
+    m_texts = textsFor(m_workspace.language());
 
     resize(1280, 820);
     setMinimumSize(360, 560);
-    m_workspace->setObjectName(QStringLiteral("Workspace"));
-    m_workspace->setAttribute(Qt::WA_StyledBackground);
-    m_workspaceLayout->setContentsMargins(0, 0, 0, 0);
-    m_workspaceLayout->setSpacing(1); // the workspace's colour shows as the rule between panel and plane
+    m_body->setObjectName(QStringLiteral("Workspace"));
+    m_body->setAttribute(Qt::WA_StyledBackground);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_bodyLayout->setSpacing(1); // the workspace's colour shows as the rule between panel and plane
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_topBar);
     column->addWidget(m_noticeBar);
-    column->addWidget(m_workspace, 1);
+    column->addWidget(m_body, 1);
 
     connect(m_themeWatcher, &ThemeWatcher::systemPrefersDarkChanged, this, [this] { applyTheme(); });
     connect(m_topBar, &TopBar::toolChosen, this, &MainWindow::chooseTool);
     connect(m_topBar, &TopBar::languagePressed, this,
-            [this] { setLanguage(m_state.lang == Language::En ? Language::Ko : Language::En); });
-    connect(m_topBar, &TopBar::themePressed, this, [this] { setTheme(nextTheme(m_state.theme)); });
+            [this] { setLanguage(m_workspace.language() == Language::En ? Language::Ko : Language::En); });
+    connect(m_topBar, &TopBar::themePressed, this, [this] { setTheme(nextTheme(m_workspace.theme())); });
     connect(m_topBar, &TopBar::keypadToggled, this, &MainWindow::setKeypad);
     connect(m_topBar, &TopBar::settingsPressed, this, &MainWindow::openSettings);
     connect(m_topBar, &TopBar::sharePressed, this, [this] {
@@ -82,30 +85,36 @@ MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions op
         // belongs to the projects screen, which this window does not have yet.
         showNotice(Notice{m_texts.main->text("shareNeedsWeb"), {}, {}});
     });
+    connect(m_noticeBar, &NoticeBar::actionTriggered, this, [this](const QString& action) {
+        if (action == QLatin1String(kWorkOutLinesAction)) m_workspace.workOutLines();
+    });
     connect(m_noticeBar, &NoticeBar::restoreRequested, this, [this] {
-        if (!m_list || m_restoreLines.empty()) return;
+        if (!list() || m_restoreLines.empty()) return;
         auto kept = std::move(m_restoreLines);
         m_restoreLines.clear();
-        m_list->replaceAll(std::move(kept));
+        list()->replaceAll(std::move(kept));
     });
 
     m_shortcuts = new WindowShortcuts(
         this, ShortcutActions{
-                  [this] { return m_tool == Tool::Graph && m_list && !(m_settings && m_settings->isOpen()); },
-                  [this] { m_list->undo(); },
-                  [this] { m_list->redo(); },
+                  [this] {
+                      return m_workspace.tool() == Tool::Graph && list() &&
+                             !(m_settings && m_settings->isOpen());
+                  },
+                  [this] { list()->undo(); },
+                  [this] { list()->redo(); },
                   // No projects yet: Ctrl+S puts everything pending into the store at once.
                   [this] { flushState(); },
               });
 
     m_flushTimer->setInterval(250);
-    connect(m_flushTimer, &QTimer::timeout, this, [this] { m_writer.flushIfDue(); });
+    connect(m_flushTimer, &QTimer::timeout, this, [this] { m_workspace.flushIfDue(); });
     m_flushTimer->start();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::flushState);
 
-    m_topBar->setTheme(m_state.theme);
-    m_topBar->setKeypad(m_state.keypad);
-    m_topBar->setTool(m_tool);
+    m_topBar->setTheme(m_workspace.theme());
+    m_topBar->setKeypad(m_workspace.keypad());
+    m_topBar->setTool(m_workspace.tool());
     applyTheme();
     applyTexts();
 
@@ -129,7 +138,7 @@ MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions op
 MainWindow::~MainWindow() {
     flushState();
     // The views hold references to the list and the program: they go first.
-    m_answers.reset();
+    m_workspace.setListener(nullptr);
     delete m_side;
     delete m_graphPanel;
     m_side = nullptr;
@@ -138,56 +147,46 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildWorkspace() {
-    if (m_list) return;
-    m_program = std::make_unique<engine::LineProgram>(
-        engine::SettingsPatch{m_state.settings.angle, m_state.settings.complex}, m_options.resolver);
-    m_list = std::make_unique<ExpressionList>(*m_program, m_ids, m_state.lines);
-    m_state.lines = m_list->lines();
-    m_list->setTexts(m_texts.main);
-    m_list->setOnChanged([this] { linesChanged(); });
-    m_list->setOnNotice([this](const Notice& notice) { showNotice(notice); });
-    m_list->setOnShowLines([this] {
+    if (m_workspace.isOpen()) return;
+    m_workspace.open();
+    ExpressionList& lines = *m_workspace.list();
+    lines.setOnNotice([this](const Notice& notice) { showNotice(notice); });
+    lines.setOnShowLines([this] {
         if (m_side) m_side->setTab(SideTab::Lines);
     });
 
-    m_side = new SidePanel(*m_list, *m_program, m_state.history, m_workspace);
+    m_side = new SidePanel(lines, *m_workspace.program(), m_workspace.history(), m_body);
     m_side->setTexts(m_texts);
-    m_side->setStore(&m_store);
-    m_side->setCalculation(m_state.settings, m_form);
+    m_side->setStore(&m_workspace.store());
+    m_side->setCalculation(m_workspace.settings(), m_workspace.numberForm());
     connect(m_side, &SidePanel::angleChosen, this, &MainWindow::setAngle);
     connect(m_side, &SidePanel::numberSystemChosen, this, &MainWindow::setComplex);
     connect(m_side, &SidePanel::numberFormChosen, this, &MainWindow::setNumberForm);
-    connect(m_side, &SidePanel::historyChanged, this, &MainWindow::saveState);
-    connect(m_side, &SidePanel::keypadTabChanged, this, [this](input::KeypadTab tab) {
-        m_store.set(kKeypadTabKey, input::keypadTabName(tab)); // failures are ignored
-    });
+    connect(m_side, &SidePanel::historyChanged, this, [this] { m_workspace.historyEdited(); });
+    connect(m_side, &SidePanel::keypadTabChanged, this,
+            [this](input::KeypadTab tab) { m_workspace.setKeypadTab(tab); });
     applyKeypad();
 
-    m_figure = readFigureSettings(m_store.get(kFigureKey).value_or(std::string()));
-    m_graphPanel = new GraphPanel(*m_program, m_workspace);
+    m_graphPanel = new GraphPanel(*m_workspace.program(), m_body);
     m_graph = m_graphPanel->view();
     m_graphPanel->setTexts(*m_texts.main);
     m_graphPanel->setDark(m_dark);
-    m_graphPanel->setFigure(m_figure);
+    m_graphPanel->setFigure(m_workspace.figure());
     m_graphPanel->setLineNumber(
-        [this](const std::string& id) { return m_list ? m_list->indexOf(id) + 1 : 0; });
+        [this](const std::string& id) { return list() ? list()->indexOf(id) + 1 : 0; });
     m_graph->setSourceLookup([this](const std::string& id) -> std::optional<std::string> {
-        const LineRecord* line = m_list ? m_list->line(id) : nullptr;
+        const LineRecord* line = list() ? list()->line(id) : nullptr;
         if (!line) return std::nullopt;
         return line->source;
     });
     m_graph->setActionHandler([this](const graph::GestureAction& action) { graphAction(action); });
     connect(m_graphPanel, &GraphPanel::figureChanged, this, &MainWindow::setFigure);
     connect(m_graphPanel, &GraphPanel::addPointRequested, this,
-            [this](double x, double y) { m_list->addPoint(x, y, numberWriter()); });
+            [this](double x, double y) { list()->addPoint(x, y, numberWriter()); });
     connect(m_graphPanel, &GraphPanel::insertLineRequested, this,
-            [this](const QString& line) { m_list->append(line.toStdString()); });
+            [this](const QString& line) { list()->append(line.toStdString()); });
     connect(m_graph, &graph::GraphView::selectionChanged, this, &MainWindow::updateGraphPanel);
     updateGraphOptions();
-
-    if (m_options.resolver)
-        m_answers =
-            std::make_unique<cas::Subscription>(m_options.resolver->onAnswer([this] { answersArrived(); }));
 
     m_layout.reset();
     applyLayout();
@@ -198,29 +197,43 @@ void MainWindow::buildWorkspace() {
     m_graphPanel->show();
     m_side->setFocus(); // the lines take the keys first, not the top bar's first button
     if (m_splash) m_splash->windowReady();
-    if (!m_loadNotice.empty())
-        showNotice(
-            Notice{m_texts.main->fill(m_loadNotice, {{"limit", std::to_string(kStoredLineLimit)}}), {}, {}});
-    m_loadNotice.clear();
+    if (m_workspace.linesHeld())
+        showNotice(Notice{m_texts.main->text("linesHeld"), m_texts.main->text("workOutLines"), kWorkOutLinesAction,
+                          true});
+    const std::string loadNotice = m_workspace.takeLoadNotice();
+    if (!loadNotice.empty())
+        showNotice(Notice{m_texts.main->fill(loadNotice, {{"limit", std::to_string(kStoredLineLimit)}}), {}, {}});
     emit ready();
 }
 
-void MainWindow::linesChanged() {
-    m_state.lines = m_list->lines();
-    saveState();
-    refreshViews();
+void MainWindow::workspaceChanged(const WorkspaceChange& change) {
+    const bool dialogShows = change.theme || change.language || change.keypad || change.settings;
+    if (change.theme) {
+        m_topBar->setTheme(m_workspace.theme());
+        applyTheme();
+    }
+    if (change.language) {
+        m_texts = textsFor(m_workspace.language());
+        applyTexts();
+    }
+    if (change.keypad) {
+        m_topBar->setKeypad(m_workspace.keypad());
+        applyKeypad();
+    }
+    if (change.tool) m_topBar->setTool(m_workspace.tool());
+    if (change.figure) {
+        updateGraphOptions();
+        if (m_graphPanel) m_graphPanel->setFigure(m_workspace.figure());
+    }
+    if (change.settings && m_side) m_side->setCalculation(m_workspace.settings(), m_workspace.numberForm());
+    if (dialogShows && m_settings) m_settings->setValues(m_workspace.record());
+    refreshViews(change);
 }
 
-void MainWindow::answersArrived() {
-    if (!m_program) return;
-    if (m_program->refresh().empty()) return;
-    m_list->refreshColourSlots();
-    refreshViews();
-}
-
-void MainWindow::refreshViews() {
+void MainWindow::refreshViews(const WorkspaceChange& change) {
     if (!m_side) return;
-    m_side->refresh();
+    if (change.touchesLines() || change.history) m_side->refresh(change);
+    if (!change.touchesLines()) return;
     updateGraphOptions();
     updateGraphPanel();
     // While a slider plays, frames come many times a second: the plane keeps
@@ -229,46 +242,46 @@ void MainWindow::refreshViews() {
 }
 
 engine::NumberWriter MainWindow::numberWriter() const {
-    return [form = m_form](double v) { return engine::formNumber(v, form); };
+    return [form = m_workspace.numberForm()](double v) { return engine::formNumber(v, form); };
 }
 
 void MainWindow::graphAction(const graph::GestureAction& action) {
-    if (!m_list) return;
-    std::visit(
-        [this](const auto& a) {
-            using T = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<T, graph::AddSeed>) {
-                m_list->addSeed(a.id, a.x, a.y, numberWriter());
-            } else if constexpr (std::is_same_v<T, graph::AddPoint>) {
-                m_list->addPoint(a.x, a.y, numberWriter());
-            } else if constexpr (std::is_same_v<T, graph::MovePoint>) {
-                // A refused drag ("A is a const…") is said once, not on every move.
-                const auto refusal = m_list->movePoint(a.name, a.x, a.y, numberWriter());
-                if (refusal && *refusal != m_lastRefusal) showNotice(Notice{*refusal, {}, {}});
-                m_lastRefusal = refusal.value_or(std::string());
-            } else if constexpr (std::is_same_v<T, graph::SetSource>) {
-                m_list->setText(a.id, a.text);
-            } else if constexpr (std::is_same_v<T, graph::InsertLine>) {
-                m_list->append(a.text);
-            } else if constexpr (std::is_same_v<T, graph::DeleteLine>) {
-                const int index = m_list->indexOf(a.id);
-                if (index >= 0) m_list->remove(index);
-            }
+    ExpressionList* lines = list();
+    if (!lines) return;
+    engine::visitKinds(
+        action, [&](const graph::AddSeed& a) { lines->addSeed(a.id, a.x, a.y, numberWriter()); },
+        [&](const graph::AddPoint& a) { lines->addPoint(a.x, a.y, numberWriter()); },
+        [&](const graph::MovePoint& a) {
+            // A refused drag ("A is a const…") is said once, not on every move.
+            const auto refusal = lines->movePoint(a.name, a.x, a.y, numberWriter());
+            if (refusal && *refusal != m_lastRefusal) showNotice(Notice{*refusal, {}, {}});
+            m_lastRefusal = refusal.value_or(std::string());
         },
-        action);
+        [&](const graph::SetSource& a) { lines->setText(a.id, a.text); },
+        [&](const graph::InsertLine& a) { lines->append(a.text); },
+        [&](const graph::DeleteLine& a) {
+            const int index = lines->indexOf(a.id);
+            if (index >= 0) lines->remove(index);
+        },
+        // The plane carries these out itself; they change no line.
+        [](const graph::ViewChange&) {}, [](const graph::SelectLine&) {}, [](const graph::PinInterest&) {},
+        [](const graph::ToolChange&) {}, [](const graph::BoxZoomChange&) {},
+        [](const graph::ClickedEmpty&) {});
 }
 
 void MainWindow::updateGraphPanel() {
-    if (!m_graphPanel || !m_list) return;
-    const engine::Graphables& all = m_program->graphables();
-    const std::set<std::string> hidden = hiddenFromGraph(m_list->lines());
+    ExpressionList* lines = list();
+    const engine::LineProgram* program = m_workspace.program();
+    if (!m_graphPanel || !lines) return;
+    const engine::Graphables& all = program->graphables();
+    const std::set<std::string> hidden = hiddenFromGraph(lines->lines());
     std::vector<QString> labels;
     engine::Graphables visible;
     const auto selected = m_graph->selected();
     for (const engine::Graphable& g : all) {
         if (hidden.count(g.id)) continue;
         visible.push_back(g);
-        const LineRecord* line = m_list->line(g.id);
+        const LineRecord* line = lines->line(g.id);
         if (const auto* p = g.as<engine::PointGraph>()) {
             labels.push_back(q(g.label.empty() ? std::string() : g.label + " ") + QStringLiteral("(") +
                              q(graph::formatCoord(p->x)) + QStringLiteral(", ") +
@@ -280,12 +293,12 @@ void MainWindow::updateGraphPanel() {
     m_graphPanel->setGraphLabels(labels);
     // The legend names the complex function the plane is coloured with.
     const auto complex = graph::shownComplex(visible, selected);
-    const LineRecord* complexLine = complex ? m_list->line(*complex) : nullptr;
+    const LineRecord* complexLine = complex ? lines->line(*complex) : nullptr;
     m_graphPanel->setComplexLabel(complexLine ? q(complexLine->source) : QString());
 
     std::vector<QString> sliders;
-    for (const LineRecord& line : m_list->lines())
-        if (m_program->has(line.id) && m_program->result(line.id).status == engine::LineStatus::Value)
+    for (const LineRecord& line : lines->lines())
+        if (program->has(line.id) && program->result(line.id).status == engine::LineStatus::Value)
             if (auto slider = graph::sliderOf(line.source)) sliders.push_back(q(slider->name));
     m_graphPanel->setSliders(sliders);
 
@@ -293,12 +306,12 @@ void MainWindow::updateGraphPanel() {
     if (selected)
         for (const engine::Graphable& g : all) {
             if (g.id != *selected) continue;
-            const LineRecord* line = m_list->line(g.id);
+            const LineRecord* line = lines->line(g.id);
             LineInfo li;
             li.id = g.id;
             li.label = line ? q(line->source) : QString();
             const graph::LineStyle style = line && line->look ? lineStyleOf(*line->look) : graph::LineStyle{};
-            const int slot = m_list->colourSlot(g.id).value_or(0);
+            const int slot = lines->colourSlot(g.id).value_or(0);
             if (auto c = graph::parseColour(graph::swatchColor(style, slot, m_dark)))
                 li.colour = QColor(c->r, c->g, c->b);
             const auto* curve = g.as<engine::CurveGraph>();
@@ -312,18 +325,13 @@ void MainWindow::updateGraphPanel() {
 }
 
 void MainWindow::setFigure(const FigureRecord& figure) {
-    const std::string before = writeFigureSettings(m_figure);
-    m_figure = figure;
-    const std::string after = writeFigureSettings(m_figure);
-    if (after != before) m_store.set(kFigureKey, after); // failures are ignored
-    updateGraphOptions();
-    if (m_graphPanel) m_graphPanel->setFigure(m_figure);
+    m_workspace.setFigure(figure);
 }
 
 void MainWindow::updateGraphOptions() {
     if (!m_graph) return;
     graph::SceneOptions options;
-    ExpressionList* list = m_list.get();
+    ExpressionList* list = m_workspace.list();
     options.series = [list](const std::string& id) { return list->colourSlot(id).value_or(0); };
     const bool dark = m_dark;
     options.look = [list, dark](const std::string& id) -> std::optional<graph::Look> {
@@ -333,91 +341,47 @@ void MainWindow::updateGraphOptions() {
     };
     auto hidden = std::make_shared<const std::set<std::string>>(hiddenFromGraph(list->lines()));
     options.hidden = [hidden](const std::string& id) { return hidden->count(id) > 0; };
-    options.coord = graph::coordinateFormatter(m_form);
-    applyFigure(m_figure, options);
+    options.coord = graph::coordinateFormatter(m_workspace.numberForm());
+    applyFigure(m_workspace.figure(), options);
     m_graph->setOptions(std::move(options));
 }
 
-void MainWindow::saveState() {
-    m_writer.schedule(kStateKey, writeStateRecord(m_state));
-}
-
 void MainWindow::flushState() {
-    m_writer.flush();
+    m_workspace.flush();
 }
 
 void MainWindow::chooseTool(Tool tool) {
-    m_tool = tool;
-    m_writer.schedule(kToolKey, std::string(toolText(tool)));
-    m_topBar->setTool(tool);
+    m_workspace.setTool(tool);
 }
 
 void MainWindow::setTheme(Theme theme) {
-    m_state.theme = theme;
-    saveState();
-    m_topBar->setTheme(theme);
-    if (m_settings) m_settings->setValues(m_state);
-    applyTheme();
+    m_workspace.setTheme(theme);
 }
 
 void MainWindow::setLanguage(Language lang) {
-    if (m_state.lang == lang) return;
-    m_state.lang = lang;
-    saveState();
-    m_texts = textsFor(lang);
-    applyTexts();
-    if (m_settings) m_settings->setValues(m_state);
+    m_workspace.setLanguage(lang);
 }
 
 void MainWindow::setKeypad(bool on) {
-    m_state.keypad = on;
-    saveState();
-    m_topBar->setKeypad(on);
-    if (m_settings) m_settings->setValues(m_state);
-    applyKeypad();
+    m_workspace.setKeypad(on);
 }
 
 void MainWindow::applyKeypad() {
     if (!m_side) return;
-    const auto stored = m_store.get(kKeypadTabKey);
-    m_side->setKeypadShown(m_state.keypad, input::keypadTabFromStored(stored.value_or(std::string())));
-    m_side->linesTab()->setPointerOnly(m_state.keypad && m_options.defaults.touchFirst);
+    m_side->setKeypadShown(m_workspace.keypad(), m_workspace.keypadTab());
+    m_side->linesTab()->setPointerOnly(m_workspace.keypad() && m_options.defaults.touchFirst);
 }
 
 void MainWindow::setAngle(engine::AngleUnit unit) {
-    if (m_state.settings.angle == unit) return;
-    m_state.settings.angle = unit;
-    saveState();
-    if (m_program) {
-        m_program->updateSettings({unit, std::nullopt});
-        m_list->refreshColourSlots();
-        m_side->setCalculation(m_state.settings, m_form);
-        refreshViews();
-    }
-    if (m_settings) m_settings->setValues(m_state);
+    m_workspace.setAngle(unit);
 }
 
 void MainWindow::setComplex(bool complex) {
-    if (m_state.settings.complex == complex) return;
-    m_state.settings.complex = complex;
-    saveState();
-    if (m_program) {
-        m_program->updateSettings({std::nullopt, complex});
-        m_list->refreshColourSlots();
-        m_side->setCalculation(m_state.settings, m_form);
-        refreshViews();
-    }
-    if (m_settings) m_settings->setValues(m_state);
+    m_workspace.setComplex(complex);
 }
 
 void MainWindow::setNumberForm(engine::NumberForm form) {
-    if (m_form == form) return;
-    m_form = form;
-    m_store.set(kNumberFormKey, numberFormToStored(form)); // failures are ignored
-    if (m_side) {
-        m_side->setCalculation(m_state.settings, m_form);
-        refreshViews();
-    }
+    m_workspace.setNumberForm(form);
 }
 
 void MainWindow::showNotice(const Notice& notice) {
@@ -433,7 +397,7 @@ SettingsDialog* MainWindow::settingsDialog() {
     if (!m_settings) {
         m_settings = new SettingsDialog(this);
         m_settings->setTexts(m_texts);
-        m_settings->setValues(m_state);
+        m_settings->setValues(m_workspace.record());
         m_settings->setDark(m_dark);
         connect(m_settings, &SettingsDialog::angleChosen, this, &MainWindow::setAngle);
         connect(m_settings, &SettingsDialog::numberSystemChosen, this, &MainWindow::setComplex);
@@ -449,7 +413,7 @@ void MainWindow::openSettings() {
 }
 
 void MainWindow::applyTheme() {
-    m_dark = isDarkTheme(m_state.theme, m_themeWatcher->systemPrefersDark());
+    m_dark = isDarkTheme(m_workspace.theme(), m_themeWatcher->systemPrefersDark());
     applyApplicationStyle(m_dark);
     m_topBar->setDark(m_dark);
     if (m_graph) {
@@ -468,7 +432,6 @@ void MainWindow::applyTexts() {
     setWindowTitle(q(m_texts.main->text("docTitle")));
     m_topBar->setTexts(m_texts);
     m_noticeBar->setTexts(m_texts);
-    if (m_list) m_list->setTexts(m_texts.main);
     if (m_side) m_side->setTexts(m_texts);
     if (m_graphPanel) m_graphPanel->setTexts(*m_texts.main);
     if (m_settings) m_settings->setTexts(m_texts);
@@ -482,16 +445,16 @@ void MainWindow::applyLayout() {
     m_topBar->applyLayout(layout);
     if (!m_side) return;
     if (turned) {
-        m_workspaceLayout->removeWidget(m_side);
-        m_workspaceLayout->removeWidget(m_graphPanel);
+        m_bodyLayout->removeWidget(m_side);
+        m_bodyLayout->removeWidget(m_graphPanel);
         if (layout.twoColumns) {
-            m_workspaceLayout->setDirection(QBoxLayout::LeftToRight);
-            m_workspaceLayout->addWidget(m_side);
-            m_workspaceLayout->addWidget(m_graphPanel, 1);
+            m_bodyLayout->setDirection(QBoxLayout::LeftToRight);
+            m_bodyLayout->addWidget(m_side);
+            m_bodyLayout->addWidget(m_graphPanel, 1);
         } else {
-            m_workspaceLayout->setDirection(QBoxLayout::TopToBottom);
-            m_workspaceLayout->addWidget(m_graphPanel);
-            m_workspaceLayout->addWidget(m_side, 1);
+            m_bodyLayout->setDirection(QBoxLayout::TopToBottom);
+            m_bodyLayout->addWidget(m_graphPanel);
+            m_bodyLayout->addWidget(m_side, 1);
         }
     }
     if (layout.twoColumns) {

@@ -1,7 +1,7 @@
 // The application's one window: top bar, notice bar and the graph tool
-// (side panel beside the plane). It owns the state record, the line
-// program and the expression list, writes every change to the settings
-// store, and applies theme and language.
+// (side panel beside the plane). It holds the Workspace (the document) and
+// is a view of it: it passes the person's choices to the workspace and
+// updates its parts from each change the workspace reports.
 #pragma once
 
 #include "app/list/expression_list.h"
@@ -9,8 +9,8 @@
 #include "app/state/figure_record.h"
 #include "app/state/settings_store.h"
 #include "app/state/state_record.h"
-#include "app/state/state_writer.h"
 #include "app/text/catalogue.h"
+#include "app/workspace/workspace.h"
 #include "engine/display/number_form.h"
 #include "engine/program/line_program.h"
 #include "graph/interaction/graph_gestures.h"
@@ -27,7 +27,6 @@ class QTimer;
 
 namespace cas {
 class SymbolicResolver;
-class Subscription;
 } // namespace cas
 
 namespace graph {
@@ -52,19 +51,22 @@ struct MainWindowOptions {
     // built after its first paint.
     const QElapsedTimer* sinceStart = nullptr;
     bool reducedMotion = false;
+    // The last start never became interactive: open the lines held.
+    bool holdLines = false;
 };
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, private WorkspaceListener {
     Q_OBJECT
 public:
     MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions options, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    const StateRecord& state() const { return m_state; }
-    Tool tool() const { return m_tool; }
-    engine::NumberForm numberForm() const { return m_form; }
+    Workspace& workspace() { return m_workspace; }
+    StateRecord state() const { return m_workspace.record(); }
+    Tool tool() const { return m_workspace.tool(); }
+    engine::NumberForm numberForm() const { return m_workspace.numberForm(); }
     bool isDark() const { return m_dark; }
-    bool isReady() const { return m_list != nullptr; }
+    bool isReady() const { return m_workspace.isOpen(); }
     const Texts& texts() const { return m_texts; }
 
     void setTheme(Theme theme);
@@ -85,10 +87,10 @@ public:
     SidePanel* sidePanel() const { return m_side; }
     graph::GraphView* graphView() const { return m_graph; }
     GraphPanel* graphPanel() const { return m_graphPanel; }
-    const FigureRecord& figure() const { return m_figure; }
+    const FigureRecord& figure() const { return m_workspace.figure(); }
     void setFigure(const FigureRecord& figure);
-    ExpressionList* list() const { return m_list.get(); }
-    engine::LineProgram* program() const { return m_program.get(); }
+    ExpressionList* list() const { return m_workspace.list(); }
+    engine::LineProgram* program() const { return m_workspace.program(); }
 
 signals:
     void ready();        // the workspace is built and takes input
@@ -100,47 +102,34 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void workspaceChanged(const WorkspaceChange& change) override;
     void buildWorkspace();
     void applyTheme();
     void applyTexts();
     void applyLayout();
-    void linesChanged();
-    void answersArrived();
-    void refreshViews();
+    void refreshViews(const WorkspaceChange& change);
     void updateGraphOptions();
     void applyKeypad();
     void graphAction(const graph::GestureAction& action);
     void updateGraphPanel(); // what the panel shows about the lines
     engine::NumberWriter numberWriter() const;
-    void saveState();
     void chooseTool(Tool tool);
 
-    SettingsStore& m_store;
-    IdSource& m_ids;
     MainWindowOptions m_options;
-    StateWriter m_writer;
-    StateRecord m_state;
-    std::string m_loadNotice; // what reading the stored record could not keep, told once when ready
-    engine::NumberForm m_form = engine::NumberForm::Exact;
-    Tool m_tool = Tool::Graph;
+    Workspace m_workspace;
     Texts m_texts;
     bool m_dark = false;
     std::optional<WindowLayout> m_layout;
     std::vector<LineRecord> m_restoreLines;
 
-    std::unique_ptr<engine::LineProgram> m_program;
-    std::unique_ptr<ExpressionList> m_list;
-    std::unique_ptr<cas::Subscription> m_answers;
-
     ThemeWatcher* m_themeWatcher;
     TopBar* m_topBar;
     NoticeBar* m_noticeBar;
-    QWidget* m_workspace;
-    QBoxLayout* m_workspaceLayout;
+    QWidget* m_body; // side panel and plane
+    QBoxLayout* m_bodyLayout;
     SidePanel* m_side = nullptr;
     graph::GraphView* m_graph = nullptr; // inside the graph panel
     GraphPanel* m_graphPanel = nullptr;
-    FigureRecord m_figure;
     std::string m_lastRefusal; // a drag the program refused: said once
     SettingsDialog* m_settings = nullptr;
     SplashScreen* m_splash = nullptr;

@@ -57,7 +57,8 @@ void NoticeBar::setTexts(const Texts& texts) {
 
 void NoticeBar::showNotice(const Notice& notice) {
     m_notice = notice;
-    m_countdown.start(notice.actionLabel.empty() ? NoticeKind::Plain : NoticeKind::WithAction, now());
+    if (notice.stays) m_countdown.stop();
+    else m_countdown.start(notice.actionLabel.empty() ? NoticeKind::Plain : NoticeKind::WithAction, now());
     present();
     armTimer();
 }

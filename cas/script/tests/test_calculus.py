@@ -2,6 +2,9 @@
 # person can run into by writing the call wrongly.
 import unittest
 
+import mpmath
+import sympy
+
 from tests.support import X, Y, call, n
 
 
@@ -29,6 +32,28 @@ class Diff(unittest.TestCase):
         for sources, answer in cases:
             with self.subTest(sources=sources):
                 self.assertEqual(call("diff", *sources), answer)
+
+    def test_real_roots_differentiate_without_a_dirac_delta(self):
+        cases = [
+            (("_cbrt(%s)" % X, X), "1/(3cbrt(x)^2)"),
+            (("_root(%s, %s)" % (X, n(3)), X), "1/(3cbrt(x)^2)"),
+            (("(_cbrt(%s) ** %s)" % (X, n(2)), X), "2/(3cbrt(x))"),
+            (("_root(%s, %s)" % (X, n(5)), X), "1/(5root(x, 5)^4)"),
+            (("_cbrt(%s)" % X, X, n(2)), "-2/(9cbrt(x)^5)"),
+            # zero wherever it has a derivative at all
+            (("sign(%s)" % X, X), "0"),
+        ]
+        for sources, expr in cases:
+            with self.subTest(sources=sources):
+                self.assertEqual(call("diff", *sources), ok(expr))
+        # The answer taken at a point, as f'(8) asks, against mpmath's own
+        # derivative of the real cube root (negative x included).
+        real_cbrt = lambda t: mpmath.sign(t) * abs(t) ** (mpmath.mpf(1) / 3)
+        for at in (8, -8, 27):
+            with self.subTest(at=at):
+                answer = call("simplify", "(%s / (%s * (_cbrt(%s) ** %s)))" % (n(1), n(3), n(at), n(2)))
+                value = mpmath.mpf(sympy.Rational(answer["expr"]))
+                self.assertAlmostEqual(float(value), float(mpmath.diff(real_cbrt, at)), places=12)
 
     def test_exact_number_results_carry_a_decimal(self):
         self.assertEqual(call("diff", "(%s * sqrt(%s))" % (X, n(2)), X),
@@ -66,6 +91,21 @@ class Integrate(unittest.TestCase):
         self.assertEqual(set(answer), {"ok", "expr", "numeric"})
         self.assertTrue(answer["numeric"])
         self.assertEqual(answer["expr"][:14], "0.430606103120")
+
+    def test_definite_exact_forms_the_calculator_cannot_show_give_their_value(self):
+        # The exact value is a hypergeometric function; mpmath's quadrature is
+        # the reference.
+        cases = [
+            ("sqrt((%s + (%s ** %s)))" % (n(1), X, n(3)), lambda t: mpmath.sqrt(1 + t ** 3)),
+            ("(%s / sqrt((%s + (%s ** %s))))" % (n(1), n(1), X, n(4)), lambda t: 1 / mpmath.sqrt(1 + t ** 4)),
+        ]
+        for source, fn in cases:
+            with self.subTest(source=source):
+                answer = call("integrate", source, X, n(0), n(1))
+                self.assertEqual(set(answer), {"ok", "expr", "numeric"})
+                self.assertAlmostEqual(float(answer["expr"]), float(mpmath.quad(fn, [0, 1])), places=13)
+        # with a bound that is a name there is no value to give
+        self.assertEqual(call("integrate", cases[0][0], X, n(0), Y)["ok"], False)
 
     def test_refusals(self):
         self.assertEqual(call("integrate", X, X, n(1)),

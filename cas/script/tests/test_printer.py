@@ -149,7 +149,6 @@ class ResultsTheCalculatorCannotReadBack(unittest.TestCase):
 
     def test_parts_without_syntax_are_refused_with_a_clear_message(self):
         cases = [
-            (("diff", 'sign(Sym("x"))', 'Sym("x")'), "the Dirac delta"),
             (("diff", 'floor(Sym("x"))', 'Sym("x")'), "a derivative left unevaluated"),
             (("diff", 'Fn("f")(Sym("x"), Sym("y"))', 'Sym("x")'), "a derivative left unevaluated"),
         ]
@@ -159,6 +158,9 @@ class ResultsTheCalculatorCannotReadBack(unittest.TestCase):
                     "ok": False, "error": "The result uses %s, which the calculator can't show" % what})
         with self.assertRaisesRegex(CasError, "^The result uses the function hyper, "):
             T(sympy.hyper((1,), (2,), x))
+        # (a derivative drops its Dirac deltas before printing: diff(sign(x), x) is 0)
+        with self.assertRaisesRegex(CasError, "^The result uses the Dirac delta, "):
+            T(sympy.DiracDelta(x))
 
     def test_numbers_without_syntax_are_given_as_decimals(self):
         quintic = 'Eq(((Sym("x") ** Integer(5)) - Sym("x") + Integer(1)), Integer(0))'

@@ -25,9 +25,9 @@ def request(rid, op, *sources, cplx=False):
 class Worker:
     """A worker process whose stdout lines are read with a time limit."""
 
-    def __init__(self, args):
+    def __init__(self, args, preexec_fn=None):
         self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE)
+                                     stderr=subprocess.PIPE, preexec_fn=preexec_fn)
         self.lines = queue.Queue()
         threading.Thread(target=self._pump, daemon=True).start()
 
@@ -138,6 +138,37 @@ class JsonLinesLoop(unittest.TestCase):
         rest, stderr, code = worker.finish()
         self.assertEqual((rest, code), ([], 0))
         self.assertIn("couldn't load the service", stderr)
+
+
+class Limits(unittest.TestCase):
+    def test_big_integers_print_up_to_the_worker_limit_and_beyond_it_say_so(self):
+        worker = Worker([sys.executable, "-B", "-I", WORKER])
+        self.assertEqual(worker.receive(), {"type": "ready"})
+        worker.send(request(1, "expand", "(%s ** %s)" % (n(2), n(15000))))
+        worker.send(request(2, "expand", "(%s ** %s)" % (n(2), n(150000))))
+        first = worker.receive()["answer"]
+        self.assertTrue(first["ok"], first)
+        self.assertEqual(len(first["expr"]), 4516)  # past Python's own limit of 4300
+        self.assertTrue(first["expr"].startswith("281796087963") and first["expr"].endswith("509376"), first)
+        self.assertEqual(worker.receive()["answer"], {
+            "ok": False, "error": "The result has more than 20000 digits, too many to show"})
+        worker.finish()
+
+    @unittest.skipUnless(hasattr(os, "fork"), "the cap is set between fork and exec")
+    def test_a_request_past_the_memory_cap_says_so_and_the_worker_lives_on(self):
+        import resource
+
+        def cap():
+            resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+
+        worker = Worker([sys.executable, "-B", "-I", WORKER], preexec_fn=cap)
+        self.assertEqual(worker.receive(), {"type": "ready"})
+        worker.send(request(1, "simplify", "eye(%s)" % n(12000)))
+        self.assertEqual(worker.receive(), {"type": "answer", "id": 1, "answer": {
+            "ok": False, "error": "The symbolic engine ran out of memory on this request"}})
+        worker.send(request(2, "diff", X))
+        self.assertEqual(worker.receive(), {"type": "answer", "id": 2, "answer": {"ok": True, "expr": "1"}})
+        worker.finish()
 
 
 class WarmUp(unittest.TestCase):

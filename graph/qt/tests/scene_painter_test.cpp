@@ -1,6 +1,7 @@
 // Small scenes painted into images and read back by pixel: colours, widths,
 // dashes, rings, the exam theme and the complex image land where the scene
 // says. Also leaves a PNG of a whole worksheet in the build tree to look at.
+#include "graph/qt/png_export.h"
 #include "graph/qt/scene_image.h"
 #include "graph/qt/scene_painter.h"
 
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 
 namespace graph {
 namespace {
@@ -292,6 +294,18 @@ TEST_F(ScenePainter, PngEncodesAndEmptySizeGivesNothing) {
     EXPECT_FALSE(scenePng(blank(0, 10), theme, 3));
     EXPECT_FALSE(scenePng(blank(20, 10), theme, 0));
     EXPECT_FALSE(scenePng(blank(20, 10), theme, std::nan("")));
+}
+
+TEST_F(ScenePainter, RasterSizeIsBoundedByItsPixelCount) {
+    // Each side fits an image; together they would take gigabytes.
+    for (auto [w, h, factor] : {std::tuple{20000.0, 20000.0, 3.0}, {7000.0, 7000.0, 1.0}, {40000.0, 10.0, 1.0}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " at " + std::to_string(factor));
+        auto problem = pngSizeProblem(blank(w, h), factor);
+        ASSERT_TRUE(problem);
+        EXPECT_NE(problem->find("pixels"), std::string::npos);
+        EXPECT_TRUE(sceneImage(blank(w, h), screenTheme(ThemeMode::Light, true), factor).isNull());
+    }
+    EXPECT_FALSE(pngSizeProblem(blank(2000, 2000), 3));
 }
 
 TEST_F(ScenePainter, WorksheetFiguresWriteToTheBuildTree) {

@@ -3,11 +3,13 @@
 // carries calculator text and TeX, and the list's keys pass through.
 #include "input/qt/math_field.h"
 #include "input/qt/tests/test_app.h"
+#include "input/tests/typing_lines.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -56,7 +58,8 @@ TEST_F(MathFieldTest, TypedLinesBuildStructureAndText) {
         {"y <= f(x) {y >= g(x)}", "y <= f(x) {y >= g(x)}", nullptr},
         {"y = f'(a)(x - a) + f(a)", "y = f'(a)(x - a) + f(a)", nullptr},
         {"x^2/3", "(x^2)/3", "\\frac{x^{2}}{3}"},
-        {"sqrtx+1", "sqrt(x + 1)", "\\sqrt{x+1}"},
+        {"sqrt(x+1)", "sqrt(x + 1)", "\\sqrt{x+1}"},
+        {"sqrtx+1", "sqrt(x) + 1", "\\sqrt{x}+1"},
         {"2\\alpha \\pi r", "2α pi r", "2\\alpha\\pi r"},
     };
     for (const Row& r : rows) {
@@ -67,6 +70,31 @@ TEST_F(MathFieldTest, TypedLinesBuildStructureAndText) {
         if (r.tex) {
             EXPECT_EQ(field.tex(), r.tex);
         }
+    }
+}
+
+// Typing means what it says in the window too: lines typed as key clicks
+// read back, through the widget's text, as the typed characters do.
+TEST_F(MathFieldTest, TypedLinesKeepTheirMeaning) {
+    std::vector<std::string> lines;
+    for (const std::string& line : test::everydayLines())
+        if (lines.size() < 40 && line.find("theta") == std::string::npos) lines.push_back(line);
+    for (const std::string& line : test::randomLines(7, 20))
+        if (line.find("pi(") == std::string::npos) lines.push_back(line);
+    for (const std::string& line : lines) {
+        SCOPED_TRACE("typed: " + line);
+        field.setText("");
+        // Key clicks for what a keyboard types; other characters as the
+        // key events an input method sends.
+        for (const QChar c : QString::fromStdString(line)) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(&field, c.toLatin1());
+            } else {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(&field, &press);
+            }
+        }
+        EXPECT_EQ(test::statementReading(field.text()), test::statementReading(line)) << "field text: " << field.text();
     }
 }
 
@@ -371,6 +399,30 @@ TEST_F(MathFieldPicture, CaretSelectionAndPlaceholdersArePainted) {
     field.setPlaceholderTex("\\text{Type math, or let }f(x)=\\ldots");
     const QImage empty = grab("field_empty");
     EXPECT_GT(countColour(empty, empty.rect(), Qt::black), 0) << "the caret";
+}
+
+// A line of thousands of characters is drawn a window at a time: wherever
+// the view is, its ink is there, and the text is the whole line.
+TEST_F(MathFieldPicture, LongLineShowsItsInkAtBothEnds) {
+    QPalette pal = field.palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    field.setPalette(pal);
+    std::string line;
+    for (int i = 0; i < 300; ++i) line += "x^2 + 1/3 - sin(2x) + ";
+    line += "1";
+    field.setText(line);
+    const std::string text = field.text();
+    EXPECT_GT(text.size(), 6000u);
+    auto ink = [this](const QImage& image) {
+        const QRectF inside = QRectF(image.rect()).adjusted(6, 6, -6, -6);
+        return static_cast<int>(inside.width() * inside.height()) - countColour(image, inside, Qt::white);
+    };
+    field.toEnd();
+    EXPECT_GT(ink(grab("field_long_end")), 200);
+    field.toStart();
+    EXPECT_GT(ink(grab("field_long_start")), 200);
+    EXPECT_EQ(field.text(), text);
 }
 
 } // namespace

@@ -1,16 +1,16 @@
 // Any bytes, read as a line and evaluated in both modes, must end in a value
-// or a MathError: never a crash, a hang, a sanitizer report or another throw.
+// or a MathError, and the canonical text of what parsed must read back.
+#include "engine/fuzz/harnesses.h"
+
 #include "engine/eval/evaluator.h"
 #include "engine/syntax/math_error.h"
 #include "engine/syntax/parser.h"
 #include "engine/syntax/tree_text.h"
 #include "engine/values/number_format.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
+namespace fuzz {
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int line(const std::uint8_t* data, std::size_t size) {
     using namespace engine;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     Statement stmt;
@@ -21,12 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const auto* expr = stmt.as<ExprStatement>();
     if (!expr) return 0;
-    // The canonical text must read back.
     std::string canonical = treeToText(expr->expr);
     try {
         parseExpression(canonical);
     } catch (const MathError&) {
-        __builtin_trap();
+        fail("the canonical text of a parsed line does not read back");
     }
     EmptyEnvironment env;
     for (EngineSettings settings : {EngineSettings{AngleUnit::Rad, false}, EngineSettings{AngleUnit::Deg, true}}) {
@@ -37,3 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+} // namespace fuzz
