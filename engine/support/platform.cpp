@@ -10,6 +10,7 @@
 #include <windows.h>
 #else
 #include <sys/resource.h>
+#include <unistd.h>
 #ifdef __linux__
 #include <sched.h>
 #endif
@@ -51,6 +52,12 @@ unsigned usableProcessorCount() {
     return count;
 }
 
+std::uint64_t physicalMemoryBytes() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+}
+
 bool capOwnMemory(std::uint64_t bytes) noexcept { return capInJob(GetCurrentProcess(), bytes); }
 
 bool capProcessMemory(std::int64_t processId, std::uint64_t bytes) noexcept {
@@ -70,6 +77,16 @@ unsigned usableProcessorCount() {
     if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
 #endif
     return fallbackProcessorCount();
+}
+
+std::uint64_t physicalMemoryBytes() {
+#ifdef _SC_PHYS_PAGES
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+#endif
+    return 0;
 }
 
 bool capOwnMemory(std::uint64_t bytes) noexcept {

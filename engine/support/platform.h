@@ -12,6 +12,9 @@ namespace engine::platform {
 // container's CPU set, Windows' "Set affinity"), so a pool never starts more threads than can run.
 unsigned usableProcessorCount();
 
+// The machine's physical memory in bytes, 0 when the system does not say.
+std::uint64_t physicalMemoryBytes();
+
 // Caps the calling process's memory at `bytes`: its address space on POSIX (RLIMIT_AS), its committed
 // memory on Windows (a Job Object it places itself in). On POSIX it is meant for a child between fork and
 // exec and so calls only async-signal-safe functions. False when the system refused.

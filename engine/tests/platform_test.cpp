@@ -48,6 +48,12 @@ TEST(Platform, UsableProcessorsAreAtLeastOneAndNoMoreThanTheMachineHas) {
     }
 }
 
+TEST(Platform, PhysicalMemoryIsKnownAndPlausible) {
+    const std::uint64_t bytes = engine::platform::physicalMemoryBytes();
+    EXPECT_GE(bytes, 256ULL << 20);
+    EXPECT_LT(bytes, 1ULL << 50);
+}
+
 TEST(Platform, UsableProcessorsFollowTheProcessAffinity) { EXPECT_EQ(runHelper("one-processor"), 1); }
 
 TEST(Platform, CappedProcessIsRefusedMemoryBeyondTheCap) {
