@@ -40,6 +40,8 @@ int runGesture(const Args& args);
 int runField(const Args& args);
 int runWorkspace(const Args& args);
 int runGeo(const Args& args);
+int runSteps(const Args& args);
+int runExact(const Args& args);
 int runPrompt(bool interactive);
 
 } // namespace cli

@@ -72,6 +72,19 @@ constexpr Command kCommands[] = {
      "      --complex              complex mode (default real)\n"
      "      --timeout MS           time limit of the request (default 30000)\n",
      runSymbolic},
+    {"steps", "steps [options] [FILE] [--line ID] [--lang en|ko] [--json]",
+     "the worked steps of a diff, integrate or solve line (the last line by default) as the window shows "
+     "them: each row's sentence and its line; integrals ask the algebra service",
+     "      --line ID              the line (L1, L2, ...; default the last)\n"
+     "      --text TEXT            one line given here instead of FILE\n"
+     "      --lang en|ko           the language of the sentences (default en)\n"
+     "      --json                 one JSON object per row (depth, rule, sentence, tex, label, eqs), then "
+     "the notes\n",
+     runSteps},
+    {"exact", "exact simplify TEXT | exact diff TEXT [--var x] | exact solve 'L = R' [--var x] [--complex]",
+     "the exact helpers without the algebra service, as JSON: the shallow simplifier ({\"text\"}), the "
+     "derivative step tree, the equation steps ({\"steps\", \"solutions\", \"all\"})",
+     "", runExact},
     {"cas", "cas [options] OP SOURCE...",
      "ask the algebra service with sources in its own language (Sym(\"x\") ** Integer(3)); prints the "
      "answer record as JSON",
@@ -93,7 +106,7 @@ std::string usageText() {
         out += "  mathloom-cli " + std::string(c.synopsis) + "\n      " + std::string(c.summary) + "\n";
         out += std::string(c.details);
     }
-    out += "\nEngine options (eval, scene, export, poi, crossings):\n" + std::string(kEngineOptionsHelp);
+    out += "\nEngine options (eval, steps, scene, export, poi, crossings):\n" + std::string(kEngineOptionsHelp);
     out += "\nView and figure options (scene, export, poi, crossings):\n" + std::string(kGraphOptionsHelp);
     out += "\n  mathloom-cli help\n      this text\n\n"
            "Exit status: 0 when the input could be read (a line with an error is a\n"

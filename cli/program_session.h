@@ -52,6 +52,9 @@ public:
     bool readFile(const std::optional<std::string>& file);
     // Waits until the algebra service has answered everything the lines ask.
     void settle();
+    // The algebra service's resolver, for requests no line makes (the steps
+    // of an integral); null with canned answers.
+    cas::SymbolicResolver* serviceResolver() { return m_host ? &m_host->resolver() : nullptr; }
 
 private:
     std::optional<CannedResolver> m_canned;

@@ -19,11 +19,12 @@ const char* idName(CatalogueId id) {
     case CatalogueId::Main: return "main";
     case CatalogueId::Tools: return "tools";
     case CatalogueId::Files: return "files";
+    case CatalogueId::Learning: return "learning";
     }
     return "?";
 }
 
-constexpr CatalogueId allIds[] = {CatalogueId::Main, CatalogueId::Tools, CatalogueId::Files};
+constexpr CatalogueId allIds[] = {CatalogueId::Main, CatalogueId::Tools, CatalogueId::Files, CatalogueId::Learning};
 
 // The {name} slots of a text, as fillTemplate understands them.
 std::set<std::string> slotsOf(const std::string& text) {

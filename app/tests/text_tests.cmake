@@ -1,4 +1,6 @@
-target_sources(app_tests PRIVATE catalogue_test.cpp)
+target_sources(app_tests PRIVATE catalogue_test.cpp learning_texts_test.cpp)
+# The learning texts are checked against the keys the steps display asks for.
+target_link_libraries(app_tests PRIVATE cas_steps)
 
 # No visible text in the window's Qt code may bypass the catalogue; the
 # checker is a python3 script with its own fixture test.

@@ -59,7 +59,7 @@ private:
 // {name} slots replaced by their values; unknown slots are left as written.
 std::string fillTemplate(std::string_view text, const TextArgs& args);
 
-enum class CatalogueId { Main, Tools, Files };
+enum class CatalogueId { Main, Tools, Files, Learning };
 
 // The compiled-in tables; built once on first use.
 const Catalogue& catalogue(CatalogueId id, Language lang);
@@ -69,6 +69,7 @@ struct Texts {
     const Catalogue* main = nullptr;
     const Catalogue* tools = nullptr;
     const Catalogue* files = nullptr;
+    const Catalogue* learning = nullptr;
 };
 Texts textsFor(Language lang);
 

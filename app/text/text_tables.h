@@ -25,5 +25,7 @@ CatalogueTable toolsEn();
 CatalogueTable toolsKo();
 CatalogueTable filesEn();
 CatalogueTable filesKo();
+CatalogueTable learningEn();
+CatalogueTable learningKo();
 
 } // namespace app::tables
