@@ -21,7 +21,7 @@ struct BenchGraphView {
         ensureBenchApplication();
         for (std::size_t i = 0; i < lines.size(); ++i)
             program.set("L" + std::to_string(i + 1), lines[i]);
-        view = std::make_unique<graph::GraphView>(program);
+        view = std::make_unique<graph::GraphView>(program, resources);
         view->resize(size);
         graph::SceneOptions options;
         auto palette = std::make_shared<graph::SeriesSlots>();
@@ -37,6 +37,7 @@ struct BenchGraphView {
         view->render(&painter);
     }
     engine::LineProgram program;
+    graph::FrameResources resources = graph::FrameResources::forWindow(); // as the window makes them
     std::unique_ptr<graph::GraphView> view;
     QImage image;
 };

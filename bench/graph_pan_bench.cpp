@@ -252,6 +252,8 @@ void BM_PanStepMoved(benchmark::State& state) {
         next->ratio = ratio;
         next->pixels = plane.view->size() * ratio;
         next->paper = QColor(QString::fromStdString(graph::screenColours(graph::ThemeMode::Light).paper));
+        next->bands = plane.resources.bands;
+        next->labels = plane.resources.labels;
         return next;
     };
     auto last = job(view);
@@ -411,15 +413,17 @@ void BM_PaintPart(benchmark::State& state) {
         break;
     }
     const graph::Theme theme = graph::screenTheme(graph::ThemeMode::Light);
+    // With the window's label caches and work pool, as its frames are drawn.
+    const graph::PaintHelpers helpers{plane.resources.labels.get(), plane.resources.bands.get()};
     for (auto _ : state) {
         QSemaphore done;
         QThreadPool::globalInstance()->start([&] {
             {
                 QPainter painter(&plane.image);
                 if (state.range(0) == 0)
-                    graph::drawSceneBase(painter, part, theme);
+                    graph::drawSceneBase(painter, part, theme, {}, helpers);
                 else
-                    graph::drawSceneContent(painter, part, theme);
+                    graph::drawSceneContent(painter, part, theme, helpers);
             } // the painter ends before the image is handed back
             done.release();
         });

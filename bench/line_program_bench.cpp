@@ -1,5 +1,7 @@
-// One edit recomputes the whole program: set() and slider steps on
-// programs of typical shape (values, functions, cases, points, curves, seq).
+// Edits on programs of typical shape (values, functions, cases, points,
+// curves, seq) at growing sizes: an edit works out only the lines it reaches,
+// so an edit near the end or of an independent line stays flat while a slider
+// on the value everything depends on grows with the program.
 #include "engine/program/line_program.h"
 
 #include <benchmark/benchmark.h>
@@ -29,31 +31,63 @@ std::string lineFor(int k) {
 }
 
 void fill(LineProgram& program, int lines) {
-    program.set("L0", "let a0 = 1");
-    for (int k = 1; k < lines; ++k)
-        program.set("L" + std::to_string(k), lineFor(k));
+    LineProgram::Batch batch;
+    batch.set.emplace_back("L0", "let a0 = 1");
+    for (int k = 1; k < lines; ++k) batch.set.emplace_back("L" + std::to_string(k), lineFor(k));
+    program.apply(batch);
 }
 
-void BM_SetOneLine(benchmark::State& state) {
+// Sizes from a short worksheet to a long one, to show the growth.
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int n : {50, 200, 500, 1000, 2000}) b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+}
+
+void BM_EditNearEnd(benchmark::State& state) {
+    LineProgram program;
+    int lines = static_cast<int>(state.range(0));
+    fill(program, lines);
+    int k = (lines - 8) / 6 * 6; // a value in the chain; the lines after it depend on it
+    int tick = 0;
+    for (auto _ : state)
+        program.set("L" + std::to_string(k),
+                    "let a" + std::to_string(k) + " = " + std::to_string(++tick % 10) + "/7 + a" + std::to_string(k - 6));
+}
+BENCHMARK(BM_EditNearEnd)->Apply(sizes);
+
+void BM_EditIndependentLine(benchmark::State& state) {
     LineProgram program;
     fill(program, static_cast<int>(state.range(0)));
+    program.set("Z", "let b = 0");
+    int tick = 0;
+    for (auto _ : state) program.set("Z", "let b = " + std::to_string(++tick % 10));
+}
+BENCHMARK(BM_EditIndependentLine)->Apply(sizes);
+
+void BM_EditNearEndWithGraphables(benchmark::State& state) {
+    LineProgram program;
+    int lines = static_cast<int>(state.range(0));
+    fill(program, lines);
+    program.graphables();
+    int k = (lines - 8) / 6 * 6;
     int tick = 0;
     for (auto _ : state) {
-        // An edit of a line near the end, as while typing.
-        program.set("L" + std::to_string(state.range(0) - 2), "let b = " + std::to_string(++tick % 10));
+        program.set("L" + std::to_string(k),
+                    "let a" + std::to_string(k) + " = " + std::to_string(++tick % 10) + "/7 + a" + std::to_string(k - 6));
+        benchmark::DoNotOptimize(program.graphables().size());
     }
 }
-BENCHMARK(BM_SetOneLine)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditNearEndWithGraphables)->Apply(sizes);
 
 void BM_SliderStep(benchmark::State& state) {
     LineProgram program;
-    fill(program, 200);
+    fill(program, static_cast<int>(state.range(0)));
     int step = 0;
     for (auto _ : state) {
-        // 120 steps of a slider sweep on the value everything depends on.
+        // A slider sweep on the value everything depends on: every line is reached.
         program.setValue("a0", (step++ % 120) / 12.0);
     }
 }
-BENCHMARK(BM_SliderStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SliderStep)->Apply(sizes);
 
 } // namespace

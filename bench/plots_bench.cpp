@@ -17,6 +17,13 @@ namespace {
 
 const graph::Viewport kView{0, 0, 40, 1280, 820};
 
+// One pool for the run, as the window keeps one, as wide as the cores the
+// process may use (taskset -c 0 for one core, -c 0,1 for two).
+graph::WorkPool* pool() {
+    static graph::WorkPool shared(graph::WorkPool::helpersForThisProcess());
+    return &shared;
+}
+
 engine::CompiledFunction realFn(const std::string& formula) {
     engine::CompileContext context;
     context.vars = {"x", "y"};
@@ -27,7 +34,7 @@ void BM_ComplexImageStep2(benchmark::State& state) {
     auto fn = engine::compileComplex(engine::parseExpression("(z^3 - 1)/(z^2 + i)"),
                                      engine::ComplexCompileContext{});
     for (auto _ : state) {
-        graph::ColourImage image = graph::complexImage(fn, kView, 2);
+        graph::ColourImage image = graph::complexImage(fn, kView, 2, pool());
         benchmark::DoNotOptimize(image.data.data());
     }
 }
@@ -37,7 +44,7 @@ BENCHMARK(BM_ComplexImageStep2)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ComplexImageIdentityStep2(benchmark::State& state) {
     auto fn = engine::compileComplex(engine::parseExpression("z"), engine::ComplexCompileContext{});
     for (auto _ : state) {
-        graph::ColourImage image = graph::complexImage(fn, kView, 2);
+        graph::ColourImage image = graph::complexImage(fn, kView, 2, pool());
         benchmark::DoNotOptimize(image.data.data());
     }
 }
@@ -47,7 +54,7 @@ void BM_ComplexImageExportStep1(benchmark::State& state) {
     auto fn = engine::compileComplex(engine::parseExpression("(z^3 - 1)/(z^2 + i)"),
                                      engine::ComplexCompileContext{});
     for (auto _ : state) {
-        graph::ColourImage image = graph::complexImage(fn, kView, 1);
+        graph::ColourImage image = graph::complexImage(fn, kView, 1, pool());
         benchmark::DoNotOptimize(image.data.data());
     }
 }

@@ -96,7 +96,11 @@ void implicitScene(benchmark::State& state, const std::string& formula, RelOp op
     g.id = "i";
     g.data = engine::ImplicitGraph{fnOf(formula, {"x", "y"}), op};
     const engine::Graphables list{g};
+    // One pool for the run, as the window keeps one: as many threads as the
+    // process may use cores (taskset -c 0 for one core, -c 0,1 for two).
+    static graph::WorkPool pool(graph::WorkPool::helpersForThisProcess());
     graph::SceneOptions options;
+    options.pool = &pool;
     double cx = 0;
     for (auto _ : state) {
         cx += 0.037;

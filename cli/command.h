@@ -27,6 +27,7 @@ std::string usageText();
 
 int runParse(const Args& args);
 int runEval(const Args& args);
+int runCalc(const Args& args);
 int runSymbolic(const Args& args);
 int runCas(const Args& args);
 int runTex(const Args& args);
@@ -36,6 +37,7 @@ int runScene(const Args& args);
 int runExport(const Args& args);
 int runPoi(const Args& args);
 int runCrossings(const Args& args);
+int runExplain(const Args& args);
 int runGesture(const Args& args);
 int runField(const Args& args);
 int runWorkspace(const Args& args);

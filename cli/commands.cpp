@@ -12,6 +12,13 @@ constexpr Command kCommands[] = {
     {"parse", "parse TEXT", "print the parsed line as JSON", "", runParse},
     {"eval", "eval [options] [FILE]", "evaluate lines from FILE or standard input",
      "      --json                 one JSON object per line (JSON Lines)\n", runEval},
+    {"calc", "calc [options] [--tape FILE] [--json] INPUT...",
+     "commit each INPUT in turn on a calculator tape and print the tape as the calculator shows it",
+     "      --tape FILE            the tape to read and write back (a JSON list; missing: empty)\n"
+     "      --json                 each committed entry as JSON (JSON Lines)\n"
+     "      --edit N TEXT          put TEXT in place of tape line N (from 1)\n"
+     "      --after N TEXT         insert TEXT right under tape line N\n",
+     runCalc},
     {"scene", "scene [options] [FILE] [--json]",
      "build the graph of the lines and print what each line draws and the scene as JSON",
      "      --sample-step PX       pixels between samples of curves (default 1)\n", runScene},
@@ -22,6 +29,13 @@ constexpr Command kCommands[] = {
     {"poi", "poi [options] [FILE] --line ID",
      "print the intercepts, extrema and intersections of the curve on line ID in view (JSON Lines)", "",
      runPoi},
+    {"explain", "explain TEXT [--json] [--lang en|ko]",
+     "explain y = TEXT over -50 <= x <= 50: domain, period, intercepts, extrema, concavity, asymptotes, "
+     "symmetry",
+     "      --json                 the analysis record, each number as {value, text, approx}\n"
+     "      --lang en|ko           the language of the sheet's text (default en)\n"
+     "                             TEXT that is not a function of x prints its error and exits with 1\n",
+     runExplain},
     {"crossings", "crossings [options] [FILE] [--selected ID]",
      "print where drawn curves and shapes cross in view (JSON Lines)", "", runCrossings},
     {"gesture", "gesture [options] [FILE] --events EVENTS [--tool T] [--select ID] [--box]",
@@ -106,7 +120,7 @@ std::string usageText() {
         out += "  mathloom-cli " + std::string(c.synopsis) + "\n      " + std::string(c.summary) + "\n";
         out += std::string(c.details);
     }
-    out += "\nEngine options (eval, steps, scene, export, poi, crossings):\n" + std::string(kEngineOptionsHelp);
+    out += "\nEngine options (eval, calc, steps, scene, export, poi, crossings):\n" + std::string(kEngineOptionsHelp);
     out += "\nView and figure options (scene, export, poi, crossings):\n" + std::string(kGraphOptionsHelp);
     out += "\n  mathloom-cli help\n      this text\n\n"
            "Exit status: 0 when the input could be read (a line with an error is a\n"

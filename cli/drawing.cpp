@@ -18,6 +18,8 @@ std::optional<Drawing> loadDrawing(const GraphOptions& options) {
     if (!d.session->readFile(options.file)) return std::nullopt;
     d.session->settle();
     d.scene = options.scene;
+    d.pool = std::make_unique<graph::WorkPool>(graph::WorkPool::helpersForThisProcess());
+    d.scene.pool = d.pool.get();
     auto slots = std::make_shared<graph::SeriesSlots>();
     for (const auto& g : d.graphables())
         slots->seriesOf(g.id);

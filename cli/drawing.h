@@ -4,6 +4,7 @@
 
 #include "cli/graph_options.h"
 #include "cli/program_session.h"
+#include "graph/parallel/work_pool.h"
 #include "graph/scene/scene_options.h"
 
 #include <memory>
@@ -12,6 +13,7 @@
 namespace cli {
 
 struct Drawing {
+    std::unique_ptr<graph::WorkPool> pool; // large grids of the scenes share it
     std::unique_ptr<ProgramSession> session;
     graph::SceneOptions scene;
 

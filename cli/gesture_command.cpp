@@ -8,6 +8,7 @@
 
 #include "app/list/expression_list.h"
 #include "engine/display/exact_form.h"
+#include "engine/support/visit.h"
 #include "graph/interaction/graph_gestures.h"
 #include "graph/interest/crossings.h"
 #include "graph/interest/points_of_interest.h"
@@ -94,40 +95,55 @@ std::optional<graph::GraphTool> toolNamed(const std::string& name) {
     return std::nullopt;
 }
 
+const char* toolName(graph::GraphTool tool) {
+    switch (tool) {
+    case graph::GraphTool::Select:
+        return "select";
+    case graph::GraphTool::Point:
+        return "point";
+    case graph::GraphTool::Pen:
+        return "pen";
+    }
+    return "select";
+}
+
 nlohmann::ordered_json describe(const graph::GestureAction& action) {
     using J = nlohmann::ordered_json;
-    return std::visit(
-        [](const auto& a) -> J {
-            using T = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<T, graph::ViewChange>)
+    auto viewAction = [](const graph::ViewAction& view) {
+        return engine::visitKinds(
+            view,
+            [](const graph::ViewChange& a) -> J {
                 return J{{"action", "view"}, {"cx", a.view.cx}, {"cy", a.view.cy}, {"scale", a.view.scale}};
-            else if constexpr (std::is_same_v<T, graph::SelectLine>)
+            },
+            [](const graph::SelectLine& a) -> J {
                 return J{{"action", "select"}, {"id", a.id ? J(*a.id) : J(nullptr)}};
-            else if constexpr (std::is_same_v<T, graph::PinInterest>)
+            },
+            [](const graph::PinInterest& a) -> J {
                 return J{{"action", "pin"}, {"index", a.index ? J(*a.index) : J(nullptr)}};
-            else if constexpr (std::is_same_v<T, graph::AddSeed>)
+            },
+            [](const graph::ToolChange& a) -> J { return J{{"action", "tool"}, {"tool", toolName(a.tool)}}; },
+            [](const graph::BoxZoomChange& a) -> J { return J{{"action", "box-zoom"}, {"armed", a.armed}}; });
+    };
+    auto worksheetAction = [](const graph::WorksheetAction& sheet) {
+        return engine::visitKinds(
+            sheet,
+            [](const graph::AddSeed& a) -> J {
                 return J{{"action", "add-seed"}, {"id", a.id}, {"x", a.x}, {"y", a.y}};
-            else if constexpr (std::is_same_v<T, graph::AddPoint>)
-                return J{{"action", "add-point"}, {"x", a.x}, {"y", a.y}};
-            else if constexpr (std::is_same_v<T, graph::MovePoint>)
+            },
+            [](const graph::AddPoint& a) -> J { return J{{"action", "add-point"}, {"x", a.x}, {"y", a.y}}; },
+            [](const graph::MovePoint& a) -> J {
                 return J{{"action", "move-point"}, {"name", a.name}, {"x", a.x}, {"y", a.y}};
-            else if constexpr (std::is_same_v<T, graph::SetSource>)
+            },
+            [](const graph::SetSource& a) -> J {
                 return J{{"action", "set-source"}, {"id", a.id}, {"text", a.text}};
-            else if constexpr (std::is_same_v<T, graph::InsertLine>)
-                return J{{"action", "insert-line"}, {"text", a.text}};
-            else if constexpr (std::is_same_v<T, graph::DeleteLine>)
-                return J{{"action", "delete-line"}, {"id", a.id}};
-            else if constexpr (std::is_same_v<T, graph::ToolChange>)
-                return J{{"action", "tool"},
-                         {"tool", a.tool == graph::GraphTool::Select  ? "select"
-                                  : a.tool == graph::GraphTool::Point ? "point"
-                                                                      : "pen"}};
-            else if constexpr (std::is_same_v<T, graph::BoxZoomChange>)
-                return J{{"action", "box-zoom"}, {"armed", a.armed}};
-            else
+            },
+            [](const graph::InsertLine& a) -> J { return J{{"action", "insert-line"}, {"text", a.text}}; },
+            [](const graph::DeleteLine& a) -> J { return J{{"action", "delete-line"}, {"id", a.id}}; },
+            [](const graph::ClickedEmpty& a) -> J {
                 return J{{"action", "clicked-empty"}, {"x", a.x}, {"y", a.y}};
-        },
-        action);
+            });
+    };
+    return engine::visitKinds(action, viewAction, worksheetAction);
 }
 
 } // namespace
@@ -213,39 +229,42 @@ int runGesture(const Args& args) {
         for (const auto& action : actions) {
             auto j = describe(action);
             std::optional<std::string> refused;
-            std::visit(
-                [&](const auto& a) {
-                    using T = std::decay_t<decltype(a)>;
-                    if constexpr (std::is_same_v<T, graph::ViewChange>)
-                        ctx.view = a.view;
-                    else if constexpr (std::is_same_v<T, graph::SelectLine>)
-                        ctx.selected = a.id;
-                    else if constexpr (std::is_same_v<T, graph::BoxZoomChange>)
-                        ctx.boxZoomArmed = a.armed;
-                    else if constexpr (std::is_same_v<T, graph::MovePoint>) {
+            auto onView = [&](const graph::ViewAction& view) {
+                engine::visitKinds(
+                    view, [&](const graph::ViewChange& a) { ctx.view = a.view; },
+                    [&](const graph::SelectLine& a) { ctx.selected = a.id; },
+                    [&](const graph::BoxZoomChange& a) { ctx.boxZoomArmed = a.armed; },
+                    // The tool is the gesture machine's own; a pin only marks a point.
+                    [](const graph::ToolChange&) {}, [](const graph::PinInterest&) {});
+            };
+            auto onWorksheet = [&](const graph::WorksheetAction& sheet) {
+                engine::visitKinds(
+                    sheet,
+                    [&](const graph::MovePoint& a) {
                         try {
                             program.movePoint(a.name, a.x, a.y, write);
                         } catch (const std::exception& e) {
                             refused = e.what();
                         }
-                    } else if constexpr (std::is_same_v<T, graph::SetSource>) {
-                        program.set(a.id, a.text);
-                    } else if constexpr (std::is_same_v<T, graph::AddPoint>) {
+                    },
+                    [&](const graph::SetSource& a) { program.set(a.id, a.text); },
+                    [&](const graph::AddPoint& a) {
                         appendLine(app::ExpressionList::nextPointName(program) + " = (" + write(a.x) + ", " +
                                    write(a.y) + ")");
-                    } else if constexpr (std::is_same_v<T, graph::InsertLine>) {
-                        appendLine(a.text);
-                    } else if constexpr (std::is_same_v<T, graph::DeleteLine>) {
-                        program.remove(a.id);
-                    } else if constexpr (std::is_same_v<T, graph::AddSeed>) {
+                    },
+                    [&](const graph::InsertLine& a) { appendLine(a.text); },
+                    [&](const graph::DeleteLine& a) { program.remove(a.id); },
+                    [&](const graph::AddSeed& a) {
                         const std::string text = program.source(a.id);
                         const auto close = text.find_last_not_of(' ');
                         if (close != std::string::npos && text[close] == ')')
                             program.set(a.id, text.substr(0, close) + ", (" + write(a.x) + ", " + write(a.y) +
                                                   "))");
-                    }
-                },
-                action);
+                    },
+                    // Nothing on the lines answers a click on empty paper here.
+                    [](const graph::ClickedEmpty&) {});
+            };
+            engine::visitKinds(action, onView, onWorksheet);
             if (refused) j["refused"] = *refused;
             std::cout << dumpLine(j) << "\n";
         }

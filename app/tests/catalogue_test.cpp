@@ -170,7 +170,8 @@ TEST(CatalogueTables, MainCatalogueHoldsEveryKeyTheInterfaceAsksFor) {
     const std::vector<std::string> toolKeys = {
         "tools", "graph", "calculator", "geometry", "worksheet", "input", "placeholder", "tape", "emptyTape",
         "format", "exact", "ans", "ansLabel", "copyLatex", "copied", "copyFailed", "sendToGraph", "sentToGraph",
-        "openGraph", "clear", "reuse", "waiting", "insertBelow", "deleteLine", "editingLine", "addingBelow", "cancel"};
+        "openGraph", "clear", "reuse", "waiting", "insertBelow", "deleteLine", "editingLine", "addingBelow", "cancel",
+        "noAnswer"}; // added: ans used before the tape has an entry
     EXPECT_EQ(catalogue(CatalogueId::Tools, Language::En).table().size(), toolKeys.size());
     for (const auto& key : toolKeys)
         EXPECT_TRUE(catalogue(CatalogueId::Tools, Language::En).has(key)) << key;

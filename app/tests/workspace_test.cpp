@@ -259,3 +259,39 @@ TEST_F(WorkspaceTest, LinesOpenedHeldAreKeptAsTheyWereUntilWorkedOut) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WorkspaceTest, TheCalculatorsTapeAndToolAreKeptAcrossStarts) {
+    store.set(kToolKey, "calc");
+    Workspace& ws = open();
+    EXPECT_EQ(ws.tool(), Tool::Calc);
+    input::Calculator& calc = ws.calculator();
+    calc.setInput("sin(90)");
+    ASSERT_TRUE(calc.commit());
+    EXPECT_TRUE(listener.changes.back().calculator);
+    ws.setAngle(engine::AngleUnit::Deg); // the tape follows the settings
+    EXPECT_TRUE(listener.changes.back().calculator);
+    EXPECT_EQ(calc.shown(0).text, "1");
+    ws.flush();
+    workspace.reset();
+
+    store.set(kToolKey, "geo"); // not offered yet: the graph opens
+    Workspace& again = open();
+    EXPECT_EQ(again.tool(), Tool::Graph);
+    ASSERT_EQ(again.calculator().tape().size(), 1u);
+    EXPECT_EQ(again.calculator().tape()[0].source, "sin(90)");
+    EXPECT_EQ(again.calculator().shown(0).text, "1");
+}
+
+TEST_F(WorkspaceTest, AnUnreadableStoredTapeStartsEmpty) {
+    for (const char* text : {"not json", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]", "{}"}) {
+        SCOPED_TRACE(text);
+        store.set(input::kTapeKey, text);
+        Workspace& ws = open();
+        EXPECT_TRUE(ws.calculator().tape().empty());
+        workspace.reset();
+    }
+}
+
+} // namespace

@@ -32,6 +32,7 @@ CatalogueTable toolsEn() {
         {"editingLine", "Editing line {n}: Enter puts it back in place"},
         {"addingBelow", "Adding a line under line {n}"},
         {"cancel", "Cancel"},
+        {"noAnswer", "There is no answer yet: ans stands for the last result on the tape."},
     };
 }
 
@@ -64,6 +65,7 @@ CatalogueTable toolsKo() {
         {"editingLine", "{n}번 줄을 고치는 중: Enter를 누르면 제자리에 들어가요"},
         {"addingBelow", "{n}번 줄 아래에 줄을 추가하는 중"},
         {"cancel", "취소"},
+        {"noAnswer", "아직 결과가 없어요. ans는 계산 기록의 마지막 결과를 뜻해요."},
     };
 }
 

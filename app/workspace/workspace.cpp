@@ -19,15 +19,41 @@ Workspace::Workspace(SettingsStore& store, IdSource& ids, WorkspaceOptions optio
     m_state.lines.clear();
     const auto storedForm = m_store.get(kNumberFormKey);
     m_form = numberFormFromStored(storedForm ? std::optional<std::string_view>(*storedForm) : std::nullopt);
-    // Only the graph tool exists so far; a stored other tool opens the graph
-    // and stays stored until the person switches.
-    m_tool = Tool::Graph;
+    // Only the graph and the calculator exist so far; a stored other tool
+    // opens the graph and stays stored until the person switches.
+    const auto storedTool = m_store.get(kToolKey);
+    m_tool = toolFromText(storedTool ? std::optional<std::string_view>(*storedTool) : std::nullopt);
+    if (m_tool != Tool::Calc) m_tool = Tool::Graph;
 }
 
 Workspace::~Workspace() {
     flush();
     m_answers.reset();
+    m_calculator.reset();
     m_list.reset(); // before the program it refers to
+}
+
+input::Calculator& Workspace::calculator() {
+    if (m_calculator) return *m_calculator;
+    std::vector<input::TapeEntry> tape;
+    if (auto stored = m_store.get(input::kTapeKey)) tape = input::readTape(*stored).value_or(tape);
+    input::Calculator::Options options;
+    options.settings = m_state.settings;
+    options.resolver = m_options.resolver;
+    options.newId = [this] { return m_ids.newId(); };
+    m_calculator = std::make_unique<input::Calculator>(std::move(tape), std::move(options));
+    m_calculator->setOnTapeChanged([this] { calculatorChanged(true); });
+    if (m_options.resolver && !m_answers)
+        m_answers =
+            std::make_unique<cas::Subscription>(m_options.resolver->onAnswer([this] { answersArrived(); }));
+    return *m_calculator;
+}
+
+void Workspace::calculatorChanged(bool tape) {
+    if (tape) m_writer.schedule(input::kTapeKey, input::writeTape(m_calculator->tape()));
+    WorkspaceChange change;
+    change.calculator = true;
+    report(change);
 }
 
 void Workspace::open() {
@@ -146,6 +172,10 @@ void Workspace::setAngle(engine::AngleUnit unit) {
         change.lines.ids = m_program->updateSettings({unit, std::nullopt});
         m_list->refreshColourSlots();
     }
+    if (m_calculator) {
+        m_calculator->updateSettings(m_state.settings);
+        change.calculator = true;
+    }
     report(change);
 }
 
@@ -158,6 +188,10 @@ void Workspace::setComplex(bool complex) {
     if (m_program) {
         change.lines.ids = m_program->updateSettings({std::nullopt, complex});
         m_list->refreshColourSlots();
+    }
+    if (m_calculator) {
+        m_calculator->updateSettings(m_state.settings);
+        change.calculator = true;
     }
     report(change);
 }
@@ -189,11 +223,16 @@ void Workspace::historyEdited() {
 }
 
 void Workspace::answersArrived() {
-    if (!m_program) return;
     WorkspaceChange change;
-    change.lines.ids = m_program->refresh();
-    if (change.lines.ids.empty()) return;
-    m_list->refreshColourSlots();
+    if (m_program) {
+        change.lines.ids = m_program->refresh();
+        if (!change.lines.ids.empty()) m_list->refreshColourSlots();
+    }
+    if (m_calculator) {
+        m_calculator->refresh();
+        change.calculator = true;
+    }
+    if (change.lines.ids.empty() && !change.calculator) return;
     report(change);
 }
 

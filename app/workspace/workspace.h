@@ -13,6 +13,7 @@
 #include "app/workspace/workspace_change.h"
 #include "engine/display/number_form.h"
 #include "engine/program/line_program.h"
+#include "input/calculator/calculator.h"
 #include "input/keypad/keypad_keys.h"
 
 #include <chrono>
@@ -77,6 +78,10 @@ public:
     ExpressionList* list() const { return m_list.get(); }
     engine::LineProgram* program() const { return m_program.get(); }
     SettingsStore& store() const { return m_store; }
+    // The calculator tool's tape and program, read from the store on first
+    // use; every change of the tape is stored and reported as `calculator`.
+    input::Calculator& calculator();
+    bool hasCalculator() const { return m_calculator != nullptr; }
 
     void setTheme(Theme theme);
     void setLanguage(Language lang);
@@ -111,6 +116,7 @@ private:
     void listChanged(const ListChange& change);
     void report(const WorkspaceChange& change);
     void stateChanged(); // the record is handed to the writer soon
+    void calculatorChanged(bool tape);
 
     SettingsStore& m_store;
     IdSource& m_ids;
@@ -126,6 +132,7 @@ private:
     std::unique_ptr<engine::LineProgram> m_program;
     std::unique_ptr<ExpressionList> m_list;
     std::unique_ptr<cas::Subscription> m_answers;
+    std::unique_ptr<input::Calculator> m_calculator;
     WorkspaceListener* m_listener = nullptr;
 };
 

@@ -16,6 +16,7 @@ struct WorkspaceChange {
     bool language = false;
     bool keypad = false;
     bool tool = false;
+    bool calculator = false; // its tape, or its results after answers or new settings
 
     bool touchesLines() const { return !lines.empty() || settings; }
 };

@@ -61,18 +61,28 @@ class GraphableBuilder {
 public:
     explicit GraphableBuilder(const LineProgram& program) : m_p(program) {}
 
-    void build(Graphables& out, std::map<std::string, std::string>& issues) {
+    // A line's graph is kept until a recompute works the line out again.
+    void build(Graphables& out, std::map<std::string, std::string>& issues,
+               std::map<std::string, LineProgram::State::GraphRecord>& records) {
         for (const auto& id : m_p.m_order) {
             const Statement* stmt = m_p.statement(id);
             const LineResult& r = m_p.result(id);
             if (!stmt || r.status == LineStatus::Error || r.status == LineStatus::Pending) continue;
-            m_p.startLineBudget();
-            try {
-                if (auto g = record(id, *stmt, r)) out.push_back(std::move(*g));
-            } catch (const PendingError&) {
-            } catch (const MathError& e) {
-                issues[id] = e.message;
+            auto kept = records.find(id);
+            if (kept == records.end()) {
+                LineProgram::State::GraphRecord made;
+                m_p.startLineBudget();
+                try {
+                    made.graphable = record(id, *stmt, r);
+                } catch (const PendingError&) {
+                    continue; // tried again on the next build, once the answer may be there
+                } catch (const MathError& e) {
+                    made.issue = e.message;
+                }
+                kept = records.emplace(id, std::move(made)).first;
             }
+            if (kept->second.graphable) out.push_back(*kept->second.graphable);
+            if (kept->second.issue) issues[id] = *kept->second.issue;
         }
     }
 
@@ -421,7 +431,7 @@ const Graphables& LineProgram::graphables() const {
     if (!st.graphables) {
         Graphables out;
         st.graphIssues.clear();
-        GraphableBuilder(*this).build(out, st.graphIssues);
+        GraphableBuilder(*this).build(out, st.graphIssues, st.graphRecords);
         st.graphables = std::move(out);
     }
     return *st.graphables;

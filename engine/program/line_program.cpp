@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <cmath>
 
 namespace engine {
@@ -123,7 +124,42 @@ struct LineProgram::Entry {
     std::string source;
     std::optional<Statement> stmt;
     std::optional<MathError> parseError;
+    std::set<std::string> names; // mentioned, with every part a split reading could give
+    bool indexed = false;        // names worked out and entered in the program's index
+    bool asks = false;           // holds a symbolic operation or a prime
 };
+
+namespace {
+
+// Every name a tree mentions and every part of one (ab may read as a b once
+// b is defined): a line can only change when one of these does.
+void collectMentions(const NodePtr& tree, std::set<std::string>& out) {
+    auto addParts = [&](const std::string& name) {
+        for (size_t from = 0; from < name.size(); ++from)
+            for (size_t len = 1; from + len <= name.size(); ++len) out.insert(name.substr(from, len));
+    };
+    if (const auto* id = tree->as<IdentNode>()) addParts(id->name);
+    if (const auto* call = tree->as<CallNode>()) addParts(call->name);
+    forEachChild(*tree, [&](const NodePtr& child) { collectMentions(child, out); });
+}
+
+void statementMentions(const Statement& stmt, std::set<std::string>* names, bool& asks) {
+    std::vector<NodePtr> trees = visitKinds(
+        stmt.body, [](const EmptyStatement&) { return std::vector<NodePtr>{}; },
+        [&](const DefineStatement& d) {
+            if (names) names->insert(d.name); // a redefinition depends on the line that owns the name
+            return std::vector<NodePtr>{d.body};
+        },
+        [](const ExprStatement& e) { return std::vector<NodePtr>{e.expr}; },
+        [](const RelationStatement& r) { return std::vector<NodePtr>{r.left, r.right}; });
+    if (stmt.restriction) trees.insert(trees.end(), stmt.restriction->begin(), stmt.restriction->end());
+    for (const auto& t : trees) {
+        if (names) collectMentions(t, *names);
+        asks = asks || holdsSymbolic(t);
+    }
+}
+
+} // namespace
 
 // The definitions as evaluation sees them, with a per-recompute cache.
 class LineProgram::LineEnvironment final : public Environment {
@@ -151,7 +187,10 @@ public:
                 outcome.pending = true;
             } catch (const MathError& e) {
                 outcome.error = e.message;
-                if (!st.problems.count(id)) st.problems[id] = Problem{e.message, {}};
+                if (!st.problems.count(id)) {
+                    st.problems[id] = Problem{e.message, {}};
+                    st.evaluationProblems.insert(id);
+                }
             }
             st.evaluating.erase(name);
             cached = st.values.emplace(name, std::move(outcome)).first;
@@ -185,8 +224,10 @@ LineProgram::~LineProgram() = default;
 LineIds LineProgram::apply(const Batch& batch) {
     LineIds removed;
     for (const auto& id : batch.remove) {
+        forgetMentions(id);
         if (!m_entries.erase(id)) continue;
         m_state->results.erase(id);
+        m_state->edited.insert(id);
         removed.push_back(id);
     }
     if (!removed.empty()) // one pass over the order, not one search per removed line
@@ -213,13 +254,43 @@ void LineProgram::setSource(const std::string& id, const std::string& source) {
         entry = std::make_unique<Entry>();
         m_order.push_back(id);
     }
+    forgetMentions(id);
     entry->source = source;
     entry->stmt.reset();
     entry->parseError.reset();
+    entry->names.clear();
+    entry->asks = false;
     try {
         entry->stmt = withImplicitDefinition(parseStatement(source));
+        statementMentions(*entry->stmt, nullptr, entry->asks);
     } catch (const MathError& e) {
         entry->parseError = e;
+    }
+    m_state->edited.insert(id);
+}
+
+// The index of mentioned names is built when an edit first needs it: a file
+// read in one batch and worked out once never pays for it.
+void LineProgram::indexMentions() const {
+    for (const auto& [id, entry] : m_entries) {
+        if (entry->indexed) continue;
+        entry->indexed = true;
+        if (!entry->stmt) continue;
+        bool asks = false;
+        statementMentions(*entry->stmt, &entry->names, asks);
+        for (const auto& name : entry->names) m_state->mentions[name].insert(id);
+    }
+}
+
+void LineProgram::forgetMentions(const std::string& id) {
+    auto it = m_entries.find(id);
+    if (it == m_entries.end() || !it->second || !it->second->indexed) return;
+    it->second->indexed = false;
+    for (const auto& name : it->second->names) {
+        auto users = m_state->mentions.find(name);
+        if (users == m_state->mentions.end()) continue;
+        users->second.erase(id);
+        if (users->second.empty()) m_state->mentions.erase(users);
     }
 }
 
@@ -229,7 +300,9 @@ LineIds LineProgram::setOrder(const LineIds& ids) {
 }
 
 LineIds LineProgram::remove(const std::string& id) {
+    forgetMentions(id);
     if (!m_entries.erase(id)) return recompute();
+    m_state->edited.insert(id);
     m_order.erase(std::find(m_order.begin(), m_order.end(), id));
     m_state->results.erase(id);
     LineIds changed = recompute();
@@ -241,6 +314,7 @@ LineIds LineProgram::updateSettings(const SettingsPatch& patch) {
     EngineSettings before = m_settings;
     if (patch.angle) m_settings.angle = *patch.angle;
     if (patch.complex) m_settings.complex = *patch.complex;
+    if (!(m_settings == before)) m_state->everything = true;
     LineIds changed = recompute();
     // A curve like y = sin(x) keeps its result record but draws differently:
     // every line counts as changed when the calculation settings do.
@@ -249,6 +323,7 @@ LineIds LineProgram::updateSettings(const SettingsPatch& patch) {
 
 LineIds LineProgram::setResolver(SymbolicResolver* resolver) {
     m_resolver = resolver;
+    m_state->everything = true;
     return recompute();
 }
 
@@ -257,6 +332,7 @@ LineIds LineProgram::refresh() { return recompute(); }
 LineIds LineProgram::setHeld(bool held) {
     if (m_held == held) return {};
     m_held = held;
+    m_state->everything = true;
     return recompute();
 }
 
@@ -320,16 +396,14 @@ std::vector<Definition> LineProgram::definitions() const {
 
 LineIds LineProgram::recompute() {
     State& st = *m_state;
-    std::map<std::string, LineResult> old = std::move(st.results);
+    std::map<std::string, std::string> oldOwners = std::move(st.owners);
+    std::map<std::string, Problem> oldAnalysis = std::move(st.analysisProblems);
+    std::map<std::string, Problem> oldProblems = std::move(st.problems);
     st.owners.clear();
     st.problems.clear();
-    st.bodies.clear();
-    st.values.clear();
+    st.analysisProblems.clear();
     st.evaluating.clear();
-    st.inlinedValues.clear();
-    st.inlinedBodies.clear();
-    st.oversizedBodies.clear();
-    st.results.clear();
+    st.inlining.clear();
     st.graphables.reset();
     st.graphIssues.clear();
 
@@ -352,32 +426,155 @@ LineIds LineProgram::recompute() {
         }
     }
 
-    // Name analysis of every owned definition, then cycles.
+    // Name analysis of every owned definition, then cycles. While the same
+    // names are defined, a definition on a line not edited reads the same.
+    std::vector<std::pair<std::string, bool>> kinds; // in line order, with whether each has parameters
+    kinds.reserve(definedNames.size());
+    for (const auto& name : definedNames) kinds.emplace_back(name, definition(name)->params.has_value());
+    bool sameNames = !st.everything && kinds == st.definedKinds;
+    bool referencesChanged = !sameNames;
+    if (!sameNames) st.analyses.clear();
     NameScope scope{[this](const std::string& n) { return m_state->owners.count(n) > 0; },
                     [this](const std::string& n) { return isFunction(n); }};
-    std::map<std::string, std::vector<std::string>> references;
     for (const auto& name : definedNames) {
-        const DefineStatement* def = definition(name);
-        std::set<std::string> bound;
-        if (def->params) bound.insert(def->params->begin(), def->params->end());
-        NameUse use = analyseNames(def->body, bound, scope);
-        references[name] = use.references;
-        if (!use.undefined.empty()) st.problems[defining(name)] = undefinedProblem(use.undefined);
+        std::string id = defining(name);
+        State::Analysis& analysis = st.analyses[name];
+        if (analysis.id != id || st.edited.count(id)) {
+            const DefineStatement* def = definition(name);
+            std::set<std::string> bound;
+            if (def->params) bound.insert(def->params->begin(), def->params->end());
+            NameUse use = analyseNames(def->body, bound, scope);
+            if (use.references != analysis.use.references) referencesChanged = true;
+            analysis = {id, std::move(use)};
+        }
+        if (!analysis.use.undefined.empty()) st.problems[id] = undefinedProblem(analysis.use.undefined);
     }
-    for (const auto& cycle : findCycles(definedNames, references)) {
+    // Cycles are searched in line order, which names the members in the order found.
+    if (referencesChanged) {
+        std::map<std::string, std::vector<std::string>> references;
+        for (const auto& [name, analysis] : st.analyses) references[name] = analysis.use.references;
+        st.cycles = findCycles(definedNames, references);
+    }
+    st.definedKinds = std::move(kinds);
+    for (const auto& cycle : st.cycles) {
         std::string text;
         for (const auto& n : cycle) text += n + " \u2192 ";
         text += cycle.front();
         for (const auto& n : cycle) st.problems[defining(n)] = {"Circular definition: " + text, {}};
     }
+    st.analysisProblems = st.problems;
 
+    // Only the lines an edit can reach are worked out again; the others keep
+    // their results, values, bodies and graphs, which are the same as a
+    // recompute from scratch would give.
+    bool everything = st.everything;
+    std::set<std::string> touched;
+    if (!everything) touched = linesToWorkOut(oldOwners, oldAnalysis, st.results);
+    st.everything = false;
+    st.edited.clear();
+    if (everything) {
+        st.bodies.clear();
+        st.values.clear();
+        st.inlinedValues.clear();
+        st.inlinedBodies.clear();
+        st.oversizedBodies.clear();
+        st.graphRecords.clear();
+        st.evaluationProblems.clear();
+    } else {
+        auto forget = [&](const std::string& name) {
+            st.values.erase(name);
+            st.inlinedValues.erase(name);
+            st.inlinedBodies.erase(name);
+            st.oversizedBodies.erase(name);
+        };
+        for (const auto& [name, id] : oldOwners)
+            if (touched.count(id)) forget(name);
+        for (const auto& [name, id] : st.owners)
+            if (touched.count(id)) forget(name);
+        for (const auto& id : touched) {
+            st.bodies.erase(id);
+            st.graphRecords.erase(id);
+            st.evaluationProblems.erase(id);
+        }
+        // Problems that evaluating an untouched definition recorded still hold.
+        for (const auto& id : st.evaluationProblems)
+            if (auto p = oldProblems.find(id); p != oldProblems.end() && !st.problems.count(id))
+                st.problems[id] = p->second;
+    }
+
+    std::map<std::string, LineResult> old;
+    if (everything) old = std::exchange(st.results, {});
     LineIds changed;
     for (const auto& id : m_order) {
-        st.results[id] = computeResult(id);
-        auto before = old.find(id);
-        if (before == old.end() || !sameResult(before->second, st.results[id])) changed.push_back(id);
+        if (!everything && !touched.count(id)) continue;
+        LineResult now = computeResult(id);
+        const auto& before = everything ? old : st.results;
+        auto it = before.find(id);
+        bool differs = it == before.end() || !sameResult(it->second, now);
+        st.results[id] = std::move(now);
+        if (differs) changed.push_back(id);
     }
     return changed;
+}
+
+// The lines whose result can differ from the last recompute's: the lines set
+// or removed, lines whose ownership, name or cycle problem changed, lines that
+// talk to the algebra service (an answer may have come), and, through every
+// name such a line defines or a changed owner gives, every line mentioning it.
+std::set<std::string> LineProgram::linesToWorkOut(const std::map<std::string, std::string>& oldOwners,
+                                                  const std::map<std::string, Problem>& oldProblems,
+                                                  const std::map<std::string, LineResult>& oldResults) const {
+    indexMentions();
+    const State& st = *m_state;
+    std::set<std::string> lines;
+    std::set<std::string> names;
+    std::vector<std::string> lineQueue;
+    std::vector<std::string> nameQueue;
+    auto markLine = [&](const std::string& id) {
+        if (lines.insert(id).second) lineQueue.push_back(id);
+    };
+    auto markName = [&](const std::string& name) {
+        if (names.insert(name).second) nameQueue.push_back(name);
+    };
+    for (const auto& id : st.edited) markLine(id);
+    for (const auto& [name, id] : oldOwners) {
+        auto now = st.owners.find(name);
+        if (now == st.owners.end() || now->second != id) markName(name);
+    }
+    for (const auto& [name, id] : st.owners)
+        if (!oldOwners.count(name)) markName(name);
+    auto sameProblem = [](const Problem& a, const Problem& b) {
+        return a.message == b.message && a.undefinedNames == b.undefinedNames;
+    };
+    for (const auto& [id, problem] : oldProblems) {
+        auto now = st.analysisProblems.find(id);
+        if (now == st.analysisProblems.end() || !sameProblem(now->second, problem)) markLine(id);
+    }
+    for (const auto& [id, problem] : st.analysisProblems)
+        if (!oldProblems.count(id)) markLine(id);
+    for (const auto& [id, entry] : m_entries)
+        if (entry->asks) markLine(id);
+    for (const auto& [id, r] : oldResults)
+        if (r.status == LineStatus::Pending || r.status == LineStatus::Solved) markLine(id);
+
+    while (!lineQueue.empty() || !nameQueue.empty()) {
+        while (!lineQueue.empty()) {
+            std::string id = std::move(lineQueue.back());
+            lineQueue.pop_back();
+            const Statement* stmt = statement(id);
+            const auto* def = stmt ? stmt->as<DefineStatement>() : nullptr;
+            if (def) markName(def->name); // a name given up shows as a changed owner
+        }
+        while (!nameQueue.empty()) {
+            std::string name = std::move(nameQueue.back());
+            nameQueue.pop_back();
+            if (auto users = st.mentions.find(name); users != st.mentions.end())
+                for (const auto& id : users->second) markLine(id);
+            if (auto owner = st.owners.find(name); owner != st.owners.end()) markLine(owner->second);
+            if (auto owner = oldOwners.find(name); owner != oldOwners.end()) markLine(owner->second);
+        }
+    }
+    return lines;
 }
 
 void LineProgram::startLineBudget() const { m_state->expansionWork = 0; }
@@ -661,7 +858,10 @@ NodePtr LineProgram::expandedBody(const std::string& name) const {
             outcome.pending = true;
         } catch (const MathError& e) {
             outcome.error = e.message;
-            if (!st.problems.count(id)) st.problems[id] = Problem{e.message, {}};
+            if (!st.problems.count(id)) {
+                st.problems[id] = Problem{e.message, {}};
+                st.evaluationProblems.insert(id);
+            }
         }
         cached = st.bodies.emplace(id, std::move(outcome)).first;
     }
@@ -756,7 +956,17 @@ NodePtr LineProgram::inlineTree(const NodePtr& tree, const std::set<std::string>
             if (const DefineStatement* def = definition(name)) {
                 if (def->params) return tree;
                 auto& cached = m_state->inlinedValues[name];
-                if (!cached) cached = inlineTree(expandedBody(name), {});
+                if (!cached) {
+                    // A value whose body names itself (a circular definition) would inline forever.
+                    if (!m_state->inlining.insert(name).second) throw MathError("Uses " + name + ", which has an error");
+                    try {
+                        cached = inlineTree(expandedBody(name), {});
+                    } catch (...) {
+                        m_state->inlining.erase(name);
+                        throw;
+                    }
+                    m_state->inlining.erase(name);
+                }
                 return cached;
             }
             auto knownHere = [&](const std::string& n) { return bound.count(n) || known(n); };

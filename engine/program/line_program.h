@@ -24,6 +24,7 @@
 
 namespace engine {
 
+struct Problem;
 using LineIds = std::vector<std::string>;
 
 // The result of every line while the program is held.
@@ -122,6 +123,11 @@ private:
 
     LineIds recompute();
     void setSource(const std::string& id, const std::string& source); // parse only
+    void forgetMentions(const std::string& id);
+    void indexMentions() const;
+    std::set<std::string> linesToWorkOut(const std::map<std::string, std::string>& oldOwners,
+                                         const std::map<std::string, Problem>& oldProblems,
+                                         const std::map<std::string, LineResult>& oldResults) const;
     LineResult computeResult(const std::string& id);
     LineResult defineResult(const std::string& id, const DefineStatement& def);
     LineResult exprResult(const NodePtr& expr);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -103,10 +104,32 @@ struct BoxZoomChange {
 struct ClickedEmpty {
     double x = 0, y = 0;
 }; // nothing hit (pictures look here)
-using GestureAction =
-    std::variant<ViewChange, SelectLine, PinInterest, AddSeed, AddPoint, MovePoint, SetSource, InsertLine,
-                 DeleteLine, ToolChange, BoxZoomChange, ClickedEmpty>;
+// What the view carries out itself: where it looks, what is selected or
+// pinned, the tool and the zoom box.
+using ViewAction = std::variant<ViewChange, SelectLine, PinInterest, ToolChange, BoxZoomChange>;
+// What the worksheet carries out: lines added, rewritten or deleted, and
+// clicks on nothing (pictures look at those).
+using WorksheetAction =
+    std::variant<AddSeed, AddPoint, MovePoint, SetSource, InsertLine, DeleteLine, ClickedEmpty>;
+// One step of a gesture, in the order the steps happen.
+using GestureAction = std::variant<ViewAction, WorksheetAction>;
 using GestureActions = std::vector<GestureAction>;
+
+template <class T, class Variant> inline constexpr bool kIsKindOf = false;
+template <class T, class... Ts>
+inline constexpr bool kIsKindOf<T, std::variant<Ts...>> = (std::is_same_v<T, Ts> || ...);
+
+// The action as kind T, or null when it is another kind.
+template <class T> const T* actionAs(const GestureAction& action) {
+    static_assert(kIsKindOf<T, ViewAction> || kIsKindOf<T, WorksheetAction>, "not a gesture action");
+    if constexpr (kIsKindOf<T, ViewAction>) {
+        const auto* view = std::get_if<ViewAction>(&action);
+        return view ? std::get_if<T>(view) : nullptr;
+    } else {
+        const auto* sheet = std::get_if<WorksheetAction>(&action);
+        return sheet ? std::get_if<T>(sheet) : nullptr;
+    }
+}
 
 enum class GraphCursor { Default, Move, Crosshair, Grabbing };
 

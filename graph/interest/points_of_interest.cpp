@@ -1,6 +1,7 @@
 // Zeros, extrema and intersections of an explicit curve, searched on a 2 px
 // grid across the view and refined by bisection and golden-section search.
 #include "graph/interest/points_of_interest.h"
+#include "graph/numeric/bracket_search.h"
 
 #include <algorithm>
 #include <array>
@@ -35,29 +36,6 @@ struct MaskedCurve {
         return out;
     }
 };
-
-bool oppositeSigns(double a, double b) { return (a < 0 && b > 0) || (a > 0 && b < 0); }
-
-// A root of g in [a, b] where g(a) = ga and g(b) have opposite signs; an
-// exact zero met on the way is returned at once. Nothing when g is undefined
-// inside the bracket.
-template <class G> std::optional<double> bisect(const G& g, double a, double b, double ga) {
-    double lo = a, hi = b, glo = ga;
-    const double tol = 1e-13 * std::max(1.0, std::abs(a));
-    for (int i = 0; i < 80 && hi - lo >= tol; ++i) {
-        double m = 0.5 * (lo + hi);
-        double gm = g(m);
-        if (gm == 0) return m;
-        if (std::isnan(gm)) return std::nullopt;
-        if ((gm < 0) == (glo < 0)) {
-            lo = m;
-            glo = gm;
-        } else {
-            hi = m;
-        }
-    }
-    return 0.5 * (lo + hi);
-}
 
 // Zeros of g from its samples gs at xs. A sign change between values beyond
 // four view heights is a pole or a jump, not a zero, and is not searched.
@@ -104,33 +82,9 @@ void zerosOf(const std::vector<double>& xs, const std::vector<double>& gs, const
         }
         if (!std::isfinite(ga) || !std::isfinite(gb)) continue;
         if (!oppositeSigns(ga, gb) || std::abs(ga) >= 4 * H || std::abs(gb) >= 4 * H) continue;
-        std::optional<double> m = bisect(g, xs[i], xs[i + 1], ga);
+        std::optional<double> m = bisectSignChange(g, xs[i], xs[i + 1], ga);
         if (m && std::abs(g(*m)) < 1e-6 * std::max({1.0, std::abs(ga), std::abs(gb)})) out.push_back(*m);
     }
-}
-
-// The x in [lo, hi] where sign·f is largest, for a single peak.
-template <class F> double goldenSection(const F& f, double lo, double hi, double sign) {
-    const double r = (std::sqrt(5.0) - 1) / 2;
-    double a = lo, b = hi;
-    double c = b - r * (b - a), d = a + r * (b - a);
-    double fc = sign * f(c), fd = sign * f(d);
-    for (int i = 0; i < 90 && b - a > 1e-12 * std::max(1.0, std::abs(a)); ++i) {
-        if (fc > fd) {
-            b = d;
-            d = c;
-            fd = fc;
-            c = b - r * (b - a);
-            fc = sign * f(c);
-        } else {
-            a = c;
-            c = d;
-            fc = fd;
-            d = a + r * (b - a);
-            fd = sign * f(d);
-        }
-    }
-    return 0.5 * (a + b);
 }
 
 struct Extremum {
@@ -155,7 +109,7 @@ std::vector<Extremum> extremaOf(const MaskedCurve& f, const std::vector<double>&
             if (!std::isfinite(after) || after == y || (isMax ? after > y : after < y)) continue;
         }
         double left = xs[i - 1], right = xs[i + 1];
-        double x = goldenSection(f, left, right, isMax ? 1.0 : -1.0);
+        double x = goldenSectionPeak(f, left, right, isMax ? 1.0 : -1.0, 90);
         // The golden section stalls wherever f is flat to the last bit; the
         // slope's sign change pins the extremum far more precisely.
         const double delta = 1e-6 * std::max(1.0, std::abs(x));
@@ -163,7 +117,7 @@ std::vector<Extremum> extremaOf(const MaskedCurve& f, const std::vector<double>&
         double lo = std::max(left, x - h), hi = std::min(right, x + h);
         double slo = slope(lo), shi = slope(hi);
         if (std::isfinite(slo) && std::isfinite(shi) && oppositeSigns(slo, shi)) {
-            if (std::optional<double> root = bisect(slope, lo, hi, slo)) x = *root;
+            if (std::optional<double> root = bisectSignChange(slope, lo, hi, slo)) x = *root;
         }
         double fx = f(x);
         // Next to a pole the search runs off to huge values: not an extremum.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace graph {
@@ -152,7 +151,8 @@ void colourRows(const engine::CompiledComplexFunction& fn, const Viewport& vp, d
 
 Rgb complexColor(engine::Complex z) { return colourOf(z, tables()); }
 
-ColourImage complexImage(const engine::CompiledComplexFunction& fn, const Viewport& vp, double step) {
+ColourImage complexImage(const engine::CompiledComplexFunction& fn, const Viewport& vp, double step,
+                         WorkPool* pool) {
     if (!(step > 0) || !std::isfinite(step)) step = 1;
     ColourImage image;
     image.step = step;
@@ -162,21 +162,14 @@ ColourImage complexImage(const engine::CompiledComplexFunction& fn, const Viewpo
     image.height = std::max(1, static_cast<int>(std::ceil(h / step)));
     image.data.resize(static_cast<std::size_t>(image.width) * image.height * 4);
 
-    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    threads = std::min(threads, image.height);
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<std::size_t>(threads - 1));
-    int rowsPerBand = (image.height + threads - 1) / threads;
-    for (int t = 1; t < threads; ++t) {
-        int begin = t * rowsPerBand;
-        int end = std::min(image.height, begin + rowsPerBand);
-        if (begin >= end) break;
-        workers.emplace_back(colourRows, std::cref(fn), std::cref(vp), step, image.width, begin, end,
-                             image.data.data());
-    }
-    // The calling thread takes the first band rather than waiting idle.
-    colourRows(fn, vp, step, image.width, 0, std::min(image.height, rowsPerBand), image.data.data());
-    for (auto& worker : workers) worker.join();
+    // As many bands as threads at most: a row costs about the same anywhere.
+    forRowBands(
+        pool, static_cast<std::size_t>(image.height), static_cast<std::size_t>(image.width),
+        [&](std::size_t begin, std::size_t end) {
+            colourRows(fn, vp, step, image.width, static_cast<int>(begin), static_cast<int>(end),
+                       image.data.data());
+        },
+        pool ? pool->width() : 1);
     return image;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/compile/compiled_complex_function.h"
 #include "engine/values/complex.h"
+#include "graph/parallel/work_pool.h"
 #include "graph/scene/scene.h"
 #include "graph/viewport/viewport.h"
 
@@ -18,8 +19,9 @@ struct Rgb {
 
 Rgb complexColor(engine::Complex z);
 
-// One cell per `step` pixels, coloured at the cell's centre. Rows are split
-// across threads.
-ColourImage complexImage(const engine::CompiledComplexFunction& fn, const Viewport& vp, double step);
+// One cell per `step` pixels, coloured at the cell's centre. A large image's
+// rows are shared out in bands on the pool (none: all on this thread).
+ColourImage complexImage(const engine::CompiledComplexFunction& fn, const Viewport& vp, double step,
+                         WorkPool* pool = nullptr);
 
 } // namespace graph

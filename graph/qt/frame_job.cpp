@@ -1,6 +1,5 @@
 #include "graph/qt/frame_job.h"
 
-#include "graph/parallel/second_core.h"
 #include "graph/qt/qt_colour.h"
 #include "graph/qt/scene_painter.h"
 #include "graph/scene/build_scene.h"
@@ -37,8 +36,8 @@ QImage partOf(QImage& image, const QRect& rect) {
 // The pixels of `from` moved by `shift` (device pixels) into `to`, images
 // of one size and format, what moves out of the frame dropped and what
 // moves in left as it is. A copy of a large frame is bound by memory, which
-// one core cannot keep busy: the rows are shared with the second core.
-void copyMoved(const QImage& from, QImage& to, QPoint shift) {
+// one core cannot keep busy: the rows are shared with a second core.
+void copyMoved(const QImage& from, QImage& to, QPoint shift, WorkPool* bands) {
     const int width = to.width(), height = to.height();
     const int x0 = std::max(0, shift.x()), x1 = std::min(width, width + shift.x());
     const auto bytes = static_cast<std::size_t>(std::max(0, x1 - x0)) * 4;
@@ -54,7 +53,10 @@ void copyMoved(const QImage& from, QImage& to, QPoint shift) {
     const int first = std::max(0, shift.y()), last = std::min(height, height + shift.y());
     if (bytes > 0 && first < last) {
         const int middle = first + (last - first) / 2;
-        splitWithSecondCore([&] { copyRows(first, middle); }, [&] { copyRows(middle, last); });
+        if (bands)
+            bands->split([&] { copyRows(first, middle); }, [&] { copyRows(middle, last); });
+        else
+            copyRows(first, last);
     }
 }
 
@@ -103,14 +105,14 @@ void FrameJob::prepare() {
 void FrameJob::drawLayers(QPainter& painter, const Scene& drawn, const Scene& wider, const Theme& ground,
                           bool baseLaid) const {
     if (base.isNull()) {
-        drawSceneBase(painter, drawn, ground);
+        drawSceneBase(painter, drawn, ground, {}, helpers());
     } else if (!baseLaid) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPointF(0, 0), base);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    drawSceneContent(painter, drawn, theme);
-    if (!wider.curves.empty()) drawSceneContent(painter, wider, theme);
+    drawSceneContent(painter, drawn, theme, helpers());
+    if (!wider.curves.empty()) drawSceneContent(painter, wider, theme, helpers());
     if (ringColour && !rings.empty()) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(QPen(*ringColour, kRingPen));
@@ -165,7 +167,7 @@ bool FrameJob::patch(const Theme& ground) {
     if (static_cast<double>(area) > kMostPatched * pixels.width() * pixels.height()) return false;
 
     // The old pixels that stay in the frame, moved.
-    copyMoved(previous, image, shift);
+    copyMoved(previous, image, shift, bands.get());
     // Each box drawn whole, from the paper up (boxes may overlap), with
     // only what reaches it.
     for (const QRect& rect : rects) {
@@ -213,17 +215,20 @@ void FrameJob::draw() {
         for (std::size_t i = first; i < last; ++i)
             *lines[i] = simplifyPolyline(*lines[i], kInkTolerance / std::max(1.0, ratio));
     };
-    splitWithSecondCore([&] { simplify(0, half); }, [&] { simplify(half, lines.size()); });
+    if (bands)
+        bands->split([&] { simplify(0, half); }, [&] { simplify(half, lines.size()); });
+    else
+        simplify(0, lines.size());
     if (base.isNull() && keepBase) {
         base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         base.setDevicePixelRatio(ratio);
         QPainter painter(&base);
-        drawSceneBase(painter, drawn, ground);
+        drawSceneBase(painter, drawn, ground, {}, helpers());
         baseDrawn = true;
     }
     // The kept paper and grid copied in on both cores at once.
     const bool baseLaid = !base.isNull() && base.size() == image.size() && base.format() == image.format();
-    if (baseLaid) copyMoved(base, image, QPoint(0, 0));
+    if (baseLaid) copyMoved(base, image, QPoint(0, 0), bands.get());
     // One band of rows, from the base to the rings.
     auto drawRows = [&](int top, int rows) {
         QImage part = partOf(image, QRect(0, top, pixels.width(), rows));
@@ -237,10 +242,10 @@ void FrameJob::draw() {
     // the pool). Dense frames drawn during a gesture leave that core to the
     // interface thread, which keeps the screen moving meanwhile.
     const int height = pixels.height();
-    if (split && static_cast<qint64>(pixels.width()) * height >= kSplitPixels) {
+    if (split && frames && static_cast<qint64>(pixels.width()) * height >= kSplitPixels) {
         const int upper = height / 2;
         QSemaphore lowerDone;
-        if (QThreadPool::globalInstance()->tryStart([&] {
+        if (frames->tryStart([&] {
                 drawRows(upper, height - upper);
                 lowerDone.release();
             })) {

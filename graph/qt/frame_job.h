@@ -6,6 +6,8 @@
 #pragma once
 
 #include "engine/program/graphable.h"
+#include "graph/parallel/work_pool.h"
+#include "graph/qt/scene_painter.h"
 #include "graph/scene/scene.h"
 #include "graph/scene/scene_options.h"
 #include "graph/style/theme.h"
@@ -18,6 +20,7 @@
 #include <QSize>
 
 class QPainter;
+class QThreadPool;
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +29,8 @@ class QPainter;
 #include <vector>
 
 namespace graph {
+
+struct LabelCaches;
 
 // Frames of at least this many pixels are drawn in two halves at once when
 // `split` allows it.
@@ -68,7 +73,10 @@ struct FrameJob {
     std::vector<QPointF> rings; // its points of interest
     std::uint64_t generation = 0, sequence = 0;
     std::uint64_t content = 0; // which state of the lines it shows
-    bool split = false;        // may take a second pool thread (the interface thread waits)
+    bool split = false;        // may take a second thread of `frames` (the interface thread waits)
+    QThreadPool* frames = nullptr;     // where the lower half goes when split; none: drawn here whole
+    std::shared_ptr<WorkPool> bands;   // shares copies and simplification; none: all done here
+    std::shared_ptr<LabelCaches> labels; // labels drawn before; none: each worked out afresh
     QImage image;              // the result; a retired frame's memory when one was free
 
     // The frame on screen, its scene, rings and state of the lines, and how
@@ -85,6 +93,7 @@ struct FrameJob {
 
 private:
     void prepare(); // the scene built, and what depends on it decided
+    PaintHelpers helpers() const { return {labels.get(), bands.get()}; }
     // From the paper up; the paper and grid are left as they are when
     // `baseLaid` (copied in from `base` beforehand).
     void drawLayers(QPainter& painter, const Scene& drawn, const Scene& wider, const Theme& ground,

@@ -1,15 +1,9 @@
-// The scene and the drawn frame are cached between paints: expose events,
-// hovering and the zoom box repaint from them without re-sampling any
-// curve. The selected curve's emphasis and rings are part of the frame;
-// what follows the pointer is painted over it on every paint. During a pan
-// or zoom, frames are drawn on a pool thread from copies while the screen
-// shows the last one moved; scenes are still built on this thread only. A
-// pan by whole device pixels makes its frame from the last one moved,
-// drawing only what the pan changed, and the view at rest is drawn whole.
+// The view's inputs, state and events. What it shows is kept by its
+// LiveFrames between paints, so expose events, hovering and the zoom box
+// repaint without re-sampling any curve; the view tells it what changed.
 #include "graph/qt/graph_view.h"
 
-#include "graph/qt/graph_view_hand_off.h"
-#include "graph/scene/build_scene.h"
+#include "engine/support/visit.h"
 #include "graph/scene/shown_complex.h"
 
 #include <QApplication>
@@ -19,10 +13,10 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <type_traits>
 
 namespace graph {
 
@@ -110,11 +104,14 @@ bool fromTouch(const QMouseEvent& event) {
 } // namespace
 
 GraphView::GraphView(const engine::LineProgram& program, QWidget* parent)
+    : GraphView(program, FrameResources{QThreadPool::globalInstance(), nullptr, nullptr}, parent) {}
+
+GraphView::GraphView(const engine::LineProgram& program, FrameResources resources, QWidget* parent)
     : QWidget(parent), m_program(program), m_theme(screenTheme(ThemeMode::Light)),
-      m_handOff(std::make_shared<HandOff>()) {
-    m_handOff->view = this;
+      m_frames(*this, std::move(resources), [this] { return frameInputs(); }) {
     m_options.style = FigureStyle::Screen;
     m_options.sampleBeyond = kSampleBeyond;
+    m_options.pool = m_frames.bands();
     setAttribute(Qt::WA_OpaquePaintEvent); // the paper colour covers every pixel
     setAttribute(Qt::WA_AcceptTouchEvents);
     setMouseTracking(true); // hover: trace, readout, ghost point, cursor
@@ -124,30 +121,26 @@ GraphView::GraphView(const engine::LineProgram& program, QWidget* parent)
     m_view.height = height();
     m_context.view = m_view;
     m_context.graphables = &m_shown;
-    m_showArrived.setSingleShot(true);
-    m_showArrived.setTimerType(Qt::PreciseTimer);
-    connect(&m_showArrived, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&m_frames, &LiveFrames::frameReady, this, &GraphView::frameReady);
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, [this] {
         if (m_interestStale) recomputeInterest();
-        settleFrame();
+        m_frames.settle();
     });
 }
 
-GraphView::~GraphView() {
-    std::lock_guard lock(m_handOff->mutex);
-    m_handOff->view = nullptr;
-}
+GraphView::~GraphView() = default;
 
 // ---- inputs from the application ------------------------------------------
 
 void GraphView::setOptions(SceneOptions options) {
     m_options = std::move(options);
     m_options.sampleBeyond = kSampleBeyond;
+    m_options.pool = m_frames.bands();
     m_context.style = m_options.style;
     m_shownCurrent = false;
-    invalidate();
+    m_frames.invalidate();
     updateKnobs();
     recomputeInterest();
 }
@@ -157,13 +150,12 @@ void GraphView::setDark(bool dark) {
     m_dark = dark;
     m_theme = screenTheme(modeOf(dark));
     // Custom colours are lightened in dark mode, so the scene changes too.
-    invalidate();
+    m_frames.invalidate();
 }
 
 void GraphView::refresh() {
     m_shownCurrent = false;
-    ++m_content;
-    invalidate();
+    m_frames.linesChanged();
     updateKnobs();
     recomputeInterest();
 }
@@ -172,22 +164,15 @@ void GraphView::refreshAnimated() {
     // A playing slider: the frame on screen stays until the one for the new
     // lines is drawn off this thread (frames in flight are still newer than
     // it, so they are kept: no new generation).
-    if (!frameFitsWidget()) {
+    if (!m_frames.fitsWidget()) {
         refresh();
         return;
     }
     m_shownCurrent = false;
-    m_sceneCurrent = false;
-    ++m_content;
+    m_frames.linesChangedLater();
     updateKnobs();
     recomputeInterest();
-    // Nothing on screen changes until the new frame arrives (it repaints
-    // then): at a pixel ratio of 2 a repaint now would copy 16 MB for
-    // nothing, on a core the frame being drawn needs.
-    if (frameFitsWidget())
-        queueRender();
-    else
-        update();
+    m_frames.showLinesLater();
 }
 
 void GraphView::setViewport(const Viewport& view) {
@@ -230,12 +215,7 @@ void GraphView::fitToGraph() {
 }
 
 const Scene& GraphView::scene() {
-    if (!m_sceneCurrent || !m_scene) {
-        updateShown();
-        m_scene = std::make_shared<const Scene>(buildScene(m_shown, m_view, m_options));
-        m_sceneCurrent = true;
-    }
-    return *m_scene;
+    return m_frames.scene();
 }
 
 void GraphView::setSelected(std::optional<std::string> id) {
@@ -247,9 +227,9 @@ void GraphView::setSelected(std::optional<std::string> id) {
     if (shownComplex(visible, m_context.selected) != complexBefore) {
         // Selecting a complex function colours the plane with it.
         m_shownCurrent = false;
-        invalidate();
+        m_frames.invalidate();
     } else {
-        invalidateFrame();
+        m_frames.invalidateFrame();
     }
     updateKnobs();
     recomputeInterest();
@@ -259,7 +239,7 @@ void GraphView::setTool(GraphTool tool) {
     if (tool == m_gestures.tool()) return;
     GestureActions actions = m_gestures.setTool(tool, context(false));
     const bool announced = std::any_of(actions.begin(), actions.end(), [](const GestureAction& a) {
-        return std::holds_alternative<ToolChange>(a);
+        return actionAs<ToolChange>(a) != nullptr;
     });
     perform(actions);
     if (!announced) {
@@ -287,7 +267,7 @@ void GraphView::setSourceLookup(std::function<std::optional<std::string>(const s
     update();
 }
 
-void GraphView::setActionHandler(std::function<void(const GestureAction&)> handler) {
+void GraphView::setActionHandler(std::function<void(const WorksheetAction&)> handler) {
     m_actions = std::move(handler);
 }
 
@@ -360,7 +340,7 @@ const GestureContext& GraphView::context(bool needScene) {
     m_context.style = m_options.style;
     m_context.graphables = &m_shown;
     if (needScene) scene();
-    m_context.scene = m_scene.get();
+    m_context.scene = m_frames.lastScene();
     return m_context;
 }
 
@@ -414,7 +394,7 @@ void GraphView::recomputeInterest() {
     m_context.interest = std::move(interest);
     m_context.snapInterest = std::move(snap);
     m_context.crossings = std::move(crossings);
-    if (ringsMoved) invalidateFrame();
+    if (ringsMoved) m_frames.invalidateFrame();
     emit interestChanged();
 }
 
@@ -422,58 +402,51 @@ void GraphView::applyView(const Viewport& view, ViewStep step) {
     if (sameView(view, m_view)) return;
     m_view = view;
     m_context.view = view;
-    if (step == ViewStep::Gesture && frameFitsWidget()) {
-        // The frame stays: the next paint shows it moved and asks for a new one.
-        m_sceneCurrent = false;
-        update();
-    } else {
-        invalidate();
-    }
+    if (step == ViewStep::Gesture)
+        m_frames.viewStepped();
+    else
+        m_frames.invalidate();
     scheduleInterest();
     emit viewportChanged();
 }
 
-void GraphView::invalidate() {
-    m_sceneCurrent = false;
-    invalidateFrame();
-}
-
-void GraphView::invalidateFrame() {
-    if (QImage retired = std::move(m_frame); retired.isDetached()) m_spare = std::move(retired);
-    m_frame = QImage();
-    ++m_generation; // a frame being drawn off this thread shows the old content
-    update();
+FrameInputs GraphView::frameInputs() const {
+    updateShown();
+    return FrameInputs{m_view,  m_theme,           m_dark,
+                       m_options, m_shown, m_context.selected, m_context.interest, m_settle.isActive()};
 }
 
 void GraphView::perform(const GestureActions& actions) {
-    for (const auto& action : actions) {
-        std::visit(
-            [&](const auto& a) {
-                using T = std::decay_t<decltype(a)>;
-                if constexpr (std::is_same_v<T, ViewChange>) {
-                    Viewport sized = a.view;
-                    sized.width = m_view.width;
-                    sized.height = m_view.height;
-                    applyView(sized, ViewStep::Gesture);
-                } else if constexpr (std::is_same_v<T, SelectLine>) {
-                    if (a.id != m_context.selected) {
-                        setSelected(a.id);
-                        emit selectionChanged();
-                    }
-                } else if constexpr (std::is_same_v<T, PinInterest>) {
-                    setPinned(a.index);
-                } else if constexpr (std::is_same_v<T, ToolChange>) {
-                    updateKnobs();
-                    recomputeInterest();
-                    emit toolChanged();
-                } else if constexpr (std::is_same_v<T, BoxZoomChange>) {
-                    setBoxZoomArmed(a.armed);
-                } else {
-                    if (m_actions) m_actions(action);
-                }
-            },
-            action);
-    }
+    for (const auto& action : actions)
+        engine::visitKinds(
+            action, [&](const ViewAction& view) { performOnView(view); },
+            [&](const WorksheetAction& sheet) {
+                if (m_actions) m_actions(sheet);
+            });
+}
+
+void GraphView::performOnView(const ViewAction& action) {
+    engine::visitKinds(
+        action,
+        [&](const ViewChange& a) {
+            Viewport sized = a.view;
+            sized.width = m_view.width;
+            sized.height = m_view.height;
+            applyView(sized, ViewStep::Gesture);
+        },
+        [&](const SelectLine& a) {
+            if (a.id != m_context.selected) {
+                setSelected(a.id);
+                emit selectionChanged();
+            }
+        },
+        [&](const PinInterest& a) { setPinned(a.index); },
+        [&](const ToolChange&) {
+            updateKnobs();
+            recomputeInterest();
+            emit toolChanged();
+        },
+        [&](const BoxZoomChange& a) { setBoxZoomArmed(a.armed); });
 }
 
 // ---- events ----------------------------------------------------------------

@@ -1,9 +1,8 @@
-// The live coordinate plane: draws the scene of the program's graphables
-// with the screen theme at the device pixel ratio and hands every pointer,
-// wheel, touch and key event to the gesture machine, carrying out what it
-// decides. Selection, trace, zoom box, pen and shape knobs are drawn over
-// the cached frame; while a pan or zoom runs ahead of the frames, the last
-// one is shown moved to the current view.
+// The live coordinate plane: shows the frames of the program's graphables
+// (graph/qt/live_frames) with the screen theme at the device pixel ratio
+// and hands every pointer, wheel, touch and key event to the gesture
+// machine, carrying out what it decides. Selection, trace, zoom box, pen and
+// shape knobs are painted over the frame.
 #pragma once
 
 #include "engine/program/line_program.h"
@@ -11,18 +10,17 @@
 #include "graph/interaction/shape_edit.h"
 #include "graph/interest/crossings.h"
 #include "graph/interest/points_of_interest.h"
+#include "graph/qt/frame_resources.h"
+#include "graph/qt/live_frames.h"
 #include "graph/scene/scene.h"
 #include "graph/scene/scene_options.h"
 #include "graph/style/theme.h"
 #include "graph/viewport/viewport.h"
 
-#include <QElapsedTimer>
-#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,8 +31,6 @@ class QTouchEvent;
 
 namespace graph {
 
-struct FrameJob;
-
 // How long the view must rest after a pan or zoom step before points of
 // interest and crossings are searched again.
 inline constexpr int kSettleMs = 120;
@@ -42,7 +38,10 @@ inline constexpr int kSettleMs = 120;
 class GraphView : public QWidget {
     Q_OBJECT
 public:
+    // Frames on Qt's global pool, every grid and label worked out on the drawing thread.
     explicit GraphView(const engine::LineProgram& program, QWidget* parent = nullptr);
+    // The window's graph: the threads and label caches its maker made once.
+    GraphView(const engine::LineProgram& program, FrameResources resources, QWidget* parent = nullptr);
     ~GraphView() override;
 
     void setOptions(SceneOptions options); // series, looks, grid, number form…
@@ -82,7 +81,7 @@ public:
     // The worksheet side: a line's text by id (shape drags) and the actions
     // the plane asks of it (points, seeds, rewritten and new lines…).
     void setSourceLookup(std::function<std::optional<std::string>(const std::string&)> lookup);
-    void setActionHandler(std::function<void(const GestureAction&)> handler);
+    void setActionHandler(std::function<void(const WorksheetAction&)> handler);
 
     // What the panel shows.
     const std::vector<PointOfInterest>& pointsOfInterest() const { return m_context.interest; }
@@ -131,40 +130,26 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    struct HandOff;
-
     // A gesture step keeps the last frame on screen until the next one is
     // drawn off this thread; a jump (set, reset, fit, resize) redraws at once.
     enum class ViewStep { Gesture, Jump };
     void applyView(const Viewport& view, ViewStep step = ViewStep::Jump);
-    void invalidate();      // the scene and the frame
-    void invalidateFrame(); // the frame only (selection, rings)
-    const QImage& frame();  // the exact frame, drawn now if it is not current
-    bool frameFitsWidget() const;
-    // `mayMove`: a pan may be drawn as the last frame moved.
-    std::shared_ptr<FrameJob> makeJob(bool mayMove = false);
-    void adopt(const FrameJob& job);
-    void queueRender();
-    void startRender();
-    void renderFinished(const std::shared_ptr<FrameJob>& job);
-    void showArrivedFrame();
-    void settleFrame();
-    void paintMovedFrame(QPainter& painter);
+    FrameInputs frameInputs() const;
     void paintOverlays(QPainter& painter);
     void touchEvent(QTouchEvent* event);
 
     // Brings the gesture context up to date; `needScene` builds the current
     // scene for hit tests (presses), otherwise the last one built is used.
     const GestureContext& context(bool needScene);
+    // View actions are carried out here, worksheet actions handed on.
     void perform(const GestureActions& actions);
+    void performOnView(const ViewAction& action);
     void updateShown() const;
     void updateKnobs();
     void recomputeInterest();
     void scheduleInterest();
     void afterPointerEvent(const std::optional<ScreenPoint>& hoverBefore);
     std::optional<QColor> selectedColour(const Scene& drawn) const;
-    // Asks `job` to build the scene, with what it needs copied from here.
-    void requestScene(FrameJob& job) const;
 
     const engine::LineProgram& m_program;
     SceneOptions m_options;
@@ -176,37 +161,13 @@ private:
     mutable bool m_shownCurrent = false;
     GraphGestures m_gestures;
     GestureContext m_context;
-    std::function<void(const GestureAction&)> m_actions;
+    std::function<void(const WorksheetAction&)> m_actions;
     std::optional<std::size_t> m_pinned;
     std::vector<ShapeKnob> m_knobs;
     QTimer m_settle; // points of interest wait for the view to rest
     bool m_interestStale = false;
 
-    // The last scene built (hit tests use it while a new one waits); frames
-    // drawn off this thread share it.
-    std::shared_ptr<const Scene> m_scene;
-    bool m_sceneCurrent = false;
-    QImage m_frame;                            // the scene drawn; null after any change but a gesture step
-    Viewport m_frameView;                      // the view m_frame was drawn for
-    std::shared_ptr<const Scene> m_frameScene; // the scene m_frame was drawn from
-    std::vector<QPointF> m_frameRings;         // and its rings
-    bool m_framePatched = false; // made from the frame before it moved; drawn whole once the view rests
-    QImage m_spare;              // a retired frame's memory, drawn into next
-    QImage m_base;               // paper and grid of the last frame
-    bool m_baseDark = false;
-    Segments m_baseMinor, m_baseMajor;
-    // Frames drawn off this thread: a change of content bumps the generation
-    // and a frame of an older one is dropped; sequence numbers keep an older
-    // view from replacing a newer frame.
-    std::uint64_t m_generation = 0;
-    std::uint64_t m_sequence = 0, m_frameSequence = 0;
-    std::uint64_t m_content = 0, m_frameContent = 0; // changes of the lines; the one m_frame shows
-    bool m_rendering = false, m_renderQueued = false;
-    // The window's last paint, and the paint a frame handed back waits for
-    // when it comes sooner than the screen could show it.
-    QElapsedTimer m_sincePaint;
-    QTimer m_showArrived;
-    std::shared_ptr<HandOff> m_handOff;
+    LiveFrames m_frames; // made last: it asks the members above what to draw
 };
 
 } // namespace graph

@@ -8,31 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <memory>
-#include <mutex>
 
 namespace graph {
 
 namespace {
 
-// Glyph outlines of a text at the origin, and the outline of the halo
-// around them. Turning text into outlines goes through the font engine's
-// hinting and stroking the halo is as dear, so both are kept (frames are
-// drawn on pool threads, hence the lock).
-struct TextInk {
-    QPainterPath glyphs, halo;
-};
+constexpr std::size_t kInkLimit = 4096;
 
-std::shared_ptr<const TextInk> textInk(const QFont& font, const QString& text) {
-    static std::mutex mutex;
-    static std::map<std::pair<QString, QString>, std::shared_ptr<const TextInk>> cache;
-    constexpr std::size_t kLimit = 4096;
-    std::pair<QString, QString> key{font.key(), text};
-    {
-        std::lock_guard lock(mutex);
-        if (auto found = cache.find(key); found != cache.end()) return found->second;
-    }
+std::shared_ptr<const TextInk> makeInk(const QFont& font, const QString& text) {
     auto ink = std::make_shared<TextInk>();
     ink->glyphs.addText(QPointF(0, 0), font, text);
     QPainterPathStroker stroker;
@@ -40,22 +23,33 @@ std::shared_ptr<const TextInk> textInk(const QFont& font, const QString& text) {
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
     ink->halo = stroker.createStroke(ink->glyphs);
-    std::lock_guard lock(mutex);
-    if (cache.size() >= kLimit) cache.clear();
-    return cache.emplace(std::move(key), std::move(ink)).first->second;
+    return ink;
 }
 
 } // namespace
+
+std::shared_ptr<const TextInk> TextInkCache::ink(const QFont& font, const QString& text) {
+    std::pair<QString, QString> key{font.key(), text};
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto found = m_inks.find(key); found != m_inks.end()) return found->second;
+    }
+    auto made = makeInk(font, text);
+    std::lock_guard lock(m_mutex);
+    if (m_inks.size() >= kInkLimit) m_inks.clear();
+    return m_inks.emplace(std::move(key), std::move(made)).first->second;
+}
 
 void LabelInk::add(QPointF at, const QFont& font, const QString& text) {
     m_pieces.push_back({at, font, text});
 }
 
-void LabelInk::paint(QPainter& painter, const std::optional<QColor>& halo, const QColor& colour) const {
+void LabelInk::paint(QPainter& painter, const std::optional<QColor>& halo, const QColor& colour,
+                     TextInkCache* cache) const {
     QPainterPath glyphs, rim;
     rim.setFillRule(Qt::WindingFill); // strokes overlap where letters meet
     for (const Piece& piece : m_pieces) {
-        auto ink = textInk(piece.font, piece.text);
+        auto ink = cache ? cache->ink(piece.font, piece.text) : makeInk(piece.font, piece.text);
         glyphs.addPath(ink->glyphs.translated(piece.at));
         if (halo) rim.addPath(ink->halo.translated(piece.at));
     }

@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace graph {
 
@@ -15,40 +12,6 @@ namespace {
 constexpr double kSteps = 4; // places within a device pixel
 // The most room (device pixels each way from the anchor) a label is drawn in.
 constexpr double kMaxRoom = 4096;
-
-class SpriteCache {
-public:
-    // Whether a label of this look was drawn before (at any place): one seen
-    // for the first time is drawn as outlines, since a label whose text
-    // changes every frame (a point's coordinates while a slider plays) would
-    // cost a bitmap per frame and never be drawn from it.
-    bool seenBefore(const QString& look) {
-        std::lock_guard lock(m_mutex);
-        if (m_seen.size() >= 8000) m_seen.clear();
-        return !m_seen.insert(look).second;
-    }
-    std::shared_ptr<const LabelSprite> find(const QString& key) {
-        std::lock_guard lock(m_mutex);
-        auto found = m_sprites.find(key);
-        return found == m_sprites.end() ? nullptr : found->second;
-    }
-    std::shared_ptr<const LabelSprite> keep(const QString& key, std::shared_ptr<const LabelSprite> sprite) {
-        std::lock_guard lock(m_mutex);
-        // A few kilobytes each: a generous bound, cleared at once.
-        if (m_sprites.size() >= 4000) m_sprites.clear();
-        return m_sprites.emplace(key, std::move(sprite)).first->second;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::unordered_map<QString, std::shared_ptr<const LabelSprite>> m_sprites;
-    std::unordered_set<QString> m_seen;
-};
-
-SpriteCache& sprites() {
-    static SpriteCache cache;
-    return cache;
-}
 
 // The label drawn around the middle of a scratch image, cut to its ink;
 // null when the ink reaches the scratch's edge (more room is needed) unless
@@ -113,13 +76,34 @@ void blit(const PixelTarget& target, const QImage& image, QPoint at) {
 
 } // namespace
 
-bool drawLabelSprite(const PixelTarget& target, QPointF device, double scale, const QString& key,
-                     QSizeF reach, const std::function<void(QPainter&)>& draw) {
+bool LabelSpriteCache::seenBefore(const QString& look) {
+    std::lock_guard lock(m_mutex);
+    if (m_seen.size() >= 8000) m_seen.clear();
+    return !m_seen.insert(look).second;
+}
+
+std::shared_ptr<const LabelSprite> LabelSpriteCache::find(const QString& key) {
+    std::lock_guard lock(m_mutex);
+    auto found = m_sprites.find(key);
+    return found == m_sprites.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<const LabelSprite> LabelSpriteCache::keep(const QString& key,
+                                                          std::shared_ptr<const LabelSprite> sprite) {
+    std::lock_guard lock(m_mutex);
+    // A few kilobytes each: a generous bound, cleared at once.
+    if (m_sprites.size() >= 4000) m_sprites.clear();
+    return m_sprites.emplace(key, std::move(sprite)).first->second;
+}
+
+bool drawLabelSprite(LabelSpriteCache* cache, const PixelTarget& target, QPointF device, double scale,
+                     const QString& key, QSizeF reach, const std::function<void(QPainter&)>& draw) {
+    if (!cache) return false;
     if (!std::isfinite(device.x()) || !std::isfinite(device.y()) || std::abs(device.x()) > 1e6 ||
         std::abs(device.y()) > 1e6 || !(scale > 0) || !(scale < 64) || !(reach.width() > 0) ||
         !(reach.height() > 0) || reach.width() * scale > kMaxRoom || reach.height() * scale > kMaxRoom)
         return false;
-    if (!sprites().seenBefore(key)) return false;
+    if (!cache->seenBefore(key)) return false;
     double wholeX = std::floor(device.x()), wholeY = std::floor(device.y());
     auto stepX = static_cast<int>(std::lround((device.x() - wholeX) * kSteps));
     auto stepY = static_cast<int>(std::lround((device.y() - wholeY) * kSteps));
@@ -127,7 +111,7 @@ bool drawLabelSprite(const PixelTarget& target, QPointF device, double scale, co
     if (stepY == kSteps) wholeY += 1, stepY = 0;
     const QString full = key + QLatin1Char('|') + QString::number(scale, 'g', 10) + QLatin1Char('|') +
                          QString::number(stepX) + QLatin1Char(',') + QString::number(stepY);
-    auto sprite = sprites().find(full);
+    auto sprite = cache->find(full);
     if (!sprite) {
         const QPointF shift(stepX / kSteps, stepY / kSteps);
         std::shared_ptr<LabelSprite> made;
@@ -138,7 +122,7 @@ bool drawLabelSprite(const PixelTarget& target, QPointF device, double scale, co
                 tries == 3 || reach.width() * 2 * scale > kMaxRoom || reach.height() * 2 * scale > kMaxRoom;
             made = makeSprite(scale, shift, reach, last, draw);
         }
-        sprite = sprites().keep(full, std::move(made));
+        sprite = cache->keep(full, std::move(made));
     }
     if (!sprite->image.isNull())
         blit(target, sprite->image,

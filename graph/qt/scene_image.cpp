@@ -2,6 +2,7 @@
 // that show PNG transparency as a checkerboard.
 #include "graph/qt/scene_image.h"
 
+#include "graph/qt/label_caches.h"
 #include "graph/qt/scene_painter.h"
 
 #include "engine/support/raster_limit.h"
@@ -23,7 +24,9 @@ QImage sceneImage(const Scene& scene, const Theme& theme, double factor) {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.scale(factor, factor);
-    drawScene(painter, scene, theme);
+    // Kept for this image only: a label repeated in it is drawn once.
+    LabelCaches labels;
+    drawScene(painter, scene, theme, {}, PaintHelpers{&labels, nullptr});
     painter.end();
     return image;
 }

@@ -5,8 +5,7 @@
 #include "graph/qt/scene_painter.h"
 
 #include "graph/qt/direct_pixels.h"
-#include "graph/qt/label_ink.h"
-#include "graph/qt/label_sprites.h"
+#include "graph/qt/label_caches.h"
 #include "graph/qt/qt_colour.h"
 #include "graph/raster/rect_fill.h"
 #include "graph/raster/stroke_raster.h"
@@ -138,7 +137,7 @@ std::vector<PixelRect> deviceRects(const QRegion& region, const DirectPixels& di
 // Background and grid in one pass over a raster frame's rows, when nothing
 // lies between them; false when the painter or the scene asks for Qt.
 bool paintBaseDirect(QPainter& painter, const Scene& scene, const Theme& theme, const GridPieces& minor,
-                     const GridPieces& major) {
+                     const GridPieces& major, WorkPool* bands) {
     const auto direct = directPixels(painter);
     if (!direct || !minor.rest.empty() || !major.rest.empty()) return false;
     std::optional<std::uint32_t> ground;
@@ -158,7 +157,7 @@ bool paintBaseDirect(QPainter& painter, const Scene& scene, const Theme& theme, 
         layers.push_back({deviceRects(minor.region, *direct), premultiplied(*colour)});
     if (auto colour = qColour(theme.gridMajor))
         layers.push_back({deviceRects(major.region, *direct), premultiplied(*colour)});
-    paintRectLayers(direct->target, ground, layers);
+    paintRectLayers(direct->target, ground, layers, bands);
     return true;
 }
 
@@ -212,12 +211,13 @@ struct LabelPainter {
     QPainter& painter;
     const Scene& scene;
     const Theme& theme;
+    LabelCaches* caches = nullptr;
 
     // The halo under the outlines, then the outlines in the label colour.
     void paint(const LabelInk& ink, const Label& label, const QColor& colour) const {
         std::optional<QColor> halo;
         if (hasHalo(label, theme)) halo = qColour(*theme.halo);
-        ink.paint(painter, halo, colour);
+        ink.paint(painter, halo, colour, caches ? &caches->ink : nullptr);
     }
 
     // Offset from the label's y to the alphabetic baseline of its font.
@@ -355,9 +355,10 @@ struct LabelPainter {
         Label atOrigin = label;
         atOrigin.x = 0;
         atOrigin.y = 0;
-        return drawLabelSprite(direct.target, device, direct.scale, key, reach, [&](QPainter& on) {
-            LabelPainter{on, scene, theme}.drawOutlines(atOrigin, colour);
-        });
+        return drawLabelSprite(caches ? &caches->sprites : nullptr, direct.target, device, direct.scale, key,
+                               reach, [&](QPainter& on) {
+                                   LabelPainter{on, scene, theme, caches}.drawOutlines(atOrigin, colour);
+                               });
     }
 };
 
@@ -478,11 +479,11 @@ void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, c
 } // namespace
 
 void drawSceneBase(QPainter& painter, const Scene& scene, const Theme& theme,
-                   const std::function<void(QPainter&)>& underlay) {
+                   const std::function<void(QPainter&)>& underlay, PaintHelpers helpers) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     const GridPieces minor = gridPieces(scene.gridMinor), major = gridPieces(scene.gridMajor);
-    if (underlay || scene.image || !paintBaseDirect(painter, scene, theme, minor, major)) {
+    if (underlay || scene.image || !paintBaseDirect(painter, scene, theme, minor, major, helpers.bands)) {
         if (theme.background)
             if (auto background = qColour(*theme.background))
                 painter.fillRect(QRectF(0, 0, scene.width, scene.height), *background);
@@ -498,7 +499,7 @@ void drawSceneBase(QPainter& painter, const Scene& scene, const Theme& theme,
     painter.restore();
 }
 
-void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme) {
+void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme, PaintHelpers helpers) {
     const FigureStyle style = scene.style;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -550,7 +551,7 @@ void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme)
     {
         const auto direct = directPixels(painter);
         std::optional<StrokeRaster> raster;
-        if (direct) raster.emplace(direct->target);
+        if (direct) raster.emplace(direct->target, helpers.bands);
         for (const auto& curve : scene.curves)
             drawCurve(painter, curve, style, theme, raster ? &*raster : nullptr, direct ? &*direct : nullptr);
     } // the raster draws what is pending before the points go over it
@@ -571,7 +572,7 @@ void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme)
         painter.drawEllipse(box);
     }
 
-    LabelPainter labels{painter, scene, theme};
+    LabelPainter labels{painter, scene, theme, helpers.labels};
     for (const auto& label : scene.labels)
         labels.draw(label);
 
@@ -579,9 +580,9 @@ void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme)
 }
 
 void drawScene(QPainter& painter, const Scene& scene, const Theme& theme,
-               const std::function<void(QPainter&)>& underlay) {
-    drawSceneBase(painter, scene, theme, underlay);
-    drawSceneContent(painter, scene, theme);
+               const std::function<void(QPainter&)>& underlay, PaintHelpers helpers) {
+    drawSceneBase(painter, scene, theme, underlay, helpers);
+    drawSceneContent(painter, scene, theme, helpers);
 }
 
 } // namespace graph

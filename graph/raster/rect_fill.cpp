@@ -1,6 +1,5 @@
 #include "graph/raster/rect_fill.h"
 
-#include "graph/parallel/second_core.h"
 
 #include <algorithm>
 
@@ -79,7 +78,7 @@ void paintRows(const PixelTarget& target, std::optional<std::uint32_t> ground,
 } // namespace
 
 void paintRectLayers(const PixelTarget& target, std::optional<std::uint32_t> ground,
-                     const std::vector<RectLayer>& layers) {
+                     const std::vector<RectLayer>& layers, WorkPool* pool) {
     if (!target.bits || target.width <= 0 || target.height <= 0) return;
     std::vector<std::vector<Band>> bands;
     int top = ground ? 0 : target.height, bottom = ground ? target.height - 1 : -1;
@@ -94,10 +93,10 @@ void paintRectLayers(const PixelTarget& target, std::optional<std::uint32_t> gro
     if (top > bottom) return;
     // A large frame's rows are shared with the second core: laying the
     // ground alone is bound by memory, which one core cannot keep busy.
-    if (static_cast<long long>(target.width) * (bottom - top + 1) >= kSharedPixels) {
+    if (pool && static_cast<long long>(target.width) * (bottom - top + 1) >= kSharedPixels) {
         const int middle = top + (bottom - top + 1) / 2;
-        splitWithSecondCore([&] { paintRows(target, ground, layers, bands, top, middle - 1); },
-                            [&] { paintRows(target, ground, layers, bands, middle, bottom); });
+        pool->split([&] { paintRows(target, ground, layers, bands, top, middle - 1); },
+                    [&] { paintRows(target, ground, layers, bands, middle, bottom); });
     } else {
         paintRows(target, ground, layers, bands, top, bottom);
     }

@@ -6,6 +6,7 @@
 // density a pass over the whole frame costs as much as the grid itself.
 #pragma once
 
+#include "graph/parallel/work_pool.h"
 #include "graph/raster/pixels.h"
 
 #include <cstdint>
@@ -25,7 +26,8 @@ struct RectLayer {
 
 // Fills every row with `ground` first when given; then blends the layers in
 // order.
+// A large target's rows are shared with a second thread of `pool` when given.
 void paintRectLayers(const PixelTarget& target, std::optional<std::uint32_t> ground,
-                     const std::vector<RectLayer>& layers);
+                     const std::vector<RectLayer>& layers, WorkPool* pool = nullptr);
 
 } // namespace graph

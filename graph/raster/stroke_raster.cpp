@@ -1,6 +1,5 @@
 #include "graph/raster/stroke_raster.h"
 
-#include "graph/parallel/second_core.h"
 #include "graph/raster/row_cover.h"
 #include "graph/viewport/segment_clip.h"
 
@@ -10,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <thread>
 
 #if defined(_MSC_VER)
 #include <xmmintrin.h>
@@ -100,7 +98,7 @@ inline int lastCentre(double hi, int to) {
 
 } // namespace
 
-StrokeRaster::StrokeRaster(PixelTarget target) : m_target(target) {
+StrokeRaster::StrokeRaster(PixelTarget target, WorkPool* pool) : m_target(target), m_pool(pool) {
 }
 
 StrokeRaster::~StrokeRaster() {
@@ -279,8 +277,7 @@ void StrokeRaster::flush() {
     // Bands share no pixels: a large frame is split between two threads,
     // alternate bands each so that neither gets all of a crowded half.
     const int step =
-        bands >= 4 && m_pieces.size() / 4 >= kParallelPieces && std::thread::hardware_concurrency() >= 2 ? 2
-                                                                                                         : 1;
+        bands >= 4 && m_pieces.size() / 4 >= kParallelPieces && m_pool && m_pool->width() >= 2 ? 2 : 1;
     auto run = [&](int firstBand) {
         for (int b = firstBand; b < bands; b += step) {
             const int top = b * rows, bottom = std::min(m_target.height, top + rows) - 1;
@@ -293,7 +290,7 @@ void StrokeRaster::flush() {
         }
     };
     if (step == 2) {
-        splitWithSecondCore([&] { run(0); }, [&] { run(1); });
+        m_pool->split([&] { run(0); }, [&] { run(1); });
     } else {
         run(0);
     }

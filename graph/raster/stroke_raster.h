@@ -8,6 +8,7 @@
 // blended stay in the cache instead of being fetched once per set and row.
 #pragma once
 
+#include "graph/parallel/work_pool.h"
 #include "graph/raster/pixels.h"
 
 #include <cstddef>
@@ -23,7 +24,8 @@ struct PixelMapping {
 
 class StrokeRaster {
 public:
-    explicit StrokeRaster(PixelTarget target);
+    // A large target's bands are shared with a second thread of `pool` when given.
+    explicit StrokeRaster(PixelTarget target, WorkPool* pool = nullptr);
     ~StrokeRaster(); // draws what is pending
     StrokeRaster(const StrokeRaster&) = delete;
     StrokeRaster& operator=(const StrokeRaster&) = delete;
@@ -58,6 +60,7 @@ private:
     void drawBand(const Set& set, const std::uint32_t* order, std::size_t count, int top, int bottom);
 
     PixelTarget m_target;
+    WorkPool* m_pool = nullptr;
     std::vector<Set> m_sets;
     std::vector<double> m_dashes; // of the current set; empty when solid
     double m_dashCycle = 0;

@@ -111,7 +111,8 @@ void addExplicitCurve(Scene& scene, const engine::Graphable& g, const engine::Cu
             const engine::CompiledFunction& fn = c.fn;
             PlaneFunction diff = byX ? PlaneFunction([&fn](double x, double y) { return y - fn(x); })
                                      : PlaneFunction([&fn](double x, double y) { return x - fn(y); });
-            addFill(scene, g, options, {}, regionCells(diff, c.op, vp, cellSize(options), g.mask));
+            addFill(scene, g, options, {},
+                    regionCells(diff, c.op, vp, cellSize(options), g.mask, options.pool));
         } else {
             addFill(scene, g, options, inequalityPolygons(lines, c.dir, c.op, vp), {});
         }
@@ -152,7 +153,7 @@ void addExplicitCurve(Scene& scene, const engine::Graphable& g, const engine::Cu
 
 void addImplicit(Scene& scene, const engine::Graphable& g, const engine::ImplicitGraph& im,
                  const Viewport& vp, const SceneOptions& options) {
-    ImplicitCells cells = implicitCells(im.fn, im.op, vp, cellSize(options), g.mask);
+    ImplicitCells cells = implicitCells(im.fn, im.op, vp, cellSize(options), g.mask, options.pool);
     addFill(scene, g, options, {}, std::move(cells.rects));
     // Joined into polylines so that dashes (a strict inequality's boundary,
     // or a dashed style) run along the curve rather than restarting per cell.
@@ -206,7 +207,7 @@ Scene buildScene(const engine::Graphables& all, const Viewport& vp, const SceneO
     if (!exam) {
         for (auto it = graphables.rbegin(); it != graphables.rend(); ++it) {
             if (const auto* complex = it->as<engine::ComplexGraph>()) {
-                scene.image = complexImage(complex->fn, vp, options.sampleStep < 1 ? 1 : 2);
+                scene.image = complexImage(complex->fn, vp, options.sampleStep < 1 ? 1 : 2, options.pool);
                 break;
             }
         }

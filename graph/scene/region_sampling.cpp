@@ -1,8 +1,7 @@
 // Inequality shading and implicit curves. Grid values go into one flat
-// array; large grids are filled by several threads, one band of rows each.
+// array; large grids are filled in bands of rows on the work pool.
 #include "graph/scene/region_sampling.h"
 
-#include "graph/parallel/second_core.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +9,6 @@
 #include <cstdint>
 #include <limits>
 #include <span>
-#include <thread>
 #include <vector>
 
 namespace graph {
@@ -18,37 +16,12 @@ namespace graph {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-// Below this many evaluations a second thread costs more than it saves.
-constexpr std::size_t kParallelThreshold = 20000;
 // Grids beyond this many cells come from absurd cell sizes; draw nothing.
 constexpr double kMaxCells = 50'000'000;
 
-// Runs bandFn(lo, hi) over [0, rows), split into bands across the cores
-// when the grid is large.
-template <class BandFn> void forBands(std::size_t rows, std::size_t cols, BandFn&& bandFn) {
-    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    std::size_t bands = rows * cols < kParallelThreshold ? 1 : std::min<std::size_t>({cores, rows, 8});
-    if (bands <= 1) {
-        bandFn(std::size_t{0}, rows);
-        return;
-    }
-    auto band = [&](std::size_t b) { bandFn(rows * b / bands, rows * (b + 1) / bands); };
-    if (bands == 2) { // the common two cores: the long-lived helper takes the second band
-        splitWithSecondCore([&] { band(0); }, [&] { band(1); });
-        return;
-    }
-    std::vector<std::thread> workers;
-    workers.reserve(bands - 1);
-    for (std::size_t b = 1; b < bands; ++b)
-        workers.emplace_back(band, b);
-    band(0);
-    for (auto& w : workers)
-        w.join();
-}
-
-// Runs rowFn(j) for j in [0, rows), in bands as above.
-template <class RowFn> void forRows(std::size_t rows, std::size_t cols, RowFn&& rowFn) {
-    forBands(rows, cols, [&](std::size_t lo, std::size_t hi) {
+// Runs rowFn(j) for j in [0, rows), in bands on the pool when the grid is large.
+template <class RowFn> void forRows(WorkPool* pool, std::size_t rows, std::size_t cols, RowFn&& rowFn) {
+    forRowBands(pool, rows, cols, [&](std::size_t lo, std::size_t hi) {
         for (std::size_t j = lo; j < hi; ++j)
             rowFn(j);
     });
@@ -115,29 +88,33 @@ void fillBand(const CompiledPlane& plane, const std::vector<double>& xs, const R
     plane.fn.sampleGrid(xs, ys, std::span<double>(out, (hi - lo) * xs.size()));
 }
 
-// fn over the rows x columns grid into `out`, a band of rows per thread.
+// fn over the rows x columns grid into `out`, in bands of rows on the pool.
 template <class F, class RowY>
-void fillGrid(const F& fn, const std::vector<double>& xs, std::size_t rows, double* out, const RowY& rowY) {
-    forBands(rows, xs.size(),
-             [&](std::size_t lo, std::size_t hi) { fillBand(fn, xs, rowY, lo, hi, out + lo * xs.size()); });
+void fillGrid(WorkPool* pool, const F& fn, const std::vector<double>& xs, std::size_t rows, double* out,
+              const RowY& rowY) {
+    forRowBands(pool, rows, xs.size(), [&](std::size_t lo, std::size_t hi) {
+        fillBand(fn, xs, rowY, lo, hi, out + lo * xs.size());
+    });
 }
 
 // fn at every cell centre, row by row from the top, into `values`.
-template <class F> void fillCentres(const F& fn, const Viewport& vp, double c, std::vector<double>& values) {
+template <class F>
+void fillCentres(WorkPool* pool, const F& fn, const Viewport& vp, double c, std::vector<double>& values) {
     const std::size_t cols = cellCount(vp.width, c), rows = cellCount(vp.height, c);
     std::vector<double> xs(cols);
     for (std::size_t i = 0; i < cols; ++i)
         xs[i] = toWorldX(vp, i * c + c / 2);
     values.assign(rows * cols, 0.0);
-    fillGrid(fn, xs, rows, values.data(), [&](std::size_t j) { return toWorldY(vp, j * c + c / 2); });
+    fillGrid(pool, fn, xs, rows, values.data(), [&](std::size_t j) { return toWorldY(vp, j * c + c / 2); });
 }
 
 // The same in memory kept per calling thread across frames (a fresh
 // half-megabyte block every frame costs page faults); valid until this
 // thread's next call.
-template <class F> const std::vector<double>& centreValues(const F& fn, const Viewport& vp, double c) {
+template <class F>
+const std::vector<double>& centreValues(WorkPool* pool, const F& fn, const Viewport& vp, double c) {
     thread_local std::vector<double> scratch;
-    fillCentres(fn, vp, c, scratch);
+    fillCentres(pool, fn, vp, c, scratch);
     return scratch;
 }
 
@@ -166,9 +143,9 @@ std::vector<double> regionFromCentres(const std::vector<double>& values, engine:
 
 template <class F>
 std::vector<double> regionCellsWith(const F& fn, engine::RelOp op, const Viewport& vp, double c,
-                                    const engine::GraphMask& mask) {
+                                    const engine::GraphMask& mask, WorkPool* pool) {
     if (!gridOk(vp, c) || !isInequality(op)) return {};
-    return regionFromCentres(centreValues(fn, vp, c), op, vp, c, mask);
+    return regionFromCentres(centreValues(pool, fn, vp, c), op, vp, c, mask);
 }
 
 double crossing(double a, double b) {
@@ -326,7 +303,7 @@ void contourRow(const F& fn, const Viewport& vp, double c, const engine::GraphMa
 }
 
 template <class F>
-Contour contourWith(const F& fn, const Viewport& vp, double c, const engine::GraphMask& mask,
+Contour contourWith(const F& fn, const Viewport& vp, double c, const engine::GraphMask& mask, WorkPool* pool,
                     const std::vector<double>* centres = nullptr) {
     if (!gridOk(vp, c)) return {};
     const std::size_t cols = cellCount(vp.width, c), rows = cellCount(vp.height, c);
@@ -340,7 +317,7 @@ Contour contourWith(const F& fn, const Viewport& vp, double c, const engine::Gra
     std::vector<double> xs(stride);
     for (std::size_t i = 0; i < stride; ++i)
         xs[i] = toWorldX(vp, i * c);
-    fillGrid(fn, xs, rows + 1, grid.data(), [&](std::size_t j) { return toWorldY(vp, j * c); });
+    fillGrid(pool, fn, xs, rows + 1, grid.data(), [&](std::size_t j) { return toWorldY(vp, j * c); });
 
     // Where the curve crosses many cells (sin(x y) = 0.5), the centres are
     // cheaper as one batch than one by one in each crossing cell.
@@ -356,7 +333,7 @@ Contour contourWith(const F& fn, const Viewport& vp, double c, const engine::Gra
             }
         }
         if (crossingCells * 8 > rows * cols) {
-            fillCentres(fn, vp, c, batchCentres);
+            fillCentres(pool, fn, vp, c, batchCentres);
             centres = &batchCentres;
         }
     }
@@ -373,7 +350,7 @@ Contour contourWith(const F& fn, const Viewport& vp, double c, const engine::Gra
         for (std::size_t j = 0; j < rows; ++j)
             doRow(j);
     else
-        forRows(rows, cols, doRow);
+        forRows(pool, rows, cols, doRow);
     std::size_t total = 0;
     for (const auto& r : rowSegs)
         total += r.size();
@@ -414,40 +391,40 @@ std::vector<Polyline> inequalityPolygons(const std::vector<Polyline>& polylines,
 }
 
 std::vector<double> regionCells(const PlaneFunction& fn, engine::RelOp op, const Viewport& vp, double cell,
-                                const engine::GraphMask& mask) {
+                                const engine::GraphMask& mask, WorkPool* pool) {
     if (!fn) return {};
-    return regionCellsWith(fn, op, vp, cell, mask);
+    return regionCellsWith(fn, op, vp, cell, mask, pool);
 }
 
 std::vector<double> regionCells(const engine::CompiledFunction& fn, engine::RelOp op, const Viewport& vp,
-                                double cell, const engine::GraphMask& mask) {
-    return regionCellsWith(CompiledPlane{fn}, op, vp, cell, mask);
+                                double cell, const engine::GraphMask& mask, WorkPool* pool) {
+    return regionCellsWith(CompiledPlane{fn}, op, vp, cell, mask, pool);
 }
 
 Segments contourSegments(const PlaneFunction& fn, const Viewport& vp, double cell,
-                         const engine::GraphMask& mask) {
+                         const engine::GraphMask& mask, WorkPool* pool) {
     if (!fn) return {};
-    return contourWith(fn, vp, cell, mask).segs;
+    return contourWith(fn, vp, cell, mask, pool).segs;
 }
 
 Segments contourSegments(const engine::CompiledFunction& fn, const Viewport& vp, double cell,
-                         const engine::GraphMask& mask) {
-    return contourWith(CompiledPlane{fn}, vp, cell, mask).segs;
+                         const engine::GraphMask& mask, WorkPool* pool) {
+    return contourWith(CompiledPlane{fn}, vp, cell, mask, pool).segs;
 }
 
 ImplicitCells implicitCells(const engine::CompiledFunction& fn, engine::RelOp op, const Viewport& vp,
-                            double cell, const engine::GraphMask& mask) {
+                            double cell, const engine::GraphMask& mask, WorkPool* pool) {
     ImplicitCells out;
     if (!gridOk(vp, cell)) return out;
     const CompiledPlane plane{fn};
     if (!isInequality(op)) {
-        out.contour = contourWith(plane, vp, cell, mask);
+        out.contour = contourWith(plane, vp, cell, mask, pool);
         return out;
     }
     // Region cells and contour cells are the same cells: one centre grid.
-    const std::vector<double>& centres = centreValues(plane, vp, cell);
+    const std::vector<double>& centres = centreValues(pool, plane, vp, cell);
     out.rects = regionFromCentres(centres, op, vp, cell, mask);
-    out.contour = contourWith(plane, vp, cell, mask, &centres);
+    out.contour = contourWith(plane, vp, cell, mask, pool, &centres);
     return out;
 }
 

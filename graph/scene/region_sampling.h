@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/program/graphable.h"
+#include "graph/parallel/work_pool.h"
 #include "graph/viewport/frame.h"
 #include "graph/viewport/viewport.h"
 
@@ -14,7 +15,8 @@
 namespace graph {
 
 // A function of the plane, as tested by the region and contour grids. Large
-// grids call it from several threads at once; masks are called from one.
+// grids call it from the pool's threads at once; masks are called from one.
+// Without a pool (null), every grid is worked out on the calling thread.
 using PlaneFunction = std::function<double(double x, double y)>;
 
 // Each polyline of an explicit inequality closed to the edge on its region
@@ -26,15 +28,16 @@ std::vector<Polyline> inequalityPolygons(const std::vector<Polyline>& polylines,
 // merged into runs: x, y, w, h per rectangle. A run reaching the right edge
 // closes on the first cell start at or beyond the width.
 std::vector<double> regionCells(const PlaneFunction& fn, engine::RelOp op, const Viewport& vp, double cell,
-                                const engine::GraphMask& mask);
+                                const engine::GraphMask& mask, WorkPool* pool = nullptr);
 std::vector<double> regionCells(const engine::CompiledFunction& fn, engine::RelOp op, const Viewport& vp,
-                                double cell, const engine::GraphMask& mask);
+                                double cell, const engine::GraphMask& mask, WorkPool* pool = nullptr);
 
 // Unjoined segments of fn = 0 on a grid of `cell` px. Sign changes across a
 // pole are told apart from crossings by the value at the cell's centre.
-Segments contourSegments(const PlaneFunction& fn, const Viewport& vp, double cell, const engine::GraphMask& mask);
+Segments contourSegments(const PlaneFunction& fn, const Viewport& vp, double cell,
+                         const engine::GraphMask& mask, WorkPool* pool = nullptr);
 Segments contourSegments(const engine::CompiledFunction& fn, const Viewport& vp, double cell,
-                         const engine::GraphMask& mask);
+                         const engine::GraphMask& mask, WorkPool* pool = nullptr);
 
 // An implicit relation's shading (empty for "=") and boundary, the same as
 // regionCells and contourSegments but sharing the cell-centre values.
@@ -51,6 +54,6 @@ struct ImplicitCells {
     Contour contour;
 };
 ImplicitCells implicitCells(const engine::CompiledFunction& fn, engine::RelOp op, const Viewport& vp, double cell,
-                            const engine::GraphMask& mask);
+                            const engine::GraphMask& mask, WorkPool* pool = nullptr);
 
 } // namespace graph

@@ -4,6 +4,7 @@
 
 #include "engine/display/number_form.h"
 #include "engine/program/graphable.h"
+#include "graph/parallel/work_pool.h"
 #include "graph/style/look.h"
 #include "graph/viewport/frame.h"
 
@@ -46,6 +47,10 @@ struct SceneOptions {
     // exported figures (each clipped to the plane: an image, an SVG viewport,
     // a PDF page, a TikZ clip) take kSampleBeyond.
     double sampleBeyond = 0;
+    // Where large grids (implicit plots, regions, the complex colouring)
+    // share out their rows; null works them out on the building thread.
+    // Owned by whoever made the options' owner.
+    WorkPool* pool = nullptr;
 
     FrameOptions frameOptions() const { return {style, axes, grid, piTicks, examTicks}; }
     int seriesOf(const std::string& id) const { return series ? series(id) : 0; }

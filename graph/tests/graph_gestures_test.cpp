@@ -21,14 +21,14 @@ const Viewport kView{0, 0, 40, 800, 600};
 
 template <class T> const T* first(const GestureActions& actions) {
     for (const GestureAction& a : actions)
-        if (const T* t = std::get_if<T>(&a)) return t;
+        if (const T* t = actionAs<T>(a)) return t;
     return nullptr;
 }
 
 template <class T> std::size_t count(const GestureActions& actions) {
     std::size_t n = 0;
     for (const GestureAction& a : actions)
-        n += std::holds_alternative<T>(a) ? 1 : 0;
+        n += actionAs<T>(a) ? 1 : 0;
     return n;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/qt/graph/crossing_buttons.h"
 #include "app/qt/graph/empty_graph_card.h"
+#include "app/qt/graph/explain_sheet.h"
 #include "app/qt/graph/graph_options_menu.h"
 #include "app/qt/graph/graph_settings_dialog.h"
 #include "app/qt/graph/guide_buttons.h"
@@ -36,7 +37,8 @@ constexpr int kReadoutRoom = 30;
 } // namespace
 
 GraphPanel::GraphPanel(const engine::LineProgram& program, QWidget* parent)
-    : QWidget(parent), m_view(new graph::GraphView(program, this)), m_tools(new ToolBar(this)),
+    : QWidget(parent), m_view(new graph::GraphView(program, graph::FrameResources::forWindow(), this)),
+      m_tools(new ToolBar(this)),
       m_zoom(new ZoomBar(this)), m_optionsFrame(new QFrame(this)),
       m_optionsButton(new QToolButton(m_optionsFrame)), m_options(new GraphOptionsMenu(this)),
       m_info(new InfoPanel(this)), m_empty(new EmptyGraphCard(this)), m_readout(new QLabel(this)),
@@ -102,6 +104,7 @@ GraphPanel::GraphPanel(const engine::LineProgram& program, QWidget* parent)
     });
     connect(m_info, &InfoPanel::sliderChosen, this, &GraphPanel::animatedSliderChosen);
     connect(m_info, &InfoPanel::collapsedChanged, this, &GraphPanel::placeOverlays);
+    connect(m_info->explainSheet(), &ExplainSheet::layoutChanged, this, &GraphPanel::placeOverlays);
     connect(m_empty, &EmptyGraphCard::exampleChosen, this, &GraphPanel::insertLineRequested);
 
     connect(m_view, &graph::GraphView::viewportChanged, this, [this] {

@@ -1,5 +1,6 @@
 #include "app/qt/graph/info_panel.h"
 
+#include "app/qt/graph/explain_sheet.h"
 #include "app/qt/graph/panel_look.h"
 #include "app/qt/window/app_palette.h"
 #include "graph/interaction/point_snap.h"
@@ -49,6 +50,7 @@ InfoPanel::InfoPanel(QWidget* parent)
       m_collapse(new QToolButton(this)), m_body(new QWidget(this)), m_fieldHint(wrapped(m_body)),
       m_interestScroll(new QScrollArea(m_body)), m_interestList(new QWidget),
       m_interestRows(new QVBoxLayout(m_interestList)), m_interestNote(wrapped(m_body, "Muted")),
+      m_explain(new ExplainSheet(m_body)),
       m_legend(wrapped(m_body)), m_animation(new QWidget(m_body)), m_animationTitle(new QLabel(m_animation)),
       m_chooserLabel(new QLabel(m_animation)), m_chooser(new QComboBox(m_animation)),
       m_sliderName(new QLabel(m_animation)) {
@@ -88,6 +90,7 @@ InfoPanel::InfoPanel(QWidget* parent)
     body->addWidget(m_fieldHint);
     body->addWidget(m_interestScroll);
     body->addWidget(m_interestNote);
+    body->addWidget(m_explain);
     body->addWidget(m_legend);
     body->addWidget(m_animation);
 
@@ -104,6 +107,7 @@ InfoPanel::InfoPanel(QWidget* parent)
     animation->addLayout(chooserRow);
     animation->addWidget(m_sliderName);
 
+    connect(m_explain, &ExplainSheet::layoutChanged, this, [this] { updateParts(); });
     connect(m_collapse, &QToolButton::clicked, this, [this] { setCollapsed(!m_collapsed); });
     connect(m_chooser, &QComboBox::currentTextChanged, this, [this](const QString& name) {
         if (name.isEmpty() || name == m_animated) return;
@@ -121,6 +125,7 @@ void InfoPanel::setTexts(const Catalogue& texts, const LineNumberLookup& lineNum
     m_animationTitle->setText(q(texts.text("animation")));
     m_chooserLabel->setText(q(texts.text("animateWhich")));
     m_chooser->setAccessibleName(m_chooserLabel->text());
+    m_explain->setTexts(texts);
     rebuildInterest();
     updateParts();
 }
@@ -134,6 +139,7 @@ void InfoPanel::setLine(std::optional<LineInfo> line) {
     const bool same = line.has_value() == m_line.has_value() && (!line || line->id == m_line->id);
     m_line = std::move(line);
     if (!same) m_points.clear();
+    if (!m_line || m_line->kind != LineInfoKind::ExplicitCurve) m_explain->setFunction(std::nullopt);
     rebuildInterest();
     updateParts();
 }
@@ -247,17 +253,22 @@ void InfoPanel::updateParts() {
         m_title->setToolTip(QString());
     }
     m_fieldHint->setVisible(line && kind == LineInfoKind::Field);
-    const bool list = line && kind == LineInfoKind::ExplicitCurve && !m_points.empty();
+    // The open explanation takes the place of the list.
+    const bool explaining = m_explain->isOpen() && m_explain->hasFunction();
+    const bool list = line && kind == LineInfoKind::ExplicitCurve && !m_points.empty() && !explaining;
     m_interestScroll->setVisible(list);
     if (list) {
         // The list takes what the card leaves, never less than three rows.
         const int rows = m_interestRows->sizeHint().height();
         const int room =
             std::max(90, m_available - 90 - (m_sliders.empty() ? 0 : 70) - (m_complex.isEmpty() ? 0 : 90));
-        m_interestScroll->setFixedHeight(std::min(rows, room));
+        m_interestScroll->setFixedHeight(std::min(rows, room - (m_explain->hasFunction() ? 40 : 0)));
     }
+    if (explaining)
+        m_explain->setRoom(
+            std::max(120, m_available - 60 - (m_sliders.empty() ? 0 : 70) - (m_complex.isEmpty() ? 0 : 90)));
     if (m_texts) {
-        if (line && kind == LineInfoKind::ExplicitCurve && m_points.empty())
+        if (line && kind == LineInfoKind::ExplicitCurve && m_points.empty() && !explaining)
             m_interestNote->setText(q(m_texts->text("poiNone")));
         else if (line && kind == LineInfoKind::Other)
             m_interestNote->setText(q(m_texts->text("poiOnlyExplicit")));

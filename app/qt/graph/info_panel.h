@@ -26,6 +26,8 @@ class QVBoxLayout;
 
 namespace app {
 
+class ExplainSheet;
+
 // What the details say about a line depends only on this.
 enum class LineInfoKind { ExplicitCurve, Field, Other };
 
@@ -72,6 +74,9 @@ public:
     // The entries of the points of interest, and the "Mark" button beside each.
     const std::vector<QPushButton*>& interestEntries() const { return m_entries; }
     const std::vector<QToolButton*>& markButtons() const { return m_marks; }
+    // The sheet explaining the selected explicit curve; its function is set
+    // after the line.
+    ExplainSheet* explainSheet() const { return m_explain; }
 
 signals:
     void pinRequested(std::optional<std::size_t> index);
@@ -104,6 +109,7 @@ private:
     QWidget* m_interestList;
     QVBoxLayout* m_interestRows;
     QLabel* m_interestNote;
+    ExplainSheet* m_explain;
     QLabel* m_legend;
     QWidget* m_animation;
     QLabel* m_animationTitle;

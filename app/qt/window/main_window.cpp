@@ -1,6 +1,8 @@
 #include "app/qt/window/main_window.h"
 
 #include "app/list/line_look.h"
+#include "app/qt/calculator/calculator_tool.h"
+#include "app/qt/graph/explain_sheet.h"
 #include "app/qt/graph/graph_panel.h"
 #include "app/qt/side/lines_tab.h"
 #include "app/qt/side/side_panel.h"
@@ -38,6 +40,8 @@ namespace {
 
 // The notice action that works out lines opened held.
 constexpr const char* kWorkOutLinesAction = "work-out-lines";
+// The notice action after a calculation was sent to the graph.
+constexpr const char* kOpenGraphAction = "open-graph";
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
@@ -87,6 +91,7 @@ MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions op
     });
     connect(m_noticeBar, &NoticeBar::actionTriggered, this, [this](const QString& action) {
         if (action == QLatin1String(kWorkOutLinesAction)) m_workspace.workOutLines();
+        if (action == QLatin1String(kOpenGraphAction)) chooseTool(Tool::Graph);
     });
     connect(m_noticeBar, &NoticeBar::restoreRequested, this, [this] {
         if (!list() || m_restoreLines.empty()) return;
@@ -139,6 +144,8 @@ MainWindow::~MainWindow() {
     flushState();
     // The views hold references to the list and the program: they go first.
     m_workspace.setListener(nullptr);
+    delete m_calcTool;
+    m_calcTool = nullptr;
     delete m_side;
     delete m_graphPanel;
     m_side = nullptr;
@@ -179,7 +186,7 @@ void MainWindow::buildWorkspace() {
         if (!line) return std::nullopt;
         return line->source;
     });
-    m_graph->setActionHandler([this](const graph::GestureAction& action) { graphAction(action); });
+    m_graph->setActionHandler([this](const graph::WorksheetAction& action) { graphAction(action); });
     connect(m_graphPanel, &GraphPanel::figureChanged, this, &MainWindow::setFigure);
     connect(m_graphPanel, &GraphPanel::addPointRequested, this,
             [this](double x, double y) { list()->addPoint(x, y, numberWriter()); });
@@ -196,6 +203,7 @@ void MainWindow::buildWorkspace() {
     m_side->show();
     m_graphPanel->show();
     m_side->setFocus(); // the lines take the keys first, not the top bar's first button
+    showTool();
     if (m_splash) m_splash->windowReady();
     if (m_workspace.linesHeld())
         showNotice(Notice{m_texts.main->text("linesHeld"), m_texts.main->text("workOutLines"), kWorkOutLinesAction,
@@ -220,7 +228,14 @@ void MainWindow::workspaceChanged(const WorkspaceChange& change) {
         m_topBar->setKeypad(m_workspace.keypad());
         applyKeypad();
     }
-    if (change.tool) m_topBar->setTool(m_workspace.tool());
+    if (change.tool) {
+        m_topBar->setTool(m_workspace.tool());
+        showTool();
+    }
+    if (m_calcTool) {
+        if (change.settings) m_calcTool->setNumberForm(m_workspace.numberForm());
+        else if (change.calculator) m_calcTool->refresh();
+    }
     if (change.figure) {
         updateGraphOptions();
         if (m_graphPanel) m_graphPanel->setFigure(m_workspace.figure());
@@ -245,7 +260,7 @@ engine::NumberWriter MainWindow::numberWriter() const {
     return [form = m_workspace.numberForm()](double v) { return engine::formNumber(v, form); };
 }
 
-void MainWindow::graphAction(const graph::GestureAction& action) {
+void MainWindow::graphAction(const graph::WorksheetAction& action) {
     ExpressionList* lines = list();
     if (!lines) return;
     engine::visitKinds(
@@ -263,10 +278,7 @@ void MainWindow::graphAction(const graph::GestureAction& action) {
             const int index = lines->indexOf(a.id);
             if (index >= 0) lines->remove(index);
         },
-        // The plane carries these out itself; they change no line.
-        [](const graph::ViewChange&) {}, [](const graph::SelectLine&) {}, [](const graph::PinInterest&) {},
-        [](const graph::ToolChange&) {}, [](const graph::BoxZoomChange&) {},
-        [](const graph::ClickedEmpty&) {});
+        [](const graph::ClickedEmpty&) {}); // no pictures yet
 }
 
 void MainWindow::updateGraphPanel() {
@@ -303,6 +315,7 @@ void MainWindow::updateGraphPanel() {
     m_graphPanel->setSliders(sliders);
 
     std::optional<LineInfo> info;
+    std::optional<engine::CompiledFunction> explained;
     if (selected)
         for (const engine::Graphable& g : all) {
             if (g.id != *selected) continue;
@@ -318,10 +331,12 @@ void MainWindow::updateGraphPanel() {
             li.kind = curve && curve->dir == engine::CurveDir::Y ? LineInfoKind::ExplicitCurve
                       : g.kind() == engine::GraphableKind::Field ? LineInfoKind::Field
                                                                  : LineInfoKind::Other;
+            if (li.kind == LineInfoKind::ExplicitCurve) explained = curve->fn;
             info = li;
             break;
         }
     m_graphPanel->setLineInfo(info);
+    m_graphPanel->infoPanel()->explainSheet()->setFunction(explained);
 }
 
 void MainWindow::setFigure(const FigureRecord& figure) {
@@ -352,6 +367,34 @@ void MainWindow::flushState() {
 
 void MainWindow::chooseTool(Tool tool) {
     m_workspace.setTool(tool);
+}
+
+void MainWindow::showTool() {
+    if (!m_side) return; // shown once the workspace is built
+    const bool calc = m_workspace.tool() == Tool::Calc;
+    if (calc && !m_calcTool) {
+        m_calcTool = new CalculatorTool(m_workspace.calculator(), this);
+        m_calcTool->setTexts(m_texts);
+        m_calcTool->setDark(m_dark);
+        m_calcTool->setNumberForm(m_workspace.numberForm());
+        m_calcTool->setKeypadTab(m_workspace.keypadTab());
+        connect(m_calcTool, &CalculatorTool::numberFormChosen, this, &MainWindow::setNumberForm);
+        connect(m_calcTool, &CalculatorTool::sendToGraph, this, &MainWindow::sendToGraph);
+        connect(m_calcTool, &CalculatorTool::notice, this,
+                [this](const QString& text) { showNotice(Notice{text.toStdString(), {}, {}}); });
+        connect(m_calcTool, &CalculatorTool::keypadTabChanged, this,
+                [this](input::KeypadTab tab) { m_workspace.setKeypadTab(tab); });
+        static_cast<QBoxLayout*>(layout())->addWidget(m_calcTool, 1);
+    }
+    m_body->setVisible(!calc);
+    if (m_calcTool) m_calcTool->setVisible(calc);
+    if (calc) m_calcTool->focusField();
+}
+
+void MainWindow::sendToGraph(const QString& text) {
+    if (!list()) return;
+    list()->append(text.toStdString());
+    showNotice(Notice{m_texts.tools->text("sentToGraph"), m_texts.tools->text("openGraph"), kOpenGraphAction});
 }
 
 void MainWindow::setTheme(Theme theme) {
@@ -422,6 +465,7 @@ void MainWindow::applyTheme() {
         updateGraphPanel();
     }
     if (m_settings) m_settings->setDark(m_dark);
+    if (m_calcTool) m_calcTool->setDark(m_dark);
     if (m_splash)
         m_splash->setColours(tokenQColor(Token::Paper, m_dark), tokenQColor(Token::Ink, m_dark),
                              tokenQColor(Token::Accent, m_dark), tokenQColor(Token::AccentInk, m_dark));
@@ -435,6 +479,7 @@ void MainWindow::applyTexts() {
     if (m_side) m_side->setTexts(m_texts);
     if (m_graphPanel) m_graphPanel->setTexts(*m_texts.main);
     if (m_settings) m_settings->setTexts(m_texts);
+    if (m_calcTool) m_calcTool->setTexts(m_texts);
 }
 
 void MainWindow::applyLayout() {

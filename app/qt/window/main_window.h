@@ -35,6 +35,7 @@ class GraphView;
 
 namespace app {
 
+class CalculatorTool;
 class GraphPanel;
 class NoticeBar;
 class SettingsDialog;
@@ -87,6 +88,7 @@ public:
     SidePanel* sidePanel() const { return m_side; }
     graph::GraphView* graphView() const { return m_graph; }
     GraphPanel* graphPanel() const { return m_graphPanel; }
+    CalculatorTool* calculatorTool() const { return m_calcTool; } // null until first opened
     const FigureRecord& figure() const { return m_workspace.figure(); }
     void setFigure(const FigureRecord& figure);
     ExpressionList* list() const { return m_workspace.list(); }
@@ -110,10 +112,12 @@ private:
     void refreshViews(const WorkspaceChange& change);
     void updateGraphOptions();
     void applyKeypad();
-    void graphAction(const graph::GestureAction& action);
+    void graphAction(const graph::WorksheetAction& action);
     void updateGraphPanel(); // what the panel shows about the lines
     engine::NumberWriter numberWriter() const;
     void chooseTool(Tool tool);
+    void showTool(); // the open tool's view, made on first use
+    void sendToGraph(const QString& text);
 
     MainWindowOptions m_options;
     Workspace m_workspace;
@@ -130,6 +134,7 @@ private:
     SidePanel* m_side = nullptr;
     graph::GraphView* m_graph = nullptr; // inside the graph panel
     GraphPanel* m_graphPanel = nullptr;
+    CalculatorTool* m_calcTool = nullptr;
     std::string m_lastRefusal; // a drag the program refused: said once
     SettingsDialog* m_settings = nullptr;
     SplashScreen* m_splash = nullptr;

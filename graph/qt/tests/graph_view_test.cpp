@@ -322,7 +322,7 @@ TEST_F(GraphViewTest, DraggingANamedPointAsksToMoveIt) {
     m_program.set("L1", "P = (1, 2)");
     m_view.refresh();
     std::vector<MovePoint> moves;
-    m_view.setActionHandler([&](const GestureAction& action) {
+    m_view.setActionHandler([&](const WorksheetAction& action) {
         if (auto move = std::get_if<MovePoint>(&action)) moves.push_back(*move);
     });
     const Viewport before = m_view.viewport();
@@ -388,7 +388,7 @@ TEST_F(GraphViewTest, ZoomBoxIsDrawnWhileDraggedAndFitsOnRelease) {
 TEST_F(GraphViewTest, PenAnchorsAndTheirPathAreDrawnAndFinishedIntoALine) {
     m_view.resize(300, 240);
     std::vector<std::string> inserted;
-    m_view.setActionHandler([&](const GestureAction& action) {
+    m_view.setActionHandler([&](const WorksheetAction& action) {
         if (auto line = std::get_if<InsertLine>(&action)) inserted.push_back(line->text);
     });
     m_view.setTool(GraphTool::Pen);
@@ -414,7 +414,7 @@ TEST_F(GraphViewTest, SelectedShapeShowsKnobsAndAKnobDragRewritesItsLine) {
         if (id == "L1") return source;
         return std::nullopt;
     });
-    m_view.setActionHandler([&](const GestureAction& action) {
+    m_view.setActionHandler([&](const WorksheetAction& action) {
         if (auto set = std::get_if<SetSource>(&action)) rewrites.push_back(*set);
     });
     m_view.setSelected("L1");
@@ -537,8 +537,9 @@ TEST_F(GraphViewTest, AFrameMovedDuringAPanIsDrawnWholeOnceTheViewRests) {
     other.setOptions(m_view.options());
     other.setViewport(m_view.viewport());
     const QImage whole = inWidgetPixels(other.grab().toImage(), other.size());
-    QTest::qWait(kSettleMs * 3);
-    EXPECT_TRUE(samePixels(shown(m_view), whole));
+    // Once the view rests (a frame in flight may finish first): a generous
+    // bound for slow builds, not a timing.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return samePixels(shown(m_view), whole); }, 10000));
     mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
@@ -674,13 +675,14 @@ TEST_F(GraphViewTest, AFrameArrivingRightAfterAPaintIsPaintedAtTheNextRefresh) {
     // a refresh of a paint.
     QElapsedTimer waited;
     waited.start();
-    while (!arrived && waited.elapsed() < 5000) {
+    while (!arrived && waited.elapsed() < 10000) {
         m_view.repaint();
         QCoreApplication::processEvents();
     }
     ASSERT_TRUE(arrived);
     const int before = counter.paints;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }, 500));
+    // Painted without another input; the bound only catches a frame never painted.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }, 10000));
     EXPECT_TRUE(m_view.isFrameExact());
     QObject::disconnect(arrival);
     m_view.removeEventFilter(&counter);

@@ -41,6 +41,7 @@ TEST(LabelSprites, BitmapsLandWhereTheLabelsPaintedDirectlyDo) {
     };
     const QPointF at(61.25, 40.5);
     const double scale = 2;
+    LabelSpriteCache cache;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         auto draw = [&](QPainter& painter) { painter.fillRect(c.shape, QColor(20, 90, 200)); };
@@ -54,10 +55,12 @@ TEST(LabelSprites, BitmapsLandWhereTheLabelsPaintedDirectlyDo) {
         }
         QImage sprite = blank();
         const QString key = QString::fromLatin1(c.key);
-        EXPECT_FALSE(drawLabelSprite(targetOf(sprite), at, scale, key, c.reach, draw)); // seen first
-        ASSERT_TRUE(drawLabelSprite(targetOf(sprite), at, scale, key, c.reach, draw));  // made
+        EXPECT_FALSE(drawLabelSprite(nullptr, targetOf(sprite), at, scale, key, c.reach, draw)); // no cache
+        EXPECT_FALSE(drawLabelSprite(&cache, targetOf(sprite), at, scale, key, c.reach, draw)); // seen first
+        ASSERT_TRUE(drawLabelSprite(&cache, targetOf(sprite), at, scale, key, c.reach, draw));  // made
         QImage cached = blank();
-        ASSERT_TRUE(drawLabelSprite(targetOf(cached), at, scale, key, c.reach, draw)); // from the cache
+        // from the cache
+        ASSERT_TRUE(drawLabelSprite(&cache, targetOf(cached), at, scale, key, c.reach, draw));
         EXPECT_EQ(cached, sprite);
         int differing = 0;
         for (int y = 0; y < direct.height(); ++y)

@@ -1,0 +1,11 @@
+// The one platform file of the graph core: how many cores this process may
+// run on, which is fewer than the machine has when its affinity is limited
+// (a container, `taskset`, a job object on Windows).
+#pragma once
+
+namespace graph {
+
+// At least 1.
+unsigned usableCores();
+
+} // namespace graph
