@@ -1,6 +1,7 @@
 # Core folders are plain C++: only a qt/ folder directly under a top-level
 # module (graph/qt/, typeset/qt/) and host/ may include Qt; a qt/ folder
 # deeper inside a module is core code like the rest. Run with -DROOT=<source dir>.
+cmake_minimum_required(VERSION 3.25)
 set(core_dirs engine typeset graph cas geometry learn input app cli)
 set(bad "")
 foreach(dir IN LISTS core_dirs)
@@ -22,4 +23,29 @@ if(bad)
   list(JOIN bad "\n  " listing)
   message(FATAL_ERROR "Qt headers included outside the modules' qt/ folders:\n  ${listing}")
 endif()
-message(STATUS "core folders are free of Qt")
+
+# System headers (POSIX or Windows) only in the platform files, so the cores
+# build for every system; tests and the Qt folders may guard their own.
+set(platform_files engine/support/platform.cpp cli/terminal.cpp)
+set(system_bad "")
+foreach(dir IN LISTS core_dirs)
+  if(NOT EXISTS "${ROOT}/${dir}")
+    continue()
+  endif()
+  file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/${dir}/*.h" "${ROOT}/${dir}/*.cpp")
+  foreach(f IN LISTS files)
+    if(f MATCHES "/tests/" OR f MATCHES "^${dir}/qt/" OR f IN_LIST platform_files)
+      continue()
+    endif()
+    file(STRINGS "${ROOT}/${f}" lines
+      REGEX "^[ \t]*#[ \t]*include[ \t]*<(unistd|pthread|sched|dlfcn|fcntl|poll|dirent|termios|windows|io)\\.h>|^[ \t]*#[ \t]*include[ \t]*<sys/")
+    if(lines)
+      list(APPEND system_bad "${f}")
+    endif()
+  endforeach()
+endforeach()
+if(system_bad)
+  list(JOIN system_bad "\n  " listing)
+  message(FATAL_ERROR "System headers included outside the platform files (${platform_files}):\n  ${listing}")
+endif()
+message(STATUS "core folders are free of Qt and of system headers")

@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -128,8 +129,9 @@ int main(int argc, char** argv) {
     startMarker.begin();
     if (holdLines) stage("lines held (last start unfinished)");
     app::SettingsStore store;
-    const app::StoreOpenResult opened =
-        store.open(QDir(folder).filePath(QStringLiteral("mathloom.db")).toStdString());
+    // From UTF-16: a narrow path would be read in Windows' code page, losing a Korean user's folder.
+    const std::filesystem::path storePath(QDir(folder).filePath(QStringLiteral("mathloom.db")).toStdU16String());
+    const app::StoreOpenResult opened = store.open(storePath);
     stage("store opened");
 
     app::RandomIdSource ids;

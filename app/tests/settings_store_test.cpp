@@ -49,6 +49,21 @@ protected:
     fs::path path;
 };
 
+// A Korean user's data folder: on Windows a narrow path is read in the system's code page, so the
+// store must hand SQLite the path as UTF-8 and never through a narrow native string.
+TEST_F(SettingsStoreTest, StoreInAFolderWithKoreanNameOpensAndReopens) {
+    const fs::path korean = dir / fs::path(u8"수학 자료") / "settings.sqlite";
+    {
+        SettingsStore store;
+        ASSERT_EQ(store.open(korean), StoreOpenResult::Ok);
+        EXPECT_TRUE(store.set("calculator.v1", "kept"));
+    }
+    EXPECT_TRUE(fs::exists(korean));
+    SettingsStore store;
+    ASSERT_EQ(store.open(korean), StoreOpenResult::Ok);
+    EXPECT_EQ(store.get("calculator.v1"), std::optional<std::string>("kept"));
+}
+
 TEST_F(SettingsStoreTest, ValuesSurviveClosingAndReopening) {
     {
         SettingsStore store;

@@ -4,6 +4,7 @@
 #include "cas/qt/process_transport.h"
 
 #include "cas/qt/process_limits.h"
+#include "cas/qt/python_command.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -69,11 +70,13 @@ private:
 
 class ProcessChannel final : public WorkerChannel {
 public:
-    ProcessChannel(QString python, QString scriptDir, std::uint64_t memoryLimit, WorkerEvents events)
+    ProcessChannel(const PythonCommand& python, QString scriptDir, std::uint64_t memoryLimit, WorkerEvents events)
         : m_events(std::move(events)), m_process(new QProcess), m_life(std::make_shared<ChannelLife>()) {
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
-        m_process->setProgram(python);
-        m_process->setArguments({"-I", "-B", QDir(scriptDir).filePath(kWorkerScript)});
+        m_process->setProgram(QString::fromStdString(python.program));
+        QStringList arguments;
+        for (const std::string& argument : python.arguments) arguments << QString::fromStdString(argument);
+        m_process->setArguments(arguments << "-I" << "-B" << QDir(scriptDir).filePath(kWorkerScript));
         m_process->setWorkingDirectory(scriptDir);
         limitWorkerMemory(*m_process, memoryLimit);
 
@@ -180,15 +183,6 @@ private:
 
 } // namespace
 
-std::string pythonProgram() {
-    std::string fromEnv = environmentValue("MATHLOOM_PYTHON");
-    if (!fromEnv.empty()) return fromEnv;
-    if (QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()) return "/usr/bin/python3";
-    QString found = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (found.isEmpty()) found = QStandardPaths::findExecutable(QStringLiteral("python"));
-    return found.isEmpty() ? std::string("python3") : found.toStdString();
-}
-
 std::string algebraScriptDir() {
     std::string fromEnv = environmentValue("MATHLOOM_ALGEBRA_SCRIPT");
     if (!fromEnv.empty()) {
@@ -206,11 +200,10 @@ std::string algebraScriptDir() {
 ProcessTransport::ProcessTransport(ProcessOptions options) : m_options(std::move(options)) {}
 
 std::unique_ptr<WorkerChannel> ProcessTransport::open(WorkerEvents events) {
-    const std::string python = m_options.python.empty() ? pythonProgram() : m_options.python;
+    const PythonCommand python = m_options.python.empty() ? pythonCommand() : PythonCommand{m_options.python, {}};
     const std::string dir = m_options.scriptDir.empty() ? algebraScriptDir() : m_options.scriptDir;
     const std::uint64_t memory = m_options.memoryLimitBytes ? m_options.memoryLimitBytes : defaultWorkerMemoryLimit();
-    return std::make_unique<ProcessChannel>(QString::fromStdString(python), QString::fromStdString(dir), memory,
-                                            std::move(events));
+    return std::make_unique<ProcessChannel>(python, QString::fromStdString(dir), memory, std::move(events));
 }
 
 } // namespace cas

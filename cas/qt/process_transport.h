@@ -12,17 +12,13 @@
 namespace cas {
 
 struct ProcessOptions {
-    std::string python;    // empty: pythonProgram()
+    std::string python;    // empty: pythonCommand() (python_command.h)
     std::string scriptDir; // empty: algebraScriptDir()
     // The worker's memory cap in bytes; 0: defaultWorkerMemoryLimit() of
     // cas/qt/process_limits.h. A request past it answers with the
     // out-of-memory text.
     std::uint64_t memoryLimitBytes = 0;
 };
-
-// MATHLOOM_PYTHON when set, else /usr/bin/python3 (the interpreter that
-// carries the system's SymPy), else python3 on the PATH.
-std::string pythonProgram();
 
 // The folder holding algebra_worker.py: MATHLOOM_ALGEBRA_SCRIPT when set (a
 // folder, or the script itself), else the installed application's folder,

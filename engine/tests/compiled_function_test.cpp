@@ -339,11 +339,17 @@ TEST(CompiledFunction, InliningStaysLinearWhenFunctionsReuseEachOther) {
 }
 
 TEST_F(CompiledFunctionTest, TrigonometryIsPlainFloatingPointWithoutQuarterTurnSnaps) {
-    // The evaluator makes sin(pi) exactly 0; a plotted curve does not need it.
-    EXPECT_EQ(compileText("sin(x)")(kPi), std::sin(kPi));
+    // The evaluator makes sin(pi) exactly 0; a plotted curve does not need it. The reference is the
+    // run-time sin: the compiler folds std::sin of a constant with its own, more exact library, and
+    // mingw-w64's sin differs from it in the last digits.
+    const auto runtimeSin = [](double x) {
+        volatile double unfolded = x;
+        return std::sin(unfolded);
+    };
+    EXPECT_EQ(compileText("sin(x)")(kPi), runtimeSin(kPi));
     EXPECT_NE(compileText("sin(x)")(kPi), 0.0);
     EXPECT_TRUE(std::isfinite(compileText("tan(x)")(kPi / 2)));
-    EXPECT_EQ(compileText("sin(x)", AngleUnit::Deg)(180), std::sin(180 * (kPi / 180)));
+    EXPECT_EQ(compileText("sin(x)", AngleUnit::Deg)(180), runtimeSin(180 * (kPi / 180)));
     // In degree mode the period of sin is 360.
     CompiledFunction sinDeg = compileText("sin(x)", AngleUnit::Deg);
     for (double x : {-100.0, 10.0, 33.3, 271.0}) EXPECT_NEAR(sinDeg(x), sinDeg(x + 360), 1e-12) << x;

@@ -11,12 +11,15 @@ namespace engine {
 
 namespace {
 
-// x rounded to `digits` significant digits, with its scientific text.
+// x rounded to `digits` significant digits, with its scientific text. to_chars and from_chars, unlike
+// printf and strtod, ignore the C locale, which Qt sets from the system's (a comma in German).
 double roundSignificant(double x, int digits, std::string* scientific) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, x);
-    if (scientific) *scientific = buf;
-    return std::strtod(buf, nullptr);
+    const auto written = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, digits - 1);
+    if (scientific) scientific->assign(buf, written.ptr);
+    double rounded = x;
+    std::from_chars(buf, written.ptr, rounded);
+    return rounded;
 }
 
 std::string exponentForm(const std::string& scientific) {

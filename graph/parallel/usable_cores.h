@@ -1,4 +1,4 @@
-// The one platform file of the graph core: how many cores this process may
+// How many cores the graph core may use: as many as this process may
 // run on, which is fewer than the machine has when its affinity is limited
 // (a container, `taskset`, a job object on Windows).
 #pragma once

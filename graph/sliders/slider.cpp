@@ -6,6 +6,7 @@
 #include "engine/syntax/utf8.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -87,7 +88,9 @@ public:
             while (m_i < m_cps.size() && isDigit(at(m_i)))
                 digits += static_cast<char>(at(m_i++));
         }
-        return std::strtod(digits.c_str(), nullptr);
+        double value = 0; // from_chars, unlike strtod, reads '.' whatever the C locale
+        std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return value;
     }
 
 private:

@@ -95,9 +95,9 @@ namespace {
 
 // Shortest text of v rounded to `decimals`, trailing zeros dropped.
 std::string fixedText(double v, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string s = buf;
+    // to_chars, unlike printf, ignores the C locale (Qt sets it from the system's: a comma in German).
+    char buf[400];
+    std::string s(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr);
     if (s.find('.') != std::string::npos) {
         while (s.back() == '0')
             s.pop_back();
@@ -110,8 +110,7 @@ std::string fixedText(double v, int decimals) {
 std::string exponentText(double v, int decimals = 3) {
     if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : v > 0 ? "Infinity" : "-Infinity";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", decimals, v);
-    std::string s = buf;
+    std::string s(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, decimals).ptr);
     auto e = s.find('e');
     std::string mantissa = s.substr(0, e);
     std::string exponent = s.substr(e + 1);
@@ -195,8 +194,7 @@ std::string formatCoord(double value) { return formatCoord(value, 0); }
 std::string formatCoord(double value, double scale) {
     if (std::isfinite(value) && value == std::round(value) && std::fabs(value) < 1e15) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", value);
-        std::string s = buf;
+        std::string s(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 0).ptr);
         return s == "-0" ? "0" : s;
     }
     if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";

@@ -9,11 +9,31 @@
 #include "engine/typeset/tex_symbols.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 namespace typeset {
 
 namespace {
+
+// The decimal number at the start of a TeX dimension ("1.5pt", " -2 em"), read as strtod would but with '.'
+// whatever the C locale (Qt sets it from the system's: a comma in German). No number: length 0, value 0.
+std::size_t leadingNumberLength(const std::string& text, double* value = nullptr) {
+    std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos) return 0;
+    if (text[start] == '+') ++start;
+    double parsed = 0;
+    const auto [end, ec] = std::from_chars(text.data() + start, text.data() + text.size(), parsed);
+    if (ec == std::errc::invalid_argument) return 0;
+    if (value) *value = ec == std::errc() ? parsed : 0;
+    return static_cast<std::size_t>(end - text.data());
+}
+
+double leadingNumber(const std::string& text) {
+    double value = 0;
+    leadingNumberLength(text, &value);
+    return value;
+}
 
 // Groups nested deeper than this are shown as an ellipsis: no input can
 // exhaust the stack of the reader or of the layout after it.
@@ -562,9 +582,8 @@ private:
             ++m_pos;
         }
         if (!atEnd()) ++m_pos;
-        char* end = nullptr;
-        double value = std::strtod(text.c_str(), &end);
-        std::string unit(end ? end : "");
+        const double value = leadingNumber(text);
+        std::string unit = text.substr(leadingNumberLength(text));
         unit.erase(std::remove(unit.begin(), unit.end(), ' '), unit.end());
         if (unit == "pt") return value / 10.0;
         if (unit == "ex") return value * 0.431;
@@ -747,7 +766,7 @@ private:
         if (name == "fieldgap") {
             MathNode n;
             n.kind = MathNode::Kind::Space;
-            const double ems = std::strtod(parseWord().c_str(), nullptr);
+            const double ems = leadingNumber(parseWord());
             n.space = ems > 0 && ems < 100 ? ems : 0; // NaN too
             out.push_back(std::move(n));
             return true;

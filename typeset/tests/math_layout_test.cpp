@@ -4,6 +4,10 @@
 #include "typeset/layout/delimiters.h"
 #include "typeset/layout/font_metrics.h"
 #include "typeset/layout/formula_layout.h"
+#include "typeset/layout/math_layout.h"
+#include "typeset/layout/tex_parser.h"
+
+#include "engine/tests/comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -510,6 +514,17 @@ TEST(FormulaInk, InkLiesWithinTheBoxForUprightFormulas) {
         EXPECT_LE(ink.bottom, box.depth + 0.01);
         EXPECT_GT(ink.right - ink.left, box.width * 0.6);
     }
+}
+
+// A row gap such as [1.5em] is read with its '.', also under a comma-decimal C locale (Qt sets the
+// system's, a comma in German): the matrix keeps its height.
+TEST(MathLayout, RowGapIsReadTheSameUnderACommaLocale) {
+    const char* tex = "\\begin{matrix}1\\\\[1.5em]2\\end{matrix}";
+    const MathBox plain = layoutMathList(texToMathList(tex));
+    engine::testing::CommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma on this system";
+    const MathBox underComma = layoutMathList(texToMathList(tex));
+    EXPECT_DOUBLE_EQ(underComma.height + underComma.depth, plain.height + plain.depth);
 }
 
 } // namespace
