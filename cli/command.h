@@ -42,6 +42,7 @@ int runWorkspace(const Args& args);
 int runGeo(const Args& args);
 int runSteps(const Args& args);
 int runExact(const Args& args);
+int runLearn(const Args& args);
 int runPrompt(bool interactive);
 
 } // namespace cli

@@ -419,7 +419,7 @@ std::vector<Template> calculusTemplates() {
         T("exam-integral", 3, examIntegral, -15, 192),
         T("exam-area", 4, examArea, 4, 250),
         T("exam-continuity", 3, examContinuity, 1, 9),
-        T("exam-motion", 3, examMotion, -8, 49),
+        T("exam-motion", 3, examMotion, -11, 49),
         T("exam-poly-limits", 4, examPolyLimits, -15, 69),
         T("exam-derivative-def", 3, examDerivativeDef, -32, 200),
         T("exam-differentiable", 4, examDifferentiable, -3, 13),
