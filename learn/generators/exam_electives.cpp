@@ -222,7 +222,7 @@ Exercise examDrawProbability(SeededRandom& g) {
     std::string calc = "\\frac{{}_{" + I(t) + "}\\mathrm{C}_{2} + {}_{" + I(n) + "}\\mathrm{C}_{2}}{{}_{" + I(t + n) +
                        "}\\mathrm{C}_{2}} = \\frac{" + I(same) + "}{" + I(all) + "} = " + fraction(r.q, r.p);
     return examExercise(static_cast<double>(r.p + r.q),
-                        "A bag holds " + I(t) + " red balls and " + I(n) + " blue balls. Two balls are drawn at once; " +
+                        "A bag holds " + I(t) + " red balls and " + I(n) + (n == 1 ? " blue ball." : " blue balls.") + " Two balls are drawn at once; " +
                             "the probability that they are the same colour is " + M("\\frac{q}{p}") + ". " + kCoprimeClosingEn,
                         "주머니에 빨간 공 " + I(t) + "개와 파란 공 " + I(n) + "개가 들어 있다. 이 주머니에서 임의로 2개의 공을 " +
                             "동시에 꺼낼 때, 꺼낸 두 공의 색이 같을 확률은 " + M("\\frac{q}{p}") + "이다. " + kCoprimeClosingKo,
@@ -242,7 +242,7 @@ Exercise examConditional(SeededRandom& g) {
                      I(both) + "}{" + I(choose(t + n, 2)) + "}";
     std::string cond = "P(B \\mid A) = \\frac{" + I(both) + "}{" + I(some) + "} = " + fraction(r.q, r.p);
     return examExercise(static_cast<double>(r.p + r.q),
-                        "A bag holds " + I(t) + " red balls and " + I(n) + " blue balls. Two balls are drawn at once. " +
+                        "A bag holds " + I(t) + " red balls and " + I(n) + (n == 1 ? " blue ball." : " blue balls.") + " Two balls are drawn at once. " +
                             "Given that at least one is red, the probability that both are red is " + M("\\frac{q}{p}") +
                             ". " + kCoprimeClosingEn,
                         "주머니에 빨간 공 " + I(t) + "개와 파란 공 " + I(n) + "개가 들어 있다. 이 주머니에서 임의로 2개의 공을 " +

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numeric>
 #include <stdexcept>
 
 namespace learn {
@@ -98,6 +100,30 @@ TEST(ExamTemplates, DiceValueIsRecountedFromTheOutcomes) {
                 count += atLeast ? a + b >= n : a + b == n;
         int g = std::gcd(count, 36);
         EXPECT_EQ(*e.value, 36 / g + count / g) << p;
+    }
+}
+
+} // namespace
+} // namespace learn
+
+#include "learn/generators/template_audit.h"
+
+namespace learn {
+namespace {
+
+TEST(TemplateAudit, FindsTexTheRendererCannotDraw) {
+    EXPECT_TRUE(undrawableTex("Find $$\\frac{1}{2} + \\sqrt[3]{x}$$ and $$\\begin{cases} x & (x < 1) \\\\ 1 & (x \\ge 1) "
+                              "\\end{cases}$$.")
+                    .empty());
+    EXPECT_EQ(undrawableTex("plain $$\\frobnicate{x} + 1$$").size(), 1u);
+}
+
+TEST(ExamTemplates, ExtremumGapIsTheCubeOfTheDistanceOfTheCriticalPoints) {
+    for (int seed = 0; seed < 100; ++seed) {
+        Exercise e = makeExercise("exam-extremum-gap", seed);
+        double v = *e.value, root = std::round(std::cbrt(v));
+        EXPECT_EQ(root * root * root, v);
+        EXPECT_GE(root, 1);
     }
 }
 
