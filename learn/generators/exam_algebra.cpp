@@ -294,15 +294,16 @@ Exercise examTrigEquation(SeededRandom& g) {
     int q = sixths / gcd, p = 6 / gcd;
     std::string sum = fraction(q, p) == "1" ? "\\pi" : fraction(q, p) + "\\pi";
     std::string both = "\\sin x = " + fraction(u.num, u.den) + "\\text{ or }\\sin x = " + fraction(w.num, w.den);
+    std::string bothKo[] = {"\\sin x = " + fraction(u.num, u.den), "\\sin x = " + fraction(w.num, w.den)};
     std::string sols = std::string(u.solutions) + ", " + w.solutions;
     return examExercise(p + q,
                         "For " + M("0 \\le x < 2\\pi") + ", the sum of all solutions of " + M(eq) + " is " +
                             M("\\frac{q}{p}\\pi") + ". " + kCoprimeClosingEn,
-                        M("0 \\le x < 2\\pi") + "일 때, 방정식 " + M(eq) + "의 모든 해의 합은 " + M("\\frac{q}{p}\\pi") +
-                            "이다. " + kCoprimeClosingKo,
+                        M("0 \\le x < 2\\pi") + "일 때, 방정식 " + M(eq) + "의 모든 해의 합이 " + M("\\frac{q}{p}\\pi") +
+                            "일 때, " + kCoprimeClosingKo,
                         {"Factor: " + M(factored) + ", so " + M(both) + ".", "The solutions are " + M(sols) + ".",
                          "Their sum is " + M(sum) + ", so " + M("p + q = " + I(p) + " + " + I(q) + " = " + I(p + q)) + "."},
-                        {"인수분해하면 " + M(factored) + "이므로 " + M(both) + "이다.", "해는 " + M(sols) + "이다.",
+                        {"인수분해하면 " + M(factored) + "이므로 " + M(bothKo[0]) + " 또는 " + M(bothKo[1]) + "이다.", "해는 " + M(sols) + "이다.",
                          "모든 해의 합은 " + M(sum) + "이므로 " + M("p + q = " + I(p) + " + " + I(q) + " = " + I(p + q)) +
                              "이다."});
 }

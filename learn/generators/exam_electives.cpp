@@ -225,7 +225,7 @@ Exercise examDrawProbability(SeededRandom& g) {
                         "A bag holds " + I(t) + " red balls and " + I(n) + (n == 1 ? " blue ball." : " blue balls.") + " Two balls are drawn at once; " +
                             "the probability that they are the same colour is " + M("\\frac{q}{p}") + ". " + kCoprimeClosingEn,
                         "주머니에 빨간 공 " + I(t) + "개와 파란 공 " + I(n) + "개가 들어 있다. 이 주머니에서 임의로 2개의 공을 " +
-                            "동시에 꺼낼 때, 꺼낸 두 공의 색이 같을 확률은 " + M("\\frac{q}{p}") + "이다. " + kCoprimeClosingKo,
+                            "동시에 꺼낼 때, 꺼낸 두 공의 색이 같을 확률이 " + M("\\frac{q}{p}") + "일 때, " + kCoprimeClosingKo,
                         {"Both red or both blue: " + M(calc) + ".",
                          "So " + M("p + q = " + I(r.p) + " + " + I(r.q) + " = " + I(r.p + r.q)) + "."},
                         {"두 공이 모두 빨간 공이거나 모두 파란 공일 확률은 " + M(calc) + "이다.",
@@ -246,8 +246,8 @@ Exercise examConditional(SeededRandom& g) {
                             "Given that at least one is red, the probability that both are red is " + M("\\frac{q}{p}") +
                             ". " + kCoprimeClosingEn,
                         "주머니에 빨간 공 " + I(t) + "개와 파란 공 " + I(n) + "개가 들어 있다. 이 주머니에서 임의로 2개의 공을 " +
-                            "동시에 꺼낼 때, 꺼낸 공 중 빨간 공이 적어도 하나 있었을 때 두 공이 모두 빨간 공일 확률은 " +
-                            M("\\frac{q}{p}") + "이다. " + kCoprimeClosingKo,
+                            "동시에 꺼내었더니 빨간 공이 적어도 한 개 나왔다. 이때 꺼낸 두 공이 모두 빨간 공일 확률이 " +
+                            M("\\frac{q}{p}") + "일 때, " + kCoprimeClosingKo,
                         {"Let A be at least one red and B both red: " + M(pa) + ", " + M(pb) + ".",
                          "So " + M(cond) + " and " + M("p + q = " + I(r.p + r.q)) + "."},
                         {"빨간 공이 적어도 하나인 사건을 " + M("A") + ", 두 공이 모두 빨간 공인 사건을 " + M("B") +
@@ -300,8 +300,8 @@ Exercise examDice(SeededRandom& g) {
     return examExercise(static_cast<double>(r.p + r.q),
                         "Two dice are thrown. The probability that the sum of the numbers is " + wording + " is " +
                             M("\\frac{q}{p}") + ". " + kCoprimeClosingEn,
-                        "두 개의 주사위를 동시에 던질 때, 나오는 두 눈의 수의 합이 " + wordingKo + "일 확률은 " +
-                            M("\\frac{q}{p}") + "이다. " + kCoprimeClosingKo,
+                        "두 개의 주사위를 동시에 던져서 나오는 두 눈의 수의 합이 " + wordingKo + "일 확률이 " +
+                            M("\\frac{q}{p}") + "일 때, " + kCoprimeClosingKo,
                         {"Of the " + M("36") + " equally likely outcomes, " + M(I(count)) + " give such a sum.",
                          "The probability is " + M(prob) + ", so " + M("p + q = " + I(r.p + r.q)) + "."},
                         {"모든 경우의 수 " + M("36") + " 중에서 조건을 만족시키는 경우의 수는 " + M(I(count)) + "이다.",

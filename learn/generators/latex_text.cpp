@@ -10,7 +10,7 @@ namespace learn {
 
 const char* const kCoprimeClosingEn =
     "Write the answer as $$\\frac{q}{p}$$ with coprime natural numbers p and q, and give p + q.";
-const char* const kCoprimeClosingKo = "(단, $$p$$와 $$q$$는 서로소인 자연수이다.) $$p + q$$의 값을 구하시오.";
+const char* const kCoprimeClosingKo = "$$p + q$$의 값을 구하시오. (단, $$p$$와 $$q$$는 서로소인 자연수이다.)";
 
 std::string polynomial(const std::vector<std::int64_t>& c, const std::string& var) {
     std::string out;
