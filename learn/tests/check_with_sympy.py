@@ -12,9 +12,9 @@ import subprocess
 import sys
 from itertools import product
 
-from sympy import (E, Abs, Eq, Interval, Rational, S, Symbol, binomial, cancel, diff, discriminant, factorial,
-                   integrate, limit, log, nsimplify, oo, pi, Poly, real_roots, simplify, sin, cos, tan, solve,
-                   solveset, sqrt, summation, symbols, expand, asin)
+from sympy import (E, Abs, Poly, Rational, S, Symbol, asin, binomial, cancel, cos, diff, discriminant, expand,
+                   factorial, integrate, limit, log, nsimplify, oo, pi, real_roots, simplify, sin, solve, sqrt,
+                   summation, symbols, tan)
 from sympy.parsing.sympy_parser import (convert_xor, implicit_multiplication_application, parse_expr,
                                         standard_transformations)
 
@@ -282,11 +282,10 @@ def sample_exam(tk, p):
             count /= factorial(m)
         return count
     if tk == "exam-binomial-term":
-        m = re.search(r"\^\{(\d+)\}", R[-1])
         power = int(re.findall(r"\)\^\{(\d+)\}", R[-1])[0])
         if "constant" in p:
             nn = ints(R[0].split("\\frac{")[1])[0]
-            return expand((x + nn / x) ** power).as_coefficients_dict().get(S(1), 0) if True else 0
+            return expand((x + nn / x) ** power).as_coefficients_dict().get(S(1), 0)
         nn = ints(R[1].split("+")[1])[0]
         kk = 1 if R[0] == "x" else ints(R[0])[0]
         return Poly(expand((x + nn) ** power), x).coeff_monomial(x ** kk)
