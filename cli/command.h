@@ -45,6 +45,7 @@ int runGeo(const Args& args);
 int runSteps(const Args& args);
 int runExact(const Args& args);
 int runWords(const Args& args);
+int runLearn(const Args& args);
 int runPrompt(bool interactive);
 
 } // namespace cli

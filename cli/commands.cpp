@@ -105,6 +105,11 @@ constexpr Command kCommands[] = {
      "the exact helpers without the algebra service, as JSON: the shallow simplifier ({\"text\"}), the "
      "derivative step tree, the equation steps ({\"steps\", \"solutions\", \"all\"})",
      "", runExact},
+    {"learn", "learn list | make TEMPLATE SEED [--lang en|ko] | check TEMPLATE SEED ANSWER | mock calc2|stats --seed N "
+     "| audit --seeds N",
+     "the practice templates: the catalogue (key, level, topic), one exercise as JSON, an answer's verdict "
+     "({\"verdict\"}), the 30-problem mock exam, and the audit of every template over N seeds",
+     "", runLearn},
     {"cas", "cas [options] OP SOURCE...",
      "ask the algebra service with sources in its own language (Sym(\"x\") ** Integer(3)); prints the "
      "answer record as JSON",
