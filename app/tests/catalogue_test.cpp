@@ -20,11 +20,13 @@ const char* idName(CatalogueId id) {
     case CatalogueId::Tools: return "tools";
     case CatalogueId::Files: return "files";
     case CatalogueId::Learning: return "learning";
+    case CatalogueId::Geometry: return "geometry";
     }
     return "?";
 }
 
-constexpr CatalogueId allIds[] = {CatalogueId::Main, CatalogueId::Tools, CatalogueId::Files, CatalogueId::Learning};
+constexpr CatalogueId allIds[] = {CatalogueId::Main, CatalogueId::Tools, CatalogueId::Files, CatalogueId::Learning,
+                                  CatalogueId::Geometry};
 
 // The {name} slots of a text, as fillTemplate understands them.
 std::set<std::string> slotsOf(const std::string& text) {

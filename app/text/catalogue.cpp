@@ -121,13 +121,15 @@ const Catalogue& catalogue(CatalogueId id, Language lang) {
     case CatalogueId::Tools: return ko ? built<tables::toolsKo>() : built<tables::toolsEn>();
     case CatalogueId::Files: return ko ? built<tables::filesKo>() : built<tables::filesEn>();
     case CatalogueId::Learning: return ko ? built<tables::learningKo>() : built<tables::learningEn>();
+    case CatalogueId::Geometry: return ko ? built<tables::geometryKo>() : built<tables::geometryEn>();
     }
     return built<tables::mainEn>(); // not reached: every catalogue is named above
 }
 
 Texts textsFor(Language lang) {
     return Texts{&catalogue(CatalogueId::Main, lang), &catalogue(CatalogueId::Tools, lang),
-                 &catalogue(CatalogueId::Files, lang), &catalogue(CatalogueId::Learning, lang)};
+                 &catalogue(CatalogueId::Files, lang), &catalogue(CatalogueId::Learning, lang),
+                 &catalogue(CatalogueId::Geometry, lang)};
 }
 
 } // namespace app

@@ -27,5 +27,7 @@ CatalogueTable filesEn();
 CatalogueTable filesKo();
 CatalogueTable learningEn();
 CatalogueTable learningKo();
+CatalogueTable geometryEn();
+CatalogueTable geometryKo();
 
 } // namespace app::tables

@@ -2,6 +2,7 @@
 
 #include "geometry/kernel/dependencies.h"
 
+#include <algorithm>
 #include <set>
 
 namespace geometry {
@@ -52,14 +53,25 @@ void BoardDocument::setObjects(Construction objects, bool keepHistory) {
     m_objects = std::make_shared<const Construction>(std::move(objects));
     m_record.objects = *m_objects;
     refresh();
+    changed();
 }
 
-void BoardDocument::setView(BoardView view) { m_record.view = view; }
+void BoardDocument::setView(BoardView view) {
+    view.s = std::clamp(view.s, 2.0, 5000.0);
+    m_record.view = view;
+    changed();
+}
+
+void BoardDocument::changed() {
+    if (m_onChanged)
+        m_onChanged();
+}
 
 void BoardDocument::setRecord(BoardRecord record) {
     record.objects = *m_objects;
     record.defaults = *m_defaults;
     m_record = std::move(record);
+    changed();
 }
 
 void BoardDocument::apply(const BoardSnapshot& s) {
@@ -68,6 +80,7 @@ void BoardDocument::apply(const BoardSnapshot& s) {
     m_record.objects = *m_objects;
     m_record.defaults = *m_defaults;
     refresh();
+    changed();
 }
 
 bool BoardDocument::undo() {

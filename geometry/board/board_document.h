@@ -8,10 +8,13 @@
 #include "geometry/kernel/evaluate.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace geometry {
+
+inline constexpr const char* kBoardKey = "calculator.geometry.v1";
 
 // Keeps objects whose references all point at earlier kept objects, so
 // that ids pointing nowhere, cycles and repeated ids are dropped.
@@ -23,6 +26,8 @@ public:
 
     // The stored text, read and cleaned; the defaults when it is unusable.
     void load(std::string_view stored);
+    // Told after every change that is stored (objects, view, settings, undo).
+    void setOnChanged(std::function<void()> onChanged) { m_onChanged = std::move(onChanged); }
     std::string storedText() const;
 
     const BoardRecord& record() const { return m_record; }
@@ -47,6 +52,7 @@ private:
     BoardSnapshot snapshot() const;
     void apply(const BoardSnapshot& snapshot);
     void refresh();
+    void changed();
 
     BoardRecord m_record;
     std::shared_ptr<const Construction> m_objects;
@@ -55,6 +61,7 @@ private:
     CrossingCache m_crossings;
     std::uint64_t m_version = 0;
     UndoHistory m_history;
+    std::function<void()> m_onChanged;
 };
 
 } // namespace geometry

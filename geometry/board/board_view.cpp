@@ -69,10 +69,10 @@ BoardView pinch(const BoardMapping& mapping, Vec2 a0, Vec2 b0, Vec2 a1, Vec2 b1)
 BoardView showEverything(const BoardMapping& mapping, const std::optional<Bounds>& bounds) {
     if (!bounds)
         return BoardView{};
-    double w = bounds->xmax - bounds->xmin, h = bounds->ymax - bounds->ymin;
+    double w = bounds->x1 - bounds->x0, h = bounds->y1 - bounds->y0;
     BoardView v;
-    v.cx = (bounds->xmin + bounds->xmax) / 2;
-    v.cy = (bounds->ymin + bounds->ymax) / 2;
+    v.cx = (bounds->x0 + bounds->x1) / 2;
+    v.cy = (bounds->y0 + bounds->y1) / 2;
     double s = std::min(mapping.width / std::max(1.0, w), mapping.height / std::max(1.0, h)) * 0.75;
     v.s = std::clamp(s, 4.0, 400.0);
     return v;

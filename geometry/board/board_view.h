@@ -2,6 +2,7 @@
 // its grid step and the wheel, pinch and "Show everything" changes of view.
 #pragma once
 
+#include "geometry/figure/draw.h"
 #include "geometry/kernel/board_record.h"
 #include "geometry/kernel/vec2.h"
 
@@ -41,9 +42,6 @@ BoardView panBy(const BoardMapping& mapping, Vec2 pixelOffset);
 // midpoint, which follows the fingers.
 BoardView pinch(const BoardMapping& mapping, Vec2 a0, Vec2 b0, Vec2 a1, Vec2 b1);
 
-struct Bounds {
-    double xmin, ymin, xmax, ymax;
-};
 // "Show everything": the default view when there is nothing to show.
 BoardView showEverything(const BoardMapping& mapping, const std::optional<Bounds>& bounds);
 

@@ -196,9 +196,11 @@ TEST(GeometryBoardLoad, BadStoredConstructionsAreCleaned) {
     // Unreadable coordinates take their defaults; references that point
     // nowhere or round in a cycle, unknown kinds and repeated ids go.
     EXPECT_EQ(ids, (std::vector<std::string>{"a", "b", "c", "d", "t"}));
-    for (const auto& [id, shape] : doc.shapes())
-        if (const auto* p = std::get_if<PointShape>(&shape))
+    for (const auto& [id, shape] : doc.shapes()) {
+        if (const auto* p = std::get_if<PointShape>(&shape)) {
             EXPECT_TRUE(isFinite(p->at)) << id;
+        }
+    }
     EXPECT_EQ(doc.record().view.s, 5000);
 
     doc.load("not json");

@@ -29,7 +29,8 @@ QString q(const std::string& s) {
 TopBar::TopBar(QWidget* parent)
     : QFrame(parent), m_mark(new BrandMark(this)), m_word(new QLabel(this)),
       m_tools(new SegmentedControl({QString::fromLatin1(toolText(Tool::Graph).data()),
-                                     QString::fromLatin1(toolText(Tool::Calc).data())},
+                                     QString::fromLatin1(toolText(Tool::Calc).data()),
+                                     QString::fromLatin1(toolText(Tool::Geo).data())},
                                     this)),
       m_language(new QToolButton(this)), m_theme(iconButton(this)), m_keypad(iconButton(this)),
       m_settings(iconButton(this)), m_share(new QPushButton(this)) {
@@ -72,7 +73,8 @@ TopBar::TopBar(QWidget* parent)
 void TopBar::setTexts(const Texts& texts) {
     m_texts = texts;
     m_word->setText(q(texts.main->text("appName")));
-    m_tools->setLabels({q(texts.tools->text("graph")), q(texts.tools->text("calculator"))});
+    m_tools->setLabels({q(texts.tools->text("graph")), q(texts.tools->text("calculator")),
+                        q(texts.tools->text("geometry"))});
     m_tools->setGroupName(q(texts.tools->text("tools")));
     m_language->setText(q(texts.main->text("switchLanguage")));
     m_language->setToolTip(q(texts.main->text("switchLanguageLabel")));
