@@ -27,6 +27,7 @@ std::string usageText();
 
 int runParse(const Args& args);
 int runEval(const Args& args);
+int runGeoDraw(const Args& args);
 int runCalc(const Args& args);
 int runSymbolic(const Args& args);
 int runCas(const Args& args);

@@ -64,13 +64,17 @@ constexpr Command kCommands[] = {
      "comment)\n"
      "      --store FILE           the settings file to work on (default: a fresh one, removed after)\n",
      runWorkspace},
-    {"geo", "geo eval|lines|export FILE.json [options]",
+    {"geo", "geo eval|lines|export FILE.json [options] | geo draw BOARD.json|- EVENTS",
      "a geometry construction (a stored board record or a list of objects): its shapes and measures "
      "(JSON Lines), its graph lines, or its figure",
      "      eval FILE.json         each object's shape and measures with their shown texts\n"
      "      lines FILE.json        the construction as graph lines, one per line\n"
      "      export FILE.json --format svg|png|pdf --out OUT [--only ID,...] [--margin M] [--exam]\n"
-     "                             [--factor 2|4]  the figure (PNG at 2x by default, PDF at 4x)\n",
+     "                             [--factor 2|4]  the figure (PNG at 2x by default, PDF at 4x)\n"
+     "      draw BOARD.json EVENTS the board's tools replayed on a stored board (- for an empty one),\n"
+     "                             printing its stored record; events one a line, in board units:\n"
+     "                             tool NAME, down|move|up|click X Y [shift] [alt], sides N, turn D,\n"
+     "                             undo, redo\n",
      runGeo},
     {"words", "words PHRASE | words --batch FILE.tsv",
      "read an English or Korean phrase as a math line and print it as JSON (text, ok, command)",

@@ -221,12 +221,13 @@ int runGeoExport(const Args& args) {
 } // namespace
 
 int runGeo(const Args& args) {
-    if (args.empty()) return usageError("geo needs eval, lines or export");
+    if (args.empty()) return usageError("geo needs eval, lines, export or draw");
     Args rest(args.begin() + 1, args.end());
     if (args[0] == "eval") return runGeoEval(rest);
     if (args[0] == "lines") return runGeoLines(rest);
     if (args[0] == "export") return runGeoExport(rest);
-    return usageError("geo needs eval, lines or export, not " + args[0]);
+    if (args[0] == "draw") return runGeoDraw(rest);
+    return usageError("geo needs eval, lines, export or draw, not " + args[0]);
 }
 
 } // namespace cli

@@ -21,12 +21,13 @@ const char* idName(CatalogueId id) {
     case CatalogueId::Files: return "files";
     case CatalogueId::Learning: return "learning";
     case CatalogueId::Formulas: return "formulas";
+    case CatalogueId::Geometry: return "geometry";
     }
     return "?";
 }
 
 constexpr CatalogueId allIds[] = {CatalogueId::Main, CatalogueId::Tools, CatalogueId::Files, CatalogueId::Learning,
-                                   CatalogueId::Formulas};
+                                   CatalogueId::Formulas, CatalogueId::Geometry};
 
 // The {name} slots of a text, as fillTemplate understands them.
 std::set<std::string> slotsOf(const std::string& text) {

@@ -276,7 +276,7 @@ TEST_F(WorkspaceTest, TheCalculatorsTapeAndToolAreKeptAcrossStarts) {
     ws.flush();
     workspace.reset();
 
-    store.set(kToolKey, "geo"); // not offered yet: the graph opens
+    store.set(kToolKey, "sheet"); // not offered yet: the graph opens
     Workspace& again = open();
     EXPECT_EQ(again.tool(), Tool::Graph);
     ASSERT_EQ(again.calculator().tape().size(), 1u);

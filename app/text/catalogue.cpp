@@ -122,13 +122,15 @@ const Catalogue& catalogue(CatalogueId id, Language lang) {
     case CatalogueId::Files: return ko ? built<tables::filesKo>() : built<tables::filesEn>();
     case CatalogueId::Learning: return ko ? built<tables::learningKo>() : built<tables::learningEn>();
     case CatalogueId::Formulas: return ko ? built<tables::formulasKo>() : built<tables::formulasEn>();
+    case CatalogueId::Geometry: return ko ? built<tables::geometryKo>() : built<tables::geometryEn>();
     }
     return built<tables::mainEn>(); // not reached: every catalogue is named above
 }
 
 Texts textsFor(Language lang) {
     return Texts{&catalogue(CatalogueId::Main, lang), &catalogue(CatalogueId::Tools, lang),
-                 &catalogue(CatalogueId::Files, lang), &catalogue(CatalogueId::Learning, lang)};
+                 &catalogue(CatalogueId::Files, lang), &catalogue(CatalogueId::Learning, lang),
+                 &catalogue(CatalogueId::Geometry, lang)};
 }
 
 } // namespace app

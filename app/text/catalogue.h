@@ -59,7 +59,7 @@ private:
 // {name} slots replaced by their values; unknown slots are left as written.
 std::string fillTemplate(std::string_view text, const TextArgs& args);
 
-enum class CatalogueId { Main, Tools, Files, Learning, Formulas };
+enum class CatalogueId { Main, Tools, Files, Learning, Formulas, Geometry };
 
 // The compiled-in tables; built once on first use.
 const Catalogue& catalogue(CatalogueId id, Language lang);
@@ -70,6 +70,7 @@ struct Texts {
     const Catalogue* tools = nullptr;
     const Catalogue* files = nullptr;
     const Catalogue* learning = nullptr;
+    const Catalogue* geometry = nullptr;
 };
 Texts textsFor(Language lang);
 

@@ -29,5 +29,7 @@ CatalogueTable learningEn();
 CatalogueTable learningKo();
 CatalogueTable formulasEn();
 CatalogueTable formulasKo();
+CatalogueTable geometryEn();
+CatalogueTable geometryKo();
 
 } // namespace app::tables

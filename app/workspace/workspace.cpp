@@ -8,6 +8,8 @@
 #include "app/text/catalogue.h"
 #include "cas/core/symbolic_resolver.h"
 
+#include <utility>
+
 namespace app {
 
 Workspace::Workspace(SettingsStore& store, IdSource& ids, WorkspaceOptions options)
@@ -19,17 +21,19 @@ Workspace::Workspace(SettingsStore& store, IdSource& ids, WorkspaceOptions optio
     m_state.lines.clear();
     const auto storedForm = m_store.get(kNumberFormKey);
     m_form = numberFormFromStored(storedForm ? std::optional<std::string_view>(*storedForm) : std::nullopt);
-    // Only the graph and the calculator exist so far; a stored other tool
-    // opens the graph and stays stored until the person switches.
+    // The graph, the calculator and the geometry board exist so far; a
+    // stored other tool opens the graph and stays stored until the person
+    // switches.
     const auto storedTool = m_store.get(kToolKey);
     m_tool = toolFromText(storedTool ? std::optional<std::string_view>(*storedTool) : std::nullopt);
-    if (m_tool != Tool::Calc) m_tool = Tool::Graph;
+    if (m_tool != Tool::Calc && m_tool != Tool::Geo) m_tool = Tool::Graph;
 }
 
 Workspace::~Workspace() {
     flush();
     m_answers.reset();
     m_calculator.reset();
+    m_geometry.reset();
     m_list.reset(); // before the program it refers to
 }
 
@@ -47,6 +51,28 @@ input::Calculator& Workspace::calculator() {
         m_answers =
             std::make_unique<cas::Subscription>(m_options.resolver->onAnswer([this] { answersArrived(); }));
     return *m_calculator;
+}
+
+geometry::BoardDocument& Workspace::geometry() {
+    if (!m_geometry) {
+        m_geometry = std::make_unique<geometry::BoardDocument>();
+        reloadGeometry();
+        m_geometry->setOnChanged([this] {
+            m_writer.schedule(geometry::kBoardKey, m_geometry->storedText());
+            if (!std::exchange(m_geometryFirstChange, false)) ++m_geometryEdits;
+            WorkspaceChange change;
+            change.geometry = true;
+            report(change);
+        });
+    }
+    return *m_geometry;
+}
+
+void Workspace::reloadGeometry() {
+    if (!m_geometry) return;
+    auto stored = m_store.get(geometry::kBoardKey);
+    m_geometry->load(stored ? *stored : std::string());
+    m_geometryFirstChange = true;
 }
 
 void Workspace::calculatorChanged(bool tape) {

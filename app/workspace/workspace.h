@@ -13,6 +13,7 @@
 #include "app/workspace/workspace_change.h"
 #include "engine/display/number_form.h"
 #include "engine/program/line_program.h"
+#include "geometry/board/board_document.h"
 #include "input/calculator/calculator.h"
 #include "input/keypad/keypad_keys.h"
 
@@ -82,6 +83,13 @@ public:
     // use; every change of the tape is stored and reported as `calculator`.
     input::Calculator& calculator();
     bool hasCalculator() const { return m_calculator != nullptr; }
+    // The geometry board's document, read from `calculator.geometry.v1` on
+    // first use and again by reloadGeometry() (a project applied); every
+    // change is stored and reported as `geometry`, and every change but the
+    // first after the board opens counts in geometryEdits() (project saving).
+    geometry::BoardDocument& geometry();
+    void reloadGeometry();
+    int geometryEdits() const { return m_geometryEdits; }
 
     void setTheme(Theme theme);
     void setLanguage(Language lang);
@@ -133,6 +141,9 @@ private:
     std::unique_ptr<ExpressionList> m_list;
     std::unique_ptr<cas::Subscription> m_answers;
     std::unique_ptr<input::Calculator> m_calculator;
+    std::unique_ptr<geometry::BoardDocument> m_geometry;
+    bool m_geometryFirstChange = true;
+    int m_geometryEdits = 0;
     WorkspaceListener* m_listener = nullptr;
 };
 

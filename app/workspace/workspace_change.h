@@ -17,6 +17,7 @@ struct WorkspaceChange {
     bool keypad = false;
     bool tool = false;
     bool calculator = false; // its tape, or its results after answers or new settings
+    bool geometry = false;   // the geometry board's document
 
     bool touchesLines() const { return !lines.empty() || settings; }
 };

@@ -2,6 +2,7 @@
 
 #include "app/list/line_look.h"
 #include "app/qt/calculator/calculator_tool.h"
+#include "app/qt/geometry/geometry_tool.h"
 #include "app/qt/graph/explain_sheet.h"
 #include "app/qt/graph/graph_panel.h"
 #include "app/qt/side/lines_tab.h"
@@ -149,6 +150,8 @@ MainWindow::~MainWindow() {
     m_workspace.setListener(nullptr);
     delete m_calcTool;
     m_calcTool = nullptr;
+    delete m_geoTool;
+    m_geoTool = nullptr;
     delete m_side;
     delete m_graphPanel;
     m_side = nullptr;
@@ -240,6 +243,7 @@ void MainWindow::workspaceChanged(const WorkspaceChange& change) {
         if (change.settings) m_calcTool->setNumberForm(m_workspace.numberForm());
         else if (change.calculator) m_calcTool->refresh();
     }
+    if (m_geoTool && change.geometry) m_geoTool->refresh();
     if (change.figure) {
         updateGraphOptions();
         if (m_graphPanel) m_graphPanel->setFigure(m_workspace.figure());
@@ -414,9 +418,28 @@ void MainWindow::showTool() {
                 [this](input::KeypadTab tab) { m_workspace.setKeypadTab(tab); });
         static_cast<QBoxLayout*>(layout())->addWidget(m_calcTool, 1);
     }
-    m_body->setVisible(!calc);
+    const bool geo = m_workspace.tool() == Tool::Geo;
+    if (geo && !m_geoTool) {
+        m_geoTool = new GeometryTool(m_workspace.geometry(), this);
+        m_geoTool->setTexts(m_texts);
+        m_geoTool->setDark(m_dark);
+        connect(m_geoTool, &GeometryTool::sendToGraph, this, &MainWindow::sendLinesToGraph);
+        static_cast<QBoxLayout*>(layout())->addWidget(m_geoTool, 1);
+    }
+    m_body->setVisible(!calc && !geo);
     if (m_calcTool) m_calcTool->setVisible(calc);
+    if (m_geoTool) m_geoTool->setVisible(geo);
     if (calc) m_calcTool->focusField();
+    if (geo) m_geoTool->focusBoard();
+}
+
+void MainWindow::sendLinesToGraph(const QStringList& lines) {
+    if (!list() || lines.isEmpty()) return;
+    std::vector<std::string> texts;
+    for (const QString& line : lines) texts.push_back(line.toStdString());
+    list()->insertLines(texts, m_texts.geometry->text("sendToGraph"));
+    showNotice(Notice{m_texts.geometry->count("sent", static_cast<long long>(texts.size())),
+                      m_texts.geometry->text("openGraph"), kOpenGraphAction});
 }
 
 void MainWindow::sendToGraph(const QString& text) {
@@ -494,6 +517,7 @@ void MainWindow::applyTheme() {
     }
     if (m_settings) m_settings->setDark(m_dark);
     if (m_calcTool) m_calcTool->setDark(m_dark);
+    if (m_geoTool) m_geoTool->setDark(m_dark);
     if (m_splash)
         m_splash->setColours(tokenQColor(Token::Paper, m_dark), tokenQColor(Token::Ink, m_dark),
                              tokenQColor(Token::Accent, m_dark), tokenQColor(Token::AccentInk, m_dark));
@@ -508,6 +532,7 @@ void MainWindow::applyTexts() {
     if (m_graphPanel) m_graphPanel->setTexts(*m_texts.main);
     if (m_settings) m_settings->setTexts(m_texts);
     if (m_calcTool) m_calcTool->setTexts(m_texts);
+    if (m_geoTool) m_geoTool->setTexts(m_texts);
 }
 
 void MainWindow::applyLayout() {

@@ -37,6 +37,7 @@ class GraphView;
 namespace app {
 
 class CalculatorTool;
+class GeometryTool;
 class GraphPanel;
 class NoticeBar;
 class SettingsDialog;
@@ -93,6 +94,7 @@ public:
     graph::GraphView* graphView() const { return m_graph; }
     GraphPanel* graphPanel() const { return m_graphPanel; }
     CalculatorTool* calculatorTool() const { return m_calcTool; } // null until first opened
+    GeometryTool* geometryTool() const { return m_geoTool; }      // null until first opened
     const FigureRecord& figure() const { return m_workspace.figure(); }
     void setFigure(const FigureRecord& figure);
     ExpressionList* list() const { return m_workspace.list(); }
@@ -124,6 +126,7 @@ private:
     void sendToGraph(const QString& text);
     void watchAlgebra();
     void fitToScreen();
+    void sendLinesToGraph(const QStringList& lines);
 
     MainWindowOptions m_options;
     Workspace m_workspace;
@@ -141,6 +144,7 @@ private:
     graph::GraphView* m_graph = nullptr; // inside the graph panel
     GraphPanel* m_graphPanel = nullptr;
     CalculatorTool* m_calcTool = nullptr;
+    GeometryTool* m_geoTool = nullptr;
     std::string m_lastRefusal; // a drag the program refused: said once
     SettingsDialog* m_settings = nullptr;
     SplashScreen* m_splash = nullptr;

@@ -28,6 +28,8 @@ QString q(const std::string& s) {
 
 TopBar::TopBar(QWidget* parent)
     : QFrame(parent), m_mark(new BrandMark(this)), m_word(new QLabel(this)),
+      // The geometry board is left out of the switch until it can select
+      // and move what it drew and its tools fit the bar (TODO #31).
       m_tools(new SegmentedControl({QString::fromLatin1(toolText(Tool::Graph).data()),
                                      QString::fromLatin1(toolText(Tool::Calc).data())},
                                     this)),
