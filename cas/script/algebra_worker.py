@@ -261,7 +261,7 @@ class _LineSource:
 
 def _next_line(source, service, warmer, idle_s):
     if source.direct:
-        return source.stdin.readline()  # warming up is over, or what is left of it dropped
+        return source.stdin.readline()  # warming up is over for good
     while service is not None and warmer.pending():
         try:
             return source.take(source.lines.get(timeout=idle_s))
