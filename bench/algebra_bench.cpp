@@ -4,6 +4,10 @@
 // Python; the difference is the cost of the process boundary.
 #include "cas/qt/algebra_host.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -44,6 +48,26 @@ void BM_FirstAnswerAfterStart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstAnswerAfterStart)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As in the window: the worker is started in the background, and the first
+// symbolic line comes a second later.
+void BM_FirstAnswerAfterBackgroundStart(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto host = std::make_unique<cas::AlgebraHost>();
+        host->client().startInBackground();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        state.ResumeTiming();
+        const Request& r = kRequests[0];
+        checked(state, host->runAndWait(r.op, r.sources, false));
+        state.PauseTiming();
+        host.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstAnswerAfterBackgroundStart)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One worker for all warm measurements, started and left idle until its own
 // warm-up is done, so no warm-up step is interrupted while we measure.

@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
     stage("store opened");
 
     app::RandomIdSource ids;
-    // The algebra worker starts only when a line first asks for it.
+    // The algebra worker starts shortly after the window is interactive, or
+    // sooner if a line asks for it first.
     cas::AlgebraHost algebra;
 
     app::MainWindowOptions options;
@@ -163,6 +164,9 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &window, [&] {
             startMarker.finish();
             stage("interactive");
+            // Late enough not to compete with the first frames, early enough
+            // to be loaded before the person has typed a symbolic line.
+            QTimer::singleShot(150, &window, [&algebra] { algebra.client().startInBackground(); });
         });
         if (opened == app::StoreOpenResult::Recovered)
             window.showNotice(app::Notice{window.texts().main->text("storeRecovered"), {}, {}});

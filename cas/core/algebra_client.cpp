@@ -85,7 +85,13 @@ void AlgebraClient::setTimeLimitMs(int ms) { m_timeLimitMs = std::max(1, ms); }
 
 void AlgebraClient::run(const std::string& op, const std::vector<std::string>& sources, bool complex,
                         AnswerCallback done) {
-    if (!m_worker) openWorker();
+    if (!m_worker) {
+        openWorker();
+    } else if (m_quietWorker) {
+        m_quietWorker = false;
+        setStatus(EngineStatus::Loading);
+        if (m_workerReady) setStatus(EngineStatus::Ready);
+    }
     const std::int64_t id = m_nextId++;
     Pending entry;
     entry.done = std::move(done);
@@ -100,7 +106,11 @@ void AlgebraClient::run(const std::string& op, const std::vector<std::string>& s
     for (AnswerCallback& callback : dropped) callback(supersededAnswer());
 }
 
-void AlgebraClient::openWorker() {
+void AlgebraClient::startInBackground() {
+    if (!m_worker) openWorker(true);
+}
+
+void AlgebraClient::openWorker(bool quiet) {
     const std::uint64_t generation = ++m_generation;
     WorkerEvents events;
     events.line = [this, generation](std::string_view line) { onLine(generation, line); };
@@ -108,7 +118,8 @@ void AlgebraClient::openWorker() {
     m_worker = m_transport.open(std::move(events));
     assert(m_worker);
     m_workerReady = false;
-    setStatus(EngineStatus::Loading);
+    m_quietWorker = quiet;
+    if (!quiet) setStatus(EngineStatus::Loading);
 }
 
 void AlgebraClient::sendNext() {
@@ -155,7 +166,7 @@ void AlgebraClient::onLine(std::uint64_t generation, std::string_view line) {
     if (!message) return; // not protocol: nothing to complete
     if (message->type == WorkerMessage::Type::Ready) {
         m_workerReady = true;
-        setStatus(EngineStatus::Ready);
+        if (!m_quietWorker) setStatus(EngineStatus::Ready);
         return;
     }
     // Only the request the worker has can be answered; anything else came
@@ -242,6 +253,7 @@ AlgebraClient::PendingTable AlgebraClient::takeAllPending() {
 void AlgebraClient::dropWorker() {
     m_worker.reset();
     m_workerReady = false;
+    m_quietWorker = false;
 }
 
 void AlgebraClient::setStatus(EngineStatus status) {

@@ -62,6 +62,12 @@ public:
     void run(const std::string& op, const std::vector<std::string>& sources, bool complex,
              AnswerCallback done) override;
 
+    // Starts the worker ahead of the first request, so its start-up is done
+    // by the time a line asks. Nothing is reported while no request has been
+    // made: the status stays idle, and the first request moves it on as it
+    // would have (loading, then ready). Does nothing when a worker exists.
+    void startInBackground();
+
     // Stops the worker at once; every pending request ends with the restart
     // text. The next request starts a new worker. (A worker that stops by
     // itself is replaced without a word: its request is sent once more to the
@@ -91,7 +97,7 @@ private:
         bool resent = false; // already sent once to a worker that stopped before answering
     };
 
-    void openWorker();
+    void openWorker(bool quiet = false);
     void sendNext();
     // Drops all but the newest waiting request of this kind when too many
     // wait; returns the dropped requests' callbacks for the caller to run.
@@ -114,6 +120,7 @@ private:
     std::unique_ptr<WorkerChannel> m_worker;
     std::uint64_t m_generation = 0; // tells the current worker's events from a discarded one's
     bool m_workerReady = false;
+    bool m_quietWorker = false; // started in the background, no request made of it yet
     std::int64_t m_nextId = 1; // never reused, across restarts too
     PendingTable m_pending;      // sent or waiting, until answered
     std::deque<Waiting> m_waiting; // not sent yet, oldest first

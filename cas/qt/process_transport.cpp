@@ -17,7 +17,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -141,29 +143,44 @@ public:
             delete m_process;
     }
 
+    // One write per request, from a buffer kept for the channel's life.
     void send(std::string_view line) override {
-        QByteArray bytes(line.data(), static_cast<qsizetype>(line.size()));
-        bytes += '\n';
+        m_outgoing.resize(0);
+        m_outgoing.append(line.data(), static_cast<qsizetype>(line.size()));
+        m_outgoing.append('\n');
         if (m_process->state() == QProcess::NotRunning)
-            m_queued.push_back(std::move(bytes));
+            m_queued.push_back(m_outgoing);
         else
-            m_process->write(bytes);
+            m_process->write(m_outgoing);
     }
 
 private:
     void readOutput() {
-        m_stdout += m_process->readAllStandardOutput();
+        const qint64 available = m_process->bytesAvailable();
+        if (available > 0) {
+            const qsizetype old = m_stdout.size();
+            m_stdout.resize(old + static_cast<qsizetype>(available));
+            const qint64 got = m_process->read(m_stdout.data() + old, available);
+            m_stdout.resize(old + static_cast<qsizetype>(std::max<qint64>(got, 0)));
+        }
         std::shared_ptr<ChannelLife> life = m_life;
         // Each line leaves the buffer before it is handed on: what it sets off
-        // may run a nested event loop that reads more output.
+        // may run a nested event loop that reads more output. The outermost
+        // reader hands lines on from a buffer kept for the channel's life; a
+        // nested one, which would overwrite it, from one of its own.
+        std::string nested;
+        std::string& line = m_reading ? nested : m_line;
+        const bool outermost = !m_reading;
+        m_reading = true;
         for (qsizetype nl = m_stdout.indexOf('\n'); nl >= 0; nl = m_stdout.indexOf('\n')) {
-            QByteArray line = m_stdout.left(nl);
+            line.assign(m_stdout.constData(), static_cast<std::size_t>(nl));
             m_stdout.remove(0, nl + 1);
-            if (line.endsWith('\r')) line.chop(1);
-            if (line.isEmpty()) continue;
-            m_events.line(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty()) continue;
+            m_events.line(line);
             if (!life->alive) return; // the channel was closed by what the line set off
         }
+        if (outermost) m_reading = false;
     }
 
     void end(const std::string& why) {
@@ -176,6 +193,9 @@ private:
     QProcess* m_process;
     std::shared_ptr<ChannelLife> m_life;
     QByteArray m_stdout;
+    QByteArray m_outgoing;
+    std::string m_line;
+    bool m_reading = false; // a line is being handed on
     QByteArray m_stderr;
     std::vector<QByteArray> m_queued;
     bool m_ended = false;

@@ -139,6 +139,7 @@ class _WarmUp:
     def __init__(self):
         self._steps = []
         self._running = False  # only the main thread writes it
+        self._adopted = False
         self._lock = threading.Lock()
         self._interrupt_sent = False
         self._handler_installed = False
@@ -164,10 +165,17 @@ class _WarmUp:
 
     def adopt(self, steps):
         """Starts warming up with these steps (once the service is loaded)."""
-        self._steps = [[step, 0] for step in steps]
+        with self._lock:
+            self._steps = [[step, 0] for step in steps]
+            self._adopted = True
 
     def pending(self):
         return bool(self._steps)
+
+    def finished(self):
+        """Whether warming up is over: adopted, no step left, none running."""
+        with self._lock:
+            return self._adopted and not self._steps and not self._running
 
     def request_arrived(self):
         """Called by the reader thread for every line it queues."""
@@ -177,9 +185,9 @@ class _WarmUp:
                 _thread.interrupt_main(signal.SIGINT)
 
     def run_one(self, service):
-        entry = self._steps.pop(0)
-        (op, sources, cplx), tries = entry
         with self._lock:
+            entry = self._steps.pop(0)
+            (op, sources, cplx), tries = entry
             self._interrupt_sent = False
             self._running = True
         try:
@@ -206,16 +214,19 @@ def serve(stdin, out, warm_up=WARM_UP, idle_s=WARM_UP_IDLE_S):
 
     _raise_integer_digit_limit()
     warmer = _WarmUp()
-    lines = queue.Queue()
+    lines = queue.Queue()  # (line, whether the reader stops after it)
 
     def pump():
-        # A thread of its own reads stdin, so the main thread can tell that a
-        # request waits without select() (which Windows pipes lack).
+        # A thread of its own reads stdin while warming up, so the main
+        # thread can tell that a request waits without select() (which
+        # Windows pipes lack). Once warming up is over the main thread reads
+        # the rest itself: one thread hop less per request.
         while True:
             raw = stdin.readline()
-            lines.put(raw)
+            last = not raw or warmer.finished()
+            lines.put((raw, last))
             warmer.request_arrived()
-            if not raw:
+            if last:
                 return
 
     threading.Thread(target=pump, name="algebra-stdin", daemon=True).start()
@@ -228,23 +239,40 @@ def serve(stdin, out, warm_up=WARM_UP, idle_s=WARM_UP_IDLE_S):
         _log("couldn't load the service: " + error)
     warmer.install()
     try:
-        _answer_requests(lines, send, send_text, service, warmer, warm_up, idle_s)
+        _answer_requests(_LineSource(stdin, lines), send, send_text, service, warmer, warm_up, idle_s)
     finally:
         warmer.uninstall()
 
 
-def _next_line(lines, service, warmer, idle_s):
+class _LineSource:
+    """Request lines: from the reader thread's queue until it has queued
+    its last, then straight from stdin (main thread only)."""
+
+    def __init__(self, stdin, lines):
+        self.stdin = stdin
+        self.lines = lines
+        self.direct = False
+
+    def take(self, item):
+        raw, last = item
+        self.direct = last
+        return raw
+
+
+def _next_line(source, service, warmer, idle_s):
+    if source.direct:
+        return source.stdin.readline()  # warming up is over for good
     while service is not None and warmer.pending():
         try:
-            return lines.get(timeout=idle_s)
+            return source.take(source.lines.get(timeout=idle_s))
         except queue.Empty:
             warmer.run_one(service)
-    return lines.get()
+    return source.take(source.lines.get())
 
 
-def _answer_requests(lines, send, send_text, service, warmer, warm_up, idle_s):
+def _answer_requests(source, send, send_text, service, warmer, warm_up, idle_s):
     while True:
-        raw = _next_line(lines, service, warmer, idle_s)
+        raw = _next_line(source, service, warmer, idle_s)
         if not raw:
             return
         line = raw.decode("utf-8", errors="replace").strip()

@@ -73,6 +73,60 @@ TEST_F(AlgebraClientTest, FirstRequestStartsTheWorkerWhichThenReportsReady) {
     EXPECT_EQ(statuses, (std::vector<EngineStatus>{EngineStatus::Loading, EngineStatus::Ready}));
 }
 
+TEST_F(AlgebraClientTest, WorkerStartedInTheBackgroundReportsNothingUntilTheFirstRequest) {
+    client.startInBackground();
+    ASSERT_EQ(transport.workers.size(), 1u);
+    client.startInBackground(); // one worker only
+    EXPECT_EQ(transport.workers.size(), 1u);
+    transport.last().ready();
+    EXPECT_EQ(client.status(), EngineStatus::Idle);
+    EXPECT_TRUE(statuses.empty());
+
+    // Already loaded: the first request goes straight to it, reported as a first request is.
+    auto a = send();
+    EXPECT_EQ(statuses, (std::vector<EngineStatus>{EngineStatus::Loading, EngineStatus::Ready}));
+    ASSERT_EQ(transport.last().sent.size(), 1u);
+    transport.last().answer(1, R"({"ok": true, "expr": "1"})");
+    ASSERT_TRUE(a->record);
+    EXPECT_EQ(a->record->expr, "1");
+    EXPECT_EQ(transport.workers.size(), 1u);
+}
+
+TEST_F(AlgebraClientTest, BackgroundWorkerStillLoadingOrGoneLeavesTheFirstRequestAsWithoutIt) {
+    // Still loading when the line asks: loading now, ready when it says so.
+    client.startInBackground();
+    auto a = send();
+    EXPECT_EQ(statuses, (std::vector<EngineStatus>{EngineStatus::Loading}));
+    transport.last().ready();
+    transport.last().answer(1, R"({"ok": true, "expr": "1"})");
+    EXPECT_TRUE(a->record && a->record->ok);
+    EXPECT_EQ(statuses, (std::vector<EngineStatus>{EngineStatus::Loading, EngineStatus::Ready}));
+
+    // Failed to start, or died while nobody had asked: silently gone, and the
+    // next request starts a new worker.
+    cas::AlgebraClient other{transport, timers, [this](EngineStatus s) { statuses.push_back(s); }};
+    statuses.clear();
+    other.startInBackground();
+    transport.last().end("No module named 'sympy'");
+    EXPECT_FALSE(other.hasWorker());
+    other.startInBackground();
+    transport.last().ready();
+    transport.last().end("Killed");
+    EXPECT_FALSE(other.hasWorker());
+    EXPECT_TRUE(statuses.empty());
+    EXPECT_EQ(other.status(), EngineStatus::Idle);
+    const std::size_t before = transport.workers.size();
+    auto b = std::make_shared<std::optional<AnswerRecord>>();
+    other.run("diff", {"Sym(\"x\")"}, false, [b](AnswerRecord r) { *b = std::move(r); });
+    EXPECT_EQ(transport.workers.size(), before + 1);
+    EXPECT_EQ(statuses, (std::vector<EngineStatus>{EngineStatus::Loading}));
+    transport.last().ready();
+    transport.last().answer(1, R"({"ok": true, "expr": "2"})");
+    ASSERT_TRUE(*b);
+    EXPECT_EQ((*b)->expr, "2");
+    EXPECT_EQ(timers.running(), 0u);
+}
+
 TEST_F(AlgebraClientTest, TimeOutFailsTheLateRequestAndRestartsForTheOthers) {
     auto slow = send();
     timers.advance(10000);

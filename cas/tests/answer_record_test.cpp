@@ -120,9 +120,25 @@ TEST(AlgebraProtocol, DecodesTheWorkersMessages) {
 
     for (const char* line : {"", "hello", "[]", R"({"type": "answer", "answer": {"ok": true}})",
                              R"({"type": "answer", "id": "3", "answer": {"ok": true}})", R"({"type": "bye"})",
-                             R"({"id": 1})"}) {
+                             R"({"id": 1})", R"({"type": "answer", "id": 4, "answer": {"ok": true}} trailing})",
+                             R"({"type": "answer", "id": 4x, "answer": {"ok": true}})"}) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(cas::decodeWorkerMessage(line));
+    }
+
+    // The worker's own envelope, read without parsing it, and the same
+    // message spelt otherwise, read in full, give the same record.
+    const char* const spellings[] = {
+        R"({"type": "answer", "id": 7, "answer": {"ok": false, "error": "x \"}\" y"}})",
+        R"({"answer": {"error": "x \"}\" y", "ok": false}, "id": 7, "type": "answer"})",
+    };
+    for (const char* line : spellings) {
+        SCOPED_TRACE(line);
+        auto decoded = cas::decodeWorkerMessage(line);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->id, 7);
+        EXPECT_FALSE(decoded->answer.ok);
+        EXPECT_EQ(decoded->answer.error, "x \"}\" y");
     }
 }
 

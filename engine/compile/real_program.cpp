@@ -125,39 +125,59 @@ private:
     double* m_r = m_stack;
 };
 
+// Each jump also finds the first instruction after it that some lane
+// reaches: code no lane reaches (the branches of a case that no point of the
+// block selects) is skipped as a whole.
 template <RelOp rel, bool when, bool immediate>
-void jumpLanesAs(const Instruction<RealOp>& in, std::size_t pc, const double* a, const double* b,
-                 std::uint32_t* resume) {
+std::size_t jumpLanesAs(const Instruction<RealOp>& in, std::size_t pc, const double* a, const double* b,
+                        std::uint32_t* resume) {
+    std::uint32_t next = std::numeric_limits<std::uint32_t>::max();
+    auto after = static_cast<std::uint32_t>(pc + 1);
     for (std::size_t l = 0; l < kLanes; ++l) {
         bool take = resume[l] <= pc && holdsTolerant(rel, a[l], immediate ? in.k : b[l]) == when;
         resume[l] = take ? in.index : resume[l];
+        next = std::min(next, std::max(resume[l], after));
     }
+    return next;
 }
 
 template <RelOp rel>
-void jumpLanesFor(const Instruction<RealOp>& in, std::size_t pc, const double* a, const double* b,
-                  std::uint32_t* resume) {
+std::size_t jumpLanesFor(const Instruction<RealOp>& in, std::size_t pc, const double* a, const double* b,
+                         std::uint32_t* resume) {
     switch (in.op) {
-    case RealOp::JumpIf: jumpLanesAs<rel, true, false>(in, pc, a, b, resume); break;
-    case RealOp::JumpUnless: jumpLanesAs<rel, false, false>(in, pc, a, b, resume); break;
-    case RealOp::JumpIfK: jumpLanesAs<rel, true, true>(in, pc, a, b, resume); break;
-    case RealOp::JumpUnlessK: jumpLanesAs<rel, false, true>(in, pc, a, b, resume); break;
-    default: break;
+    case RealOp::JumpIf: return jumpLanesAs<rel, true, false>(in, pc, a, b, resume);
+    case RealOp::JumpUnless: return jumpLanesAs<rel, false, false>(in, pc, a, b, resume);
+    case RealOp::JumpIfK: return jumpLanesAs<rel, true, true>(in, pc, a, b, resume);
+    case RealOp::JumpUnlessK: return jumpLanesAs<rel, false, true>(in, pc, a, b, resume);
+    default: return pc + 1;
     }
 }
 
 // The conditional jump of every lane that reached it, with the comparison
-// fixed at compile time so that the lane loop has no switch inside.
-void jumpLanes(const Instruction<RealOp>& in, std::size_t pc, const double* a, const double* b,
-               std::uint32_t* resume) {
+// fixed at compile time so that the lane loop has no switch inside. Returns
+// the next instruction some lane reaches.
+std::size_t jumpLanes(const Instruction<RealOp>& in, std::size_t pc, const double* a, const double* b,
+                      std::uint32_t* resume) {
     switch (static_cast<RelOp>(in.aux)) {
-    case RelOp::Eq: jumpLanesFor<RelOp::Eq>(in, pc, a, b, resume); break;
-    case RelOp::Ne: jumpLanesFor<RelOp::Ne>(in, pc, a, b, resume); break;
-    case RelOp::Lt: jumpLanesFor<RelOp::Lt>(in, pc, a, b, resume); break;
-    case RelOp::Gt: jumpLanesFor<RelOp::Gt>(in, pc, a, b, resume); break;
-    case RelOp::Le: jumpLanesFor<RelOp::Le>(in, pc, a, b, resume); break;
-    case RelOp::Ge: jumpLanesFor<RelOp::Ge>(in, pc, a, b, resume); break;
+    case RelOp::Eq: return jumpLanesFor<RelOp::Eq>(in, pc, a, b, resume);
+    case RelOp::Ne: return jumpLanesFor<RelOp::Ne>(in, pc, a, b, resume);
+    case RelOp::Lt: return jumpLanesFor<RelOp::Lt>(in, pc, a, b, resume);
+    case RelOp::Gt: return jumpLanesFor<RelOp::Gt>(in, pc, a, b, resume);
+    case RelOp::Le: return jumpLanesFor<RelOp::Le>(in, pc, a, b, resume);
+    case RelOp::Ge: return jumpLanesFor<RelOp::Ge>(in, pc, a, b, resume);
     }
+    return pc + 1;
+}
+
+// An unconditional jump for the lanes that reached it.
+std::size_t jumpAllLanes(const Instruction<RealOp>& in, std::size_t pc, std::uint32_t* resume) {
+    std::uint32_t next = std::numeric_limits<std::uint32_t>::max();
+    auto after = static_cast<std::uint32_t>(pc + 1);
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        resume[l] = resume[l] <= pc ? in.index : resume[l];
+        next = std::min(next, std::max(resume[l], after));
+    }
+    return next;
 }
 
 } // namespace
@@ -165,7 +185,9 @@ void jumpLanes(const Instruction<RealOp>& in, std::size_t pc, const double* a, c
 // Pure instructions run for every lane: a lane that skipped a branch
 // computes values nobody reads there, which is harmless because live ranges
 // are linear (nothing live across a branch is written inside it). Moves and
-// jumps only act for lanes that reached them.
+// jumps only act for lanes that reached them, and a stretch of code that no
+// lane reaches is not run at all, so each branch of a case costs only the
+// blocks holding points that select it.
 void runRealLanes(const Instruction<RealOp>* code, std::size_t count, double* low, std::uint32_t split,
                   double* high, const std::vector<NativeFunction>& natives) {
     auto lanes = [&](std::uint32_t reg) {
@@ -195,13 +217,11 @@ void runRealLanes(const Instruction<RealOp>* code, std::size_t count, double* lo
         case RealOp::MoveK:
             for (std::size_t l = 0; l < kLanes; ++l) d[l] = resume[l] <= pc ? in.k : d[l];
             break;
-        case RealOp::Jump:
-            for (std::size_t l = 0; l < kLanes; ++l) resume[l] = resume[l] <= pc ? in.index : resume[l];
-            break;
+        case RealOp::Jump: pc = jumpAllLanes(in, pc, resume) - 1; break;
         case RealOp::JumpIf:
         case RealOp::JumpUnless:
         case RealOp::JumpIfK:
-        case RealOp::JumpUnlessK: jumpLanes(in, pc, a, b, resume); break;
+        case RealOp::JumpUnlessK: pc = jumpLanes(in, pc, a, b, resume) - 1; break;
         }
     }
 }

@@ -493,6 +493,41 @@ TEST_F(CompiledFunctionTest, SamplingMatchesPointByPointEvaluation) {
     }
 }
 
+// A block runs only the branches its points select, so the points are laid
+// out to make blocks that select one branch, blocks that mix them lane by
+// lane, and lanes whose condition is NaN or selects nothing.
+TEST_F(CompiledFunctionTest, SamplingCasesMatchesPointByPointWhateverTheBranchesOfABlock) {
+    defs.define("h(x) = {x > 1: ln(x), if(x < -1, -x, x^3)}");
+    const char* formulas[] = {
+        "{x < -1: -x, x < 1: x^2, 2x - 1}",
+        "{x < -1: -x, x < 1: x^2}",                        // nothing selected: NaN
+        "{sqrt(x) < 1: 1, sqrt(-x) < 1: 2, 3}",            // conditions NaN on one side
+        "{x > 0: sqrt(-x), ln(x)} + 1",                    // branches NaN where taken
+        "{x < 0: {x < -2: 1, x > -1: 2}, {x < 2: 3 + x, 4}} * {x > 3: x, -x}",
+        "if(x > 0 and x < 2, x, if(x < -3 or x > 4, 0, -1))",
+        "h(x) + h(-x) + {h(x) < 0: h(2x)}",
+        "{0/0 < 1: 1, x}",                                 // a condition NaN at every point
+    };
+    constexpr double kNaNIn = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> sorted, interleaved, scattered;
+    for (int j = 0; j <= 300; ++j) sorted.push_back(-6 + j * 0.04);
+    for (int j = 0; j < 300; ++j) interleaved.push_back(j % 3 == 0 ? -2.5 : j % 3 == 1 ? 0.5 : 3.5);
+    for (int j = 0; j < 300; ++j) scattered.push_back(j % 17 == 0 ? kNaNIn : j % 29 == 0 ? kInf : std::sin(j * 7.3) * 5);
+    for (const char* formula : formulas) {
+        SCOPED_TRACE(formula);
+        CompiledFunction fn = compileText(formula);
+        for (const std::vector<double>* xs : {&sorted, &interleaved, &scattered}) {
+            std::vector<double> out(xs->size());
+            fn.sample(*xs, out);
+            for (std::size_t j = 0; j < xs->size(); ++j) {
+                double one = fn((*xs)[j]);
+                EXPECT_TRUE(sameNumber(out[j], one))
+                    << "at " << (*xs)[j] << ": sampled " << out[j] << ", alone " << one;
+            }
+        }
+    }
+}
+
 TEST_F(CompiledFunctionTest, LargeFormulasStillRun) {
     // sin(x + 1) + (sin(x + 2) + (...)): every term stays live until the end,
     // more than fit in the interpreter's stack registers.

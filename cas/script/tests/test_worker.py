@@ -194,10 +194,16 @@ class WarmUp(unittest.TestCase):
         time.sleep(1.0)
         worker.send(request(1, "diff", "(%s ** %s)" % (X, n(2)), X))
         self.assertEqual(worker.receive(), {"type": "answer", "id": 1, "answer": {"ok": True, "expr": "2x"}})
+        # Warming up is over: the main thread reads the requests itself from
+        # here on, in order, and ends cleanly when stdin closes.
+        worker.send(request(2, "diff", "(%s ** %s)" % (X, n(3)), X))
+        worker.send(request(3, "factor", n(7)))
+        self.assertEqual(worker.receive(), {"type": "answer", "id": 2, "answer": {"ok": True, "expr": "3x^2"}})
+        self.assertEqual(worker.receive()["id"], 3)
         rest, stderr, code = worker.finish()
         self.assertEqual((rest, code), ([], 0))
         self.assertEqual([line for line in stderr.splitlines() if line.startswith("run ")],
-                         ["run expand", "run simplify", "run diff"])
+                         ["run expand", "run simplify", "run diff", "run diff", "run factor"])
 
     def test_a_request_interrupts_a_long_warm_up_step(self):
         # Factoring this product runs for minutes; the request must not wait.
