@@ -12,10 +12,10 @@ ExportMenu::ExportMenu(QWidget* parent) : QToolButton(parent) {
     setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* menu = new QMenu(this);
-    m_svg = menu->addAction(QStringLiteral("SVG"));
-    m_png = menu->addAction(QStringLiteral("PNG"));
-    m_pdf = menu->addAction(QStringLiteral("PDF"));
-    m_tikz = menu->addAction(QStringLiteral("TikZ"));
+    m_svg = menu->addAction(QStringLiteral("SVG")); // text-ok: a format name
+    m_png = menu->addAction(QStringLiteral("PNG")); // text-ok: a format name
+    m_pdf = menu->addAction(QStringLiteral("PDF")); // text-ok: a format name
+    m_tikz = menu->addAction(QStringLiteral("TikZ")); // text-ok: a format name
     // "Add to worksheet" joins these once there is a worksheet to add to.
     menu->addSeparator();
     m_copy = menu->addAction(QString());
