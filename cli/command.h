@@ -36,6 +36,7 @@ int runUntex(const Args& args);
 int runRender(const Args& args);
 int runScene(const Args& args);
 int runExport(const Args& args);
+int runTemplates(const Args& args);
 int runPoi(const Args& args);
 int runCrossings(const Args& args);
 int runExplain(const Args& args);

@@ -4,10 +4,11 @@
 #include "graph/style/series_slots.h"
 
 #include <iostream>
+#include <sstream>
 
 namespace cli {
 
-std::optional<Drawing> loadDrawing(const GraphOptions& options) {
+std::optional<Drawing> loadDrawing(const GraphOptions& options, const std::vector<std::string>* lines) {
     Drawing d;
     try {
         d.session = std::make_unique<ProgramSession>(options.engine);
@@ -15,7 +16,15 @@ std::optional<Drawing> loadDrawing(const GraphOptions& options) {
         std::cerr << "mathloom-cli: " << e.what() << "\n";
         return std::nullopt;
     }
-    if (!d.session->readFile(options.file)) return std::nullopt;
+    if (lines) {
+        std::string text;
+        for (const auto& l : *lines)
+            text += l + "\n";
+        std::istringstream in(text);
+        if (!d.session->readLines(in)) return std::nullopt;
+    } else if (!d.session->readFile(options.file)) {
+        return std::nullopt;
+    }
     d.session->settle();
     d.scene = options.scene;
     d.pool = std::make_unique<graph::WorkPool>(graph::WorkPool::helpersForThisProcess());

@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace cli {
 
@@ -20,7 +22,8 @@ struct Drawing {
     const engine::Graphables& graphables() { return session->program().graphables(); }
 };
 
-// Prints why and gives nothing when the lines can't be read.
-std::optional<Drawing> loadDrawing(const GraphOptions& options);
+// Prints why and gives nothing when the lines can't be read. `lines`, when
+// given, are read instead of the options' FILE.
+std::optional<Drawing> loadDrawing(const GraphOptions& options, const std::vector<std::string>* lines = nullptr);
 
 } // namespace cli

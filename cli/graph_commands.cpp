@@ -16,6 +16,7 @@
 #include "graph/qt/png_export.h"
 #include "graph/scene/build_scene.h"
 #include "graph/style/series_slots.h"
+#include "graph/templates/graph_templates.h"
 
 #include <iostream>
 #include <memory>
@@ -48,8 +49,19 @@ int runScene(const Args& args) {
 
 int runExport(const Args& args) {
     std::string error;
-    auto options = parseGraphOptions(args, {"--format", "--out"}, {}, error);
+    auto options = parseGraphOptions(args, {"--format", "--out", "--template"}, {}, error);
     if (!options) return usageError(error);
+    std::optional<std::vector<std::string>> templateLines;
+    if (auto id = extraOption(*options, "--template")) {
+        const auto* t = graph::findGraphTemplate(*id);
+        if (!t) return usageError("there is no template " + *id + " (mathloom-cli templates lists them)");
+        if (options->file) return usageError("give FILE or --template, not both");
+        templateLines = t->lines;
+        options->scene.style = graph::FigureStyle::Exam;
+        options->scene.axes = t->axes;
+        // The window fits a template's range with the same margin.
+        if (!options->range) options->view = graph::fitRange(options->view, t->range, 0.92);
+    }
     auto format = extraOption(*options, "--format");
     auto out = extraOption(*options, "--out");
     if (!format || (*format != "svg" && *format != "png" && *format != "pdf" && *format != "tikz"))
@@ -57,7 +69,7 @@ int runExport(const Args& args) {
     if (!out) return usageError("export needs --out FILE (or - for standard output)");
     // Before the algebra host, which would otherwise make a plain application.
     bool canDraw = *format != "png" || graph::prepareDrawing();
-    auto drawing = loadDrawing(*options);
+    auto drawing = loadDrawing(*options, templateLines ? &*templateLines : nullptr);
     if (!drawing) return 1;
     drawing->scene.sampleStep = 0.5; // exports sample at half pixels
     drawing->scene.sampleBeyond = graph::kSampleBeyond;

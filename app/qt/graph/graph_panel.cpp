@@ -3,6 +3,9 @@
 #include "app/qt/graph/crossing_buttons.h"
 #include "app/qt/graph/empty_graph_card.h"
 #include "app/qt/graph/explain_sheet.h"
+#include "app/qt/graph/export_menu.h"
+#include "app/qt/graph/figure_export.h"
+#include "app/qt/graph/template_menu.h"
 #include "app/qt/graph/graph_options_menu.h"
 #include "app/qt/graph/graph_settings_dialog.h"
 #include "app/qt/graph/guide_buttons.h"
@@ -18,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 
@@ -44,13 +48,17 @@ GraphPanel::GraphPanel(const engine::LineProgram& program, QWidget* parent)
       m_optionsButton(new QToolButton(m_optionsFrame)), m_options(new GraphOptionsMenu(this)),
       m_info(new InfoPanel(this)), m_empty(new EmptyGraphCard(this)), m_readout(new QLabel(this)),
       m_tip(new QLabel(this)), m_crossings(new CrossingButtons(this)), m_guides(new GuideButtons(this)),
-      m_settings(new GraphSettingsDialog(this)), m_settle(new QTimer(this)),
+      m_settings(new GraphSettingsDialog(this)), m_export(new ExportMenu(m_optionsFrame)),
+      m_templates(new TemplateMenu(m_optionsFrame)),
+      m_exporter(new FigureExport(m_view, [this] { return m_dark; }, this)), m_settle(new QTimer(this)),
       m_ring(new PlaneFocusRing(m_view, this)) {
     installPlaneAccessibility();
     m_optionsFrame->setObjectName(QStringLiteral("ZoomBar"));
     m_optionsFrame->setAttribute(Qt::WA_StyledBackground);
     auto* optionsRow = new QHBoxLayout(m_optionsFrame);
     optionsRow->setContentsMargins(3, 3, 3, 3);
+    optionsRow->addWidget(m_templates);
+    optionsRow->addWidget(m_export);
     optionsRow->addWidget(m_optionsButton);
     m_optionsButton->setAutoRaise(true);
     m_optionsButton->setCheckable(true);
@@ -81,6 +89,7 @@ GraphPanel::GraphPanel(const engine::LineProgram& program, QWidget* parent)
     connect(m_zoom, &ZoomBar::fit, this, [this] { m_view->fitToGraph(); });
     connect(m_optionsButton, &QToolButton::clicked, this, &GraphPanel::toggleOptions);
     connect(m_options, &GraphOptionsMenu::figureChanged, this, &GraphPanel::changeFigure);
+    connectFigureMenus();
     connect(m_options, &GraphOptionsMenu::settingsRequested, this, &GraphPanel::openSettings);
     connect(m_options, &GraphOptionsMenu::closeRequested, this, [this] {
         if (m_options->isVisible()) toggleOptions();
@@ -167,6 +176,8 @@ void GraphPanel::setTexts(const Catalogue& texts) {
     m_empty->setTexts(texts);
     m_crossings->setTexts(texts);
     m_guides->setTexts(texts);
+    m_export->setTexts(texts);
+    m_templates->setTexts(texts, &texts == &catalogue(CatalogueId::Main, Language::Ko) ? Language::Ko : Language::En);
     m_optionsButton->setAccessibleName(q(texts.text("graphOptions")));
     m_optionsButton->setToolTip(m_optionsButton->accessibleName());
     updateAccessibleTexts();
@@ -389,9 +400,53 @@ void GraphPanel::placeOverlays() {
     if (m_settings->isOpen()) m_settings->raise();
 }
 
+void GraphPanel::connectFigureMenus() {
+    connect(m_export, &ExportMenu::exportChosen, m_exporter, &FigureExport::exportAs);
+    connect(m_export, &ExportMenu::copyChosen, m_exporter, &FigureExport::copy);
+    // The plane's own shortcut: Ctrl+C belongs to the lines and fields.
+    auto* copyKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), m_view);
+    copyKey->setContext(Qt::WidgetShortcut);
+    connect(copyKey, &QShortcut::activated, m_exporter, &FigureExport::copy);
+    connect(m_templates, &TemplateMenu::templateChosen, this, &GraphPanel::templateChosen);
+    connect(m_exporter, &FigureExport::busyChanged, this, [this](bool busy) { m_export->setEnabled(!busy); });
+    auto notice = [this](const char* key) {
+        if (m_texts) emit noticeRequested(q(m_texts->text(key)));
+    };
+    connect(m_exporter, &FigureExport::drawingFailed, this, [notice] { notice("figureNotDrawn"); });
+    connect(m_exporter, &FigureExport::saved, this, [notice](SaveResult result) {
+        if (result == SaveResult::Failed) notice("figureNotSaved");
+    });
+    connect(m_exporter, &FigureExport::copied, this, [notice](CopyResult result) {
+        notice(result == CopyResult::Vector  ? "figureCopied"
+               : result == CopyResult::Image ? "figureCopiedAsImage"
+                                             : "figureCopyFailed");
+    });
+}
+
+void GraphPanel::showRange(const graph::Range& range) {
+    m_pendingRange = range;
+    applyPendingRange();
+}
+
+void GraphPanel::applyPendingRange() {
+    if (!m_pendingRange || !isVisible() || width() <= 0 || height() <= 0) return;
+    // The view's own size may not have arrived yet while the panel is hidden.
+    graph::Viewport view = m_view->viewport();
+    view.width = width();
+    view.height = height();
+    m_view->setViewport(graph::fitRange(view, *m_pendingRange, 0.92));
+    m_pendingRange.reset();
+}
+
+void GraphPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyPendingRange();
+}
+
 void GraphPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_view->setGeometry(rect());
+    applyPendingRange();
     updateCrossings();
     if (isExam()) m_settle->start();
     placeOverlays();

@@ -8,6 +8,7 @@
 #include "app/qt/graph/info_panel.h"
 #include "app/state/figure_record.h"
 #include "app/text/catalogue.h"
+#include "graph/viewport/viewport.h"
 
 #include <QString>
 #include <QWidget>
@@ -32,6 +33,9 @@ namespace app {
 class CrossingButtons;
 class EmptyGraphCard;
 class PlaneFocusRing;
+class ExportMenu;
+class FigureExport;
+class TemplateMenu;
 class GraphOptionsMenu;
 class GraphSettingsDialog;
 class GuideButtons;
@@ -68,6 +72,12 @@ public:
     ZoomBar* zoomBar() const { return m_zoom; }
     QToolButton* optionsButton() const { return m_optionsButton; }
     GraphOptionsMenu* optionsMenu() const { return m_options; }
+    ExportMenu* exportMenu() const { return m_export; }
+    TemplateMenu* templateMenu() const { return m_templates; }
+    FigureExport* figureExport() const { return m_exporter; }
+    // Shows the range with the template margin, now or once the panel has
+    // its size.
+    void showRange(const graph::Range& range);
     GraphSettingsDialog* settingsDialog() const { return m_settings; }
     InfoPanel* infoPanel() const { return m_info; }
     CrossingButtons* crossingButtons() const { return m_crossings; }
@@ -85,15 +95,20 @@ signals:
     void addPointRequested(double x, double y);
     void insertLineRequested(const QString& line);
     void animatedSliderChosen(const QString& name);
+    void templateChosen(const QString& id);
+    void noticeRequested(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool isExam() const;
     void changeFigure(const FigureRecord& figure);
     void toggleOptions();
+    void connectFigureMenus(); // Export, Templates and the copy shortcut
+    void applyPendingRange();
     void openSettings();
     void updateHover();
     void updateInterest();
@@ -123,6 +138,10 @@ private:
     CrossingButtons* m_crossings;
     GuideButtons* m_guides;
     GraphSettingsDialog* m_settings;
+    ExportMenu* m_export;
+    TemplateMenu* m_templates;
+    FigureExport* m_exporter;
+    std::optional<graph::Range> m_pendingRange; // until the panel has a size
     QTimer* m_settle; // guide buttons wait until the view stops moving
     PlaneFocusRing* m_ring;
 };

@@ -93,6 +93,8 @@ QString panelStyleSheet(bool dark) {
 #GraphCard QToolButton, #GraphCard QPushButton { min-height: 28px; font-size: 13px; }
 #ZoomBar { background: @paper; border: 1px solid @rule; border-radius: 10px; }
 #ZoomBar QToolButton { min-height: 32px; min-width: 32px; max-width: 32px; padding: 0; border-radius: 8px; }
+#ZoomBar QToolButton#ExportMenu, #ZoomBar QToolButton#TemplateMenu { max-width: 240px; padding: 0 8px; font-size: 13px; }
+#ZoomBar QToolButton#ExportMenu::menu-indicator, #ZoomBar QToolButton#TemplateMenu::menu-indicator { image: none; width: 0; }
 #ToolHint { background: @paper; color: @ink2; border: 1px solid @rule; border-radius: 8px; padding: 6px 10px; font-size: 13px; }
 #Readout { background: @paper; color: @ink2; border: 1px solid @rule; border-radius: 6px; padding: 2px 8px;
   font-family: "IBM Plex Mono"; font-size: 12px; }

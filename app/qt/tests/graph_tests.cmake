@@ -1,1 +1,1 @@
-target_sources(app_qt_tests PRIVATE graph_panel_test.cpp explain_sheet_test.cpp)
+target_sources(app_qt_tests PRIVATE graph_panel_test.cpp explain_sheet_test.cpp figure_export_test.cpp)

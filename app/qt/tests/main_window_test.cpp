@@ -3,6 +3,7 @@
 // list, the layout by size, and nothing lost on close or on a kill.
 #include "app/qt/common/segmented_control.h"
 #include "app/qt/graph/graph_panel.h"
+#include "app/qt/graph/template_menu.h"
 #include "app/qt/graph/zoom_bar.h"
 #include "app/qt/side/history_tab.h"
 #include "app/qt/side/line_row.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -238,6 +240,29 @@ TEST_F(MainWindowTest, RestoreOfferBringsBackTheKeptLines) {
     window->offerRestore({}, "Opened a template.");
     EXPECT_EQ(bar->shownText(), "Opened a template.");
     EXPECT_FALSE(bar->restoreButton()->isVisible());
+}
+
+TEST_F(MainWindowTest, ATemplateReplacesTheLinesOnTheExamFigureAndOffersThemBack) {
+    auto window = makeWindow();
+    window->resize(1200, 800);
+    window->list()->setText(window->list()->lines()[0].id, "y = 5");
+    ASSERT_NE(window->graphPanel(), nullptr);
+    QMenu* menu = window->graphPanel()->templateMenu()->menu();
+    menu->actions().back()->trigger(); // "Triangle in a circle"
+    QApplication::processEvents();
+    const auto& lines = window->list()->lines();
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines.front().source, "let r = 3");
+    EXPECT_EQ(lines.back().source, "let O = (0, 0)");
+    EXPECT_EQ(window->workspace().figure().style, FigureStyleChoice::Exam);
+    EXPECT_FALSE(window->workspace().figure().axes);
+    NoticeBar* bar = window->noticeBar();
+    EXPECT_EQ(bar->shownText(),
+              "Started from the Triangle in a circle template. Change its numbers with the sliders.");
+    ASSERT_TRUE(bar->restoreButton()->isVisible());
+    bar->restoreButton()->click();
+    ASSERT_EQ(window->list()->lines().size(), 1u);
+    EXPECT_EQ(window->list()->lines()[0].source, "y = 5");
 }
 
 TEST_F(MainWindowTest, SettingsDialogAppliesAtOnceAndClosesByEscapeOrOutsideClick) {

@@ -23,6 +23,7 @@
 #include "graph/scene/scene_options.h"
 #include "graph/scene/shown_complex.h"
 #include "graph/sliders/slider.h"
+#include "graph/templates/graph_templates.h"
 #include "graph/style/colour.h"
 #include "graph/viewport/viewport.h"
 
@@ -200,6 +201,9 @@ void MainWindow::buildWorkspace() {
     connect(m_graphPanel, &GraphPanel::insertLineRequested, this,
             [this](const QString& line) { list()->append(line.toStdString()); });
     connect(m_graph, &graph::GraphView::selectionChanged, this, &MainWindow::updateGraphPanel);
+    connect(m_graphPanel, &GraphPanel::templateChosen, this, &MainWindow::useTemplate);
+    connect(m_graphPanel, &GraphPanel::noticeRequested, this,
+            [this](const QString& text) { showNotice(Notice{text.toStdString(), {}, {}}); });
     updateGraphOptions();
 
     m_layout.reset();
@@ -369,6 +373,26 @@ void MainWindow::updateGraphPanel() {
         }
     m_graphPanel->setLineInfo(info);
     m_graphPanel->infoPanel()->explainSheet()->setFunction(explained);
+}
+
+void MainWindow::useTemplate(const QString& id) {
+    const graph::GraphTemplate* t = graph::findGraphTemplate(id.toStdString());
+    if (!t || !list() || !m_graphPanel) return;
+    std::vector<LineRecord> kept;
+    for (const auto& line : list()->lines())
+        if (line.source.find_first_not_of(" \t") != std::string::npos) kept.push_back(line);
+    const std::string name = t->name.in(m_workspace.language() == Language::Ko ? "ko" : "en");
+    offerRestore(std::move(kept), QString::fromStdString(m_texts.main->fill("templateStarted", {{"name", name}})));
+    std::vector<LineRecord> lines;
+    for (const auto& source : t->lines)
+        lines.push_back(LineRecord{{}, source, {}, {}, {}, {}, {}});
+    list()->replaceAll(std::move(lines));
+    FigureRecord figure = m_workspace.figure();
+    figure.style = FigureStyleChoice::Exam;
+    figure.axes = t->axes;
+    setFigure(figure);
+    m_graphPanel->showRange(t->range);
+    if (m_side) m_side->setTab(SideTab::Lines);
 }
 
 void MainWindow::setFigure(const FigureRecord& figure) {

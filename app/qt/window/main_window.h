@@ -84,6 +84,9 @@ public:
     void showNotice(const Notice& notice);
     // Lines a shared worksheet or template replaced, offered back.
     void offerRestore(std::vector<LineRecord> kept, const QString& message = {});
+    // Replaces the lines with a template's (the old ones offered back), on
+    // the exam figure at the template's range.
+    void useTemplate(const QString& id);
     void openSettings();
     void flushState(); // writes what is pending at once
 
