@@ -103,7 +103,6 @@ std::vector<std::int64_t> fromRoots(std::int64_t lead, const std::vector<std::in
 }
 
 std::string paren(const std::string& s) { return "(" + s + ")"; }
-std::string num(std::int64_t v) { return v < 0 ? paren(std::to_string(v)) : std::to_string(v); }
 // a·x written without the 1: x, -x, 3x
 std::string timesX(std::int64_t a) { return a == 1 ? "x" : a == -1 ? "-x" : std::to_string(a) + "x"; }
 

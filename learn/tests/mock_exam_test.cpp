@@ -22,16 +22,17 @@ TEST(MockExam, FullExamsHaveAHundredPointsAndFittingChoices) {
                 if (exam.size() == 30 && choice) {
                     ASSERT_EQ(e.choices.size(), 5u);
                     EXPECT_NE(std::find(e.choices.begin(), e.choices.end(), *e.value), e.choices.end());
-                    if (*e.value >= 1)
-                        for (double c : e.choices)
-                            EXPECT_GE(c, 1) << e.templateKey;
+                    if (*e.value >= 1) {
+                        for (double c : e.choices) EXPECT_GE(c, 1) << e.templateKey;
+                    }
                 } else if (exam.size() == 30) {
                     EXPECT_TRUE(e.choices.empty());
                     EXPECT_TRUE(isShortAnswerValue(*e.value)) << e.templateKey << " " << *e.value;
                 }
             }
-            if (exam.size() == 30)
+            if (exam.size() == 30) {
                 EXPECT_EQ(total, 100);
+            }
         }
 }
 
