@@ -76,8 +76,7 @@ cas::AlgebraHost& warmHost() {
         auto h = std::make_unique<cas::AlgebraHost>();
         h->runAndWait(kRequests[0].op, kRequests[0].sources, false);
         std::this_thread::sleep_for(std::chrono::seconds(10));
-        for (const Request& r : kRequests)
-            h->runAndWait(r.op, r.sources, false);
+        for (const Request& r : kRequests) h->runAndWait(r.op, r.sources, false);
         return h;
     }();
     return *host;
@@ -87,8 +86,7 @@ void BM_WarmRoundTrip(benchmark::State& state) {
     const Request& r = kRequests[state.range(0)];
     state.SetLabel(std::string(r.op) + " " + r.sources[0]);
     cas::AlgebraHost& host = warmHost();
-    for (auto _ : state)
-        checked(state, host.runAndWait(r.op, r.sources, false));
+    for (auto _ : state) checked(state, host.runAndWait(r.op, r.sources, false));
 }
 BENCHMARK(BM_WarmRoundTrip)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

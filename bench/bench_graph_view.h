@@ -19,8 +19,7 @@
 struct BenchGraphView {
     BenchGraphView(const std::vector<std::string>& lines, QSize size) {
         ensureBenchApplication();
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            program.set("L" + std::to_string(i + 1), lines[i]);
+        for (std::size_t i = 0; i < lines.size(); ++i) program.set("L" + std::to_string(i + 1), lines[i]);
         view = std::make_unique<graph::GraphView>(program, resources);
         view->resize(size);
         graph::SceneOptions options;

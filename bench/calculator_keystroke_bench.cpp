@@ -77,8 +77,7 @@ void BM_CalculatorToolKeystrokeToLiveResult(benchmark::State& state) {
     tool.show();
     input::MathField* field = tool.field();
     field->setFocus();
-    for (char c : std::string("a3*2+"))
-        sendKey(field, 0, QString(QLatin1Char(c)));
+    for (char c : std::string("a3*2+")) sendKey(field, 0, QString(QLatin1Char(c)));
     QApplication::processEvents();
     bool typed = false;
     for (auto _ : state) {

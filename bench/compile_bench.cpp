@@ -20,12 +20,8 @@ using namespace engine;
 
 constexpr int kPoints = 1000;
 
-double f(double x) {
-    return x * x - 1;
-}
-double g(double x) {
-    return std::sin(x) + f(x) / 2;
-}
+double f(double x) { return x * x - 1; }
+double g(double x) { return std::sin(x) + f(x) / 2; }
 
 struct Formula {
     const char* text;
@@ -86,8 +82,7 @@ CompileContext context() {
 const std::vector<double>& points() {
     static const std::vector<double> xs = [] {
         std::vector<double> v;
-        for (int j = 0; j < kPoints; ++j)
-            v.push_back(-5 + 10.0 * j / (kPoints - 1));
+        for (int j = 0; j < kPoints; ++j) v.push_back(-5 + 10.0 * j / (kPoints - 1));
         return v;
     }();
     return xs;
@@ -103,8 +98,7 @@ void BM_Native(benchmark::State& state) {
     const Formula& formula = kFormulas[state.range(0)];
     state.SetLabel(formula.text);
     for (auto _ : state)
-        for (double x : points())
-            benchmark::DoNotOptimize(formula.native(x));
+        for (double x : points()) benchmark::DoNotOptimize(formula.native(x));
     perEvaluation(state, kPoints);
 }
 BENCHMARK(BM_Native)->DenseRange(0, kFormulaCount - 1);
@@ -114,8 +108,7 @@ void BM_Compiled(benchmark::State& state) {
     state.SetLabel(formula.text);
     CompiledFunction fn = compileReal(parseExpression(formula.text), context());
     for (auto _ : state)
-        for (double x : points())
-            benchmark::DoNotOptimize(fn(x));
+        for (double x : points()) benchmark::DoNotOptimize(fn(x));
     perEvaluation(state, kPoints);
 }
 BENCHMARK(BM_Compiled)->DenseRange(0, kFormulaCount - 1);
@@ -152,12 +145,10 @@ BENCHMARK(BM_Evaluate)->DenseRange(0, kFormulaCount - 1);
 
 void BM_CompileReal(benchmark::State& state) {
     std::vector<NodePtr> trees;
-    for (const auto& formula : kFormulas)
-        trees.push_back(parseExpression(formula.text));
+    for (const auto& formula : kFormulas) trees.push_back(parseExpression(formula.text));
     CompileContext c = context();
     for (auto _ : state)
-        for (const auto& tree : trees)
-            benchmark::DoNotOptimize(compileReal(tree, c));
+        for (const auto& tree : trees) benchmark::DoNotOptimize(compileReal(tree, c));
     state.SetItemsProcessed(state.iterations() * kFormulaCount);
 }
 BENCHMARK(BM_CompileReal);
@@ -170,11 +161,9 @@ void BM_CompiledComplex(benchmark::State& state) {
     CompiledComplexFunction fn = compileComplex(parseExpression(text), ComplexCompileContext{});
     std::vector<Complex> zs;
     for (int j = 0; j < 32; ++j)
-        for (int k = 0; k < 32; ++k)
-            zs.emplace_back(-2 + 4.0 * j / 31, -2 + 4.0 * k / 31);
+        for (int k = 0; k < 32; ++k) zs.emplace_back(-2 + 4.0 * j / 31, -2 + 4.0 * k / 31);
     for (auto _ : state)
-        for (Complex z : zs)
-            benchmark::DoNotOptimize(fn(z));
+        for (Complex z : zs) benchmark::DoNotOptimize(fn(z));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(zs.size()));
     perEvaluation(state, static_cast<int>(zs.size()));
 }
@@ -186,8 +175,7 @@ void BM_CompiledComplexSample(benchmark::State& state) {
     CompiledComplexFunction fn = compileComplex(parseExpression(text), ComplexCompileContext{});
     std::vector<Complex> zs;
     for (int j = 0; j < 32; ++j)
-        for (int k = 0; k < 32; ++k)
-            zs.emplace_back(-2 + 4.0 * j / 31, -2 + 4.0 * k / 31);
+        for (int k = 0; k < 32; ++k) zs.emplace_back(-2 + 4.0 * j / 31, -2 + 4.0 * k / 31);
     std::vector<Complex> out(zs.size());
     for (auto _ : state) {
         fn.sample(zs, out);
@@ -207,10 +195,8 @@ const char* const kPlaneFormulas[] = {"x^2 + y^2 - 9 - sin(3x) sin(3y)", "sin(x 
 struct PlaneGrid {
     std::vector<double> xs, ys, out;
     PlaneGrid() {
-        for (int i = 0; i < 320; ++i)
-            xs.push_back(-8 + 16.0 * i / 319);
-        for (int j = 0; j < 205; ++j)
-            ys.push_back(5 - 10.0 * j / 204);
+        for (int i = 0; i < 320; ++i) xs.push_back(-8 + 16.0 * i / 319);
+        for (int j = 0; j < 205; ++j) ys.push_back(5 - 10.0 * j / 204);
         out.resize(xs.size() * ys.size());
     }
 };

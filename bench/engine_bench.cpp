@@ -42,16 +42,14 @@ const std::vector<std::string> kExpressions = {
 
 void BM_Tokenize(benchmark::State& state) {
     for (auto _ : state)
-        for (const auto& line : kLines)
-            benchmark::DoNotOptimize(tokenize(line));
+        for (const auto& line : kLines) benchmark::DoNotOptimize(tokenize(line));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kLines.size()));
 }
 BENCHMARK(BM_Tokenize);
 
 void BM_ParseStatement(benchmark::State& state) {
     for (auto _ : state)
-        for (const auto& line : kLines)
-            benchmark::DoNotOptimize(parseStatement(line));
+        for (const auto& line : kLines) benchmark::DoNotOptimize(parseStatement(line));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kLines.size()));
 }
 BENCHMARK(BM_ParseStatement);
@@ -70,11 +68,9 @@ void BM_EvaluateParsed(benchmark::State& state) {
     EmptyEnvironment env;
     EngineSettings settings;
     std::vector<NodePtr> trees;
-    for (const auto& line : kExpressions)
-        trees.push_back(parseExpression(line));
+    for (const auto& line : kExpressions) trees.push_back(parseExpression(line));
     for (auto _ : state)
-        for (const auto& tree : trees)
-            benchmark::DoNotOptimize(evaluate(tree, env, settings));
+        for (const auto& tree : trees) benchmark::DoNotOptimize(evaluate(tree, env, settings));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(trees.size()));
 }
 BENCHMARK(BM_EvaluateParsed);

@@ -57,10 +57,13 @@ double peakMegabytes() {
 // The part the panel does on the interface thread before drawing moves off it.
 void BM_ExportScene(benchmark::State& state) {
     BenchGraphView plane(panWorksheet(), QSize(1280, 820));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(exportScene(plane));
+    for (auto _ : state) benchmark::DoNotOptimize(exportScene(plane));
 }
-BENCHMARK(BM_ExportScene)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExportScene)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_PngAt3x(benchmark::State& state) {
     BenchGraphView plane(panWorksheet(), QSize(1280, 820));
@@ -73,7 +76,11 @@ void BM_PngAt3x(benchmark::State& state) {
     }
     state.counters["peak_mb"] = peakMegabytes();
 }
-BENCHMARK(BM_PngAt3x)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PngAt3x)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_RasterPdfAt4x(benchmark::State& state) {
     BenchGraphView plane(panWorksheet(), QSize(1280, 820));
@@ -92,6 +99,10 @@ void BM_RasterPdfAt4x(benchmark::State& state) {
     }
     state.counters["peak_mb"] = peakMegabytes();
 }
-BENCHMARK(BM_RasterPdfAt4x)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RasterPdfAt4x)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -75,7 +75,8 @@ void BM_DragFrame200Dependants(benchmark::State& state) {
         p.x = at.x;
         p.y = at.y;
         doc.setObjects(std::move(next), true);
-        SnapResult snap = snapPointer({doc.objects(), doc.shapes(), doc.crossings(), map, moving}, pointer, {});
+        SnapResult snap =
+            snapPointer({doc.objects(), doc.shapes(), doc.crossings(), map, moving}, pointer, {});
         Decorations d = decorate(doc.objects(), doc.shapes(), doc.record().defaults);
         DisplayList list{map.width, map.height, std::nullopt, draw(doc.objects(), doc.shapes(), d, options)};
         target.fill(Qt::white);

@@ -64,10 +64,8 @@ std::vector<std::string> worksheet() {
 // calculations around them as a class worksheet has.
 std::vector<std::string> sliderWorksheet() {
     std::vector<std::string> lines = {"a = 1"};
-    for (int k = -3; k <= 3; ++k)
-        lines.push_back("y = a sin(x) + " + std::to_string(k));
-    for (int k = 0; k < 4; ++k)
-        lines.push_back("y = a x^2 - " + std::to_string(k + 1));
+    for (int k = -3; k <= 3; ++k) lines.push_back("y = a sin(x) + " + std::to_string(k));
+    for (int k = 0; k < 4; ++k) lines.push_back("y = a x^2 - " + std::to_string(k + 1));
     lines.insert(lines.end(), {
                                   "y = x^3/10 + a",
                                   "y = a/x",
@@ -84,8 +82,7 @@ std::vector<std::string> sliderWorksheet() {
                               });
     for (int i = 0; lines.size() < 40; ++i)
         lines.push_back("b_" + std::to_string(i) + " = a * " + std::to_string(i + 2));
-    for (int i = 0; lines.size() < 50; ++i)
-        lines.push_back(std::to_string(i + 3) + " * 7 - 2");
+    for (int i = 0; lines.size() < 50; ++i) lines.push_back(std::to_string(i + 3) + " * 7 - 2");
     return lines;
 }
 
@@ -225,13 +222,9 @@ void panStep(benchmark::State& state, bool selected) {
         plane.view->setViewport(graph::panBy(plane.view->viewport(), dx, dx * 0.6));
     });
 }
-void BM_PanStep(benchmark::State& state) {
-    panStep(state, false);
-}
+void BM_PanStep(benchmark::State& state) { panStep(state, false); }
 BENCHMARK(BM_PanStep)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
-void BM_PanStepWithSelection(benchmark::State& state) {
-    panStep(state, true);
-}
+void BM_PanStepWithSelection(benchmark::State& state) { panStep(state, true); }
 BENCHMARK(BM_PanStepWithSelection)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A pan step as the pool draws it during a drag: the scene for the new view
@@ -398,12 +391,8 @@ void BM_PaintPart(benchmark::State& state) {
         part.gridMinor = full.gridMinor;
         part.gridMajor = full.gridMajor;
         break;
-    case 1:
-        part.fills = full.fills;
-        break;
-    case 2:
-        part.curves = full.curves;
-        break;
+    case 1: part.fills = full.fills; break;
+    case 2: part.curves = full.curves; break;
     default:
         part.axes = full.axes;
         part.ticks = full.ticks;
@@ -420,10 +409,8 @@ void BM_PaintPart(benchmark::State& state) {
         QThreadPool::globalInstance()->start([&] {
             {
                 QPainter painter(&plane.image);
-                if (state.range(0) == 0)
-                    graph::drawSceneBase(painter, part, theme, {}, helpers);
-                else
-                    graph::drawSceneContent(painter, part, theme, helpers);
+                if (state.range(0) == 0) graph::drawSceneBase(painter, part, theme, {}, helpers);
+                else graph::drawSceneContent(painter, part, theme, helpers);
             } // the painter ends before the image is handed back
             done.release();
         });

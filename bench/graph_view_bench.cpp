@@ -50,8 +50,7 @@ std::vector<std::string> worksheet() {
                         std::to_string((i % 4) - 2) + ")");
     for (int i = 0; i < 10; ++i)
         lines.push_back("y = " + std::to_string(i + 1) + "/10 x + " + std::to_string(i % 3));
-    while (lines.size() < 50)
-        lines.push_back("f(" + std::to_string(lines.size()) + ")");
+    while (lines.size() < 50) lines.push_back("f(" + std::to_string(lines.size()) + ")");
     return lines;
 }
 

@@ -91,8 +91,7 @@ graph::CurveRecord contour(const std::string& id, const engine::CompiledFunction
 
 void BM_PointsOfInterestOfOneCurveAmongEight(benchmark::State& state) {
     engine::Graphables gs;
-    for (int k = 0; k < 8; ++k)
-        gs.push_back(curve("c" + std::to_string(k), kFormulas[k]));
+    for (int k = 0; k < 8; ++k) gs.push_back(curve("c" + std::to_string(k), kFormulas[k]));
     std::size_t found = 0;
     for (auto _ : state) {
         auto points = graph::findPointsOfInterest(gs, kView, "c1");
@@ -147,8 +146,7 @@ BENCHMARK(BM_CrossingsOfSixteenLines)->Unit(benchmark::kMillisecond);
 // total limit: every one of the 120 pairs is searched.
 void BM_CrossingsOfSixteenLinesAllPairs(benchmark::State& state) {
     std::vector<std::string> formulas;
-    for (int k = 0; k < 14; ++k)
-        formulas.push_back(std::to_string(k * 0.7 - 4.5) + " + 0.2 sin(x)");
+    for (int k = 0; k < 14; ++k) formulas.push_back(std::to_string(k * 0.7 - 4.5) + " + 0.2 sin(x)");
     timeCrossings(state, CrossingScene(formulas), std::nullopt);
 }
 BENCHMARK(BM_CrossingsOfSixteenLinesAllPairs)->Unit(benchmark::kMillisecond);

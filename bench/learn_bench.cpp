@@ -14,15 +14,15 @@ void BM_MockExam(benchmark::State& state) {
     std::uint32_t seed = 0;
     for (auto _ : state) {
         learn::SeededRandom r(seed++);
-        benchmark::DoNotOptimize(learn::mockExam(state.range(0) ? "stats" : "calc2", [&] { return r.fraction(); }));
+        benchmark::DoNotOptimize(
+            learn::mockExam(state.range(0) ? "stats" : "calc2", [&] { return r.fraction(); }));
     }
 }
 BENCHMARK(BM_MockExam)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void checkTemplate(benchmark::State& state, const char* key) {
     learn::Exercise e = learn::makeExercise(key, 11);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(learn::checkAnswer(e, e.answer));
+    for (auto _ : state) benchmark::DoNotOptimize(learn::checkAnswer(e, e.answer));
 }
 
 void BM_CheckExamNumber(benchmark::State& state) { checkTemplate(state, "exam-dice"); }

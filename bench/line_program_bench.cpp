@@ -15,18 +15,12 @@ using namespace engine;
 std::string lineFor(int k) {
     auto n = [](int j) { return std::to_string(j < 0 ? 0 : j); };
     switch (k % 6) {
-    case 0:
-        return "let a" + n(k) + " = " + n(k % 11) + "/7 + a" + n(k - 6);
-    case 1:
-        return "let f" + n(k) + "(x) = x^2 + a" + n(k - 1) + " x";
-    case 2:
-        return "y = {x < a" + n(k - 2) + ": f" + n(k - 1) + "(x), -x}";
-    case 3:
-        return "let P" + n(k) + " = (a" + n(k - 3) + ", f" + n(k - 2) + "(a" + n(k - 3) + "))";
-    case 4:
-        return "y = f" + n(k - 3) + "(x) + sin(x)";
-    default:
-        return "seq(m^2 + a" + n(k - 5) + ", m, 1, 20)";
+    case 0: return "let a" + n(k) + " = " + n(k % 11) + "/7 + a" + n(k - 6);
+    case 1: return "let f" + n(k) + "(x) = x^2 + a" + n(k - 1) + " x";
+    case 2: return "y = {x < a" + n(k - 2) + ": f" + n(k - 1) + "(x), -x}";
+    case 3: return "let P" + n(k) + " = (a" + n(k - 3) + ", f" + n(k - 2) + "(a" + n(k - 3) + "))";
+    case 4: return "y = f" + n(k - 3) + "(x) + sin(x)";
+    default: return "seq(m^2 + a" + n(k - 5) + ", m, 1, 20)";
     }
 }
 
@@ -50,8 +44,9 @@ void BM_EditNearEnd(benchmark::State& state) {
     int k = (lines - 8) / 6 * 6; // a value in the chain; the lines after it depend on it
     int tick = 0;
     for (auto _ : state)
-        program.set("L" + std::to_string(k),
-                    "let a" + std::to_string(k) + " = " + std::to_string(++tick % 10) + "/7 + a" + std::to_string(k - 6));
+        program.set("L" + std::to_string(k), "let a" + std::to_string(k) + " = " +
+                                                 std::to_string(++tick % 10) + "/7 + a" +
+                                                 std::to_string(k - 6));
 }
 BENCHMARK(BM_EditNearEnd)->Apply(sizes);
 
@@ -72,8 +67,9 @@ void BM_EditNearEndWithGraphables(benchmark::State& state) {
     int k = (lines - 8) / 6 * 6;
     int tick = 0;
     for (auto _ : state) {
-        program.set("L" + std::to_string(k),
-                    "let a" + std::to_string(k) + " = " + std::to_string(++tick % 10) + "/7 + a" + std::to_string(k - 6));
+        program.set("L" + std::to_string(k), "let a" + std::to_string(k) + " = " +
+                                                 std::to_string(++tick % 10) + "/7 + a" +
+                                                 std::to_string(k - 6));
         benchmark::DoNotOptimize(program.graphables().size());
     }
 }

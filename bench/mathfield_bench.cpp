@@ -38,7 +38,8 @@ BENCHMARK(BM_ParseAndWriteLongLine);
 // fractions and calls), typed into from its end.
 std::string veryLongLineTex() {
     std::string tex;
-    for (int i = 0; i < 273; ++i) tex += "x^{2}\\:+\\:\\frac{1}{3}\\:-\\:\\operatorname{sin}\\left(2x\\right)\\:+\\:";
+    for (int i = 0; i < 273; ++i)
+        tex += "x^{2}\\:+\\:\\frac{1}{3}\\:-\\:\\operatorname{sin}\\left(2x\\right)\\:+\\:";
     return tex + "1";
 }
 

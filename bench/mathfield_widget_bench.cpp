@@ -43,10 +43,8 @@ void BM_KeystrokeModelAndLayout(benchmark::State& state) {
     model.setTex(kLongLine);
     bool typed = false;
     for (auto _ : state) {
-        if (typed)
-            model.deleteBackward();
-        else
-            model.typeText("y");
+        if (typed) model.deleteBackward();
+        else model.typeText("y");
         typed = !typed;
         layoutOnce(model);
     }
@@ -60,10 +58,8 @@ void BM_KeystrokeModelLayoutAndOutlines(benchmark::State& state) {
     model.setTex(kLongLine);
     bool typed = false;
     for (auto _ : state) {
-        if (typed)
-            model.deleteBackward();
-        else
-            model.typeText("y");
+        if (typed) model.deleteBackward();
+        else model.typeText("y");
         typed = !typed;
         const input::ScreenTex screen = input::screenTexOf(model.root());
         typeset::LayoutOptions options;
@@ -111,10 +107,8 @@ void BM_KeystrokeModelAndLayoutOnVeryLongLine(benchmark::State& state) {
     model.setTextLimit(10000); // keys are taken, as on a line stored before the limit
     bool typed = false;
     for (auto _ : state) {
-        if (typed)
-            model.deleteBackward();
-        else
-            model.typeText("+");
+        if (typed) model.deleteBackward();
+        else model.typeText("+");
         typed = !typed;
         layoutOnce(model);
     }
@@ -130,10 +124,8 @@ void BM_KeystrokeModelAndRunLayoutOnVeryLongLine(benchmark::State& state) {
     options.display = true;
     bool typed = false;
     for (auto _ : state) {
-        if (typed)
-            model.deleteBackward();
-        else
-            model.typeText("+");
+        if (typed) model.deleteBackward();
+        else model.typeText("+");
         typed = !typed;
         const input::FieldLayout::Result laid = layout.layout(model.root(), std::nullopt, options);
         const input::FieldGeometry geometry(*laid.box, laid.screen);
@@ -169,8 +161,7 @@ void BM_WidgetRepaint(benchmark::State& state) {
     field.resize(900, 80);
     field.setTex(kLongLine);
     QImage image(field.size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state)
-        field.render(&image);
+    for (auto _ : state) field.render(&image);
 }
 BENCHMARK(BM_WidgetRepaint)->Unit(benchmark::kMicrosecond);
 

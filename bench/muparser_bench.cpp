@@ -19,15 +19,12 @@ const char* const kFormulas[] = {
     "x < -1 ? -x : (x < 1 ? x^2 : 2*x - 1)",
 };
 
-double floorOf(double x) {
-    return std::floor(x);
-}
+double floorOf(double x) { return std::floor(x); }
 
 const std::vector<double>& points() {
     static const std::vector<double> xs = [] {
         std::vector<double> out;
-        for (int k = 0; k < 1000; ++k)
-            out.push_back(-10 + 20.0 * k / 999);
+        for (int k = 0; k < 1000; ++k) out.push_back(-10 + 20.0 * k / 999);
         return out;
     }();
     return xs;

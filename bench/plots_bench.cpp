@@ -105,11 +105,9 @@ void BM_ComplexSampleOneThread(benchmark::State& state) {
     auto fn = engine::compileComplex(engine::parseExpression("(z^3 - 1)/(z^2 + i)"),
                                      engine::ComplexCompileContext{});
     std::vector<engine::Complex> zs(640), out(640);
-    for (int i = 0; i < 640; ++i)
-        zs[i] = {(i - 320) * 0.05, 0.3};
+    for (int i = 0; i < 640; ++i) zs[i] = {(i - 320) * 0.05, 0.3};
     for (auto _ : state) {
-        for (int row = 0; row < 410; ++row)
-            fn.sample(zs, out);
+        for (int row = 0; row < 410; ++row) fn.sample(zs, out);
         benchmark::DoNotOptimize(out.data());
     }
 }
@@ -117,13 +115,11 @@ BENCHMARK(BM_ComplexSampleOneThread)->Unit(benchmark::kMillisecond);
 
 void BM_ComplexColorOneThread(benchmark::State& state) {
     std::vector<engine::Complex> zs(640);
-    for (int i = 0; i < 640; ++i)
-        zs[i] = {(i - 320) * 0.05, 0.3 + i * 0.01};
+    for (int i = 0; i < 640; ++i) zs[i] = {(i - 320) * 0.05, 0.3 + i * 0.01};
     for (auto _ : state) {
         unsigned sum = 0;
         for (int row = 0; row < 410; ++row)
-            for (const auto& z : zs)
-                sum += graph::complexColor(z).g;
+            for (const auto& z : zs) sum += graph::complexColor(z).g;
         benchmark::DoNotOptimize(sum);
     }
 }

@@ -110,19 +110,13 @@ void implicitScene(benchmark::State& state, const std::string& formula, RelOp op
     }
 }
 
-void BM_ImplicitCircleInside(benchmark::State& state) {
-    implicitScene(state, "x^2 + y^2 - 9", RelOp::Lt);
-}
+void BM_ImplicitCircleInside(benchmark::State& state) { implicitScene(state, "x^2 + y^2 - 9", RelOp::Lt); }
 BENCHMARK(BM_ImplicitCircleInside)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ImplicitSinXYEquals(benchmark::State& state) {
-    implicitScene(state, "sin(x y) - 0.5", RelOp::Eq);
-}
+void BM_ImplicitSinXYEquals(benchmark::State& state) { implicitScene(state, "sin(x y) - 0.5", RelOp::Eq); }
 BENCHMARK(BM_ImplicitSinXYEquals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ImplicitSinXYBelow(benchmark::State& state) {
-    implicitScene(state, "sin(x y) - 0.5", RelOp::Lt);
-}
+void BM_ImplicitSinXYBelow(benchmark::State& state) { implicitScene(state, "sin(x y) - 0.5", RelOp::Lt); }
 BENCHMARK(BM_ImplicitSinXYBelow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

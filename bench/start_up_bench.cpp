@@ -24,17 +24,12 @@ std::string storedRecord(int lines) {
         case 0:
             out.push_back({{"id", "a" + n}, {"source", "let a" + n + " = " + std::to_string(k % 7) + "/3"}});
             break;
-        case 1:
-            out.push_back({{"id", "f" + n}, {"source", "let f" + n + "(x) = x^2 + a" + before}});
-            break;
-        case 2:
-            out.push_back({{"id", "y" + n}, {"source", "y = f" + before + "(x) - " + n}});
-            break;
+        case 1: out.push_back({{"id", "f" + n}, {"source", "let f" + n + "(x) = x^2 + a" + before}}); break;
+        case 2: out.push_back({{"id", "y" + n}, {"source", "y = f" + before + "(x) - " + n}}); break;
         case 3:
             out.push_back({{"id", "p" + n}, {"source", "(" + n + ", a" + std::to_string(k - 3) + ")"}});
             break;
-        default:
-            out.push_back({{"id", "n" + n}, {"source", ""}, {"note", "note " + n}});
+        default: out.push_back({{"id", "n" + n}, {"source", ""}, {"note", "note " + n}});
         }
     }
     return nlohmann::json{{"lines", out}}.dump();

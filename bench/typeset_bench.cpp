@@ -7,8 +7,7 @@
 namespace {
 
 void BM_LayoutResultLine(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(typeset::typesetTex("f\\left(x\\right)=x^{2}+2x+1"));
+    for (auto _ : state) benchmark::DoNotOptimize(typeset::typesetTex("f\\left(x\\right)=x^{2}+2x+1"));
 }
 BENCHMARK(BM_LayoutResultLine)->Unit(benchmark::kMicrosecond);
 
@@ -23,14 +22,13 @@ BENCHMARK(BM_LayoutQuadraticFormulaDisplay)->Unit(benchmark::kMicrosecond);
 void BM_LayoutMatrixAndCases(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(typeset::typesetTex("\\begin{pmatrix}1&2&3\\\\4&5&6\\\\7&8&9\\end{pmatrix}+"
-                                                    "\\begin{cases}-x&(x<0)\\\\x&\\end{cases}"));
+                                                     "\\begin{cases}-x&(x<0)\\\\x&\\end{cases}"));
 }
 BENCHMARK(BM_LayoutMatrixAndCases)->Unit(benchmark::kMicrosecond);
 
 void BM_CachedFormula(benchmark::State& state) {
     typeset::FormulaCache cache;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(cache.get("\\int_{0}^{1}x^{2}\\,\\mathrm{d}x", false));
+    for (auto _ : state) benchmark::DoNotOptimize(cache.get("\\int_{0}^{1}x^{2}\\,\\mathrm{d}x", false));
 }
 BENCHMARK(BM_CachedFormula)->Unit(benchmark::kMicrosecond);
 

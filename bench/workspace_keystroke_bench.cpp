@@ -106,10 +106,8 @@ void BM_WindowKeystrokeToFrameRequest(benchmark::State& state) {
     QObject::connect(window.graphPanel(), &app::GraphPanel::refreshed, [&] { ++frames; });
     bool typed = false;
     for (auto _ : state) {
-        if (typed)
-            sendKey(field, Qt::Key_Backspace, {});
-        else
-            sendKey(field, Qt::Key_1, QStringLiteral("1"));
+        if (typed) sendKey(field, Qt::Key_Backspace, {});
+        else sendKey(field, Qt::Key_1, QStringLiteral("1"));
         typed = !typed;
         benchmark::DoNotOptimize(frames);
         state.PauseTiming();

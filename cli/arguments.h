@@ -25,8 +25,8 @@ struct OperationRequest {
     std::vector<std::string> operands;
 };
 struct OperationSyntax {
-    bool angle = false;         // --angle is accepted
-    std::string missingOp;      // the usage message when OP is missing
+    bool angle = false;    // --angle is accepted
+    std::string missingOp; // the usage message when OP is missing
 };
 std::optional<OperationRequest> parseOperationRequest(const std::vector<std::string>& args,
                                                       const OperationSyntax& syntax, std::string& error);

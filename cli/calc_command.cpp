@@ -55,7 +55,8 @@ std::optional<CalcOptions> parseCalcOptions(const Args& args, std::string& error
             }
             o.steps.push_back({a == "--edit" ? Step::Kind::Edit : Step::Kind::After, line, args[k + 2]});
             k += 2;
-        } else if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9') && a[1] != '(' && a[1] != ' ') {
+        } else if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9') && a[1] != '(' &&
+                   a[1] != ' ') {
             error = "unknown option " + a;
             return std::nullopt;
         } else {
@@ -177,13 +178,14 @@ int runCalc(const Args& args) {
         }
         calc.setInput(step.text);
         settle();
-        const std::size_t at = step.kind == Step::Kind::Append  ? calc.tape().size()
+        const std::size_t at = step.kind == Step::Kind::Append ? calc.tape().size()
                                : step.kind == Step::Kind::Edit ? step.line - 1
                                                                : step.line;
         const input::LiveResult live = calc.live();
         if (!calc.commit()) {
             std::string why = describe(live);
-            std::cerr << "mathloom-cli: not committed: " << step.text << (why.empty() ? "" : ": " + why) << "\n";
+            std::cerr << "mathloom-cli: not committed: " << step.text << (why.empty() ? "" : ": " + why)
+                      << "\n";
             calc.cancel();
             status = 1;
             continue;

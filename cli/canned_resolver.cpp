@@ -25,7 +25,10 @@ std::string argumentText(const NodePtr& tree) {
 std::string keyOf(std::string_view op, const std::vector<std::string>& args, bool complex) {
     std::string key(op);
     for (const auto& a : args) key += '\x1f' + a;
-    return key + (complex ? "\x1f" "complex" : "\x1f" "real");
+    return key + (complex ? "\x1f"
+                            "complex"
+                          : "\x1f"
+                            "real");
 }
 
 } // namespace
@@ -47,12 +50,11 @@ CannedResolver CannedResolver::fromFile(const std::string& path) {
         std::string where = path + ", answer " + std::to_string(index) + ": ";
         try {
             std::vector<std::string> args;
-            for (const auto& a : item.at("args")) args.push_back(argumentText(argumentTree(a.get<std::string>())));
+            for (const auto& a : item.at("args"))
+                args.push_back(argumentText(argumentTree(a.get<std::string>())));
             std::string key = keyOf(item.at("op").get<std::string>(), args, item.value("complex", false));
-            if (item.value("pending", false))
-                out.m_answers[key] = std::nullopt;
-            else
-                out.m_answers[key] = cas::toSymbolicAnswer(cas::answerFromJson(item.at("answer")));
+            if (item.value("pending", false)) out.m_answers[key] = std::nullopt;
+            else out.m_answers[key] = cas::toSymbolicAnswer(cas::answerFromJson(item.at("answer")));
         } catch (const nlohmann::json::exception& e) {
             throw std::runtime_error(where + e.what());
         } catch (const MathError& e) {
@@ -63,7 +65,7 @@ CannedResolver CannedResolver::fromFile(const std::string& path) {
 }
 
 std::optional<SymbolicAnswer> CannedResolver::resolve(std::string_view op, const NodeList& args,
-                                                     const EngineSettings& settings) {
+                                                      const EngineSettings& settings) {
     std::vector<std::string> texts;
     for (const auto& a : args) texts.push_back(argumentText(a));
     auto it = m_answers.find(keyOf(op, texts, settings.complex));

@@ -15,7 +15,8 @@ namespace cli {
 int runCas(const Args& args) {
     std::string error;
     auto options = parseOperationRequest(
-        args, {false, "cas needs an operation, like cas diff 'Sym(\"x\") ** Integer(3)' 'Sym(\"x\")'"}, error);
+        args, {false, "cas needs an operation, like cas diff 'Sym(\"x\") ** Integer(3)' 'Sym(\"x\")'"},
+        error);
     if (!options) return usageError(error);
 
     cas::AlgebraHostOptions hostOptions;
@@ -23,7 +24,8 @@ int runCas(const Args& args) {
     cas::AlgebraHost host(hostOptions);
     // The service reads the sources with its own whitelisted reader; nothing
     // here is trusted or run as code on either side.
-    const cas::AnswerRecord record = host.runAndWait(options->op, options->operands, options->settings.complex);
+    const cas::AnswerRecord record =
+        host.runAndWait(options->op, options->operands, options->settings.complex);
     std::cout << dumpLine(cas::answerToJson(record)) << "\n";
     return 0;
 }

@@ -27,8 +27,8 @@ constexpr Command kCommands[] = {
      "output)",
      "      --template ID          the lines, range, axes and exam style of a template instead of FILE's\n",
      runExport},
-    {"templates", "templates", "list the exam figure templates (JSON Lines: id, name, note, lines, range, axes)",
-     "", runTemplates},
+    {"templates", "templates",
+     "list the exam figure templates (JSON Lines: id, name, note, lines, range, axes)", "", runTemplates},
     {"poi", "poi [options] [FILE] --line ID",
      "print the intercepts, extrema and intersections of the curve on line ID in view (JSON Lines)", "",
      runPoi},
@@ -112,7 +112,9 @@ constexpr Command kCommands[] = {
      "the exact helpers without the algebra service, as JSON: the shallow simplifier ({\"text\"}), the "
      "derivative step tree, the equation steps ({\"steps\", \"solutions\", \"all\"})",
      "", runExact},
-    {"learn", "learn list | make TEMPLATE SEED [--lang en|ko] | check TEMPLATE SEED ANSWER | mock calc2|stats --seed N "
+    {"learn",
+     "learn list | make TEMPLATE SEED [--lang en|ko] | check TEMPLATE SEED ANSWER | mock calc2|stats --seed "
+     "N "
      "| audit --seeds N",
      "the practice templates: the catalogue (key, level, topic), one exercise as JSON, an answer's verdict "
      "({\"verdict\"}), the 30-problem mock exam, and the audit of every template over N seeds",
@@ -127,9 +129,7 @@ constexpr Command kCommands[] = {
 
 } // namespace
 
-std::span<const Command> commands() {
-    return kCommands;
-}
+std::span<const Command> commands() { return kCommands; }
 
 std::string usageText() {
     std::string out = "Mathloom 0.1.0 command line\n\nUsage:\n";
@@ -138,7 +138,8 @@ std::string usageText() {
         out += "  mathloom-cli " + std::string(c.synopsis) + "\n      " + std::string(c.summary) + "\n";
         out += std::string(c.details);
     }
-    out += "\nEngine options (eval, calc, steps, scene, export, poi, crossings):\n" + std::string(kEngineOptionsHelp);
+    out += "\nEngine options (eval, calc, steps, scene, export, poi, crossings):\n" +
+           std::string(kEngineOptionsHelp);
     out += "\nView and figure options (scene, export, poi, crossings):\n" + std::string(kGraphOptionsHelp);
     out += "\n  mathloom-cli help\n      this text\n\n"
            "Exit status: 0 when the input could be read (a line with an error is a\n"

@@ -18,8 +18,7 @@ std::optional<Drawing> loadDrawing(const GraphOptions& options, const std::vecto
     }
     if (lines) {
         std::string text;
-        for (const auto& l : *lines)
-            text += l + "\n";
+        for (const auto& l : *lines) text += l + "\n";
         std::istringstream in(text);
         if (!d.session->readLines(in)) return std::nullopt;
     } else if (!d.session->readFile(options.file)) {
@@ -30,8 +29,7 @@ std::optional<Drawing> loadDrawing(const GraphOptions& options, const std::vecto
     d.pool = std::make_unique<graph::WorkPool>(graph::WorkPool::helpersForThisProcess());
     d.scene.pool = d.pool.get();
     auto slots = std::make_shared<graph::SeriesSlots>();
-    for (const auto& g : d.graphables())
-        slots->seriesOf(g.id);
+    for (const auto& g : d.graphables()) slots->seriesOf(g.id);
     d.scene.series = [slots](const std::string& id) { return slots->seriesOf(id); };
     d.scene.coord = graph::coordinateFormatter(options.engine.form);
     return d;

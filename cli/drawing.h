@@ -24,6 +24,7 @@ struct Drawing {
 
 // Prints why and gives nothing when the lines can't be read. `lines`, when
 // given, are read instead of the options' FILE.
-std::optional<Drawing> loadDrawing(const GraphOptions& options, const std::vector<std::string>* lines = nullptr);
+std::optional<Drawing> loadDrawing(const GraphOptions& options,
+                                   const std::vector<std::string>* lines = nullptr);
 
 } // namespace cli

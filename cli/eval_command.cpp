@@ -26,7 +26,8 @@ struct EvalOptions {
     std::optional<std::string> file;
 };
 
-std::string readableResult(const std::string& id, const LineResult& r, const std::string& line, NumberForm form) {
+std::string readableResult(const std::string& id, const LineResult& r, const std::string& line,
+                           NumberForm form) {
     std::string out = id + "  ";
     switch (r.status) {
     case LineStatus::Empty: return out + "(empty)";

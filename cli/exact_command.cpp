@@ -69,7 +69,8 @@ std::optional<ExactOptions> parseExactOptions(const Args& args, std::string& err
 std::string text(const NodePtr& tree) { return treeToText(tree); }
 
 nlohmann::ordered_json derivativeJson(const DerivativeStep& s) {
-    nlohmann::ordered_json j{{"expr", text(s.expr)}, {"rule", derivativeRuleName(s.rule)}, {"result", text(s.result)}};
+    nlohmann::ordered_json j{
+        {"expr", text(s.expr)}, {"rule", derivativeRuleName(s.rule)}, {"result", text(s.result)}};
     if (s.factor) j["factor"] = text(s.factor);
     if (s.inner) j["inner"] = text(s.inner);
     if (!s.fn.empty()) j["fn"] = s.fn;

@@ -17,7 +17,8 @@ int runField(const Args& args) {
     input::MathFieldModel model;
     input::FieldKeyRouter router(model);
     // Refusals go beside the replay, so each stdout line stays key, TeX, text.
-    router.setOnRefused([](const input::FieldRefusal& r) { std::cerr << "refused: " << r.message() << '\n'; });
+    router.setOnRefused(
+        [](const input::FieldRefusal& r) { std::cerr << "refused: " << r.message() << '\n'; });
     for (const std::string& key : input::splitKeys(args[1])) {
         router.key(key);
         const std::string tex = model.tex();

@@ -34,30 +34,24 @@ std::vector<std::string> splitOn(const std::string& text, char sep) {
     std::vector<std::string> parts;
     std::string part;
     std::istringstream in(text);
-    while (std::getline(in, part, sep))
-        parts.push_back(part);
+    while (std::getline(in, part, sep)) parts.push_back(part);
     return parts;
 }
 
 std::optional<Event> parseEvent(const std::string& text, std::string& error) {
     std::istringstream in(text);
     std::vector<std::string> words;
-    for (std::string w; in >> w;)
-        words.push_back(w);
+    for (std::string w; in >> w;) words.push_back(w);
     if (words.empty()) return std::nullopt;
     Event e;
     e.kind = words[0];
     std::vector<double> numbers;
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& w = words[i];
-        if (w == "shift")
-            e.shift = true;
-        else if (w == "touch")
-            e.touch = true;
-        else if (w.rfind("id=", 0) == 0)
-            e.id = std::atoi(w.c_str() + 3);
-        else if (e.kind == "key" || e.kind == "tool")
-            e.word = w;
+        if (w == "shift") e.shift = true;
+        else if (w == "touch") e.touch = true;
+        else if (w.rfind("id=", 0) == 0) e.id = std::atoi(w.c_str() + 3);
+        else if (e.kind == "key" || e.kind == "tool") e.word = w;
         else {
             try {
                 std::size_t used = 0;
@@ -97,12 +91,9 @@ std::optional<graph::GraphTool> toolNamed(const std::string& name) {
 
 const char* toolName(graph::GraphTool tool) {
     switch (tool) {
-    case graph::GraphTool::Select:
-        return "select";
-    case graph::GraphTool::Point:
-        return "point";
-    case graph::GraphTool::Pen:
-        return "pen";
+    case graph::GraphTool::Select: return "select";
+    case graph::GraphTool::Point: return "point";
+    case graph::GraphTool::Pen: return "pen";
     }
     return "select";
 }
@@ -121,8 +112,12 @@ nlohmann::ordered_json describe(const graph::GestureAction& action) {
             [](const graph::PinInterest& a) -> J {
                 return J{{"action", "pin"}, {"index", a.index ? J(*a.index) : J(nullptr)}};
             },
-            [](const graph::ToolChange& a) -> J { return J{{"action", "tool"}, {"tool", toolName(a.tool)}}; },
-            [](const graph::BoxZoomChange& a) -> J { return J{{"action", "box-zoom"}, {"armed", a.armed}}; });
+            [](const graph::ToolChange& a) -> J {
+                return J{{"action", "tool"}, {"tool", toolName(a.tool)}};
+            },
+            [](const graph::BoxZoomChange& a) -> J {
+                return J{{"action", "box-zoom"}, {"armed", a.armed}};
+            });
     };
     auto worksheetAction = [](const graph::WorksheetAction& sheet) {
         return engine::visitKinds(
@@ -130,15 +125,21 @@ nlohmann::ordered_json describe(const graph::GestureAction& action) {
             [](const graph::AddSeed& a) -> J {
                 return J{{"action", "add-seed"}, {"id", a.id}, {"x", a.x}, {"y", a.y}};
             },
-            [](const graph::AddPoint& a) -> J { return J{{"action", "add-point"}, {"x", a.x}, {"y", a.y}}; },
+            [](const graph::AddPoint& a) -> J {
+                return J{{"action", "add-point"}, {"x", a.x}, {"y", a.y}};
+            },
             [](const graph::MovePoint& a) -> J {
                 return J{{"action", "move-point"}, {"name", a.name}, {"x", a.x}, {"y", a.y}};
             },
             [](const graph::SetSource& a) -> J {
                 return J{{"action", "set-source"}, {"id", a.id}, {"text", a.text}};
             },
-            [](const graph::InsertLine& a) -> J { return J{{"action", "insert-line"}, {"text", a.text}}; },
-            [](const graph::DeleteLine& a) -> J { return J{{"action", "delete-line"}, {"id", a.id}}; },
+            [](const graph::InsertLine& a) -> J {
+                return J{{"action", "insert-line"}, {"text", a.text}};
+            },
+            [](const graph::DeleteLine& a) -> J {
+                return J{{"action", "delete-line"}, {"id", a.id}};
+            },
             [](const graph::ClickedEmpty& a) -> J {
                 return J{{"action", "clicked-empty"}, {"x", a.x}, {"y", a.y}};
             });
@@ -184,8 +185,7 @@ int runGesture(const Args& args) {
     int added = 0;
     auto freshId = [&] {
         std::string id;
-        do
-            id = "G" + std::to_string(++added);
+        do id = "G" + std::to_string(++added);
         while (program.has(id));
         return id;
     };
@@ -274,20 +274,13 @@ int runGesture(const Args& args) {
 
     for (const Event& e : events) {
         graph::PointerInput p{e.id, e.x, e.y, e.shift, e.touch, true};
-        if (e.kind == "down")
-            carryOut(gestures.press(p, ctx));
-        else if (e.kind == "move")
-            carryOut(gestures.move(p, ctx));
-        else if (e.kind == "up")
-            carryOut(gestures.release(p, ctx));
-        else if (e.kind == "dblclick")
-            carryOut(gestures.doubleClick(p, ctx));
-        else if (e.kind == "hover")
-            gestures.hover(p);
-        else if (e.kind == "leave")
-            gestures.leave();
-        else if (e.kind == "finish")
-            carryOut(gestures.finishPen(ctx));
+        if (e.kind == "down") carryOut(gestures.press(p, ctx));
+        else if (e.kind == "move") carryOut(gestures.move(p, ctx));
+        else if (e.kind == "up") carryOut(gestures.release(p, ctx));
+        else if (e.kind == "dblclick") carryOut(gestures.doubleClick(p, ctx));
+        else if (e.kind == "hover") gestures.hover(p);
+        else if (e.kind == "leave") gestures.leave();
+        else if (e.kind == "finish") carryOut(gestures.finishPen(ctx));
         else if (e.kind == "wheel")
             carryOut(gestures.wheel(graph::WheelInput{e.amount * 40, 0, 3}, e.x, e.y, ctx));
         else if (e.kind == "tool") {
@@ -305,8 +298,7 @@ int runGesture(const Args& args) {
     end["selected"] = ctx.selected ? nlohmann::ordered_json(*ctx.selected) : nlohmann::ordered_json(nullptr);
     if (auto t = gestures.trace(ctx)) end["trace"] = {{"x", t->x}, {"y", t->y}};
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-    for (const auto& id : program.ids())
-        lines.push_back({{"id", id}, {"source", program.source(id)}});
+    for (const auto& id : program.ids()) lines.push_back({{"id", id}, {"source", program.source(id)}});
     end["lines"] = lines;
     std::cout << dumpLine(end) << "\n";
     return 0;

@@ -22,15 +22,13 @@ namespace {
 std::optional<std::int64_t> parseSeed(const std::string& text) {
     std::int64_t v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < 0 || v > 2147483647)
-        return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || v < 0 || v > 2147483647) return std::nullopt;
     return v;
 }
 constexpr const char* kSeedUsage = "a seed is a whole number from 0 to 2147483647";
 
 int learnList(const Args& args) {
-    if (args.size() != 1)
-        return usageError("learn list takes no arguments");
+    if (args.size() != 1) return usageError("learn list takes no arguments");
     for (const learn::Template& t : learn::allTemplates())
         std::cout << t.key << "\t" << t.level << "\t" << t.topic << "\n";
     return 0;
@@ -58,11 +56,9 @@ int learnMake(const Args& args) {
             rest.push_back(args[k]);
         }
     }
-    if (rest.size() != 2)
-        return usageError("learn make takes TEMPLATE SEED, like learn make exam-dice 7");
+    if (rest.size() != 2) return usageError("learn make takes TEMPLATE SEED, like learn make exam-dice 7");
     auto seed = parseSeed(rest[1]);
-    if (!seed)
-        return usageError(kSeedUsage);
+    if (!seed) return usageError(kSeedUsage);
     return withTemplate([&] {
         std::cout << dumpLine(learn::exerciseToJson(learn::makeExercise(rest[0], *seed), lang)) << "\n";
         return 0;
@@ -71,10 +67,10 @@ int learnMake(const Args& args) {
 
 int learnCheck(const Args& args) {
     if (args.size() != 4)
-        return usageError("learn check takes TEMPLATE SEED ANSWER, like learn check equation-linear 3 'x = 2'");
+        return usageError(
+            "learn check takes TEMPLATE SEED ANSWER, like learn check equation-linear 3 'x = 2'");
     auto seed = parseSeed(args[2]);
-    if (!seed)
-        return usageError(kSeedUsage);
+    if (!seed) return usageError(kSeedUsage);
     return withTemplate([&] {
         learn::Verdict v = learn::checkAnswer(learn::makeExercise(args[1], *seed), args[3]);
         std::cout << dumpLine({{"verdict", v.text()}}) << "\n";
@@ -110,8 +106,7 @@ int learnAudit(const Args& args) {
     int seeds = 100;
     if (args.size() == 3 && args[1] == "--seeds") {
         auto n = parseSeed(args[2]);
-        if (!n || *n < 1 || *n > 100000)
-            return usageError("--seeds takes a whole number from 1 to 100000");
+        if (!n || *n < 1 || *n > 100000) return usageError("--seeds takes a whole number from 1 to 100000");
         seeds = static_cast<int>(*n);
     } else if (args.size() != 1) {
         return usageError("learn audit takes --seeds N");
@@ -127,8 +122,7 @@ int learnAudit(const Args& args) {
 } // namespace
 
 int runLearn(const Args& args) {
-    if (args.empty())
-        return usageError("learn needs list, make, check, mock or audit");
+    if (args.empty()) return usageError("learn needs list, make, check, mock or audit");
     const std::string& what = args[0];
     if (what == "list") return learnList(args);
     if (what == "make") return learnMake(args);

@@ -63,7 +63,8 @@ ProgramSession::ProgramSession(const EngineOptions& options) {
         m_host = std::make_unique<cas::AlgebraHost>(hostOptions);
         resolver = &m_host->resolver();
     }
-    m_program = std::make_unique<LineProgram>(SettingsPatch{options.settings.angle, options.settings.complex}, resolver);
+    m_program = std::make_unique<LineProgram>(SettingsPatch{options.settings.angle, options.settings.complex},
+                                              resolver);
 }
 
 bool ProgramSession::readLines(std::istream& in) {

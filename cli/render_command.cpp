@@ -2,8 +2,8 @@
 // renderer can be checked without a window.
 #include "cli/command.h"
 
-#include "typeset/qt/formula_render.h"
 #include "engine/typeset/text_to_tex.h"
+#include "typeset/qt/formula_render.h"
 
 #include <charconv>
 #include <iostream>
@@ -33,7 +33,8 @@ int runRender(const Args& args) {
                 auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), parsed);
                 if (ec != std::errc() || end != v->data() + v->size()) parsed = 0;
             }
-            if (!(parsed >= 4 && parsed <= 1000)) return usageError("render: --size takes a pixel size from 4 to 1000");
+            if (!(parsed >= 4 && parsed <= 1000))
+                return usageError("render: --size takes a pixel size from 4 to 1000");
             size = parsed;
         } else if (arg == "--inline") {
             inlineStyle = true;

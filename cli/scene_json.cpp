@@ -42,7 +42,9 @@ ordered_json sceneToJson(const graph::Scene& s) {
     j["ticks"] = numbers(s.ticks);
     j["arrows"] = ordered_json::array();
     for (const auto& a : s.arrows)
-        j["arrows"].push_back({{"x", rounded(a.x)}, {"y", rounded(a.y)}, {"dir", a.dir == graph::ArrowDir::Up ? "up" : "right"}});
+        j["arrows"].push_back({{"x", rounded(a.x)},
+                               {"y", rounded(a.y)},
+                               {"dir", a.dir == graph::ArrowDir::Up ? "up" : "right"}});
     j["labels"] = ordered_json::array();
     for (const auto& l : s.labels) {
         ordered_json label{{"x", rounded(l.x)},
@@ -57,14 +59,18 @@ ordered_json sceneToJson(const graph::Scene& s) {
     j["guides"] = numbers(s.guides);
     j["fills"] = ordered_json::array();
     for (const auto& f : s.fills) {
-        ordered_json fill{{"id", f.id}, {"series", f.series}, {"polys", polylines(f.polys)}, {"rects", numbers(f.rects)}};
+        ordered_json fill{
+            {"id", f.id}, {"series", f.series}, {"polys", polylines(f.polys)}, {"rects", numbers(f.rects)}};
         putOptional(fill, "color", f.color);
         putOptional(fill, "opacity", f.opacity);
         j["fills"].push_back(std::move(fill));
     }
     j["curves"] = ordered_json::array();
     for (const auto& c : s.curves) {
-        ordered_json curve{{"id", c.id}, {"series", c.series}, {"dashed", c.dashed}, {"lines", polylines(c.lines)},
+        ordered_json curve{{"id", c.id},
+                           {"series", c.series},
+                           {"dashed", c.dashed},
+                           {"lines", polylines(c.lines)},
                            {"segs", numbers(c.segs)}};
         putOptional(curve, "weight", c.weight);
         if (c.ink) curve["ink"] = true;
@@ -75,12 +81,13 @@ ordered_json sceneToJson(const graph::Scene& s) {
     }
     j["points"] = ordered_json::array();
     for (const auto& p : s.points) {
-        ordered_json point{{"id", p.id}, {"x", rounded(p.x)}, {"y", rounded(p.y)}, {"series", p.series},
-                           {"colored", p.colored}, {"open", p.open}};
+        ordered_json point{{"id", p.id},         {"x", rounded(p.x)},    {"y", rounded(p.y)},
+                           {"series", p.series}, {"colored", p.colored}, {"open", p.open}};
         putOptional(point, "color", p.color);
         j["points"].push_back(std::move(point));
     }
-    if (s.image) j["image"] = {{"width", s.image->width}, {"height", s.image->height}, {"step", s.image->step}};
+    if (s.image)
+        j["image"] = {{"width", s.image->width}, {"height", s.image->height}, {"step", s.image->step}};
     return j;
 }
 

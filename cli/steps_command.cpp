@@ -144,7 +144,8 @@ int runSteps(const Args& args) {
     const std::optional<SymbolicCall> call = program.symbolicCall(id);
     if (!cas::steps::stepsOffered(result, call)) {
         const std::string reason = noStepsReason(result);
-        if (options->json) std::cout << dumpLine(nlohmann::ordered_json{{"id", id}, {"error", reason}}) << "\n";
+        if (options->json)
+            std::cout << dumpLine(nlohmann::ordered_json{{"id", id}, {"error", reason}}) << "\n";
         else std::cout << id << ": " << reason << "\n";
         return 0;
     }
@@ -173,8 +174,10 @@ int runSteps(const Args& args) {
         return 0;
     }
     const bool equations = call->op == "solve";
-    for (const cas::steps::StepRow& row : section.rows) std::cout << dumpLine(rowJson(row, equations)) << "\n";
-    for (const std::string& note : section.notes) std::cout << dumpLine(nlohmann::ordered_json{{"note", note}}) << "\n";
+    for (const cas::steps::StepRow& row : section.rows)
+        std::cout << dumpLine(rowJson(row, equations)) << "\n";
+    for (const std::string& note : section.notes)
+        std::cout << dumpLine(nlohmann::ordered_json{{"note", note}}) << "\n";
     return 0;
 }
 

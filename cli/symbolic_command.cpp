@@ -17,8 +17,8 @@ using namespace engine;
 
 int runSymbolic(const Args& args) {
     std::string error;
-    auto options =
-        parseOperationRequest(args, {true, "symbolic needs an operation, like symbolic diff \"x^3\" x"}, error);
+    auto options = parseOperationRequest(
+        args, {true, "symbolic needs an operation, like symbolic diff \"x^3\" x"}, error);
     if (!options) return usageError(error);
 
     cas::AnswerRecord record;
@@ -34,7 +34,8 @@ int runSymbolic(const Args& args) {
     cas::AlgebraHostOptions hostOptions;
     hostOptions.timeLimitMs = options->timeoutMs;
     cas::AlgebraHost host(hostOptions);
-    std::optional<cas::AnswerRecord> answer = host.resolver().resolveRecord(options->op, trees, options->settings);
+    std::optional<cas::AnswerRecord> answer =
+        host.resolver().resolveRecord(options->op, trees, options->settings);
     if (!answer) {
         host.waitUntilIdle(); // the client's time limit bounds the wait
         answer = host.resolver().resolveRecord(options->op, trees, options->settings);

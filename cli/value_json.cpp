@@ -63,12 +63,20 @@ struct NodeJson {
         return j;
     }
     json operator()(const IdentNode& n) const { return {{"type", "ident"}, {"name", n.name}}; }
-    json operator()(const UnaryNode& n) const { return {{"type", "unary"}, {"op", "-"}, {"arg", nodeToJson(n.arg)}}; }
+    json operator()(const UnaryNode& n) const {
+        return {{"type", "unary"}, {"op", "-"}, {"arg", nodeToJson(n.arg)}};
+    }
     json operator()(const BinaryNode& n) const {
-        return {{"type", "binary"}, {"op", binaryOpText(n.op)}, {"left", nodeToJson(n.left)}, {"right", nodeToJson(n.right)}};
+        return {{"type", "binary"},
+                {"op", binaryOpText(n.op)},
+                {"left", nodeToJson(n.left)},
+                {"right", nodeToJson(n.right)}};
     }
     json operator()(const RelNode& n) const {
-        return {{"type", "rel"}, {"op", relOpText(n.op)}, {"left", nodeToJson(n.left)}, {"right", nodeToJson(n.right)}};
+        return {{"type", "rel"},
+                {"op", relOpText(n.op)},
+                {"left", nodeToJson(n.left)},
+                {"right", nodeToJson(n.right)}};
     }
     json operator()(const CallNode& n) const {
         return {{"type", "call"}, {"name", n.name}, {"args", nodeList(n.args)}, {"primes", n.primes}};
@@ -76,7 +84,9 @@ struct NodeJson {
     json operator()(const ListNode& n) const { return {{"type", "list"}, {"items", nodeList(n.items)}}; }
     json operator()(const TupleNode& n) const { return {{"type", "tuple"}, {"items", nodeList(n.items)}}; }
     json operator()(const AbsNode& n) const { return {{"type", "abs"}, {"arg", nodeToJson(n.arg)}}; }
-    json operator()(const FactorialNode& n) const { return {{"type", "factorial"}, {"arg", nodeToJson(n.arg)}}; }
+    json operator()(const FactorialNode& n) const {
+        return {{"type", "factorial"}, {"arg", nodeToJson(n.arg)}};
+    }
 };
 
 } // namespace

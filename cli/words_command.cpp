@@ -37,7 +37,8 @@ int runBatch(const std::string& path) {
         if (line.empty() || line.front() == '#') continue;
         const std::size_t tab = line.find('\t');
         if (tab == std::string::npos) {
-            std::cerr << "mathloom-cli: " << path << ":" << number << ": no tab between phrase and expected line\n";
+            std::cerr << "mathloom-cli: " << path << ":" << number
+                      << ": no tab between phrase and expected line\n";
             return 1;
         }
         const std::string phrase = line.substr(0, tab);

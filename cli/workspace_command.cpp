@@ -169,8 +169,7 @@ int runWorkspace(const Args& args) {
         const fs::path path = storePath ? fs::path(*storePath) : scratch / "settings.sqlite";
         if (store.open(path) == app::StoreOpenResult::Failed)
             std::cerr << "mathloom-cli: can't open the settings file " << path.string() << "\n";
-        else
-            status = applyAll(store, in);
+        else status = applyAll(store, in);
     }
     if (!scratch.empty()) {
         std::error_code ec;

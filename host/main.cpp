@@ -15,8 +15,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFontInfo>
 #include <QFile>
+#include <QFontInfo>
 #include <QIcon>
 #include <QInputDevice>
 #include <QLocale>
@@ -53,7 +53,8 @@ bool touchFirst() {
     bool touch = false, pointer = false;
     for (const QInputDevice* device : QInputDevice::devices()) {
         if (device->type() == QInputDevice::DeviceType::TouchScreen) touch = true;
-        if (device->type() == QInputDevice::DeviceType::Mouse || device->type() == QInputDevice::DeviceType::TouchPad)
+        if (device->type() == QInputDevice::DeviceType::Mouse ||
+            device->type() == QInputDevice::DeviceType::TouchPad)
             pointer = true;
     }
     return touch && !pointer;
@@ -73,14 +74,15 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Graphing, symbolic math, geometry and worksheets, offline"));
+    parser.setApplicationDescription(
+        QStringLiteral("Graphing, symbolic math, geometry and worksheets, offline"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption trace(QStringLiteral("trace-startup"),
                                    QStringLiteral("Print the start-up stages in milliseconds to stderr."));
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
-                                     QStringLiteral("Keep settings and work in DIR instead of the usual folder."),
-                                     QStringLiteral("DIR"));
+    const QCommandLineOption dataDir(
+        QStringLiteral("data-dir"),
+        QStringLiteral("Keep settings and work in DIR instead of the usual folder."), QStringLiteral("DIR"));
     QCommandLineOption selfTest(QStringLiteral("self-test-edits"), QStringLiteral("Make N quick edits."),
                                 QStringLiteral("N"));
     selfTest.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -88,7 +90,8 @@ int main(int argc, char** argv) {
                                   QStringLiteral("Save a picture of the window once it is up, then quit."),
                                   QStringLiteral("FILE"));
     screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
-    QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("WxH"));
+    QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size WxH."),
+                            QStringLiteral("WxH"));
     size.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({trace, dataDir, selfTest, screenshot, size});
     parser.process(application);
@@ -98,7 +101,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "mathloom: %-22s %5lld ms\n", name,
                          static_cast<long long>(beforeMain + sinceMain.elapsed()));
     };
-    if (tracing) std::fprintf(stderr, "mathloom: %-22s %5lld ms\n", "main entered", static_cast<long long>(beforeMain));
+    if (tracing)
+        std::fprintf(stderr, "mathloom: %-22s %5lld ms\n", "main entered",
+                     static_cast<long long>(beforeMain));
 
     stage("application made");
     app::loadApplicationFonts();
@@ -116,7 +121,8 @@ int main(int argc, char** argv) {
     case app::DataFolderLock::Outcome::OtherRaised: stage("handed to the open window"); return 0;
     case app::DataFolderLock::Outcome::OtherUnreachable: {
         const bool korean = QLocale::system().uiLanguages().value(0).startsWith(QLatin1String("ko"));
-        const app::Catalogue& texts = app::catalogue(app::CatalogueId::Main, korean ? app::Language::Ko : app::Language::En);
+        const app::Catalogue& texts =
+            app::catalogue(app::CatalogueId::Main, korean ? app::Language::Ko : app::Language::En);
         QMessageBox::warning(nullptr, QString::fromStdString(texts.text("appName")),
                              QString::fromStdString(texts.text("alreadyOpenNotAnswering")));
         return 1;
@@ -130,7 +136,8 @@ int main(int argc, char** argv) {
     if (holdLines) stage("lines held (last start unfinished)");
     app::SettingsStore store;
     // From UTF-16: a narrow path would be read in Windows' code page, losing a Korean user's folder.
-    const std::filesystem::path storePath(QDir(folder).filePath(QStringLiteral("mathloom.db")).toStdU16String());
+    const std::filesystem::path storePath(
+        QDir(folder).filePath(QStringLiteral("mathloom.db")).toStdU16String());
     const app::StoreOpenResult opened = store.open(storePath);
     stage("store opened");
 

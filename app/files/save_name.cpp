@@ -48,10 +48,15 @@ bool filterSafe(std::string_view ext) {
         auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7F || c == ' ') return false;
         switch (ch) {
-        case '(': case ')': case '*': case '?': case '[': case ']': case ';': case '\\':
-            return false;
-        default:
-            break;
+        case '(':
+        case ')':
+        case '*':
+        case '?':
+        case '[':
+        case ']':
+        case ';':
+        case '\\': return false;
+        default: break;
         }
     }
     return true;

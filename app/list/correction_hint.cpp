@@ -17,31 +17,24 @@ namespace {
 
 std::u32string codePoints(std::string_view text) {
     std::u32string out;
-    for (const engine::CodePoint& cp : engine::decodeUtf8(text))
-        out += cp.value;
+    for (const engine::CodePoint& cp : engine::decodeUtf8(text)) out += cp.value;
     return out;
 }
 
 std::string utf8(std::u32string_view text) {
     std::string out;
-    for (char32_t c : text)
-        out += engine::encodeUtf8(c);
+    for (char32_t c : text) out += engine::encodeUtf8(c);
     return out;
 }
 
-char32_t asciiLower(char32_t c) {
-    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-}
+char32_t asciiLower(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 std::u32string lowered(std::u32string text) {
-    for (char32_t& c : text)
-        c = asciiLower(c);
+    for (char32_t& c : text) c = asciiLower(c);
     return text;
 }
 
-bool isAsciiDigit(char32_t c) {
-    return c >= '0' && c <= '9';
-}
+bool isAsciiDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
 bool isLowerGreek(char32_t c) {
     return (c >= U'\u03B1' && c <= U'\u03C9') || c == U'\u03D1' || c == U'\u03D5' || c == U'\u03D6' ||
@@ -96,9 +89,7 @@ bool continuesName(char32_t c) {
 }
 
 // π and τ begin a token of their own even though they are letters.
-bool startsName(char32_t c) {
-    return engine::isUnicodeLetter(c) && c != U'\u03C0' && c != U'\u03C4';
-}
+bool startsName(char32_t c) { return engine::isUnicodeLetter(c) && c != U'\u03C0' && c != U'\u03C4'; }
 
 // The text with the first name equal to `name` replaced, or nothing when the
 // name does not occur as a whole name.
@@ -110,15 +101,13 @@ std::optional<std::string> replaceFirstName(const std::string& text, const std::
         const char32_t c = cps[i];
         if (startsName(c)) {
             std::size_t end = i + 1;
-            while (end < cps.size() && continuesName(cps[end]))
-                ++end;
+            while (end < cps.size() && continuesName(cps[end])) ++end;
             if (std::u32string_view(cps).substr(i, end - i) == name)
                 return utf8(std::u32string_view(cps).substr(0, i)) + utf8(replacement) +
                        utf8(std::u32string_view(cps).substr(end));
             i = end;
         } else if (isAsciiDigit(c) || c == '.') {
-            while (i < cps.size() && (isAsciiDigit(cps[i]) || cps[i] == '.'))
-                ++i;
+            while (i < cps.size() && (isAsciiDigit(cps[i]) || cps[i] == '.')) ++i;
         } else {
             ++i;
         }

@@ -60,7 +60,8 @@ std::optional<int> paletteSlot(const LineRecord& line) {
 
 // Only the text of one line changed (its id and look kept): the edits that
 // merge when they come quickly.
-std::optional<std::string> singleLineEdit(const std::vector<LineRecord>& before, const std::vector<LineRecord>& after) {
+std::optional<std::string> singleLineEdit(const std::vector<LineRecord>& before,
+                                          const std::vector<LineRecord>& after) {
     if (before.size() != after.size()) return std::nullopt;
     std::optional<std::size_t> changed;
     for (std::size_t i = 0; i < before.size(); ++i) {
@@ -89,15 +90,13 @@ ListChange differences(const std::vector<LineRecord>& before, const std::vector<
     }
     change.order = true;
     std::map<std::string, const LineRecord*> old;
-    for (const auto& line : before)
-        old[line.id] = &line;
+    for (const auto& line : before) old[line.id] = &line;
     for (const auto& line : after) {
         const auto found = old.find(line.id);
         if (found == old.end() || !(*found->second == line)) change.ids.push_back(line.id);
         if (found != old.end()) old.erase(found);
     }
-    for (const auto& [id, line] : old)
-        change.ids.push_back(id);
+    for (const auto& [id, line] : old) change.ids.push_back(id);
     return change;
 }
 
@@ -108,7 +107,8 @@ std::int64_t steadyNow() {
 
 } // namespace
 
-ExpressionList::ExpressionList(engine::LineProgram& program, IdSource& ids, std::vector<LineRecord> lines, Clock clock)
+ExpressionList::ExpressionList(engine::LineProgram& program, IdSource& ids, std::vector<LineRecord> lines,
+                               Clock clock)
     : m_program(program), m_ids(ids), m_clock(clock ? std::move(clock) : Clock(steadyNow)) {
     // Ids key the program and the colours: a line without one, or sharing
     // one, would be confused with another, so it gets its own.
@@ -148,8 +148,7 @@ std::string ExpressionList::freshId(const std::vector<LineRecord>& taken) {
     };
     std::string id = m_ids.newId();
     // Random ids practically never collide; the bound keeps a broken source from hanging us.
-    for (int tries = 0; used(id) && tries < 64; ++tries)
-        id = m_ids.newId();
+    for (int tries = 0; used(id) && tries < 64; ++tries) id = m_ids.newId();
     return id;
 }
 
@@ -169,13 +168,13 @@ void ExpressionList::record(const std::vector<LineRecord>& before, const std::ve
     const std::int64_t now = m_clock();
     const auto edited = singleLineEdit(before, after);
     m_future.clear();
-    if (edited && m_last && m_last->first == *edited && now - m_last->second < kMergeWindowMs && !m_past.empty()) {
+    if (edited && m_last && m_last->first == *edited && now - m_last->second < kMergeWindowMs &&
+        !m_past.empty()) {
         m_last->second = now;
         return;
     }
     m_past.push_back(before);
-    while (m_past.size() > kUndoLimit)
-        m_past.pop_front();
+    while (m_past.size() > kUndoLimit) m_past.pop_front();
     if (edited) m_last = std::make_pair(*edited, now);
     else m_last.reset();
 }
@@ -248,8 +247,7 @@ void ExpressionList::redo() {
     std::vector<LineRecord> next = std::move(m_future.front());
     m_future.pop_front();
     m_past.push_back(m_lines);
-    while (m_past.size() > kUndoLimit)
-        m_past.pop_front();
+    while (m_past.size() > kUndoLimit) m_past.pop_front();
     restore(std::move(next));
 }
 
@@ -341,7 +339,8 @@ void ExpressionList::enter(int index, std::vector<HistoryEntry>& history, engine
 
 void ExpressionList::moveFocus(int index, Direction direction) {
     if (index < 0 || index >= static_cast<int>(m_lines.size())) return;
-    if (direction == Direction::Up && index > 0) focus(m_lines[static_cast<std::size_t>(index) - 1].id, CaretAt::End);
+    if (direction == Direction::Up && index > 0)
+        focus(m_lines[static_cast<std::size_t>(index) - 1].id, CaretAt::End);
     if (direction == Direction::Down && index + 1 < static_cast<int>(m_lines.size()))
         focus(m_lines[static_cast<std::size_t>(index) + 1].id, CaretAt::Start);
 }
@@ -382,8 +381,9 @@ void ExpressionList::insertLines(const std::vector<std::string>& texts, const st
     if (m_onShowLines) m_onShowLines();
     if (m_onNotice) {
         const TextArgs args{{"label", label}};
-        const std::string text = m_texts && m_texts->has(kLinesAddedKey) ? m_texts->fill(kLinesAddedKey, args)
-                                                                         : fillTemplate(kLinesAddedEnglish, args);
+        const std::string text = m_texts && m_texts->has(kLinesAddedKey)
+                                     ? m_texts->fill(kLinesAddedKey, args)
+                                     : fillTemplate(kLinesAddedEnglish, args);
         m_onNotice(Notice{text, {}, {}});
     }
 }
@@ -597,7 +597,8 @@ void ExpressionList::refreshColourSlots() {
     for (const auto& line : m_lines) {
         if (!m_program.has(line.id) || !mayDraw(line.source)) continue;
         const auto status = m_program.result(line.id).status;
-        if (status == engine::LineStatus::Pending || status == engine::LineStatus::Error) drawing.insert(line.id);
+        if (status == engine::LineStatus::Pending || status == engine::LineStatus::Error)
+            drawing.insert(line.id);
     }
     for (auto it = m_slots.begin(); it != m_slots.end();)
         it = drawing.count(it->first) ? std::next(it) : m_slots.erase(it);
@@ -605,13 +606,11 @@ void ExpressionList::refreshColourSlots() {
     // shift when an earlier line stops drawing. Slots are only added here, so
     // the smallest free one only moves up: one pass, not one search per line.
     std::set<int> held;
-    for (const auto& [id, slot] : m_slots)
-        held.insert(slot);
+    for (const auto& [id, slot] : m_slots) held.insert(slot);
     int free = 0;
     for (const auto& line : m_lines) {
         if (!drawing.count(line.id) || m_slots.count(line.id)) continue;
-        while (held.count(free))
-            ++free;
+        while (held.count(free)) ++free;
         m_slots[line.id] = free;
         held.insert(free);
     }

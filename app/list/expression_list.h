@@ -59,7 +59,8 @@ class ExpressionList {
 public:
     // The list starts from `lines` (one empty line when none) and puts them
     // into the program. The program, ids and texts outlive the list.
-    ExpressionList(engine::LineProgram& program, IdSource& ids, std::vector<LineRecord> lines, Clock clock = {});
+    ExpressionList(engine::LineProgram& program, IdSource& ids, std::vector<LineRecord> lines,
+                   Clock clock = {});
 
     const std::vector<LineRecord>& lines() const { return m_lines; }
     int indexOf(const std::string& id) const; // -1 when absent
@@ -71,7 +72,8 @@ public:
     void remove(int index);
     // Enter on a line. `history` receives the entry when the line's result is
     // a value, written as the result area shows it in `form`.
-    void enter(int index, std::vector<HistoryEntry>& history, engine::NumberForm form = engine::NumberForm::Exact);
+    void enter(int index, std::vector<HistoryEntry>& history,
+               engine::NumberForm form = engine::NumberForm::Exact);
     void moveFocus(int index, Direction direction);
     void define(int index, const std::string& name);
     void append(const std::string& text);

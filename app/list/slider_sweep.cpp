@@ -23,8 +23,7 @@ std::optional<SliderSweep> SliderSweep::of(engine::LineProgram& program, const s
 SliderSweep::SliderSweep(engine::LineProgram& program, std::vector<LineRecord> lines, std::string id,
                          std::string name, double min, double max)
     : m_program(&program), m_lines(std::move(lines)), m_id(std::move(id)), m_name(std::move(name)),
-      m_source(program.source(m_id)), m_min(min), m_max(max) {
-}
+      m_source(program.source(m_id)), m_min(min), m_max(max) {}
 
 SliderSweep::SliderSweep(SliderSweep&& other) noexcept
     : m_program(other.m_program), m_lines(std::move(other.m_lines)), m_id(std::move(other.m_id)),
@@ -33,9 +32,7 @@ SliderSweep::SliderSweep(SliderSweep&& other) noexcept
     other.m_restored = true; // the moved-from sweep has nothing to put back
 }
 
-SliderSweep::~SliderSweep() {
-    restore();
-}
+SliderSweep::~SliderSweep() { restore(); }
 
 engine::Graphables SliderSweep::at(double value) {
     try {

@@ -12,9 +12,7 @@ namespace app {
 
 namespace {
 
-Look base(const std::optional<Look>& look) {
-    return look.value_or(Look{});
-}
+Look base(const std::optional<Look>& look) { return look.value_or(Look{}); }
 
 std::optional<int> paletteSlot(const std::optional<std::string>& color) {
     if (!color || color->size() != 2 || (*color)[0] != 'c') return std::nullopt;
@@ -23,13 +21,9 @@ std::optional<int> paletteSlot(const std::optional<std::string>& color) {
     return digit - '1';
 }
 
-int wrapChip(int slot) {
-    return ((slot % kPaletteChips) + kPaletteChips) % kPaletteChips;
-}
+int wrapChip(int slot) { return ((slot % kPaletteChips) + kPaletteChips) % kPaletteChips; }
 
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 } // namespace
 
@@ -37,8 +31,7 @@ std::optional<std::string> hexColourFrom(std::string_view text) {
     if (!text.empty() && text.front() == '#') text.remove_prefix(1);
     if (text.size() != 6 || !std::all_of(text.begin(), text.end(), isHexDigit)) return std::nullopt;
     std::string out = "#";
-    for (char c : text)
-        out += static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+    for (char c : text) out += static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
     return out;
 }
 
@@ -56,10 +49,8 @@ std::optional<Look> withShown(const std::optional<Look>& look, bool shown) {
 std::optional<Look> withPaletteChip(const std::optional<Look>& look, int chip, int slotInUse) {
     Look next = base(look);
     const int inUse = wrapChip(paletteSlot(next.color).value_or(slotInUse));
-    if (wrapChip(chip) == inUse)
-        next.color.reset();
-    else
-        next.color = "c" + std::to_string(wrapChip(chip) + 1);
+    if (wrapChip(chip) == inUse) next.color.reset();
+    else next.color = "c" + std::to_string(wrapChip(chip) + 1);
     next.exact = false;
     return tidyLook(next);
 }
@@ -80,10 +71,8 @@ std::optional<Look> withExact(const std::optional<Look>& look, bool exact) {
 
 std::optional<Look> withDash(const std::optional<Look>& look, Dash dash) {
     Look next = base(look);
-    if (dash == Dash::Solid)
-        next.dash.reset();
-    else
-        next.dash = dash;
+    if (dash == Dash::Solid) next.dash.reset();
+    else next.dash = dash;
     return tidyLook(next);
 }
 
@@ -92,10 +81,8 @@ std::optional<Look> withWidth(const std::optional<Look>& look, double width) {
     if (!std::isfinite(width)) return look;
     const double snapped =
         std::clamp(std::round(width / kWidthStep) * kWidthStep, kMinMenuWidth, kMaxMenuWidth);
-    if (snapped == kDefaultWidth)
-        next.width.reset();
-    else
-        next.width = snapped;
+    if (snapped == kDefaultWidth) next.width.reset();
+    else next.width = snapped;
     return tidyLook(next);
 }
 
@@ -152,8 +139,7 @@ std::vector<std::string> readRecentColours(std::string_view json) {
 
 std::string writeRecentColours(const std::vector<std::string>& colours) {
     nlohmann::json out = nlohmann::json::array();
-    for (const auto& colour : colours)
-        out.push_back(colour);
+    for (const auto& colour : colours) out.push_back(colour);
     return out.dump();
 }
 

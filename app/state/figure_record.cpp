@@ -47,10 +47,8 @@ FigureRecord readFigureSettings(const std::string& text) {
     if (isFalse("axes")) figure.axes = false;
     if (auto it = in.find("guides"); it != in.end() && it->is_object()) {
         for (const auto& [key, value] : it->items()) {
-            if (value.is_string())
-                figure.guides[key] = value.get<std::string>();
-            else if (value.is_null())
-                figure.guides[key] = std::nullopt;
+            if (value.is_string()) figure.guides[key] = value.get<std::string>();
+            else if (value.is_null()) figure.guides[key] = std::nullopt;
         }
     }
     return figure;

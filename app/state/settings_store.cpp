@@ -49,10 +49,8 @@ bool isDamage(int code) {
     case SQLITE_LOCKED:
     case SQLITE_NOMEM:
     case SQLITE_READONLY:
-    case SQLITE_FULL:
-        return false; // the file may be fine; someone else holds it or the disk is full
-    default:
-        return true;
+    case SQLITE_FULL: return false; // the file may be fine; someone else holds it or the disk is full
+    default: return true;
     }
 }
 
@@ -74,9 +72,7 @@ bool pathExists(const std::filesystem::path& path) {
 
 } // namespace
 
-SettingsStore::~SettingsStore() {
-    close();
-}
+SettingsStore::~SettingsStore() { close(); }
 
 void SettingsStore::close() {
     if (m_db) {
@@ -113,13 +109,9 @@ StoreOpenResult SettingsStore::open(const std::filesystem::path& path) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
 
     switch (tryOpen(path)) {
-    case Attempt::Ok:
-        m_path = path;
-        return StoreOpenResult::Ok;
-    case Attempt::Unavailable:
-        return StoreOpenResult::Failed;
-    case Attempt::Damaged:
-        break;
+    case Attempt::Ok: m_path = path; return StoreOpenResult::Ok;
+    case Attempt::Unavailable: return StoreOpenResult::Failed;
+    case Attempt::Damaged: break;
     }
     if (!keepAside(path) || tryOpen(path) != Attempt::Ok) return StoreOpenResult::Failed;
     m_path = path;
@@ -199,9 +191,7 @@ std::optional<std::string> SettingsStore::get(const std::string& key) const {
     return select.text(0);
 }
 
-bool SettingsStore::set(const std::string& key, const std::string& value) {
-    return setMany({{key, value}});
-}
+bool SettingsStore::set(const std::string& key, const std::string& value) { return setMany({{key, value}}); }
 
 bool SettingsStore::setMany(const std::map<std::string, std::string>& values) {
     if (!m_db) return false;
@@ -238,10 +228,8 @@ std::optional<std::string> SettingsStore::keepAsideAndSet(const std::string& key
             const std::string candidate = key + suffix + std::to_string(n);
             if (!taken.bind(1, candidate)) break;
             const int step = taken.step();
-            if (step == SQLITE_DONE)
-                aside = candidate;
-            else if (step != SQLITE_ROW)
-                break;
+            if (step == SQLITE_DONE) aside = candidate;
+            else if (step != SQLITE_ROW) break;
             taken.reset();
         }
     }
@@ -268,8 +256,7 @@ std::vector<std::string> SettingsStore::keys() const {
     if (!m_db) return result;
     Statement select(m_db, "SELECT key FROM settings ORDER BY key");
     if (!select.ok()) return result;
-    while (select.step() == SQLITE_ROW)
-        result.push_back(select.text(0));
+    while (select.step() == SQLITE_ROW) result.push_back(select.text(0));
     return result;
 }
 

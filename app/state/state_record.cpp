@@ -31,18 +31,14 @@ std::string cutText(const std::string& text, std::size_t limit) {
     return text;
 }
 
-bool isTrimmedSpace(char32_t cp) {
-    return cp == 0xFEFF || (cp != 0x85 && engine::isUnicodeSpace(cp));
-}
+bool isTrimmedSpace(char32_t cp) { return cp == 0xFEFF || (cp != 0x85 && engine::isUnicodeSpace(cp)); }
 
 std::string trim(std::string_view text) {
     const auto cps = engine::decodeUtf8(text);
     std::size_t first = 0;
     std::size_t last = cps.size();
-    while (first < last && isTrimmedSpace(cps[first].value))
-        ++first;
-    while (last > first && isTrimmedSpace(cps[last - 1].value))
-        --last;
+    while (first < last && isTrimmedSpace(cps[first].value)) ++first;
+    while (last > first && isTrimmedSpace(cps[last - 1].value)) --last;
     if (first == last) return {};
     const auto begin = static_cast<std::size_t>(cps[first].byteOffset);
     const auto end = static_cast<std::size_t>(cps[last - 1].byteOffset + cps[last - 1].byteLength);
@@ -55,9 +51,7 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
     return text;
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::optional<double> wholeInBase(std::string_view digits, int base) {
     if (digits.empty()) return std::nullopt;
@@ -79,8 +73,7 @@ long long decimalExponent(std::string_view body) {
         std::string_view digits = body.substr(ePos + 1);
         const bool negative = !digits.empty() && digits[0] == '-';
         if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
-        for (char c : digits)
-            exponent = std::min<long long>(exponent * 10 + (c - '0'), 1'000'000'000);
+        for (char c : digits) exponent = std::min<long long>(exponent * 10 + (c - '0'), 1'000'000'000);
         if (negative) exponent = -exponent;
     }
     const auto point = mantissa.find('.');
@@ -111,20 +104,17 @@ std::optional<double> numberFromCell(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     const std::size_t start = i;
     std::size_t mantissaDigits = 0;
-    while (i < text.size() && isDigit(text[i]))
-        ++i, ++mantissaDigits;
+    while (i < text.size() && isDigit(text[i])) ++i, ++mantissaDigits;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && isDigit(text[i]))
-            ++i, ++mantissaDigits;
+        while (i < text.size() && isDigit(text[i])) ++i, ++mantissaDigits;
     }
     if (mantissaDigits == 0) return std::nullopt;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
         const std::size_t expStart = i;
-        while (i < text.size() && isDigit(text[i]))
-            ++i;
+        while (i < text.size() && isDigit(text[i])) ++i;
         if (i == expStart) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
@@ -142,9 +132,7 @@ std::optional<double> numberFromCell(std::string_view text) {
     return negative ? -value : value;
 }
 
-bool isFiniteNumber(const json& value) {
-    return value.is_number() && std::isfinite(value.get<double>());
-}
+bool isFiniteNumber(const json& value) { return value.is_number() && std::isfinite(value.get<double>()); }
 
 bool isExactlyTrue(const json& object, const char* field) {
     const auto it = object.find(field);
@@ -274,14 +262,12 @@ bool startsWithKo(std::string_view language) {
 
 } // namespace
 
-RandomIdSource::RandomIdSource() : m_engine(std::random_device{}()) {
-}
+RandomIdSource::RandomIdSource() : m_engine(std::random_device{}()) {}
 
 std::string RandomIdSource::newId() {
     std::uniform_int_distribution<std::size_t> pick(0, kIdAlphabet.size() - 1);
     std::string id(kIdLength, '0');
-    for (char& c : id)
-        c = kIdAlphabet[pick(m_engine)];
+    for (char& c : id) c = kIdAlphabet[pick(m_engine)];
     return id;
 }
 
@@ -293,12 +279,9 @@ bool isValidId(std::string_view id) {
 
 std::string_view dashText(Dash dash) {
     switch (dash) {
-    case Dash::Solid:
-        return "solid";
-    case Dash::Dashed:
-        return "dashed";
-    case Dash::Dotted:
-        return "dotted";
+    case Dash::Solid: return "solid";
+    case Dash::Dashed: return "dashed";
+    case Dash::Dotted: return "dotted";
     }
     return "solid";
 }
@@ -309,9 +292,7 @@ std::optional<Dash> dashFromText(std::string_view text) {
     return std::nullopt;
 }
 
-std::string_view languageText(Language lang) {
-    return lang == Language::Ko ? "ko" : "en";
-}
+std::string_view languageText(Language lang) { return lang == Language::Ko ? "ko" : "en"; }
 
 std::optional<Language> languageFromText(std::string_view text) {
     if (text == "en") return Language::En;
@@ -321,12 +302,9 @@ std::optional<Language> languageFromText(std::string_view text) {
 
 std::string_view themeText(Theme theme) {
     switch (theme) {
-    case Theme::System:
-        return "system";
-    case Theme::Light:
-        return "light";
-    case Theme::Dark:
-        return "dark";
+    case Theme::System: return "system";
+    case Theme::Light: return "light";
+    case Theme::Dark: return "dark";
     }
     return "system";
 }
@@ -407,10 +385,8 @@ std::optional<LineRecord> cleanLine(const json& value) {
     const json* source = field(value, "source");
     const bool hasSource = source && source->is_string();
     if (!hasSource && !line.note && !line.folder && !line.table) return std::nullopt;
-    if (line.table)
-        line.source = tablePointsText(*line.table);
-    else if (!line.note && !line.folder)
-        line.source = cutText(source->get<std::string>(), kSourceLimit);
+    if (line.table) line.source = tablePointsText(*line.table);
+    else if (!line.note && !line.folder) line.source = cutText(source->get<std::string>(), kSourceLimit);
     return line;
 }
 
@@ -463,8 +439,7 @@ void addHistoryEntry(std::vector<HistoryEntry>& history, const std::string& sour
     if (trim(source).empty()) return;
     if (!history.empty() && history.front().source == source && history.front().text == text) return;
     std::set<std::string> taken;
-    for (const auto& entry : history)
-        taken.insert(entry.id);
+    for (const auto& entry : history) taken.insert(entry.id);
     history.insert(history.begin(), HistoryEntry{freshId(ids, taken), source, text});
     if (history.size() > kHistoryLimit) history.resize(kHistoryLimit);
 }
@@ -552,8 +527,7 @@ StateRecord readStateRecord(std::string_view jsonText, const StateDefaults& defa
 
 std::string writeStateRecord(const StateRecord& record) {
     json lines = json::array();
-    for (const auto& line : record.lines)
-        lines.push_back(lineToJson(line));
+    for (const auto& line : record.lines) lines.push_back(lineToJson(line));
     json history = json::array();
     for (const auto& entry : record.history)
         history.push_back(json{{"id", entry.id}, {"source", entry.source}, {"text", entry.text}});

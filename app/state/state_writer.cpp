@@ -4,8 +4,7 @@
 
 namespace app {
 
-StateWriter::StateWriter(SettingsStore& store) : m_thread([this, path = store.path()] { run(path); }) {
-}
+StateWriter::StateWriter(SettingsStore& store) : m_thread([this, path = store.path()] { run(path); }) {}
 
 StateWriter::~StateWriter() {
     {

@@ -17,8 +17,7 @@ std::string nested(int depth, char open = '[', char close = ']') {
 
 std::string nestedObjects(int depth) {
     std::string text;
-    for (int i = 0; i < depth; ++i)
-        text += "{\"a\":";
+    for (int i = 0; i < depth; ++i) text += "{\"a\":";
     text += "1";
     text += std::string(static_cast<std::size_t>(depth), '}');
     return text;

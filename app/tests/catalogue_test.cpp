@@ -26,15 +26,14 @@ const char* idName(CatalogueId id) {
     return "?";
 }
 
-constexpr CatalogueId allIds[] = {CatalogueId::Main, CatalogueId::Tools, CatalogueId::Files, CatalogueId::Learning,
-                                   CatalogueId::Formulas, CatalogueId::Geometry};
+constexpr CatalogueId allIds[] = {CatalogueId::Main,     CatalogueId::Tools,    CatalogueId::Files,
+                                  CatalogueId::Learning, CatalogueId::Formulas, CatalogueId::Geometry};
 
 // The {name} slots of a text, as fillTemplate understands them.
 std::set<std::string> slotsOf(const std::string& text) {
     std::set<std::string> slots;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '{')
-            continue;
+        if (text[i] != '{') continue;
         std::size_t end = i + 1;
         while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
             ++end;
@@ -45,7 +44,8 @@ std::set<std::string> slotsOf(const std::string& text) {
 }
 
 // Every text a value holds, with a label saying where it sits.
-std::vector<std::pair<std::string, std::string>> textsOf(const std::string& key, const CatalogueValue& value) {
+std::vector<std::pair<std::string, std::string>> textsOf(const std::string& key,
+                                                         const CatalogueValue& value) {
     std::vector<std::pair<std::string, std::string>> out;
     engine::visitKinds(
         value, [&](const std::string& s) { out.emplace_back(key, s); },
@@ -54,8 +54,7 @@ std::vector<std::pair<std::string, std::string>> textsOf(const std::string& key,
             out.emplace_back(key + " (other)", c.other);
         },
         [&](const SubTexts& sub) {
-            for (const auto& [subKey, text] : sub)
-                out.emplace_back(key + "." + subKey, text);
+            for (const auto& [subKey, text] : sub) out.emplace_back(key + "." + subKey, text);
         },
         [&](const TextList& list) {
             for (std::size_t i = 0; i < list.size(); ++i)
@@ -77,10 +76,8 @@ TEST(CatalogueTables, BothLanguagesHaveTheSameKeysShapesSubKeysAndListLengths) {
             if (const auto* sub = std::get_if<SubTexts>(&value)) {
                 const auto& koSub = std::get<SubTexts>(other->second);
                 std::set<std::string> enKeys, koKeys;
-                for (const auto& entry : *sub)
-                    enKeys.insert(entry.first);
-                for (const auto& entry : koSub)
-                    koKeys.insert(entry.first);
+                for (const auto& entry : *sub) enKeys.insert(entry.first);
+                for (const auto& entry : koSub) koKeys.insert(entry.first);
                 EXPECT_EQ(enKeys, koKeys);
             }
             if (const auto* list = std::get_if<TextList>(&value)) {
@@ -99,8 +96,7 @@ TEST(CatalogueTables, KoreanTemplatesTakeTheSameValuesAsEnglish) {
         const CatalogueTable& ko = catalogue(id, Language::Ko).table();
         for (const auto& [key, value] : en) {
             auto other = ko.find(key);
-            if (other == ko.end())
-                continue; // reported by the test above
+            if (other == ko.end()) continue; // reported by the test above
             auto enTexts = textsOf(key, value);
             auto koTexts = textsOf(key, other->second);
             ASSERT_EQ(enTexts.size(), koTexts.size()) << key;
@@ -124,38 +120,215 @@ TEST(CatalogueTables, NoTextIsEmpty) {
 }
 
 TEST(CatalogueTables, MainCatalogueHoldsEveryKeyTheInterfaceAsksFor) {
-    const std::vector<std::string> keys = {
-        "appName", "docTitle", "settings", "angle", "rad", "deg", "numbers", "numberForm", "formExact",
-        "formDecimal", "real", "complex", "language", "keypad", "sheet", "placeholder", "placeholderTex",
-        "lineLabel", "deleteLine", "newLine", "updateReady", "shareNeedsWeb", "shareAsFile", "updateNow", "addMore",
-        "addMoreLabel", "newNote", "newFolder", "noteLabel", "notePlaceholder", "folderUntitled", "folderLabel",
-        "folderCount", "folderOpen", "folderClose", "folderHide", "folderShow", "newTable", "newTableLabel",
-        "tableLabel", "tableCell", "fitLabel", "fitModel", "graphSettings", "gridLabel", "gridSquares", "gridPolar",
-        "gridNone", "xNumbers", "xDecimal", "xPi", "pointCoords", "rangeLabel", "rangeApply", "rangeNote", "zoomBox",
-        "zoomBoxHint", "graphTools", "graphOptions", "toolName", "pointToolHint", "penHint", "penDone", "picture",
-        "addPicture", "pictureCenter", "pictureWidth", "pictureHeight", "pictureOpacity", "pictureDelete",
-        "pictureHint", "pictureChange", "pictureAngle", "pictureUntitled", "newPicture", "newPictureLabel",
-        "markPoint", "markCrossing", "fitCurves", "dragLine", "sliderSettings", "sliderMin", "sliderMax",
-        "sliderStep", "sliderSpeed", "sliderReset", "editHistory", "undo", "redo", "undoHint", "redoHint",
-        "functionOf", "yes", "no", "pending", "loadingEngine", "noSolution", "allNumbers", "periodicNote",
-        "numericNote", "toExpand", "toFactor", "graph", "graphStyle", "graphView", "examView", "axisNumbers",
-        "curveLabels", "guideEdit", "guideDelete", "guideReset", "guidesBack", "guideLabel", "zoom", "zoomIn",
-        "zoomOut", "resetView", "exportLabel", "graphOf", "graphEmptyLabel", "graphEmpty", "graphHelp", "graphed",
-        "hiddenLine", "notGraphed", "defineToGraph", "slider", "styleLine", "play", "pause", "fieldCurve",
-        "fieldHint", "animation", "animateWhich", "making", "video", "recording", "noVideo", "share", "linkCopied",
-        "copyThisLink", "sharedOpened", "restore", "dismiss", "axes", "view3d", "loading3d", "graph3dOf", "no3d",
-        "empty3d", "help3d", "domainLegend", "fitNote", "pointsNote", "shapeText", "parametricCurve", "polarCurve",
-        "surfaceCurve", "complexFunction", "poiKind", "poiWith", "poiNone", "poiOnlyExplicit", "pinPoint", "define",
-        "tryTitle", "lines", "definitions", "history", "functions", "tutorial", "theme", "themeName", "themeButton",
-        "switchLanguage", "switchLanguageLabel", "keypadToggle", "mathHint", "moreExport", "practice",
-        "noDefinitions", "noHistory", "clearHistory", "insert", "goToLine", "locked", "changeable", "moveLeft",
-        "power", "keypadTab", "keyPrime", "keySubscript", "keyDefinite", "keyIntegral", "keyDerivative",
-        "keySecond", "keyLimit", "keySum", "keyMatrix", "keyPiecewise", "keyAddRow", "keyRestrict", "keyPoint",
-        "moveRight", "backspace", "enter"};
+    const std::vector<std::string> keys = {"appName",
+                                           "docTitle",
+                                           "settings",
+                                           "angle",
+                                           "rad",
+                                           "deg",
+                                           "numbers",
+                                           "numberForm",
+                                           "formExact",
+                                           "formDecimal",
+                                           "real",
+                                           "complex",
+                                           "language",
+                                           "keypad",
+                                           "sheet",
+                                           "placeholder",
+                                           "placeholderTex",
+                                           "lineLabel",
+                                           "deleteLine",
+                                           "newLine",
+                                           "updateReady",
+                                           "shareNeedsWeb",
+                                           "shareAsFile",
+                                           "updateNow",
+                                           "addMore",
+                                           "addMoreLabel",
+                                           "newNote",
+                                           "newFolder",
+                                           "noteLabel",
+                                           "notePlaceholder",
+                                           "folderUntitled",
+                                           "folderLabel",
+                                           "folderCount",
+                                           "folderOpen",
+                                           "folderClose",
+                                           "folderHide",
+                                           "folderShow",
+                                           "newTable",
+                                           "newTableLabel",
+                                           "tableLabel",
+                                           "tableCell",
+                                           "fitLabel",
+                                           "fitModel",
+                                           "graphSettings",
+                                           "gridLabel",
+                                           "gridSquares",
+                                           "gridPolar",
+                                           "gridNone",
+                                           "xNumbers",
+                                           "xDecimal",
+                                           "xPi",
+                                           "pointCoords",
+                                           "rangeLabel",
+                                           "rangeApply",
+                                           "rangeNote",
+                                           "zoomBox",
+                                           "zoomBoxHint",
+                                           "graphTools",
+                                           "graphOptions",
+                                           "toolName",
+                                           "pointToolHint",
+                                           "penHint",
+                                           "penDone",
+                                           "picture",
+                                           "addPicture",
+                                           "pictureCenter",
+                                           "pictureWidth",
+                                           "pictureHeight",
+                                           "pictureOpacity",
+                                           "pictureDelete",
+                                           "pictureHint",
+                                           "pictureChange",
+                                           "pictureAngle",
+                                           "pictureUntitled",
+                                           "newPicture",
+                                           "newPictureLabel",
+                                           "markPoint",
+                                           "markCrossing",
+                                           "fitCurves",
+                                           "dragLine",
+                                           "sliderSettings",
+                                           "sliderMin",
+                                           "sliderMax",
+                                           "sliderStep",
+                                           "sliderSpeed",
+                                           "sliderReset",
+                                           "editHistory",
+                                           "undo",
+                                           "redo",
+                                           "undoHint",
+                                           "redoHint",
+                                           "functionOf",
+                                           "yes",
+                                           "no",
+                                           "pending",
+                                           "loadingEngine",
+                                           "noSolution",
+                                           "allNumbers",
+                                           "periodicNote",
+                                           "numericNote",
+                                           "toExpand",
+                                           "toFactor",
+                                           "graph",
+                                           "graphStyle",
+                                           "graphView",
+                                           "examView",
+                                           "axisNumbers",
+                                           "curveLabels",
+                                           "guideEdit",
+                                           "guideDelete",
+                                           "guideReset",
+                                           "guidesBack",
+                                           "guideLabel",
+                                           "zoom",
+                                           "zoomIn",
+                                           "zoomOut",
+                                           "resetView",
+                                           "exportLabel",
+                                           "graphOf",
+                                           "graphEmptyLabel",
+                                           "graphEmpty",
+                                           "graphHelp",
+                                           "graphed",
+                                           "hiddenLine",
+                                           "notGraphed",
+                                           "defineToGraph",
+                                           "slider",
+                                           "styleLine",
+                                           "play",
+                                           "pause",
+                                           "fieldCurve",
+                                           "fieldHint",
+                                           "animation",
+                                           "animateWhich",
+                                           "making",
+                                           "video",
+                                           "recording",
+                                           "noVideo",
+                                           "share",
+                                           "linkCopied",
+                                           "copyThisLink",
+                                           "sharedOpened",
+                                           "restore",
+                                           "dismiss",
+                                           "axes",
+                                           "view3d",
+                                           "loading3d",
+                                           "graph3dOf",
+                                           "no3d",
+                                           "empty3d",
+                                           "help3d",
+                                           "domainLegend",
+                                           "fitNote",
+                                           "pointsNote",
+                                           "shapeText",
+                                           "parametricCurve",
+                                           "polarCurve",
+                                           "surfaceCurve",
+                                           "complexFunction",
+                                           "poiKind",
+                                           "poiWith",
+                                           "poiNone",
+                                           "poiOnlyExplicit",
+                                           "pinPoint",
+                                           "define",
+                                           "tryTitle",
+                                           "lines",
+                                           "definitions",
+                                           "history",
+                                           "functions",
+                                           "tutorial",
+                                           "theme",
+                                           "themeName",
+                                           "themeButton",
+                                           "switchLanguage",
+                                           "switchLanguageLabel",
+                                           "keypadToggle",
+                                           "mathHint",
+                                           "moreExport",
+                                           "practice",
+                                           "noDefinitions",
+                                           "noHistory",
+                                           "clearHistory",
+                                           "insert",
+                                           "goToLine",
+                                           "locked",
+                                           "changeable",
+                                           "moveLeft",
+                                           "power",
+                                           "keypadTab",
+                                           "keyPrime",
+                                           "keySubscript",
+                                           "keyDefinite",
+                                           "keyIntegral",
+                                           "keyDerivative",
+                                           "keySecond",
+                                           "keyLimit",
+                                           "keySum",
+                                           "keyMatrix",
+                                           "keyPiecewise",
+                                           "keyAddRow",
+                                           "keyRestrict",
+                                           "keyPoint",
+                                           "moveRight",
+                                           "backspace",
+                                           "enter"};
     ASSERT_EQ(keys.size(), 206u);
     const Catalogue& main = catalogue(CatalogueId::Main, Language::En);
-    for (const auto& key : keys)
-        EXPECT_TRUE(main.has(key)) << key;
+    for (const auto& key : keys) EXPECT_TRUE(main.has(key)) << key;
 
     // Nested tables are indexed by ids that come from elsewhere in the program.
     const std::vector<std::pair<std::string, std::vector<std::string>>> nested = {
@@ -170,24 +343,29 @@ TEST(CatalogueTables, MainCatalogueHoldsEveryKeyTheInterfaceAsksFor) {
         for (const auto& subKey : subKeys)
             EXPECT_NE(main.sub(key, subKey), key + "." + subKey) << key << "." << subKey;
 
-    const std::vector<std::string> toolKeys = {
-        "tools", "graph", "calculator", "geometry", "worksheet", "input", "placeholder", "tape", "emptyTape",
-        "format", "exact", "ans", "ansLabel", "copyLatex", "copied", "copyFailed", "sendToGraph", "sentToGraph",
-        "openGraph", "clear", "reuse", "waiting", "insertBelow", "deleteLine", "editingLine", "addingBelow", "cancel",
-        "noAnswer"}; // added: ans used before the tape has an entry
+    const std::vector<std::string> toolKeys = {"tools",       "graph",       "calculator",
+                                               "geometry",    "worksheet",   "input",
+                                               "placeholder", "tape",        "emptyTape",
+                                               "format",      "exact",       "ans",
+                                               "ansLabel",    "copyLatex",   "copied",
+                                               "copyFailed",  "sendToGraph", "sentToGraph",
+                                               "openGraph",   "clear",       "reuse",
+                                               "waiting",     "insertBelow", "deleteLine",
+                                               "editingLine", "addingBelow", "cancel",
+                                               "noAnswer"}; // added: ans used before the tape has an entry
     EXPECT_EQ(catalogue(CatalogueId::Tools, Language::En).table().size(), toolKeys.size());
-    for (const auto& key : toolKeys)
-        EXPECT_TRUE(catalogue(CatalogueId::Tools, Language::En).has(key)) << key;
+    for (const auto& key : toolKeys) EXPECT_TRUE(catalogue(CatalogueId::Tools, Language::En).has(key)) << key;
 
     const std::vector<std::string> fileKeys = {
-        "settings", "close", "language", "theme", "keypadOn", "settingsNote", "untitled", "openFailed", "projects",
-        "projectsTitle", "projectsNote", "projectName", "newProject", "saveProject", "saveCopy", "exportProject",
-        "importProject", "statusSaved", "statusSaving", "statusUnsaved", "statusFailed", "savedAs", "copied",
-        "openedProject", "newStarted", "current", "search", "noProjects", "noMatch", "open2", "rename", "duplicate",
-        "exportOne", "delete", "confirm", "more", "edited", "contents", "unsavedLeave", "saveFirst", "discard",
-        "cancel", "noPicture"};
-    for (const auto& key : fileKeys)
-        EXPECT_TRUE(catalogue(CatalogueId::Files, Language::En).has(key)) << key;
+        "settings",     "close",         "language",     "theme",         "keypadOn",      "settingsNote",
+        "untitled",     "openFailed",    "projects",     "projectsTitle", "projectsNote",  "projectName",
+        "newProject",   "saveProject",   "saveCopy",     "exportProject", "importProject", "statusSaved",
+        "statusSaving", "statusUnsaved", "statusFailed", "savedAs",       "copied",        "openedProject",
+        "newStarted",   "current",       "search",       "noProjects",    "noMatch",       "open2",
+        "rename",       "duplicate",     "exportOne",    "delete",        "confirm",       "more",
+        "edited",       "contents",      "unsavedLeave", "saveFirst",     "discard",       "cancel",
+        "noPicture"};
+    for (const auto& key : fileKeys) EXPECT_TRUE(catalogue(CatalogueId::Files, Language::En).has(key)) << key;
 }
 
 // What a student sees in the English window, word for word.
@@ -211,7 +389,8 @@ TEST(CatalogueTables, EnglishTextsReadAsTheWindowShowsThem) {
         {"restore button", en.main->text("restore"), "Bring back my worksheet"},
         {"empty Names tab", en.main->text("noDefinitions"),
          "Nothing defined yet. Start a line with let or const to name a value or a function."},
-        {"empty History tab", en.main->text("noHistory"), "Press Enter on a line and its result is kept here."},
+        {"empty History tab", en.main->text("noHistory"),
+         "Press Enter on a line and its result is kept here."},
         {"history entry", en.main->fill("insert", {{"source", "x^2"}}), "Insert x^2 as a new line"},
         {"undo tooltip", en.main->text("undoHint"), "Undo (Ctrl+Z)"},
         {"redo tooltip", en.main->text("redoHint"), "Redo (Ctrl+Shift+Z)"},
@@ -221,8 +400,10 @@ TEST(CatalogueTables, EnglishTextsReadAsTheWindowShowsThem) {
         {"calculator placement", en.tools->fill("editingLine", {{"n", "3"}}),
          "Editing line 3: Enter puts it back in place"},
         {"project saved", en.files->fill("savedAs", {{"name", "Parabolas"}}), "Saved “Parabolas”"},
-        {"wrong file opened", en.files->text("openFailed"), "That file isn’t a graph saved from this calculator."},
-        {"project card", en.files->countSub("contents", "lines", 1) + ", " + en.files->countSub("contents", "images", 2),
+        {"wrong file opened", en.files->text("openFailed"),
+         "That file isn’t a graph saved from this calculator."},
+        {"project card",
+         en.files->countSub("contents", "lines", 1) + ", " + en.files->countSub("contents", "images", 2),
          "1 line, 2 images"},
     };
     for (const auto& row : rows) {
@@ -259,7 +440,8 @@ TEST(Catalogue, CountPicksSingularOnlyForExactlyOne) {
 }
 
 TEST(Catalogue, CountFillsTheOtherValuesToo) {
-    Catalogue texts(CatalogueTable{{"added", CountedText{"Added {n} line to {where}", "Added {n} lines to {where}"}}});
+    Catalogue texts(
+        CatalogueTable{{"added", CountedText{"Added {n} line to {where}", "Added {n} lines to {where}"}}});
     EXPECT_EQ(texts.count("added", 1, {{"where", "the graph"}}), "Added 1 line to the graph");
     EXPECT_EQ(texts.count("added", 3, {{"where", "the graph"}}), "Added 3 lines to the graph");
 }
@@ -303,7 +485,9 @@ TEST(FillTemplate, ReplacesKnownSlotsAndLeavesTheRestAsWritten) {
         {"{}{{n}}", {{"n", "1"}}, "{}{1}"},
         {"unclosed {n", {{"n", "1"}}, "unclosed {n"},
         // A value is inserted as it is, never read as a template itself.
-        {"Insert {source} as a new line", {{"source", "{name}"}, {"name", "f"}}, "Insert {name} as a new line"},
+        {"Insert {source} as a new line",
+         {{"source", "{name}"}, {"name", "f"}},
+         "Insert {name} as a new line"},
         {"Open {title}", {{"title", ""}}, "Open "},
     };
     for (const auto& row : rows) {

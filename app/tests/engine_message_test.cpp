@@ -31,7 +31,8 @@ TEST(EngineMessage, CommonSentencesAreSaidInKorean) {
         SCOPED_TRACE(source);
         const std::string english = errorOf(source);
         EXPECT_EQ(engineMessageText(english, ko, Language::Ko), korean) << english;
-        EXPECT_EQ(engineMessageText(english, catalogue(CatalogueId::Main, Language::En), Language::En), english);
+        EXPECT_EQ(engineMessageText(english, catalogue(CatalogueId::Main, Language::En), Language::En),
+                  english);
     }
 }
 

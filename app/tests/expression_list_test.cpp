@@ -50,8 +50,7 @@ protected:
 
     std::vector<std::string> sources() const {
         std::vector<std::string> out;
-        for (const auto& line : list->lines())
-            out.push_back(line.source);
+        for (const auto& line : list->lines()) out.push_back(line.source);
         return out;
     }
     std::string idAt(int i) const { return list->lines()[static_cast<std::size_t>(i)].id; }
@@ -127,17 +126,26 @@ TEST_F(ListTest, EveryOperationKeepsTheProgramInStep) {
         {"remove", [&] { list->remove(2); }},
         {"append", [&] { list->append("c = 4"); }},
         {"newTable", [&] { list->newTable(); }},
-        {"setTable", [&] { list->setTable(list->lines().back().id, Table{{"1", "2"}, {"3", "5"}}); }},
+        {"setTable",
+         [&] {
+             list->setTable(list->lines().back().id, Table{{"1", "2"}, {"3", "5"}});
+         }},
         {"fit", [&] { list->fit(static_cast<int>(list->lines().size()) - 1, FitModel::Linreg); }},
         {"newNote", [&] { list->newNote(); }},
         {"newFolder", [&] { list->newFolder(); }},
         {"slide", [&] { list->slide(idAt(0), "a", 5, plainWriter); }},
         {"addPoint", [&] { list->addPoint(1, 2, plainWriter); }},
         {"movePoint", [&] { list->movePoint("P", 3, 4, plainWriter); }},
-        {"insertLines", [&] { list->insertLines({"m = 1", "y = m x"}, "A line"); }},
+        {"insertLines",
+         [&] {
+             list->insertLines({"m = 1", "y = m x"}, "A line");
+         }},
         {"undo", [&] { list->undo(); }},
         {"redo", [&] { list->redo(); }},
-        {"replaceAll", [&] { list->replaceAll(records({"x^2 + y^2 = 1", "z = 2"})); }},
+        {"replaceAll",
+         [&] {
+             list->replaceAll(records({"x^2 + y^2 = 1", "z = 2"}));
+         }},
         {"undo after replaceAll", [&] { list->undo(); }},
     };
     for (const auto& [name, operation] : operations) {
@@ -150,7 +158,8 @@ TEST_F(ListTest, EveryOperationKeepsTheProgramInStep) {
 }
 
 TEST_F(ListTest, DeletingTheOnlyLineLeavesOneEmptyFocusedLine) {
-    for (auto lines : {records({"x + 1"}), std::vector<LineRecord>{LineRecord{"n", "", {}, {}, {}, "a note", {}}}}) {
+    for (auto lines :
+         {records({"x + 1"}), std::vector<LineRecord>{LineRecord{"n", "", {}, {}, {}, "a note", {}}}}) {
         startLines(lines);
         const std::string id = idAt(0);
         list->remove(0);
@@ -206,8 +215,7 @@ TEST_F(ListTest, EnterKeepsValuesInTheHistoryOnce) {
 
     // A number definition still records its value; functions, errors and curves do not.
     list->enter(list->indexOf("l2"), history);
-    for (const char* id : {"l3", "l4", "l5"})
-        list->enter(list->indexOf(id), history);
+    for (const char* id : {"l3", "l4", "l5"}) list->enter(list->indexOf(id), history);
     ASSERT_EQ(history.size(), 2u);
     EXPECT_EQ(history[0].source, "a = 5");
     EXPECT_EQ(history[0].text, "5");
@@ -348,8 +356,7 @@ TEST_F(ListTest, ReplaceAllGivesNewIdsAndUndoRestores) {
     list->replaceAll(records({"b = 2", "y = b"}));
     EXPECT_EQ(sources(), (std::vector<std::string>{"b = 2", "y = b"}));
     for (const auto& line : list->lines())
-        for (const auto& old : before)
-            EXPECT_NE(line.id, old.id);
+        for (const auto& old : before) EXPECT_NE(line.id, old.id);
     expectInStep();
 
     list->undo();
@@ -410,13 +417,11 @@ TEST_F(ListTest, NewPointsTakeTheNextFreeLetter) {
 
     // I is skipped: it reads as the imaginary unit.
     std::vector<std::string> all;
-    for (char c : std::string("PQRSTUVWABCDEFGH"))
-        all.push_back(std::string(1, c) + " = (1, 1)");
+    for (char c : std::string("PQRSTUVWABCDEFGH")) all.push_back(std::string(1, c) + " = (1, 1)");
     start(all);
     EXPECT_EQ(ExpressionList::nextPointName(program), "J");
 
-    for (char c : std::string("JKLMNOXYZ"))
-        all.push_back(std::string(1, c) + " = (1, 1)");
+    for (char c : std::string("JKLMNOXYZ")) all.push_back(std::string(1, c) + " = (1, 1)");
     start(all);
     EXPECT_EQ(ExpressionList::nextPointName(program), "P_25");
     list->addPoint(0, 0, plainWriter);
@@ -519,9 +524,10 @@ TEST_F(ListTest, TablesWriteTheirPointsAndFitThem) {
     EXPECT_EQ(list->line(id)->source, "points([1, 2, -4], [2, 3, 8])");
     expectInStep();
 
-    const std::vector<std::pair<FitModel, std::string>> models = {
-        {FitModel::Linreg, "linreg"}, {FitModel::Quadreg, "quadreg"},
-        {FitModel::Expreg, "expreg"}, {FitModel::Logreg, "logreg"}};
+    const std::vector<std::pair<FitModel, std::string>> models = {{FitModel::Linreg, "linreg"},
+                                                                  {FitModel::Quadreg, "quadreg"},
+                                                                  {FitModel::Expreg, "expreg"},
+                                                                  {FitModel::Logreg, "logreg"}};
     for (const auto& [model, name] : models) {
         SCOPED_TRACE(name);
         list->fit(1, model);
@@ -638,16 +644,16 @@ TEST_F(ListTest, ColourSlotsAreTheSameAfterARestartWhileAnswersAreAwaited) {
     program.setResolver(&resolver);
     // A symbolic request shown as text and a failing calculation come first:
     // they draw nothing, pending or not.
-    const std::vector<std::string> sources = {"factor(x^2 - 1)", "k + 1", "y = x", "y = diff(x^2, x)",
-                                              "(x - 1)^2 + y^2 = 4", "y = 1/0 +", "x^2 + y^2 = 9"};
+    const std::vector<std::string> sources = {
+        "factor(x^2 - 1)",     "k + 1",     "y = x",        "y = diff(x^2, x)",
+        "(x - 1)^2 + y^2 = 4", "y = 1/0 +", "x^2 + y^2 = 9"};
     start({}); // one empty line, which the first append fills
     for (const auto& source : sources) {
         list->append(source);
         list->refreshColourSlots();
     }
     std::vector<std::optional<int>> before;
-    for (int i = 0; i < static_cast<int>(sources.size()); ++i)
-        before.push_back(list->colourSlot(idAt(i)));
+    for (int i = 0; i < static_cast<int>(sources.size()); ++i) before.push_back(list->colourSlot(idAt(i)));
     EXPECT_EQ(before[5], std::nullopt) << "a failing line shows no colour";
     EXPECT_EQ(before[2], 0) << "the first line that draws has the first colour";
 
@@ -707,7 +713,8 @@ TEST(HiddenFromGraph, LooksAndHiddenFoldersHideTheirLines) {
     hiddenFolder.folder = Folder{"", false, true};
     LineRecord openFolder = line("f2");
     openFolder.folder = Folder{};
-    const std::vector<LineRecord> lines{line("a"), hiddenLook, hiddenFolder, line("c"), line("d"), openFolder, line("e")};
+    const std::vector<LineRecord> lines{line("a"), hiddenLook, hiddenFolder, line("c"),
+                                        line("d"), openFolder, line("e")};
     EXPECT_EQ(hiddenFromGraph(lines), (std::set<std::string>{"b", "c", "d"}));
 }
 

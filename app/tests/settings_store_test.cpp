@@ -98,8 +98,7 @@ TEST_F(SettingsStoreTest, KeysAndValuesAreStoredVerbatimWhateverTheyContain) {
     {
         SettingsStore store;
         ASSERT_EQ(store.open(path), StoreOpenResult::Ok);
-        for (const auto& [key, value] : cases)
-            ASSERT_TRUE(store.set(key, value));
+        for (const auto& [key, value] : cases) ASSERT_TRUE(store.set(key, value));
     }
     SettingsStore store;
     ASSERT_EQ(store.open(path), StoreOpenResult::Ok);
@@ -113,8 +112,7 @@ TEST_F(SettingsStoreTest, KeysAndValuesAreStoredVerbatimWhateverTheyContain) {
 
 TEST_F(SettingsStoreTest, GarbageFileIsKeptAsideUntouchedAndAFreshStoreStarts) {
     std::string garbage(5000, '\0');
-    for (std::size_t i = 0; i < garbage.size(); ++i)
-        garbage[i] = static_cast<char>((i * 131 + 7) % 251);
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 131 + 7) % 251);
     writeBytes(path, garbage);
 
     SettingsStore store;

@@ -21,8 +21,7 @@ LineRecord lineOf(const std::string& id, const std::string& source, bool hidden 
 struct SweepFixture : ::testing::Test {
     void SetUp() override {
         lines = {lineOf("s", "let a = 3/4"), lineOf("c", "y = a x"), lineOf("h", "y = x^2", true)};
-        for (const auto& line : lines)
-            program.set(line.id, line.source);
+        for (const auto& line : lines) program.set(line.id, line.source);
         program.setOrder({"s", "c", "h"});
     }
     double valueOfCurveAt(const engine::Graphables& shown, double x) {
@@ -43,8 +42,7 @@ TEST_F(SweepFixture, StepsTheValueLeavesHiddenLinesOutAndRestores) {
         SCOPED_TRACE(v);
         const engine::Graphables shown = sweep->at(v);
         EXPECT_DOUBLE_EQ(valueOfCurveAt(shown, 2), 2 * v);
-        for (const auto& g : shown)
-            EXPECT_NE(g.id, "h");
+        for (const auto& g : shown) EXPECT_NE(g.id, "h");
     }
     sweep->restore();
     EXPECT_EQ(program.source("s"), "let a = 3/4");

@@ -36,8 +36,7 @@ protected:
 
 std::vector<std::string> sourcesOf(const StateRecord& record) {
     std::vector<std::string> out;
-    for (const auto& line : record.lines)
-        out.push_back(line.source);
+    for (const auto& line : record.lines) out.push_back(line.source);
     return out;
 }
 
@@ -60,8 +59,7 @@ TEST_F(StateLoadTest, DamagedRecordIsKeptAsideUnchangedAndToldOnce) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        for (const auto& key : store.keys())
-            store.remove(key);
+        for (const auto& key : store.keys()) store.remove(key);
         ASSERT_TRUE(store.set(kStateKey, row.stored));
 
         const StateLoad first = load();

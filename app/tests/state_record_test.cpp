@@ -113,8 +113,7 @@ TEST(StateRecord, LineIdsAreKeptWhenWellFormedAndReissuedOtherwise) {
         {"id":true,"source":"boolean"},
         {"id":"id000001","source":"takes the next fresh id's text"}]})");
     std::vector<std::string> ids;
-    for (const auto& line : record.lines)
-        ids.push_back(line.id);
+    for (const auto& line : record.lines) ids.push_back(line.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"abc12345", "id000001", "12345", "id000002", "id000003",
                                              "id000004", "id000005", "id000006", "id000007"}));
 }
@@ -195,8 +194,7 @@ TEST(CleanLine, CutsLongTextsWithoutSplittingCharacters) {
     EXPECT_EQ(cleanLine(json{{"source", nearEdge}})->source, std::string(3999, 'b'));
     const std::string korean = [] {
         std::string s;
-        for (int i = 0; i < 4100; ++i)
-            s += "가";
+        for (int i = 0; i < 4100; ++i) s += "가";
         return s;
     }();
     EXPECT_EQ(cleanLine(json{{"note", korean}})->note->size(), 4000u * 3);
@@ -256,8 +254,7 @@ TEST(History, StoredEntriesAreCleanedAndCut) {
     history.push_back({{"id", "keep0001"}, {"source", "dup id"}, {"text", "x"}});
     history.push_back({{"source", 3}, {"text", "dropped"}});
     history.push_back("dropped");
-    for (int i = 0; i < 150; ++i)
-        history.push_back({{"source", "s"}, {"text", std::to_string(i)}});
+    for (int i = 0; i < 150; ++i) history.push_back({{"source", "s"}, {"text", std::to_string(i)}});
     const StateRecord record = read(json{{"history", history}}.dump());
     ASSERT_EQ(record.history.size(), 100u);
     EXPECT_EQ(record.history[0], (HistoryEntry{"keep0001", "1+1", "2"}));
@@ -277,8 +274,7 @@ TEST(History, EnterAddsNewestFirstWithoutRepeats) {
     ASSERT_EQ(history.size(), 3u);
     EXPECT_EQ(history[0].source, "2+2");
     EXPECT_EQ(history[1].source, "3+3");
-    for (int i = 0; i < 120; ++i)
-        addHistoryEntry(history, "x", std::to_string(i), ids);
+    for (int i = 0; i < 120; ++i) addHistoryEntry(history, "x", std::to_string(i), ids);
     EXPECT_EQ(history.size(), 100u);
     EXPECT_EQ(history[0].text, "119");
 }
@@ -343,8 +339,7 @@ TEST(StateRecord, ReportSaysWhatReadingCouldNotKeepAndEachBadPartCostsOnlyItself
         StateReadReport report;
         const StateRecord record = readStateRecord(row.text, {}, ids, report);
         std::vector<std::string> sources;
-        for (const auto& line : record.lines)
-            sources.push_back(line.source);
+        for (const auto& line : record.lines) sources.push_back(line.source);
         EXPECT_EQ(sources, row.sources);
         EXPECT_EQ(report.unreadable, row.expected.unreadable);
         EXPECT_EQ(report.repairedText, row.expected.repairedText);
@@ -359,8 +354,7 @@ TEST(StateRecord, ReportSaysWhatReadingCouldNotKeepAndEachBadPartCostsOnlyItself
 TEST(StateRecord, OnlyTheFirst2000UsableLinesAreOpened) {
     json lines = json::array();
     lines.push_back(5); // not a line: does not take a place
-    for (int i = 0; i < 2500; ++i)
-        lines.push_back({{"source", "y = " + std::to_string(i)}});
+    for (int i = 0; i < 2500; ++i) lines.push_back({{"source", "y = " + std::to_string(i)}});
     CountingIds ids;
     StateReadReport report;
     const StateRecord record = readStateRecord(json{{"lines", lines}}.dump(), {}, ids, report);

@@ -26,8 +26,7 @@ protected:
     }
     // Waits (bounded only by the test's timeout) until the store holds value under key.
     void waitFor(const std::string& key, const std::string& value) {
-        while (store.get(key) != value)
-            std::this_thread::yield();
+        while (store.get(key) != value) std::this_thread::yield();
     }
     fs::path dir;
     SettingsStore store;
@@ -49,8 +48,7 @@ TEST_F(StateWriterTest, SchedulingNeverWaitsForTheStoreAndTheNewestValueWins) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "settings.sqlite").string().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    for (int tick = 0; tick < 500; ++tick)
-        writer.schedule("calculator.v1", "tick " + std::to_string(tick));
+    for (int tick = 0; tick < 500; ++tick) writer.schedule("calculator.v1", "tick " + std::to_string(tick));
     EXPECT_TRUE(writer.hasPending());
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
@@ -74,8 +72,7 @@ TEST_F(StateWriterTest, OwnerWritesOtherKeysAtTheSameTime) {
 TEST_F(StateWriterTest, PendingValuesAreWrittenWhenTheWriterGoesAway) {
     {
         StateWriter writer(store);
-        for (int i = 0; i <= 100; ++i)
-            writer.schedule("calculator.v1", "edit " + std::to_string(i));
+        for (int i = 0; i <= 100; ++i) writer.schedule("calculator.v1", "edit " + std::to_string(i));
     }
     EXPECT_EQ(store.get("calculator.v1"), "edit 100");
 }

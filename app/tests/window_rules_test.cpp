@@ -30,7 +30,7 @@ TEST(WindowRules, StoredToolReadsUnknownAsGraph) {
     struct Row {
         std::optional<std::string_view> stored;
         Tool tool;
-    } rows[] = {{std::nullopt, Tool::Graph}, {"graph", Tool::Graph}, {"geo", Tool::Geo},
+    } rows[] = {{std::nullopt, Tool::Graph},  {"graph", Tool::Graph}, {"geo", Tool::Geo},
                 {"projects", Tool::Projects}, {"Graph", Tool::Graph}, {"\"calc\"", Tool::Graph}};
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.stored.value_or("(missing)")));
@@ -40,7 +40,8 @@ TEST(WindowRules, StoredToolReadsUnknownAsGraph) {
 
 TEST(WindowRules, NumberFormIsAJsonStringAndFallsBackToExact) {
     EXPECT_EQ(numberFormToStored(engine::NumberForm::Decimal), "\"decimal\"");
-    EXPECT_EQ(numberFormFromStored(numberFormToStored(engine::NumberForm::Decimal)), engine::NumberForm::Decimal);
+    EXPECT_EQ(numberFormFromStored(numberFormToStored(engine::NumberForm::Decimal)),
+              engine::NumberForm::Decimal);
     for (std::string_view bad : {"decimal", "{", "3", "\"other\""}) {
         SCOPED_TRACE(std::string(bad));
         EXPECT_EQ(numberFormFromStored(bad), engine::NumberForm::Exact);
@@ -57,7 +58,7 @@ TEST(WindowRules, LayoutByWindowSize) {
     EXPECT_TRUE(layoutFor(960, 600).twoColumns); // exactly 60 rem
     const WindowLayout stacked = layoutFor(959, 800);
     EXPECT_FALSE(stacked.twoColumns);
-    EXPECT_EQ(stacked.stageHeight, 416); // 52% of 800
+    EXPECT_EQ(stacked.stageHeight, 416);              // 52% of 800
     EXPECT_EQ(layoutFor(900, 2000).stageHeight, 520); // capped
     EXPECT_FALSE(layoutFor(900, 800).showProjectButton);
     EXPECT_TRUE(layoutFor(901, 800).showProjectButton);

@@ -32,15 +32,13 @@ public:
 
 std::vector<std::string> sourcesOf(const std::vector<LineRecord>& lines) {
     std::vector<std::string> out;
-    for (const auto& line : lines)
-        out.push_back(line.source);
+    for (const auto& line : lines) out.push_back(line.source);
     return out;
 }
 
 std::vector<std::string> idsOf(const std::vector<LineRecord>& lines) {
     std::vector<std::string> out;
-    for (const auto& line : lines)
-        out.push_back(line.id);
+    for (const auto& line : lines) out.push_back(line.id);
     return out;
 }
 
@@ -121,8 +119,7 @@ TEST_F(WorkspaceTest, ListOperationsReachTheStoredRecordAndReportTheLinesTheyTou
         ASSERT_EQ(listener.changes.size(), 1u) << "one report per operation";
         const WorkspaceChange& change = listener.changes.front();
         EXPECT_EQ(change.lines.order, step.order);
-        for (const auto& id : step.touched)
-            EXPECT_TRUE(mentions(change, id)) << id;
+        for (const auto& id : step.touched) EXPECT_TRUE(mentions(change, id)) << id;
         EXPECT_FALSE(change.settings || change.figure || change.history);
 
         ws.flush();
@@ -285,7 +282,8 @@ TEST_F(WorkspaceTest, TheCalculatorsTapeAndToolAreKeptAcrossStarts) {
 }
 
 TEST_F(WorkspaceTest, AnUnreadableStoredTapeStartsEmpty) {
-    for (const char* text : {"not json", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]", "{}"}) {
+    for (const char* text :
+         {"not json", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]", "{}"}) {
         SCOPED_TRACE(text);
         store.set(input::kTapeKey, text);
         Workspace& ws = open();

@@ -12,8 +12,7 @@ bool isSlotChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-template <typename T>
-const T* find(const CatalogueTable& table, std::string_view key) {
+template <typename T> const T* find(const CatalogueTable& table, std::string_view key) {
     auto it = table.find(key);
     return it == table.end() ? nullptr : std::get_if<T>(&it->second);
 }
@@ -41,8 +40,7 @@ std::string fillTemplate(std::string_view text, const TextArgs& args) {
     while (i < text.size()) {
         if (text[i] == '{') {
             std::size_t end = i + 1;
-            while (end < text.size() && isSlotChar(text[end]))
-                ++end;
+            while (end < text.size() && isSlotChar(text[end])) ++end;
             if (end < text.size() && text[end] == '}' && end > i + 1) {
                 std::string_view name = text.substr(i + 1, end - i - 1);
                 const std::string* value = nullptr;
@@ -77,8 +75,7 @@ std::string Catalogue::fill(std::string_view key, const TextArgs& args) const {
 
 std::string Catalogue::count(std::string_view key, long long n, const TextArgs& args) const {
     const auto* value = find<CountedText>(m_table, key);
-    if (!value)
-        return std::string(key);
+    if (!value) return std::string(key);
     TextArgs all = args;
     all.emplace_back("n", std::to_string(n));
     return fillTemplate(n == 1 ? value->one : value->other, all);
@@ -86,16 +83,14 @@ std::string Catalogue::count(std::string_view key, long long n, const TextArgs& 
 
 std::string Catalogue::sub(std::string_view key, std::string_view subKey) const {
     const auto* table = find<SubTexts>(m_table, key);
-    if (!table)
-        return std::string(key);
+    if (!table) return std::string(key);
     auto it = table->find(subKey);
     return it == table->end() ? joined(key, subKey) : it->second;
 }
 
 std::string Catalogue::fillSub(std::string_view key, std::string_view subKey, const TextArgs& args) const {
     const auto* table = find<SubTexts>(m_table, key);
-    if (!table)
-        return std::string(key);
+    if (!table) return std::string(key);
     auto it = table->find(subKey);
     return it == table->end() ? joined(key, subKey) : fillTemplate(it->second, args);
 }

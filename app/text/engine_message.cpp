@@ -6,7 +6,8 @@ namespace app {
 
 namespace {
 
-std::string filled(const Catalogue& texts, const char* key, const TextArgs& args, const std::string& otherwise) {
+std::string filled(const Catalogue& texts, const char* key, const TextArgs& args,
+                   const std::string& otherwise) {
     return texts.has(key) ? texts.fill(key, args) : otherwise;
 }
 
@@ -22,18 +23,21 @@ std::string engineMessageText(const std::string& message, const Catalogue& texts
     std::smatch m;
     if (std::regex_match(message, m, notDefined)) {
         std::string text = filled(texts, "errNotDefined", {{"names", m[1].str()}}, message);
-        if (m[2].matched && texts.has("didYouMean")) text += " " + texts.fill("didYouMean", {{"text", m[2].str()}});
+        if (m[2].matched && texts.has("didYouMean"))
+            text += " " + texts.fill("didYouMean", {{"text", m[2].str()}});
         return text;
     }
     if (std::regex_match(message, m, argCount)) {
         const std::string range = m[3].matched ? m[2].str() + "\u2013" + m[3].str() : m[2].str();
-        return filled(texts, "errArgCount", {{"name", m[1].str()}, {"n", range}, {"count", m[4].str()}}, message);
+        return filled(texts, "errArgCount", {{"name", m[1].str()}, {"n", range}, {"count", m[4].str()}},
+                      message);
     }
     if (std::regex_match(message, m, atLeast))
-        return filled(texts, "errArgsAtLeast", {{"name", m[1].str()}, {"n", m[2].str()}, {"count", m[3].str()}},
-                      message);
+        return filled(texts, "errArgsAtLeast",
+                      {{"name", m[1].str()}, {"n", m[2].str()}, {"count", m[3].str()}}, message);
     if (message == "Unmatched \")\"") return filled(texts, "errUnmatched", {}, message);
-    if (std::regex_match(message, m, missing)) return filled(texts, "errMissing", {{"op", m[1].str()}}, message);
+    if (std::regex_match(message, m, missing))
+        return filled(texts, "errMissing", {{"op", m[1].str()}}, message);
     if (message == "Expression ends too early") return filled(texts, "errEndsEarly", {}, message);
     return message;
 }

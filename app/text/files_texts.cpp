@@ -16,8 +16,9 @@ CatalogueTable filesEn() {
         {"openFailed", "That file isn’t a graph saved from this calculator."},
         {"projects", "Projects"},
         {"projectsTitle", "Your projects"},
-        {"projectsNote", "A project keeps the graph, its images, the geometry board and the study sheet together. "
-                         "Saved projects save themselves as you work."},
+        {"projectsNote",
+         "A project keeps the graph, its images, the geometry board and the study sheet together. "
+         "Saved projects save themselves as you work."},
         {"projectName", "Project name"},
         {"newProject", "New project"},
         {"saveProject", "Save"},
@@ -72,8 +73,9 @@ CatalogueTable filesKo() {
         {"openFailed", "이 계산기에서 저장한 그래프 파일이 아니에요."},
         {"projects", "프로젝트"},
         {"projectsTitle", "내 프로젝트"},
-        {"projectsNote", "프로젝트에는 그래프와 이미지, 기하 작도판, 학습지가 함께 들어 있어요. 저장한 프로젝트는 "
-                         "작업하는 동안 저절로 저장돼요."},
+        {"projectsNote",
+         "프로젝트에는 그래프와 이미지, 기하 작도판, 학습지가 함께 들어 있어요. 저장한 프로젝트는 "
+         "작업하는 동안 저절로 저장돼요."},
         {"projectName", "프로젝트 이름"},
         {"newProject", "새 프로젝트"},
         {"saveProject", "저장"},

@@ -133,7 +133,8 @@ void AlgebraClient::sendNext() {
 std::vector<AnswerCallback> AlgebraClient::dropSuperseded(const std::string& kind) {
     std::vector<AnswerCallback> dropped;
     const auto ofKind = [&kind](const Waiting& w) { return w.kind == kind; };
-    if (static_cast<std::size_t>(std::count_if(m_waiting.begin(), m_waiting.end(), ofKind)) <= kMaxWaitingOfAKind)
+    if (static_cast<std::size_t>(std::count_if(m_waiting.begin(), m_waiting.end(), ofKind)) <=
+        kMaxWaitingOfAKind)
         return dropped;
     // The newest of the kind is the last one of it in the queue.
     const std::int64_t newest = std::find_if(m_waiting.rbegin(), m_waiting.rend(), ofKind)->id;

@@ -120,9 +120,9 @@ private:
     std::unique_ptr<WorkerChannel> m_worker;
     std::uint64_t m_generation = 0; // tells the current worker's events from a discarded one's
     bool m_workerReady = false;
-    bool m_quietWorker = false; // started in the background, no request made of it yet
-    std::int64_t m_nextId = 1; // never reused, across restarts too
-    PendingTable m_pending;      // sent or waiting, until answered
+    bool m_quietWorker = false;    // started in the background, no request made of it yet
+    std::int64_t m_nextId = 1;     // never reused, across restarts too
+    PendingTable m_pending;        // sent or waiting, until answered
     std::deque<Waiting> m_waiting; // not sent yet, oldest first
     std::int64_t m_sent = 0;       // the request the worker has, 0 for none
     Waiting m_inFlight;            // that request as sent, for sending again to a new worker

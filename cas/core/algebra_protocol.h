@@ -19,8 +19,8 @@ std::string encodeRequest(std::int64_t id, std::string_view op, const std::vecto
 struct WorkerMessage {
     enum class Type { Ready, Answer };
     Type type = Type::Ready;
-    std::int64_t id = 0;  // Answer only
-    AnswerRecord answer;  // Answer only
+    std::int64_t id = 0; // Answer only
+    AnswerRecord answer; // Answer only
 };
 
 // Nothing for a line that is not one of the worker's messages.

@@ -105,8 +105,8 @@ AnswerRecord answerFromJson(const Json& j) {
     r.constant = flagField(j, "constant");
     if (auto it = j.find("steps"); it != j.end()) r.steps = stepFromJson(*it, 0);
     r.var = textField(j, "var");
-    if (auto it = j.find("bounds"); it != j.end() && it->is_array() && it->size() == 2 && (*it)[0].is_string() &&
-                                    (*it)[1].is_string())
+    if (auto it = j.find("bounds");
+        it != j.end() && it->is_array() && it->size() == 2 && (*it)[0].is_string() && (*it)[1].is_string())
         r.bounds = std::make_pair((*it)[0].get<std::string>(), (*it)[1].get<std::string>());
     return r;
 }

@@ -24,6 +24,7 @@ struct RequestKey {
 
 // Translates every argument in order; throws engine::MathError from the
 // first one that cannot be sent.
-RequestKey makeRequestKey(std::string_view op, const engine::NodeList& args, const engine::EngineSettings& settings);
+RequestKey makeRequestKey(std::string_view op, const engine::NodeList& args,
+                          const engine::EngineSettings& settings);
 
 } // namespace cas

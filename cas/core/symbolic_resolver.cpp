@@ -13,7 +13,8 @@
 
 namespace cas {
 
-RequestKey makeRequestKey(std::string_view op, const engine::NodeList& args, const engine::EngineSettings& settings) {
+RequestKey makeRequestKey(std::string_view op, const engine::NodeList& args,
+                          const engine::EngineSettings& settings) {
     RequestKey key;
     key.op = std::string(op);
     key.sources.reserve(args.size());
@@ -80,7 +81,8 @@ SymbolicResolver::SymbolicResolver(AlgebraRuntime& runtime) : m_state(std::make_
 
 SymbolicResolver::~SymbolicResolver() = default;
 
-std::optional<engine::SymbolicAnswer> SymbolicResolver::resolve(std::string_view op, const engine::NodeList& args,
+std::optional<engine::SymbolicAnswer> SymbolicResolver::resolve(std::string_view op,
+                                                                const engine::NodeList& args,
                                                                 const engine::EngineSettings& settings) {
     std::optional<AnswerRecord> record = resolveRecord(op, args, settings);
     if (!record) return std::nullopt;

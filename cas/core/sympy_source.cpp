@@ -26,23 +26,23 @@ constexpr double kMaxExactInteger = 9007199254740991.0; // 2^53 - 1
 
 const std::set<std::string, std::less<>>& refusedNames() {
     static const std::set<std::string, std::less<>> names = {
-        "isprime", "primefactors", "divisors", "bin", "oct", "hex", "dec", "base",
-        "segment", "line", "ray", "circle", "polygon", "midpoint", "foot", "perpendicular",
-        "parallel", "perpbisector", "bisector", "tangent", "intersect", "angle", "distance",
-        "length", "area", "perimeter", "center", "radius", "rotate", "reflect",
-        "mean", "median", "sum", "count", "var", "stdev", "pvar", "pstdev", "quantile", "corr",
-        "points", "linreg", "quadreg", "polyreg", "expreg", "logreg", "powreg",
-        "normalpdf", "normalcdf", "invnorm", "binompdf", "binomcdf", "poissonpdf", "poissoncdf",
-        "tpdf", "tcdf", "chisqpdf", "chisqcdf",
-        "seq", "iterate", "cobweb", "slopefield", "vectorfield",
+        "isprime",  "primefactors",  "divisors", "bin",          "oct",        "hex",        "dec",
+        "base",     "segment",       "line",     "ray",          "circle",     "polygon",    "midpoint",
+        "foot",     "perpendicular", "parallel", "perpbisector", "bisector",   "tangent",    "intersect",
+        "angle",    "distance",      "length",   "area",         "perimeter",  "center",     "radius",
+        "rotate",   "reflect",       "mean",     "median",       "sum",        "count",      "var",
+        "stdev",    "pvar",          "pstdev",   "quantile",     "corr",       "points",     "linreg",
+        "quadreg",  "polyreg",       "expreg",   "logreg",       "powreg",     "normalpdf",  "normalcdf",
+        "invnorm",  "binompdf",      "binomcdf", "poissonpdf",   "poissoncdf", "tpdf",       "tcdf",
+        "chisqpdf", "chisqcdf",      "seq",      "iterate",      "cobweb",     "slopefield", "vectorfield",
     };
     return names;
 }
 
 // Names applied to their argument under the same name in the service.
 const std::set<std::string, std::less<>>& sameNameUnary() {
-    static const std::set<std::string, std::less<>> names = {
-        "sinh", "cosh", "tanh", "exp", "sqrt", "floor", "sign", "re", "im", "factorial"};
+    static const std::set<std::string, std::less<>> names = {"sinh",  "cosh", "tanh", "exp", "sqrt",
+                                                             "floor", "sign", "re",   "im",  "factorial"};
     return names;
 }
 
@@ -91,7 +91,8 @@ std::string numberSource(double v, std::string_view context) {
 
 class Translator {
 public:
-    Translator(const EngineSettings& settings, std::string_view context, const std::set<std::string>& products)
+    Translator(const EngineSettings& settings, std::string_view context,
+               const std::set<std::string>& products)
         : m_degrees(settings.angle == AngleUnit::Deg), m_context(context), m_products(products) {}
 
     // A tree whose subtrees are shared (a function inlined into itself twice
@@ -166,7 +167,8 @@ private:
         for (const NodePtr& item : n.items) rows = rows && item->is<ListNode>();
         std::vector<std::string> parts;
         if (rows) {
-            for (const NodePtr& row : n.items) parts.push_back("[" + joined(texts(row->as<ListNode>()->items)) + "]");
+            for (const NodePtr& row : n.items)
+                parts.push_back("[" + joined(texts(row->as<ListNode>()->items)) + "]");
         } else {
             parts = texts(n.items);
         }
@@ -204,7 +206,8 @@ private:
         }
         if (name == "and") return apply("And");
         if (name == "or") return apply("Or");
-        if (name == "sin" || name == "cos" || name == "tan" || name == "sec" || name == "csc" || name == "cot")
+        if (name == "sin" || name == "cos" || name == "tan" || name == "sec" || name == "csc" ||
+            name == "cot")
             return name + "(" + toRadians(one(name, args)) + ")";
         if (name == "arcsin" || name == "asin") return fromRadians("asin(" + one(name, args) + ")");
         if (name == "arccos" || name == "acos") return fromRadians("acos(" + one(name, args) + ")");

@@ -25,8 +25,8 @@ QCoreApplication* ensureApplication() {
 
 struct AlgebraHost::Parts {
     explicit Parts(const AlgebraHostOptions& options)
-        : app(ensureApplication()), transport(options.process), client(transport, timers, {}, options.timeLimitMs),
-          resolver(client) {}
+        : app(ensureApplication()), transport(options.process),
+          client(transport, timers, {}, options.timeLimitMs), resolver(client) {}
 
     std::unique_ptr<QCoreApplication> app; // only when we made it
     ProcessTransport transport;
@@ -66,7 +66,8 @@ bool AlgebraHost::waitUntilIdle(int maxMs) {
     return true;
 }
 
-AnswerRecord AlgebraHost::runAndWait(const std::string& op, const std::vector<std::string>& sources, bool complex) {
+AnswerRecord AlgebraHost::runAndWait(const std::string& op, const std::vector<std::string>& sources,
+                                     bool complex) {
     QEventLoop loop;
     auto result = std::make_shared<std::optional<AnswerRecord>>();
     auto target = std::make_shared<QEventLoop*>(&loop);

@@ -72,13 +72,15 @@ private:
 
 class ProcessChannel final : public WorkerChannel {
 public:
-    ProcessChannel(const PythonCommand& python, QString scriptDir, std::uint64_t memoryLimit, WorkerEvents events)
+    ProcessChannel(const PythonCommand& python, QString scriptDir, std::uint64_t memoryLimit,
+                   WorkerEvents events)
         : m_events(std::move(events)), m_process(new QProcess), m_life(std::make_shared<ChannelLife>()) {
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
         m_process->setProgram(QString::fromStdString(python.program));
         QStringList arguments;
         for (const std::string& argument : python.arguments) arguments << QString::fromStdString(argument);
-        m_process->setArguments(arguments << "-I" << "-B" << QDir(scriptDir).filePath(kWorkerScript));
+        m_process->setArguments(arguments << "-I"
+                                          << "-B" << QDir(scriptDir).filePath(kWorkerScript));
         m_process->setWorkingDirectory(scriptDir);
         limitWorkerMemory(*m_process, memoryLimit);
 
@@ -90,22 +92,26 @@ public:
             m_stderr += m_process->readAllStandardError();
             if (m_stderr.size() > kStderrTail) m_stderr = m_stderr.right(kStderrTail);
         });
-        QObject::connect(m_process, &QProcess::errorOccurred, m_process, [this](QProcess::ProcessError error) {
-            Handling handling(m_life);
-            if (error == QProcess::FailedToStart) end(m_process->errorString().toStdString());
-        });
-        QObject::connect(m_process, &QProcess::finished, m_process, [this](int code, QProcess::ExitStatus status) {
-            std::shared_ptr<ChannelLife> life = m_life;
-            Handling handling(life);
-            readOutput(); // answers written just before the end still count
-            if (!life->alive) return;
-            m_stderr += m_process->readAllStandardError();
-            std::string why = lastLine(m_stderr);
-            if (why.empty())
-                why = status == QProcess::CrashExit ? "the worker process crashed"
-                                                    : "the worker process ended (exit code " + std::to_string(code) + ")";
-            end(why);
-        });
+        QObject::connect(m_process, &QProcess::errorOccurred, m_process,
+                         [this](QProcess::ProcessError error) {
+                             Handling handling(m_life);
+                             if (error == QProcess::FailedToStart)
+                                 end(m_process->errorString().toStdString());
+                         });
+        QObject::connect(
+            m_process, &QProcess::finished, m_process, [this](int code, QProcess::ExitStatus status) {
+                std::shared_ptr<ChannelLife> life = m_life;
+                Handling handling(life);
+                readOutput(); // answers written just before the end still count
+                if (!life->alive) return;
+                m_stderr += m_process->readAllStandardError();
+                std::string why = lastLine(m_stderr);
+                if (why.empty())
+                    why = status == QProcess::CrashExit
+                              ? "the worker process crashed"
+                              : "the worker process ended (exit code " + std::to_string(code) + ")";
+                end(why);
+            });
 
         // Started from the event loop, so that not even a failure to start
         // is reported from inside open().
@@ -137,10 +143,8 @@ public:
         // signals it can't be deleted yet, so it goes once that returns;
         // anywhere else it goes now, because an event loop that has stopped
         // (a program ending) would never delete it later.
-        if (m_life->handling > 0)
-            m_process->deleteLater();
-        else
-            delete m_process;
+        if (m_life->handling > 0) m_process->deleteLater();
+        else delete m_process;
     }
 
     // One write per request, from a buffer kept for the channel's life.
@@ -148,10 +152,8 @@ public:
         m_outgoing.resize(0);
         m_outgoing.append(line.data(), static_cast<qsizetype>(line.size()));
         m_outgoing.append('\n');
-        if (m_process->state() == QProcess::NotRunning)
-            m_queued.push_back(m_outgoing);
-        else
-            m_process->write(m_outgoing);
+        if (m_process->state() == QProcess::NotRunning) m_queued.push_back(m_outgoing);
+        else m_process->write(m_outgoing);
     }
 
 private:
@@ -220,9 +222,11 @@ std::string algebraScriptDir() {
 ProcessTransport::ProcessTransport(ProcessOptions options) : m_options(std::move(options)) {}
 
 std::unique_ptr<WorkerChannel> ProcessTransport::open(WorkerEvents events) {
-    const PythonCommand python = m_options.python.empty() ? pythonCommand() : PythonCommand{m_options.python, {}};
+    const PythonCommand python =
+        m_options.python.empty() ? pythonCommand() : PythonCommand{m_options.python, {}};
     const std::string dir = m_options.scriptDir.empty() ? algebraScriptDir() : m_options.scriptDir;
-    const std::uint64_t memory = m_options.memoryLimitBytes ? m_options.memoryLimitBytes : defaultWorkerMemoryLimit();
+    const std::uint64_t memory =
+        m_options.memoryLimitBytes ? m_options.memoryLimitBytes : defaultWorkerMemoryLimit();
     return std::make_unique<ProcessChannel>(python, QString::fromStdString(dir), memory, std::move(events));
 }
 

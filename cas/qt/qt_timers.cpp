@@ -55,7 +55,9 @@ private:
 QtTimers::QtTimers() : m_impl(std::make_unique<Impl>()) {}
 QtTimers::~QtTimers() = default;
 
-AlgebraTimers::Id QtTimers::start(int ms, std::function<void()> fire) { return m_impl->start(ms, std::move(fire)); }
+AlgebraTimers::Id QtTimers::start(int ms, std::function<void()> fire) {
+    return m_impl->start(ms, std::move(fire));
+}
 
 void QtTimers::cancel(Id id) { m_impl->cancel(id); }
 

@@ -88,8 +88,7 @@ DerivativeStep binaryStep(const NodePtr& e, const BinaryNode& b, std::string_vie
             return s;
         }
         DerivativeStep dA = differentiate(A, x), dB = differentiate(B, x);
-        DerivativeStep s =
-            step(e, DerivativeRule::Product, add(mul(dA.result, B), mul(A, dB.result)));
+        DerivativeStep s = step(e, DerivativeRule::Product, add(mul(dA.result, B), mul(A, dB.result)));
         s.sub = {std::move(dA), std::move(dB)};
         return s;
     }

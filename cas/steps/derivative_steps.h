@@ -30,7 +30,7 @@ enum class DerivativeRule {
 std::string_view derivativeRuleName(DerivativeRule rule); // "constant", "constantMultiple", ...
 
 struct DerivativeStep {
-    engine::NodePtr expr;   // the tree differentiated
+    engine::NodePtr expr; // the tree differentiated
     DerivativeRule rule = DerivativeRule::Constant;
     engine::NodePtr result; // its derivative, simplified
     std::vector<DerivativeStep> sub;

@@ -113,7 +113,8 @@ private:
         return roots;
     }
 
-    std::optional<NodeList> quadratic(const ExactRational& a, const ExactRational& b, const ExactRational& c) {
+    std::optional<NodeList> quadratic(const ExactRational& a, const ExactRational& b,
+                                      const ExactRational& c) {
         NodePtr x = var();
         if (b.isZero()) {
             ExactRational t = c.neg() / a;
@@ -148,7 +149,8 @@ private:
     }
 
     // a(x - r1)(x - r2) written with whole-number factors (q x - p).
-    std::optional<NodeList> factored(const ExactRational& a, const ExactRational& r1, const ExactRational& r2) {
+    std::optional<NodeList> factored(const ExactRational& a, const ExactRational& r1,
+                                     const ExactRational& r2) {
         auto factorOf = [&](const ExactRational& r) {
             return toTree(Polynomial{ExactRational::make(r.num()).neg(), ExactRational::make(r.den())}, m_x);
         };
@@ -230,7 +232,8 @@ EquationResult solveSteps(const NodePtr& left, const NodePtr& right, std::string
         const ExactRational t = p[0].neg();
         const bool shaped = degree(*rp) <= 0 && degree(*lp) == 1 && (*lp)[0].isZero();
         if (!shaped)
-            solver.record(EquationRule::Isolate, {equation(toTree(Polynomial{ExactRational(), e}, x), t.toTree())});
+            solver.record(EquationRule::Isolate,
+                          {equation(toTree(Polynomial{ExactRational(), e}, x), t.toTree())});
         const ExactRational r = t / e;
         if (!(e == ExactRational::make(1)))
             solver.record(EquationRule::Divide, {equation(solver.var(), r.toTree())}, e.toTree());

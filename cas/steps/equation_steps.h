@@ -38,8 +38,8 @@ std::string_view equationRuleName(EquationRule rule); // "given", "factorOut", .
 
 struct EquationStep {
     EquationRule rule = EquationRule::Given;
-    engine::NodeList eqs;   // `=` relations, possibly none
-    engine::NodePtr value;  // shown in the step's sentence, or null
+    engine::NodeList eqs;           // `=` relations, possibly none
+    engine::NodePtr value;          // shown in the step's sentence, or null
     std::optional<std::string> tex; // a TeX line (the formula)
 };
 

@@ -83,7 +83,8 @@ ExactRational ExactRational::fromNumber(double x) {
         double h = a * h1 + h2;
         double k = a * k1 + k2;
         if (k > static_cast<double>(kMaxDenominator) || std::fabs(h) > static_cast<double>(kLimit)) break;
-        if (std::fabs(h / k - x) < tolerance) return make(static_cast<std::int64_t>(h), static_cast<std::int64_t>(k));
+        if (std::fabs(h / k - x) < tolerance)
+            return make(static_cast<std::int64_t>(h), static_cast<std::int64_t>(k));
         h2 = h1;
         h1 = h;
         k2 = k1;
@@ -122,8 +123,9 @@ ExactRational ExactRational::neg() const { return ExactRational(-m_n, m_d); }
 
 engine::NodePtr ExactRational::toTree() const {
     if (m_d == 1) return numberTree(static_cast<double>(m_n));
-    engine::NodePtr q = engine::makeBinary(engine::BinaryOp::Div, engine::makeNum(static_cast<double>(magnitude(m_n))),
-                                           engine::makeNum(static_cast<double>(m_d)));
+    engine::NodePtr q =
+        engine::makeBinary(engine::BinaryOp::Div, engine::makeNum(static_cast<double>(magnitude(m_n))),
+                           engine::makeNum(static_cast<double>(m_d)));
     return m_n < 0 ? engine::makeUnary(q) : q;
 }
 

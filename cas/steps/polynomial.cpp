@@ -31,7 +31,9 @@ Polynomial add(const Polynomial& a, const Polynomial& b) {
     return trim(std::move(out));
 }
 
-Polynomial subtract(const Polynomial& a, const Polynomial& b) { return add(a, scale(b, ExactRational::make(-1))); }
+Polynomial subtract(const Polynomial& a, const Polynomial& b) {
+    return add(a, scale(b, ExactRational::make(-1)));
+}
 
 Polynomial scale(const Polynomial& p, const ExactRational& c) {
     Polynomial out;
@@ -128,12 +130,13 @@ NodePtr toTree(const Polynomial& p, std::string_view x) {
     for (std::size_t k = p.size(); k-- > 0;) {
         const ExactRational& c = p[k];
         if (c.isZero()) continue;
-        NodePtr power = k == 0 ? nullptr : k == 1 ? name(std::string(x)) : pow(name(std::string(x)),
-                                                                              makeNum(static_cast<double>(k)));
+        NodePtr power = k == 0   ? nullptr
+                        : k == 1 ? name(std::string(x))
+                                 : pow(name(std::string(x)), makeNum(static_cast<double>(k)));
         ExactRational size = c.abs();
-        NodePtr term = !power ? size.toTree()
+        NodePtr term = !power                           ? size.toTree()
                        : size == ExactRational::make(1) ? power
-                                                       : mul(size.toTree(), power);
+                                                        : mul(size.toTree(), power);
         if (!out) out = c.isNegative() ? neg(term) : term;
         else out = c.isNegative() ? sub(out, term) : add(out, term);
     }
@@ -206,7 +209,8 @@ namespace {
 
 std::optional<std::int64_t> integerRoot(std::int64_t x, int k) {
     double sign = x < 0 ? -1 : 1;
-    auto r = static_cast<std::int64_t>(std::llround(sign * std::pow(std::fabs(static_cast<double>(x)), 1.0 / k)));
+    auto r =
+        static_cast<std::int64_t>(std::llround(sign * std::pow(std::fabs(static_cast<double>(x)), 1.0 / k)));
     try {
         std::int64_t back = 1;
         for (int i = 0; i < k; ++i) back = checkedMul(back, r);

@@ -78,7 +78,8 @@ NodePtr simplifyDifference(const NodePtr& l, const NodePtr& r, std::optional<dou
     return sub(l, r);
 }
 
-NodePtr simplifyProduct(const NodePtr& l, const NodePtr& r, std::optional<double> a, std::optional<double> b) {
+NodePtr simplifyProduct(const NodePtr& l, const NodePtr& r, std::optional<double> a,
+                        std::optional<double> b) {
     if ((a && *a == 0) || (b && *b == 0)) return makeNum(0);
     if (a && *a == 1) return r;
     if (b && *b == 1) return l;
@@ -97,7 +98,8 @@ NodePtr simplifyProduct(const NodePtr& l, const NodePtr& r, std::optional<double
     return mul(l, r);
 }
 
-NodePtr simplifyQuotient(const NodePtr& l, const NodePtr& r, std::optional<double> a, std::optional<double> b) {
+NodePtr simplifyQuotient(const NodePtr& l, const NodePtr& r, std::optional<double> a,
+                         std::optional<double> b) {
     if (a && *a == 0) return makeNum(0);
     if (b && *b == 1) return l;
     if (a && b && *b != 0) {
@@ -143,9 +145,9 @@ NodePtr simplify(const NodePtr& tree) {
             if (const auto* inner = s->as<UnaryNode>()) return inner->arg;
             return neg(s);
         },
-        [&](const BinaryNode& n) { return simplifyBinary(n); },
-        onKinds<CallNode, AbsNode>(
-            [&](const auto&) { return mapChildren(tree, [](const NodePtr& c) { return simplify(c); }); }),
+        [&](const BinaryNode& n) { return simplifyBinary(n); }, onKinds<CallNode, AbsNode>([&](const auto&) {
+            return mapChildren(tree, [](const NodePtr& c) { return simplify(c); });
+        }),
         onKinds<NumNode, IdentNode, RelNode, ListNode, TupleNode, FactorialNode>(
             [&](const auto&) { return tree; }));
 }

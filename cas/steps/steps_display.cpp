@@ -26,7 +26,9 @@ std::string tex(const std::string& text) { return textToTex(text, true); }
 std::string text(const NodePtr& tree) { return tree ? treeToText(tree) : std::string(); }
 
 // The names that stand for constants in the algebra service, not unknowns.
-bool isConstantName(const std::string& n) { return n == "pi" || n == "e" || n == "i" || n == "tau" || n == "inf"; }
+bool isConstantName(const std::string& n) {
+    return n == "pi" || n == "e" || n == "i" || n == "tau" || n == "inf";
+}
 
 void collectNames(const NodePtr& tree, std::set<std::string>& out) {
     if (const auto* ident = tree->as<IdentNode>()) {
@@ -53,9 +55,8 @@ std::string variableOf(const NodeList& args) {
 }
 
 bool usesAngles(const NodePtr& tree) {
-    static const std::set<std::string, std::less<>> trig = {"sin",    "cos",    "tan",    "sec",  "csc",
-                                                            "cot",    "arcsin", "arccos", "arctan", "asin",
-                                                            "acos",   "atan"};
+    static const std::set<std::string, std::less<>> trig = {
+        "sin", "cos", "tan", "sec", "csc", "cot", "arcsin", "arccos", "arctan", "asin", "acos", "atan"};
     if (const auto* c = tree->as<CallNode>(); c && trig.count(c->name)) return true;
     return anyChild(*tree, [](const NodePtr& child) { return usesAngles(child); });
 }
@@ -103,15 +104,14 @@ std::string derivativeSentence(const DerivativeStep& s, std::string_view var, co
 
 // The integration rules with a sentence of their own, and the fields their
 // sentences show.
-constexpr std::array kStandardIntegrals = {"SinRule",    "CosRule",    "Sec2Rule", "Csc2Rule", "SecTanRule",
-                                           "CscCotRule", "SinhRule",   "CoshRule", "TanRule",  "CotRule"};
-constexpr std::array kSpecialFunctions = {"ErfRule", "FresnelSRule", "FresnelCRule", "LiRule",
-                                          "EiRule",  "SiRule",       "CiRule",       "ShiRule",
-                                          "ChiRule", "PolylogRule",  "UpperGammaRule", "EllipticFRule",
-                                          "EllipticERule"};
-constexpr std::array kOwnSentence = {"AddRule",        "ConstantTimesRule", "ConstantRule", "PowerRule",
-                                     "ExpRule",        "ReciprocalRule",    "URule",        "PartsRule",
-                                     "CyclicPartsRule", "RewriteRule",      "ArctanRule"};
+constexpr std::array kStandardIntegrals = {"SinRule",    "CosRule",  "Sec2Rule", "Csc2Rule", "SecTanRule",
+                                           "CscCotRule", "SinhRule", "CoshRule", "TanRule",  "CotRule"};
+constexpr std::array kSpecialFunctions = {
+    "ErfRule", "FresnelSRule", "FresnelCRule", "LiRule",         "EiRule",        "SiRule",       "CiRule",
+    "ShiRule", "ChiRule",      "PolylogRule",  "UpperGammaRule", "EllipticFRule", "EllipticERule"};
+constexpr std::array kOwnSentence = {"AddRule",         "ConstantTimesRule", "ConstantRule", "PowerRule",
+                                     "ExpRule",         "ReciprocalRule",    "URule",        "PartsRule",
+                                     "CyclicPartsRule", "RewriteRule",       "ArctanRule"};
 
 template <class List> bool listed(const List& list, std::string_view rule) {
     return std::find(list.begin(), list.end(), rule) != list.end();
@@ -190,7 +190,8 @@ StepsSection solveStepsSection(const StepsRequest& request, StepsSection section
     }
     const std::string var = variableOf(args);
     try {
-        section.rows = equationRows(solveSteps(left, right, var, request.settings.complex), var, request.texts);
+        section.rows =
+            equationRows(solveSteps(left, right, var, request.settings.complex), var, request.texts);
     } catch (const ExactStepsError&) {
         return noSteps(std::move(section), request.texts);
     }
@@ -212,7 +213,8 @@ StepsSection integrateSteps(const StepsRequest& request, StepsSection section) {
         const auto& [a, b] = *answer->bounds;
         StepRow row;
         row.rule = "bounds";
-        row.tex = "\\left[" + tex(*answer->steps->result) + "\\right]_{" + textToTex(a) + "}^{" + textToTex(b) + "}";
+        row.tex = "\\left[" + tex(*answer->steps->result) + "\\right]_{" + textToTex(a) + "}^{" +
+                  textToTex(b) + "}";
         row.label = "F(" + b + ") - F(" + a + ")";
         section.rows.push_back(std::move(row));
     }
@@ -243,7 +245,8 @@ std::string methodName(std::string_view rule) {
     return out;
 }
 
-std::vector<StepRow> derivativeRows(const DerivativeStep& root, std::string_view var, const StepTexts& texts) {
+std::vector<StepRow> derivativeRows(const DerivativeStep& root, std::string_view var,
+                                    const StepTexts& texts) {
     std::vector<StepRow> rows;
     const std::string v(var);
     for (const FlatStep& f : flattenSteps(root)) {
@@ -260,7 +263,8 @@ std::vector<StepRow> derivativeRows(const DerivativeStep& root, std::string_view
     return rows;
 }
 
-std::vector<StepRow> equationRows(const EquationResult& result, std::string_view var, const StepTexts& texts) {
+std::vector<StepRow> equationRows(const EquationResult& result, std::string_view var,
+                                  const StepTexts& texts) {
     std::vector<StepRow> rows;
     const std::string orWord = texts("or", {});
     for (const EquationStep& s : result.steps) {
@@ -299,8 +303,8 @@ std::vector<StepRow> integralRows(const StepNode& root, std::string_view var, co
 }
 
 std::vector<std::string> stepTextKeys() {
-    std::vector<std::string> keys = {"section", "none",    "waiting",          "higherDerivative", "atPoint",
-                                     "chain",   "or",      "standardIntegral", "specialFunction",  "method"};
+    std::vector<std::string> keys = {"section", "none", "waiting",          "higherDerivative", "atPoint",
+                                     "chain",   "or",   "standardIntegral", "specialFunction",  "method"};
     for (int k = 0; k <= static_cast<int>(DerivativeRule::Function); ++k)
         keys.emplace_back(derivativeRuleName(static_cast<DerivativeRule>(k)));
     for (int k = 0; k <= static_cast<int>(EquationRule::Unsolved); ++k)

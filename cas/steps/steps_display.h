@@ -29,11 +29,11 @@ using StepTexts = std::function<std::string(std::string_view key, const StepText
 
 struct StepRow {
     int depth = 0;
-    bool nested = false;  // depth above 0
-    std::string rule;     // "power", "factor", "PartsRule", "bounds"
-    std::string sentence; // calculator math between $ signs
-    std::string tex;      // the typeset line, display style
-    std::string label;    // the line in calculator text, spoken and printed
+    bool nested = false;             // depth above 0
+    std::string rule;                // "power", "factor", "PartsRule", "bounds"
+    std::string sentence;            // calculator math between $ signs
+    std::string tex;                 // the typeset line, display style
+    std::string label;               // the line in calculator text, spoken and printed
     std::vector<std::string> eqs;    // equation rows: each equation as calculator text
     std::vector<std::string> eqsTex; // ... and typeset
 };

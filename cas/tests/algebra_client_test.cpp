@@ -30,7 +30,8 @@ protected:
         std::optional<AnswerRecord> record;
         int calls = 0;
     };
-    std::shared_ptr<Slot> send(const std::string& op = "diff", std::vector<std::string> sources = {"Sym(\"x\")"}) {
+    std::shared_ptr<Slot> send(const std::string& op = "diff",
+                               std::vector<std::string> sources = {"Sym(\"x\")"}) {
         auto slot = std::make_shared<Slot>();
         client.run(op, sources, false, [slot](AnswerRecord r) {
             slot->record = std::move(r);
@@ -48,8 +49,9 @@ TEST_F(AlgebraClientTest, FirstRequestStartsTheWorkerWhichThenReportsReady) {
     ASSERT_EQ(transport.workers.size(), 1u);
     EXPECT_EQ(statuses, (std::vector<EngineStatus>{EngineStatus::Loading}));
     ASSERT_EQ(transport.last().sent.size(), 1u);
-    EXPECT_EQ(transport.last().sent[0],
-              R"js({"id":1,"op":"diff","sources":["(Sym(\"x\") ** Integer(3))","Sym(\"x\")"],"complex":false})js");
+    EXPECT_EQ(
+        transport.last().sent[0],
+        R"js({"id":1,"op":"diff","sources":["(Sym(\"x\") ** Integer(3))","Sym(\"x\")"],"complex":false})js");
 
     auto second = send(); // waits for the same start, and for the first answer
     EXPECT_EQ(transport.workers.size(), 1u);
@@ -225,8 +227,9 @@ TEST_F(AlgebraClientTest, WorkerThatDiesIsReplacedAndItsRequestServedByTheNewOne
     ASSERT_TRUE(a->record && b->record);
     EXPECT_EQ(a->record->expr, "1");
     EXPECT_EQ(b->record->expr, "2");
-    EXPECT_EQ(statuses, (std::vector<EngineStatus>{EngineStatus::Loading, EngineStatus::Ready, EngineStatus::Idle,
-                                                   EngineStatus::Loading, EngineStatus::Ready}));
+    EXPECT_EQ(statuses,
+              (std::vector<EngineStatus>{EngineStatus::Loading, EngineStatus::Ready, EngineStatus::Idle,
+                                         EngineStatus::Loading, EngineStatus::Ready}));
 
     // A request that stops a second worker too is not sent a third time.
     auto c = send();
@@ -242,25 +245,25 @@ TEST_F(AlgebraClientTest, WorkerThatDiesIsReplacedAndItsRequestServedByTheNewOne
 }
 
 TEST_F(AlgebraClientTest, RunningOutOfMemoryAnswersSoAndReplacesTheWorker) {
-    const std::string memoryRecord = std::string(R"({"ok": false, "error": ")") + cas::kOutOfMemoryMessage + "\"}";
+    const std::string memoryRecord =
+        std::string(R"({"ok": false, "error": ")") + cas::kOutOfMemoryMessage + "\"}";
     struct Row {
         const char* how;
         bool raised; // a MemoryError answered, else the worker died of it
         const char* lastWords;
     };
     long long id = 1; // two requests a row, numbers never reused
-    for (const Row& row : {Row{"raised", true, ""}, Row{"died in Python", false, "MemoryError"},
-                           Row{"died below Python", false, "terminate called after throwing std::bad_alloc"}}) {
+    for (const Row& row :
+         {Row{"raised", true, ""}, Row{"died in Python", false, "MemoryError"},
+          Row{"died below Python", false, "terminate called after throwing std::bad_alloc"}}) {
         SCOPED_TRACE(row.how);
         const std::size_t before = transport.workers.size();
         auto big = send("simplify", {"eye(Integer(12000))"});
         auto behind = send("expand");
         cas::testing::FakeWorker& worker = transport.last();
         worker.ready();
-        if (row.raised)
-            worker.answer(id, memoryRecord);
-        else
-            worker.end(row.lastWords);
+        if (row.raised) worker.answer(id, memoryRecord);
+        else worker.end(row.lastWords);
         ASSERT_TRUE(big->record);
         EXPECT_EQ(big->record->error, cas::kOutOfMemoryMessage);
         EXPECT_FALSE(worker.open);
@@ -309,7 +312,8 @@ TEST_F(AlgebraClientTest, WorkerGetsOneRequestAtATimeInArrivalOrder) {
 
 // diff(x^3 + a x, x) with the slider's value of a.
 std::vector<std::string> sliderRequest(int value) {
-    return {"((Sym(\"x\") ** Integer(3)) + (Integer(" + std::to_string(value) + ") * Sym(\"x\")))", "Sym(\"x\")"};
+    return {"((Sym(\"x\") ** Integer(3)) + (Integer(" + std::to_string(value) + ") * Sym(\"x\")))",
+            "Sym(\"x\")"};
 }
 
 TEST_F(AlgebraClientTest, DraggedSliderKeepsOnlyTheNewestWaitingRequestOfItsKind) {

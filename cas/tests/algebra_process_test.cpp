@@ -235,7 +235,7 @@ TEST_F(AlgebraProcess, EveryAnswerReadsBackWithTheCalculatorGrammar) {
         {"diff", {"f(x)^2", "x", "2"}, false, true},
         {"diff", {"x^x", "x"}, false, true},
         {"diff", {"arccos(x)", "x"}, false, true},
-        {"diff", {"abs(x)", "x"}, true, false}, // no derivative in the complex plane
+        {"diff", {"abs(x)", "x"}, true, false},  // no derivative in the complex plane
         {"diff", {"sign(x)", "x"}, false, true}, // 0 almost everywhere
         {"diff", {"cbrt(x)", "x"}, false, true},
         {"diff", {"floor(x)", "x"}, false, false},
@@ -284,8 +284,7 @@ TEST_F(AlgebraProcess, EveryAnswerReadsBackWithTheCalculatorGrammar) {
             engine::Statement st = engine::parseStatement(text);
             if (const auto* r = st.as<engine::RelationStatement>())
                 trees.push_back(engine::makeRel(r->op, r->left, r->right));
-            else
-                trees.push_back(st.as<engine::ExprStatement>()->expr);
+            else trees.push_back(st.as<engine::ExprStatement>()->expr);
         }
         const RequestKey key = cas::makeRequestKey(row.op, trees, row.complex ? complex : real);
         const cas::AnswerRecord answer = host.runAndWait(key.op, key.sources, key.complex);

@@ -74,13 +74,15 @@ TEST(AnswerRecord, CleansFieldsOfTheWrongType) {
 }
 
 TEST(AnswerRecord, WhatIsNotARecordBecomesAFailure) {
-    for (const char* text : {"", "[1, 2]", "{\"expr\": \"x\"}", "{\"ok\": \"true\"}", "{\"ok\": false}", "{oops"}) {
+    for (const char* text :
+         {"", "[1, 2]", "{\"expr\": \"x\"}", "{\"ok\": \"true\"}", "{\"ok\": false}", "{oops"}) {
         SCOPED_TRACE(text);
         AnswerRecord r = cas::answerFromJsonText(text);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.error, cas::kUnreadableAnswer);
     }
-    AnswerRecord refused = cas::answerFromJsonText(R"({"ok": false, "error": "factor takes one expression"})");
+    AnswerRecord refused =
+        cas::answerFromJsonText(R"({"ok": false, "error": "factor takes one expression"})");
     EXPECT_EQ(refused.error, "factor takes one expression");
 }
 
@@ -94,8 +96,9 @@ TEST(AnswerRecord, WritesOnlyTheFieldsThatArePresent) {
 }
 
 TEST(AlgebraProtocol, EncodesARequestAsOneLine) {
-    EXPECT_EQ(cas::encodeRequest(7, "solve", {"Eq(Sym(\"θ\"), Integer(1))", "Sym(\"θ\")"}, true),
-              R"js({"id":7,"op":"solve","sources":["Eq(Sym(\"θ\"), Integer(1))","Sym(\"θ\")"],"complex":true})js");
+    EXPECT_EQ(
+        cas::encodeRequest(7, "solve", {"Eq(Sym(\"θ\"), Integer(1))", "Sym(\"θ\")"}, true),
+        R"js({"id":7,"op":"solve","sources":["Eq(Sym(\"θ\"), Integer(1))","Sym(\"θ\")"],"complex":true})js");
     // Broken UTF-8 is repaired rather than sent as an unreadable line.
     std::string line = cas::encodeRequest(1, "diff", {std::string("Sym(\"\xff\")")}, false);
     EXPECT_EQ(line.find('\n'), std::string::npos);
@@ -107,7 +110,8 @@ TEST(AlgebraProtocol, DecodesTheWorkersMessages) {
     ASSERT_TRUE(ready);
     EXPECT_EQ(ready->type, cas::WorkerMessage::Type::Ready);
 
-    auto answer = cas::decodeWorkerMessage(R"({"type": "answer", "id": 12, "answer": {"expr": "3x^2", "ok": true}})");
+    auto answer =
+        cas::decodeWorkerMessage(R"({"type": "answer", "id": 12, "answer": {"expr": "3x^2", "ok": true}})");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->type, cas::WorkerMessage::Type::Answer);
     EXPECT_EQ(answer->id, 12);
@@ -118,10 +122,11 @@ TEST(AlgebraProtocol, DecodesTheWorkersMessages) {
     EXPECT_FALSE(broken->answer.ok);
     EXPECT_EQ(broken->answer.error, cas::kUnreadableAnswer);
 
-    for (const char* line : {"", "hello", "[]", R"({"type": "answer", "answer": {"ok": true}})",
-                             R"({"type": "answer", "id": "3", "answer": {"ok": true}})", R"({"type": "bye"})",
-                             R"({"id": 1})", R"({"type": "answer", "id": 4, "answer": {"ok": true}} trailing})",
-                             R"({"type": "answer", "id": 4x, "answer": {"ok": true}})"}) {
+    for (const char* line :
+         {"", "hello", "[]", R"({"type": "answer", "answer": {"ok": true}})",
+          R"({"type": "answer", "id": "3", "answer": {"ok": true}})", R"({"type": "bye"})", R"({"id": 1})",
+          R"({"type": "answer", "id": 4, "answer": {"ok": true}} trailing})",
+          R"({"type": "answer", "id": 4x, "answer": {"ok": true}})"}) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(cas::decodeWorkerMessage(line));
     }

@@ -64,7 +64,8 @@ public:
         for (;;) {
             auto due = m_timers.end();
             for (auto it = m_timers.begin(); it != m_timers.end(); ++it)
-                if (it->second.at <= until && (due == m_timers.end() || it->second.at < due->second.at)) due = it;
+                if (it->second.at <= until && (due == m_timers.end() || it->second.at < due->second.at))
+                    due = it;
             if (due == m_timers.end()) break;
             m_now = due->second.at;
             auto fire = std::move(due->second.fire);

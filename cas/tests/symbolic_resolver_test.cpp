@@ -82,10 +82,10 @@ TEST_F(SymbolicResolverTest, KeyHoldsOperationSourcesAndComplexFlag) {
     degrees.angle = AngleUnit::Deg;
 
     resolver.resolve("diff", args({"sin(x)", "x"}), real);
-    resolver.resolve("diff", args({"sin(x)", "x"}), complex);  // complex mode: asked anew
-    resolver.resolve("diff", args({"sin(x)", "x"}), degrees);  // the angle is in the source
+    resolver.resolve("diff", args({"sin(x)", "x"}), complex); // complex mode: asked anew
+    resolver.resolve("diff", args({"sin(x)", "x"}), degrees); // the angle is in the source
     resolver.resolve("diff", args({"x^2", "x"}), real);
-    resolver.resolve("diff", args({"x^2", "x"}), degrees);     // no angle in it: the same request
+    resolver.resolve("diff", args({"x^2", "x"}), degrees); // no angle in it: the same request
     resolver.resolve("expand", args({"x^2", "x"}), real);
     resolver.resolve("diff", args({"x^2"}), real);
     EXPECT_EQ(runtime.calls.size(), 6u);

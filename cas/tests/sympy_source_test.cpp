@@ -134,9 +134,11 @@ TEST(SympySource, NamesCallsTheWayTheServiceKnowsThem) {
         {"rref(m)", R"(_rref(Sym("m")))"},
         {"identity(3)", "eye(Integer(3))"},
         {"sinh(x) + exp(x) + sqrt(x)", R"(((sinh(Sym("x")) + exp(Sym("x"))) + sqrt(Sym("x"))))"},
-        {"floor(x) + sign(x) + re(z) + im(z)", R"((((floor(Sym("x")) + sign(Sym("x"))) + re(Sym("z"))) + im(Sym("z"))))"},
+        {"floor(x) + sign(x) + re(z) + im(z)",
+         R"((((floor(Sym("x")) + sign(Sym("x"))) + re(Sym("z"))) + im(Sym("z"))))"},
         {"f(x, 2)", R"(Fn("f")(Sym("x"), Integer(2)))"},
-        {"{x < 0: 1, x > 5: 2}", R"(Piecewise((Integer(1), Lt(Sym("x"), Integer(0))), (Integer(2), Gt(Sym("x"), Integer(5)))))"},
+        {"{x < 0: 1, x > 5: 2}",
+         R"(Piecewise((Integer(1), Lt(Sym("x"), Integer(0))), (Integer(2), Gt(Sym("x"), Integer(5)))))"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

@@ -105,7 +105,8 @@ inline std::vector<std::string> nameLetters(const std::string& name) {
     std::vector<std::string> out;
     for (const CodePoint& cp : decodeUtf8(name)) {
         if (!isUnicodeLetter(cp.value)) return {};
-        out.push_back(name.substr(static_cast<std::size_t>(cp.byteOffset), static_cast<std::size_t>(cp.byteLength)));
+        out.push_back(
+            name.substr(static_cast<std::size_t>(cp.byteOffset), static_cast<std::size_t>(cp.byteLength)));
     }
     return out;
 }

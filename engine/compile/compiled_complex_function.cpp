@@ -22,7 +22,27 @@ using namespace compile;
 constexpr double kDegree = kPi / 180;
 
 enum class ComplexFn {
-    Sin, Cos, Tan, Sec, Csc, Cot, Degrees, Asin, Acos, Atan, Sinh, Cosh, Tanh, Exp, Ln, Log, Sqrt, Abs, Re, Im, Arg,
+    Sin,
+    Cos,
+    Tan,
+    Sec,
+    Csc,
+    Cot,
+    Degrees,
+    Asin,
+    Acos,
+    Atan,
+    Sinh,
+    Cosh,
+    Tanh,
+    Exp,
+    Ln,
+    Log,
+    Sqrt,
+    Abs,
+    Re,
+    Im,
+    Arg,
     Conj,
 };
 
@@ -32,14 +52,14 @@ struct ComplexTableEntry {
 };
 
 constexpr ComplexTableEntry kComplexTable[] = {
-    {"sin", ComplexFn::Sin},       {"cos", ComplexFn::Cos},       {"tan", ComplexFn::Tan},
-    {"sec", ComplexFn::Sec},       {"csc", ComplexFn::Csc},       {"cot", ComplexFn::Cot},
+    {"sin", ComplexFn::Sin},         {"cos", ComplexFn::Cos},     {"tan", ComplexFn::Tan},
+    {"sec", ComplexFn::Sec},         {"csc", ComplexFn::Csc},     {"cot", ComplexFn::Cot},
     {"degrees", ComplexFn::Degrees}, {"arcsin", ComplexFn::Asin}, {"arccos", ComplexFn::Acos},
-    {"arctan", ComplexFn::Atan},   {"asin", ComplexFn::Asin},     {"acos", ComplexFn::Acos},
-    {"atan", ComplexFn::Atan},     {"sinh", ComplexFn::Sinh},     {"cosh", ComplexFn::Cosh},
-    {"tanh", ComplexFn::Tanh},     {"exp", ComplexFn::Exp},       {"ln", ComplexFn::Ln},
-    {"log", ComplexFn::Log},       {"sqrt", ComplexFn::Sqrt},     {"abs", ComplexFn::Abs},
-    {"re", ComplexFn::Re},         {"im", ComplexFn::Im},         {"arg", ComplexFn::Arg},
+    {"arctan", ComplexFn::Atan},     {"asin", ComplexFn::Asin},   {"acos", ComplexFn::Acos},
+    {"atan", ComplexFn::Atan},       {"sinh", ComplexFn::Sinh},   {"cosh", ComplexFn::Cosh},
+    {"tanh", ComplexFn::Tanh},       {"exp", ComplexFn::Exp},     {"ln", ComplexFn::Ln},
+    {"log", ComplexFn::Log},         {"sqrt", ComplexFn::Sqrt},   {"abs", ComplexFn::Abs},
+    {"re", ComplexFn::Re},           {"im", ComplexFn::Im},       {"arg", ComplexFn::Arg},
     {"conj", ComplexFn::Conj},
 };
 
@@ -114,7 +134,8 @@ private:
             factors.push_back(*r);
         }
         Reg product = factors[0];
-        for (std::size_t j = 1; j < factors.size(); ++j) product = binary(ComplexOp::Mul, product, factors[j]);
+        for (std::size_t j = 1; j < factors.size(); ++j)
+            product = binary(ComplexOp::Mul, product, factors[j]);
         return product;
     }
 
@@ -128,8 +149,12 @@ private:
     Reg binary(ComplexOp op, Reg a, Reg b) { return m_builder.emit(op, a, b); }
     Reg unary(ComplexOp op, Reg a) { return m_builder.emit(op, a); }
     Reg scale(ComplexOp op, Reg a, double k) { return m_builder.emit(op, a, 0, 0, k); }
-    Reg toRadians(Reg a) { return m_context.angle == AngleUnit::Deg ? scale(ComplexOp::ScaleK, a, kDegree) : a; }
-    Reg fromRadians(Reg a) { return m_context.angle == AngleUnit::Deg ? scale(ComplexOp::DivRealK, a, kDegree) : a; }
+    Reg toRadians(Reg a) {
+        return m_context.angle == AngleUnit::Deg ? scale(ComplexOp::ScaleK, a, kDegree) : a;
+    }
+    Reg fromRadians(Reg a) {
+        return m_context.angle == AngleUnit::Deg ? scale(ComplexOp::DivRealK, a, kDegree) : a;
+    }
 
     Reg power(Reg a, Reg b) {
         // z^n for a small whole n as products, z·z·…·z from the left: the
@@ -171,7 +196,9 @@ private:
         return unary(ComplexOp::Abs, compile(n.arg, scope, depth));
     }
 
-    [[noreturn]] static Reg notComplex() { throw MathError("Only formulas in complex numbers can be drawn here"); }
+    [[noreturn]] static Reg notComplex() {
+        throw MathError("Only formulas in complex numbers can be drawn here");
+    }
     Reg compileNode(const FactorialNode&, const Scope&, int) { notComplex(); }
     Reg compileNode(const ListNode&, const Scope&, int) { notComplex(); }
     Reg compileNode(const TupleNode&, const Scope&, int) { notComplex(); }
@@ -205,15 +232,17 @@ private:
         for (const auto& arg : n.args) args.push_back(compile(arg, scope, depth));
         if (args.size() == 1) {
             if (auto v = variable(name, scope)) return binary(ComplexOp::Mul, *v, args[0]);
-            if (auto base = logBase(name)) return scale(ComplexOp::DivRealK, unary(ComplexOp::Ln, args[0]), std::log(*base));
-            if (const ComplexTableEntry* entry = findComplexFunction(name)) return tableCall(entry->fn, args[0]);
+            if (auto base = logBase(name))
+                return scale(ComplexOp::DivRealK, unary(ComplexOp::Ln, args[0]), std::log(*base));
+            if (const ComplexTableEntry* entry = findComplexFunction(name))
+                return tableCall(entry->fn, args[0]);
             if (auto v = knownName(name, scope)) return binary(ComplexOp::Mul, *v, args[0]);
         }
         throw MathError(name + " can't be drawn as a complex function");
     }
 
-    Reg inlineCall(const std::string& name, const UserFunction& f, const NodeList& argNodes, const Scope& scope,
-                   int depth) {
+    Reg inlineCall(const std::string& name, const UserFunction& f, const NodeList& argNodes,
+                   const Scope& scope, int depth) {
         if (depth > kMaxInlineDepth) throw MathError("Functions call each other too deeply to draw");
         std::size_t k = f.params.size();
         if (argNodes.size() != k) throw MathError(name + " takes " + std::to_string(k) + " argument(s)");
@@ -236,7 +265,8 @@ private:
         case ComplexFn::Sec: return unary(ComplexOp::Sec, toRadians(a));
         case ComplexFn::Csc: return unary(ComplexOp::Csc, toRadians(a));
         case ComplexFn::Cot: return unary(ComplexOp::Cot, toRadians(a));
-        case ComplexFn::Degrees: return m_context.angle == AngleUnit::Deg ? a : scale(ComplexOp::ScaleK, a, kDegree);
+        case ComplexFn::Degrees:
+            return m_context.angle == AngleUnit::Deg ? a : scale(ComplexOp::ScaleK, a, kDegree);
         case ComplexFn::Asin: return fromRadians(unary(ComplexOp::Asin, a));
         case ComplexFn::Acos: return fromRadians(unary(ComplexOp::Acos, a));
         case ComplexFn::Atan: return fromRadians(unary(ComplexOp::Atan, a));
@@ -280,6 +310,8 @@ void CompiledComplexFunction::sample(std::span<const Complex> zs, std::span<Comp
     sampleComplexProgram(*m_program, zs.first(n), out.first(n));
 }
 
-std::size_t CompiledComplexFunction::instructionCount() const { return m_program ? m_program->code.size() : 0; }
+std::size_t CompiledComplexFunction::instructionCount() const {
+    return m_program ? m_program->code.size() : 0;
+}
 
 } // namespace engine

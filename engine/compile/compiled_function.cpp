@@ -27,8 +27,39 @@ using namespace compile;
 constexpr double kDegree = kPi / 180;
 
 enum class RealFn {
-    Sin, Cos, Tan, Sec, Csc, Cot, Degrees, Asin, Acos, Atan, Sinh, Cosh, Tanh, Exp, Ln, Sqrt, Cbrt, Abs,
-    Floor, Ceil, Round, Sign, Log, Root, Min, Max, Mod, Factorial, NormalPdf, TPdf, ChisqPdf, BinomPdf, PoissonPdf,
+    Sin,
+    Cos,
+    Tan,
+    Sec,
+    Csc,
+    Cot,
+    Degrees,
+    Asin,
+    Acos,
+    Atan,
+    Sinh,
+    Cosh,
+    Tanh,
+    Exp,
+    Ln,
+    Sqrt,
+    Cbrt,
+    Abs,
+    Floor,
+    Ceil,
+    Round,
+    Sign,
+    Log,
+    Root,
+    Min,
+    Max,
+    Mod,
+    Factorial,
+    NormalPdf,
+    TPdf,
+    ChisqPdf,
+    BinomPdf,
+    PoissonPdf,
 };
 
 struct RealTableEntry {
@@ -180,13 +211,17 @@ private:
     Reg withImmediate(RealOp op, Reg a, double k) { return m_builder.emit(op, a, 0, 0, k); }
 
     Reg add(Reg a, Reg b) {
-        if (const double* kb = constantOf(b); kb && !constantOf(a)) return withImmediate(RealOp::AddK, a, *kb);
-        if (const double* ka = constantOf(a); ka && !constantOf(b)) return withImmediate(RealOp::AddK, b, *ka);
+        if (const double* kb = constantOf(b); kb && !constantOf(a))
+            return withImmediate(RealOp::AddK, a, *kb);
+        if (const double* ka = constantOf(a); ka && !constantOf(b))
+            return withImmediate(RealOp::AddK, b, *ka);
         return m_builder.emit(RealOp::Add, a, b);
     }
     Reg sub(Reg a, Reg b) {
-        if (const double* kb = constantOf(b); kb && !constantOf(a)) return withImmediate(RealOp::SubK, a, *kb);
-        if (const double* ka = constantOf(a); ka && !constantOf(b)) return withImmediate(RealOp::KSub, b, *ka);
+        if (const double* kb = constantOf(b); kb && !constantOf(a))
+            return withImmediate(RealOp::SubK, a, *kb);
+        if (const double* ka = constantOf(a); ka && !constantOf(b))
+            return withImmediate(RealOp::KSub, b, *ka);
         return m_builder.emit(RealOp::Sub, a, b);
     }
     Reg mul(Reg a, Reg b) {
@@ -198,7 +233,8 @@ private:
     Reg div(Reg a, Reg b) {
         if (const double* kb = constantOf(b); kb && !constantOf(a))
             return *kb == 1 ? a : withImmediate(RealOp::DivK, a, *kb);
-        if (const double* ka = constantOf(a); ka && !constantOf(b)) return withImmediate(RealOp::KDiv, b, *ka);
+        if (const double* ka = constantOf(a); ka && !constantOf(b))
+            return withImmediate(RealOp::KDiv, b, *ka);
         return m_builder.emit(RealOp::Div, a, b);
     }
 
@@ -222,8 +258,12 @@ private:
     }
 
     Reg unary(RealOp op, Reg a) { return m_builder.emit(op, a); }
-    Reg toRadians(Reg a) { return m_context.angle == AngleUnit::Deg ? withImmediate(RealOp::MulK, a, kDegree) : a; }
-    Reg fromRadians(Reg a) { return m_context.angle == AngleUnit::Deg ? withImmediate(RealOp::DivK, a, kDegree) : a; }
+    Reg toRadians(Reg a) {
+        return m_context.angle == AngleUnit::Deg ? withImmediate(RealOp::MulK, a, kDegree) : a;
+    }
+    Reg fromRadians(Reg a) {
+        return m_context.angle == AngleUnit::Deg ? withImmediate(RealOp::DivK, a, kDegree) : a;
+    }
 
     // --- blocks: what one branch computes is not reused by another ---
 
@@ -303,7 +343,8 @@ private:
         if (one)
             if (auto v = variable(name, scope)) return mul(*v, args[0]);
         if (one)
-            if (auto slot = nativeSlot(name)) return m_builder.emit(RealOp::Native, args[0], 0, 0, 0, 0, *slot);
+            if (auto slot = nativeSlot(name))
+                return m_builder.emit(RealOp::Native, args[0], 0, 0, 0, 0, *slot);
         if (auto base = logBase(name); base && one)
             return div(unary(RealOp::Ln, args[0]), m_builder.constant(std::log(*base)));
         if (const RealTableEntry* entry = findRealFunction(name)) {
@@ -315,8 +356,8 @@ private:
         throw MathError(name + " can't be graphed");
     }
 
-    Reg inlineCall(const std::string& name, const UserFunction& f, const NodeList& argNodes, const Scope& scope,
-                   int depth) {
+    Reg inlineCall(const std::string& name, const UserFunction& f, const NodeList& argNodes,
+                   const Scope& scope, int depth) {
         if (depth > kMaxInlineDepth) throw MathError("Functions call each other too deeply to graph");
         std::size_t k = f.params.size();
         if (argNodes.size() != k)
@@ -410,10 +451,8 @@ private:
     }
 
     void moveTo(Reg out, Reg value) {
-        if (const double* k = constantOf(value))
-            m_builder.moveImmediate(out, *k, RealOp::MoveK);
-        else
-            m_builder.move(out, value, RealOp::Move);
+        if (const double* k = constantOf(value)) m_builder.moveImmediate(out, *k, RealOp::MoveK);
+        else m_builder.move(out, value, RealOp::Move);
     }
 
     // Emits code that jumps to target when the condition's truth equals
@@ -435,10 +474,8 @@ private:
                 op = mirroredRelOp(op);
             }
             auto aux = static_cast<std::uint8_t>(op);
-            if (kb)
-                m_builder.jump(when ? RealOp::JumpIfK : RealOp::JumpUnlessK, target, a, 0, *kb, aux);
-            else
-                m_builder.jump(when ? RealOp::JumpIf : RealOp::JumpUnless, target, a, b, 0, aux);
+            if (kb) m_builder.jump(when ? RealOp::JumpIfK : RealOp::JumpUnlessK, target, a, 0, *kb, aux);
+            else m_builder.jump(when ? RealOp::JumpIf : RealOp::JumpUnless, target, a, b, 0, aux);
             return;
         }
         const auto* call = node->as<CallNode>();
@@ -457,10 +494,8 @@ private:
         for (std::size_t j = 0; j < parts.size(); ++j) {
             if (j == 1) pushBlock();
             bool last = j + 1 == parts.size();
-            if (direct || last)
-                jumpWhen(parts[j], when, target, scope, depth);
-            else
-                jumpWhen(parts[j], !when, skip, scope, depth);
+            if (direct || last) jumpWhen(parts[j], when, target, scope, depth);
+            else jumpWhen(parts[j], !when, skip, scope, depth);
         }
         if (parts.size() > 1) popBlock();
         m_builder.bind(skip);
@@ -481,9 +516,12 @@ double CompiledFunction::operator()(std::span<const double> args) const {
     return runRealProgram(*m_program, args);
 }
 
-void CompiledFunction::sample(std::span<const double> xs, std::span<double> out) const { sample(xs, {}, out); }
+void CompiledFunction::sample(std::span<const double> xs, std::span<double> out) const {
+    sample(xs, {}, out);
+}
 
-void CompiledFunction::sample(std::span<const double> xs, std::span<const double> rest, std::span<double> out) const {
+void CompiledFunction::sample(std::span<const double> xs, std::span<const double> rest,
+                              std::span<double> out) const {
     std::size_t n = std::min(xs.size(), out.size());
     if (!m_program || (m_program->arity > 1 && rest.size() + 1 < m_program->arity)) {
         std::fill_n(out.begin(), n, std::numeric_limits<double>::quiet_NaN());
@@ -506,8 +544,7 @@ void CompiledFunction::sampleGrid(std::span<const double> xs, std::span<const do
             for (std::size_t j = 1; j < rows; ++j)
                 std::copy_n(out.begin(), cols, out.begin() + static_cast<std::ptrdiff_t>(j * cols));
         } else {
-            for (std::size_t j = 0; j < rows; ++j)
-                sample(xs, ys.subspan(j, 1), out.subspan(j * cols, cols));
+            for (std::size_t j = 0; j < rows; ++j) sample(xs, ys.subspan(j, 1), out.subspan(j * cols, cols));
         }
     }
     if (rows < ys.size() && out.size() > rows * cols)

@@ -33,7 +33,7 @@ struct CompileContext {
     AngleUnit angle = AngleUnit::Rad;
     std::function<std::optional<double>(const std::string&)> value;
     std::function<std::shared_ptr<const UserFunction>(const std::string&)> func; // body already expanded
-    std::function<NativeFunction(const std::string&)> native;                   // empty when none
+    std::function<NativeFunction(const std::string&)> native;                    // empty when none
 };
 
 // Immutable and cheap to copy: copies share one program. A default-made

@@ -14,9 +14,12 @@ constexpr std::size_t kLanes = 32;
 
 // Every operation listed once, so the point-by-point and the block
 // interpreter cannot drift apart.
-#define MATHLOOM_COMPLEX_OPS(X)                                                                                        \
-    X(Add) X(Sub) X(Mul) X(Div) X(Pow) X(ScaleK) X(DivRealK) X(Neg) X(Sin) X(Cos) X(Tan) X(Sec) X(Csc) X(Cot) X(Asin)  \
-    X(Acos) X(Atan) X(Sinh) X(Cosh) X(Tanh) X(Exp) X(Ln) X(Sqrt) X(Abs) X(Re) X(Im) X(Arg) X(Conj) X(Move)
+// clang-format off
+#define MATHLOOM_COMPLEX_OPS(X)                                                                              \
+    X(Add) X(Sub) X(Mul) X(Div) X(Pow) X(ScaleK) X(DivRealK) X(Neg) X(Sin) X(Cos) X(Tan) X(Sec) X(Csc)       \
+    X(Cot) X(Asin) X(Acos) X(Atan) X(Sinh) X(Cosh) X(Tanh) X(Exp) X(Ln) X(Sqrt) X(Abs) X(Re) X(Im)           \
+    X(Arg) X(Conj) X(Move)
+// clang-format on
 
 template <ComplexOp op> inline Complex apply(Complex a, Complex b, double k) {
     if constexpr (op == ComplexOp::Add) return a + b;
@@ -80,7 +83,7 @@ void ComplexSet::run(const Instruction<ComplexOp>* code, std::size_t count, Comp
     for (std::size_t pc = 0; pc < count; ++pc) {
         const Instruction<ComplexOp>& in = code[pc];
         switch (in.op) {
-#define MATHLOOM_SCALAR_CASE(name)                                                                                     \
+#define MATHLOOM_SCALAR_CASE(name)                                                                           \
     case ComplexOp::name: r[in.dst] = apply<ComplexOp::name>(r[in.a], r[in.b], in.k); break;
             MATHLOOM_COMPLEX_OPS(MATHLOOM_SCALAR_CASE)
 #undef MATHLOOM_SCALAR_CASE
@@ -96,7 +99,8 @@ Complex runComplexProgram(const ComplexProgram& program, Complex z) {
     return r[program.result];
 }
 
-void sampleComplexProgram(const ComplexProgram& program, std::span<const Complex> zs, std::span<Complex> out) {
+void sampleComplexProgram(const ComplexProgram& program, std::span<const Complex> zs,
+                          std::span<Complex> out) {
     std::vector<Complex> r(std::size_t{program.registerCount} * kLanes);
     for (std::size_t j = 0; j < program.constants.size(); ++j)
         std::fill_n(r.begin() + static_cast<std::ptrdiff_t>((program.arity + j) * kLanes), kLanes,
@@ -113,9 +117,9 @@ void sampleComplexProgram(const ComplexProgram& program, std::span<const Complex
             const Complex* a = r.data() + std::size_t{in.a} * kLanes;
             const Complex* b = r.data() + std::size_t{in.b} * kLanes;
             switch (in.op) {
-#define MATHLOOM_BLOCK_CASE(name)                                                                                      \
-    case ComplexOp::name:                                                                                              \
-        for (std::size_t l = 0; l < kLanes; ++l) d[l] = apply<ComplexOp::name>(a[l], b[l], in.k);                     \
+#define MATHLOOM_BLOCK_CASE(name)                                                                            \
+    case ComplexOp::name:                                                                                    \
+        for (std::size_t l = 0; l < kLanes; ++l) d[l] = apply<ComplexOp::name>(a[l], b[l], in.k);            \
         break;
                 MATHLOOM_COMPLEX_OPS(MATHLOOM_BLOCK_CASE)
 #undef MATHLOOM_BLOCK_CASE

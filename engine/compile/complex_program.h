@@ -11,11 +11,36 @@ namespace engine::compile {
 
 enum class ComplexOp : std::uint8_t {
     // r[dst] = r[a] op r[b]
-    Add, Sub, Mul, Div, Pow,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Pow,
     // times or divided by the real immediate k
-    ScaleK, DivRealK,
+    ScaleK,
+    DivRealK,
     // r[dst] = f(r[a])
-    Neg, Sin, Cos, Tan, Sec, Csc, Cot, Asin, Acos, Atan, Sinh, Cosh, Tanh, Exp, Ln, Sqrt, Abs, Re, Im, Arg, Conj,
+    Neg,
+    Sin,
+    Cos,
+    Tan,
+    Sec,
+    Csc,
+    Cot,
+    Asin,
+    Acos,
+    Atan,
+    Sinh,
+    Cosh,
+    Tanh,
+    Exp,
+    Ln,
+    Sqrt,
+    Abs,
+    Re,
+    Im,
+    Arg,
+    Conj,
     // r[dst] = r[a]; never emitted (there are no cases in complex formulas)
     Move,
 };
@@ -33,7 +58,9 @@ struct ComplexSet {
     }
     static bool isJump(ComplexOp) { return false; }
     static bool isCommutative(ComplexOp op) { return op == ComplexOp::Add || op == ComplexOp::Mul; }
-    static std::pair<std::uint64_t, std::uint64_t> constantKey(Complex z) { return {doubleBits(z.re), doubleBits(z.im)}; }
+    static std::pair<std::uint64_t, std::uint64_t> constantKey(Complex z) {
+        return {doubleBits(z.re), doubleBits(z.im)};
+    }
     static void run(const Instruction<ComplexOp>* code, std::size_t count, Complex* r, const Extra& extra);
 };
 

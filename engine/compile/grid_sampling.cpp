@@ -71,9 +71,7 @@ struct GridPlan {
     double resultValue = 0;
 };
 
-std::uint32_t operandOf(const Instr& in, int j) {
-    return j == 0 ? in.a : j == 1 ? in.b : in.c;
-}
+std::uint32_t operandOf(const Instr& in, int j) { return j == 0 ? in.a : j == 1 ? in.b : in.c; }
 
 // The code of one part, with slots for registers; operands an instruction
 // does not read point at slot 0, which every file has.
@@ -101,8 +99,7 @@ std::optional<GridPlan> planGrid(const RealProgram& program) {
     std::copy(program.constants.begin(), program.constants.end(), constant.begin() + 2);
     std::vector<std::array<std::uint32_t, 3>> reads(code.size(), {0, 0, 0});
     std::vector<std::uint32_t> current(std::max<std::size_t>(program.registerCount, inputs), kNone);
-    for (std::uint32_t r = 0; r < inputs; ++r)
-        current[r] = r;
+    for (std::uint32_t r = 0; r < inputs; ++r) current[r] = r;
     for (std::size_t i = 0; i < code.size(); ++i) {
         const Instr& in = code[i];
         if (RealSet::isJump(in.op)) return std::nullopt;
@@ -196,10 +193,8 @@ std::optional<GridPlan> planGrid(const RealProgram& program) {
         if (dep[v] == kOnX) return columnSlot[v];
         if (cellSlot[v] == kNone) {
             cellSlot[v] = cell.fixed();
-            if (dep[v] == kOnY)
-                plan.spread.emplace_back(rowSlot[v], cellSlot[v]);
-            else
-                plan.cellConstants.push_back({cellSlot[v], constant[v]});
+            if (dep[v] == kOnY) plan.spread.emplace_back(rowSlot[v], cellSlot[v]);
+            else plan.cellConstants.push_back({cellSlot[v], constant[v]});
         }
         return base + cellSlot[v];
     };
@@ -218,25 +213,15 @@ std::optional<GridPlan> planGrid(const RealProgram& program) {
 
     plan.resultDep = dep[result];
     switch (plan.resultDep) {
-    case kConstant:
-        plan.resultValue = constant[result];
-        break;
-    case kOnX:
-        plan.resultSlot = columnSlot[result];
-        break;
-    case kOnY:
-        plan.resultSlot = rowSlot[result];
-        break;
-    case kOnBoth:
-        plan.resultSlot = cellSlot[result];
-        break;
+    case kConstant: plan.resultValue = constant[result]; break;
+    case kOnX: plan.resultSlot = columnSlot[result]; break;
+    case kOnY: plan.resultSlot = rowSlot[result]; break;
+    case kOnBoth: plan.resultSlot = cellSlot[result]; break;
     }
     return plan;
 }
 
-void broadcast(double* lanes, double value) {
-    std::fill_n(lanes, kLanes, value);
-}
+void broadcast(double* lanes, double value) { std::fill_n(lanes, kLanes, value); }
 
 // Row by row, as sampleRealProgram runs each row, with one register file
 // for the whole grid.
@@ -289,22 +274,16 @@ void sampleRealGrid(const RealProgram& program, std::span<const double> xs, std:
             broadcast(file + std::size_t{k.slot} * kLanes, k.value);
         runRealLanes(plan.columnCode.data(), plan.columnCode.size(), file, kAllLow, file, program.extra);
     }
-    for (const SlotValue& k : plan.cellConstants)
-        broadcast(cell + std::size_t{k.slot} * kLanes, k.value);
-    for (const SlotValue& k : plan.rowConstants)
-        row[k.slot] = k.value;
+    for (const SlotValue& k : plan.cellConstants) broadcast(cell + std::size_t{k.slot} * kLanes, k.value);
+    for (const SlotValue& k : plan.rowConstants) row[k.slot] = k.value;
 
     for (std::size_t j = 0; j < rows; ++j) {
         double* line = out.data() + j * cols;
         row[0] = ys[j];
         RealSet::run(plan.rowCode.data(), plan.rowCode.size(), row, program.extra);
         switch (plan.resultDep) {
-        case kConstant:
-            std::fill_n(line, cols, plan.resultValue);
-            continue;
-        case kOnY:
-            std::fill_n(line, cols, row[plan.resultSlot]);
-            continue;
+        case kConstant: std::fill_n(line, cols, plan.resultValue); continue;
+        case kOnY: std::fill_n(line, cols, row[plan.resultSlot]); continue;
         case kOnX:
             for (std::size_t b = 0; b < blocks; ++b) {
                 const std::size_t start = b * kLanes, n = std::min(kLanes, cols - start);
@@ -312,11 +291,9 @@ void sampleRealGrid(const RealProgram& program, std::span<const double> xs, std:
                             line + start);
             }
             continue;
-        case kOnBoth:
-            break;
+        case kOnBoth: break;
         }
-        for (const auto& [from, to] : plan.spread)
-            broadcast(cell + std::size_t{to} * kLanes, row[from]);
+        for (const auto& [from, to] : plan.spread) broadcast(cell + std::size_t{to} * kLanes, row[from]);
         const double* result = cell + std::size_t{plan.resultSlot} * kLanes;
         for (std::size_t b = 0; b < blocks; ++b) {
             const std::size_t start = b * kLanes, n = std::min(kLanes, cols - start);

@@ -18,7 +18,7 @@ using Label = std::uint32_t;
 
 template <class Op> struct Instruction {
     Op op{};
-    std::uint8_t aux = 0;    // comparison operator, power mode
+    std::uint8_t aux = 0; // comparison operator, power mode
     std::uint32_t dst = 0;
     std::uint32_t a = 0, b = 0, c = 0;
     std::uint32_t index = 0; // jump target, native slot
@@ -108,12 +108,14 @@ public:
 
     // A pure computation: folded when every operand is a constant, shared
     // when the same computation was made before in a reachable block.
-    Reg emit(Op op, Reg a = 0, Reg b = 0, Reg c = 0, double k = 0, std::uint8_t aux = 0, std::uint32_t index = 0) {
+    Reg emit(Op op, Reg a = 0, Reg b = 0, Reg c = 0, double k = 0, std::uint8_t aux = 0,
+             std::uint32_t index = 0) {
         int n = Set::operandCount(op);
         std::array<Reg, 3> ops{n > 0 ? a : 0, n > 1 ? b : 0, n > 2 ? c : 0};
         if (Set::isCommutative(op) && ops[0] > ops[1]) std::swap(ops[0], ops[1]);
         bool allConstant = true;
-        for (int j = 0; j < n; ++j) allConstant = allConstant && m_regs[ops[static_cast<std::size_t>(j)]].kind == RegKind::Constant;
+        for (int j = 0; j < n; ++j)
+            allConstant = allConstant && m_regs[ops[static_cast<std::size_t>(j)]].kind == RegKind::Constant;
         Instr in;
         in.op = op;
         in.aux = aux;
@@ -125,7 +127,8 @@ public:
         if (allConstant) {
             std::array<Scalar, 4> scratch{};
             Instr one = in;
-            for (int j = 0; j < n; ++j) scratch[static_cast<std::size_t>(j)] = m_regs[ops[static_cast<std::size_t>(j)]].value;
+            for (int j = 0; j < n; ++j)
+                scratch[static_cast<std::size_t>(j)] = m_regs[ops[static_cast<std::size_t>(j)]].value;
             one.a = 0;
             one.b = 1;
             one.c = 2;

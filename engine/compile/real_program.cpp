@@ -37,12 +37,13 @@ inline double powerWithSign(double x, double k, std::uint8_t mode) {
 
 // Every computation without side effects, listed once so that the
 // point-by-point and the block interpreter cannot drift apart.
-#define MATHLOOM_REAL_PURE_OPS(X)                                                                                      \
-    X(Add) X(Sub) X(Mul) X(Div) X(Pow) X(Min) X(Max) X(Mod) X(AddK) X(SubK) X(KSub) X(MulK) X(DivK) X(KDiv) X(PowK)    \
-    X(KPow)                                                                                                            \
-    X(Neg) X(Abs) X(Sqrt) X(Cbrt) X(Exp) X(Ln) X(Log10) X(Sin) X(Cos) X(Tan) X(Sec) X(Csc) X(Cot) X(Asin) X(Acos)      \
-    X(Atan) X(Sinh) X(Cosh) X(Tanh) X(Floor) X(Ceil) X(Round) X(Sign) X(Factorial) X(NormalPdf) X(TPdf) X(ChisqPdf)   \
-    X(BinomPdf) X(PoissonPdf)
+// clang-format off
+#define MATHLOOM_REAL_PURE_OPS(X)                                                                            \
+    X(Add) X(Sub) X(Mul) X(Div) X(Pow) X(Min) X(Max) X(Mod) X(AddK) X(SubK) X(KSub) X(MulK) X(DivK)          \
+    X(KDiv) X(PowK) X(KPow) X(Neg) X(Abs) X(Sqrt) X(Cbrt) X(Exp) X(Ln) X(Log10) X(Sin) X(Cos) X(Tan)         \
+    X(Sec) X(Csc) X(Cot) X(Asin) X(Acos) X(Atan) X(Sinh) X(Cosh) X(Tanh) X(Floor) X(Ceil) X(Round)           \
+    X(Sign) X(Factorial) X(NormalPdf) X(TPdf) X(ChisqPdf) X(BinomPdf) X(PoissonPdf)
+// clang-format on
 
 template <RealOp op> inline double pure(double a, double b, double c, double k, std::uint8_t aux) {
     if constexpr (op == RealOp::Add) return a + b;
@@ -201,15 +202,14 @@ void runRealLanes(const Instruction<RealOp>* code, std::size_t count, double* lo
         const double* b = lanes(in.b);
         const double* c = lanes(in.c);
         switch (in.op) {
-#define MATHLOOM_BLOCK_CASE(name)                                                                                      \
-    case RealOp::name:                                                                                                 \
-        for (std::size_t l = 0; l < kLanes; ++l) d[l] = pure<RealOp::name>(a[l], b[l], c[l], in.k, in.aux);           \
+#define MATHLOOM_BLOCK_CASE(name)                                                                            \
+    case RealOp::name:                                                                                       \
+        for (std::size_t l = 0; l < kLanes; ++l) d[l] = pure<RealOp::name>(a[l], b[l], c[l], in.k, in.aux);  \
         break;
             MATHLOOM_REAL_PURE_OPS(MATHLOOM_BLOCK_CASE)
 #undef MATHLOOM_BLOCK_CASE
         case RealOp::Native:
-            for (std::size_t l = 0; l < kLanes; ++l)
-                d[l] = natives[in.index](a[l]);
+            for (std::size_t l = 0; l < kLanes; ++l) d[l] = natives[in.index](a[l]);
             break;
         case RealOp::Move:
             for (std::size_t l = 0; l < kLanes; ++l) d[l] = resume[l] <= pc ? a[l] : d[l];
@@ -254,7 +254,7 @@ void RealSet::run(const Instruction<RealOp>* code, std::size_t count, double* r,
     while (pc < count) {
         const Instruction<RealOp>& in = code[pc++];
         switch (in.op) {
-#define MATHLOOM_SCALAR_CASE(name)                                                                                     \
+#define MATHLOOM_SCALAR_CASE(name)                                                                           \
     case RealOp::name: r[in.dst] = pure<RealOp::name>(r[in.a], r[in.b], r[in.c], in.k, in.aux); break;
             MATHLOOM_REAL_PURE_OPS(MATHLOOM_SCALAR_CASE)
 #undef MATHLOOM_SCALAR_CASE
@@ -276,10 +276,8 @@ double runRealProgram(const RealProgram& program, std::span<const double> args) 
     if (args.size() < program.arity) return kNaN;
     RegisterFile file(program);
     double* r = file.data();
-    if (program.arity == 1)
-        r[0] = args[0];
-    else
-        std::copy_n(args.data(), program.arity, r);
+    if (program.arity == 1) r[0] = args[0];
+    else std::copy_n(args.data(), program.arity, r);
     RealSet::run(program.code.data(), program.code.size(), r, program.extra);
     return r[program.result];
 }
@@ -289,7 +287,8 @@ void sampleRealProgram(const RealProgram& program, std::span<const double> xs, s
     // One allocation per batch, never per point.
     std::vector<double> r(std::size_t{program.registerCount} * kLanes);
     for (std::size_t j = 0; j < program.constants.size(); ++j)
-        std::fill_n(r.begin() + static_cast<std::ptrdiff_t>((program.arity + j) * kLanes), kLanes, program.constants[j]);
+        std::fill_n(r.begin() + static_cast<std::ptrdiff_t>((program.arity + j) * kLanes), kLanes,
+                    program.constants[j]);
     // Arguments after the first hold one value across the whole batch.
     for (std::size_t a = 1; a < program.arity; ++a)
         std::fill_n(r.begin() + static_cast<std::ptrdiff_t>(a * kLanes), kLanes, rest[a - 1]);

@@ -17,22 +17,67 @@ namespace engine::compile {
 
 enum class RealOp : std::uint8_t {
     // r[dst] = r[a] op r[b]
-    Add, Sub, Mul, Div, Pow, Min, Max, Mod,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Pow,
+    Min,
+    Max,
+    Mod,
     // with the immediate k: r[a] + k, r[a] - k, k - r[a], r[a] * k, r[a] / k, k / r[a]
-    AddK, SubK, KSub, MulK, DivK, KDiv,
+    AddK,
+    SubK,
+    KSub,
+    MulK,
+    DivK,
+    KDiv,
     // r[a] ^ k for a constant non-integer k (aux: 0 NaN, 1 plus, 2 minus for
     // a negative base, from negativeBaseSign(k)); k ^ r[a] by the real power rule
-    PowK, KPow,
+    PowK,
+    KPow,
     // r[dst] = f(r[a])
-    Neg, Abs, Sqrt, Cbrt, Exp, Ln, Log10, Sin, Cos, Tan, Sec, Csc, Cot, Asin, Acos, Atan, Sinh, Cosh, Tanh,
-    Floor, Ceil, Round, Sign, Factorial,
+    Neg,
+    Abs,
+    Sqrt,
+    Cbrt,
+    Exp,
+    Ln,
+    Log10,
+    Sin,
+    Cos,
+    Tan,
+    Sec,
+    Csc,
+    Cot,
+    Asin,
+    Acos,
+    Atan,
+    Sinh,
+    Cosh,
+    Tanh,
+    Floor,
+    Ceil,
+    Round,
+    Sign,
+    Factorial,
     // statistics densities over a, b (and c)
-    NormalPdf, TPdf, ChisqPdf, BinomPdf, PoissonPdf,
+    NormalPdf,
+    TPdf,
+    ChisqPdf,
+    BinomPdf,
+    PoissonPdf,
     // r[dst] = natives[index](r[a])
     Native,
     // control: r[dst] = r[a]; r[dst] = k; jump to index; jump when
     // (r[a] aux r[b]) holds or fails, tolerantly; the same against k
-    Move, MoveK, Jump, JumpIf, JumpUnless, JumpIfK, JumpUnlessK,
+    Move,
+    MoveK,
+    Jump,
+    JumpIf,
+    JumpUnless,
+    JumpIfK,
+    JumpUnlessK,
 };
 
 struct RealSet {

@@ -6,7 +6,9 @@ namespace engine {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isIdentChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || isDigit(c); }
+bool isIdentChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || isDigit(c);
+}
 
 size_t skipDigits(std::string_view text, size_t i) {
     while (i < text.size() && isDigit(text[i])) ++i;
@@ -70,9 +72,10 @@ RichText exponentDisplay(std::string_view text) {
             continue;
         }
         size_t end = skipDigits(text, i);
-        if (end + 1 < text.size() && text[end] == '.' && isDigit(text[end + 1])) end = skipDigits(text, end + 1);
-        bool signedExponent = end + 2 < text.size() && text[end] == 'e' && (text[end + 1] == '+' || text[end + 1] == '-') &&
-                              isDigit(text[end + 2]);
+        if (end + 1 < text.size() && text[end] == '.' && isDigit(text[end + 1]))
+            end = skipDigits(text, end + 1);
+        bool signedExponent = end + 2 < text.size() && text[end] == 'e' &&
+                              (text[end + 1] == '+' || text[end + 1] == '-') && isDigit(text[end + 2]);
         if (!signedExponent) {
             i = end;
             continue;
@@ -80,7 +83,8 @@ RichText exponentDisplay(std::string_view text) {
         size_t expEnd = skipDigits(text, end + 2);
         out.append(text.substr(copied, end - copied));
         out.append(" \u00d7 10");
-        out.append((text[end + 1] == '-' ? "-" : "") + std::string(text.substr(end + 2, expEnd - end - 2)), true);
+        out.append((text[end + 1] == '-' ? "-" : "") + std::string(text.substr(end + 2, expEnd - end - 2)),
+                   true);
         copied = i = expEnd;
     }
     out.append(text.substr(copied));

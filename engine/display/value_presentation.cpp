@@ -48,7 +48,8 @@ public:
     bool name() {
         skipSpaces();
         if (m_pos >= m_text.size() || !isLetter(m_text[m_pos])) return false;
-        while (m_pos < m_text.size() && (isLetter(m_text[m_pos]) || isDigit(m_text[m_pos]) || m_text[m_pos] == '_'))
+        while (m_pos < m_text.size() &&
+               (isLetter(m_text[m_pos]) || isDigit(m_text[m_pos]) || m_text[m_pos] == '_'))
             ++m_pos;
         return true;
     }
@@ -174,7 +175,8 @@ std::optional<ValuePresentation> presentByKind(const Value& v, const std::string
     case ValueKind::Shape: return textPresentation(plainRich(figureDescription(v.shp(), language)));
     case ValueKind::Points: {
         size_t n = v.pointSet().size();
-        return textPresentation(plainRich(std::to_string(n) + (n == 1 ? " point, plotted" : " points, plotted")));
+        return textPresentation(
+            plainRich(std::to_string(n) + (n == 1 ? " point, plotted" : " points, plotted")));
     }
     case ValueKind::Fit: return fitPresentation(valueText);
     case ValueKind::Num:
@@ -208,7 +210,8 @@ LiteralLine literalLineKind(std::string_view lineText) {
 ValuePresentation presentValue(const LineResult& result, std::string_view lineText, NumberForm form,
                                std::string_view language) {
     if (result.status != LineStatus::Value) return {};
-    const std::string decimal = result.text.empty() && result.value ? formatValue(*result.value) : result.text;
+    const std::string decimal =
+        result.text.empty() && result.value ? formatValue(*result.value) : result.text;
     if (result.value) {
         if (auto own = presentByKind(*result.value, decimal, language)) return *own;
     }
@@ -216,14 +219,16 @@ ValuePresentation presentValue(const LineResult& result, std::string_view lineTe
     if (decimal == "inf") return textPresentation(plainRich("\u221e"));
     if (decimal == "-inf") return textPresentation(plainRich("\u2212\u221e"));
     const bool exactForm = form == NumberForm::Exact;
-    if (result.exact && exactForm) return mathPresentation(*result.exact, prefixed("\u2248 ", exponentDisplay(decimal)));
+    if (result.exact && exactForm)
+        return mathPresentation(*result.exact, prefixed("\u2248 ", exponentDisplay(decimal)));
 
     const LiteralLine literal = literalLineKind(lineText);
     std::string exact = decimal;
     if (exactForm && literal != LiteralLine::Number && !result.numeric && result.value) {
         if (auto rendering = exactRendering(*result.value)) exact = *rendering;
     }
-    if (literal == LiteralLine::Point) return exact == decimal ? ValuePresentation{} : mathPresentation(exact);
+    if (literal == LiteralLine::Point)
+        return exact == decimal ? ValuePresentation{} : mathPresentation(exact);
     if (exact != decimal) return mathPresentation(exact, prefixed("= ", exponentDisplay(decimal)));
     if (!result.numeric) return textPresentation(exponentDisplay(decimal));
     ValuePresentation out = textPresentation(prefixed("\u2248 ", exponentDisplay(decimal)));

@@ -140,12 +140,14 @@ Value negate(const Value& v) {
 Value combine(BinaryOp op, const Value& a, const Value& b, const EngineSettings& s) {
     ValueKind ka = a.kind();
     ValueKind kb = b.kind();
-    if (ka == ValueKind::Bool || kb == ValueKind::Bool) throw MathError("Can't do arithmetic with true/false");
+    if (ka == ValueKind::Bool || kb == ValueKind::Bool)
+        throw MathError("Can't do arithmetic with true/false");
     if (isFigureLike(ka)) throw MathError("Can't do arithmetic with " + kindDescription(a));
     if (isFigureLike(kb)) throw MathError("Can't do arithmetic with " + kindDescription(b));
 
     if (ka == ValueKind::Point || kb == ValueKind::Point) {
-        if (ka == ValueKind::Point && kb == ValueKind::Point && (op == BinaryOp::Add || op == BinaryOp::Sub)) {
+        if (ka == ValueKind::Point && kb == ValueKind::Point &&
+            (op == BinaryOp::Add || op == BinaryOp::Sub)) {
             double sign = op == BinaryOp::Add ? 1 : -1;
             return Value::point(a.pt().x + sign * b.pt().x, a.pt().y + sign * b.pt().y);
         }
@@ -158,18 +160,20 @@ Value combine(BinaryOp op, const Value& a, const Value& b, const EngineSettings&
             double r = a.num().re;
             return Value::point(r * b.pt().x, r * b.pt().y);
         }
-        throw MathError("Points can be added, subtracted and scaled by a number, not combined with " + opText(op) +
-                        " like this");
+        throw MathError("Points can be added, subtracted and scaled by a number, not combined with " +
+                        opText(op) + " like this");
     }
 
-    if (ka == ValueKind::Num && kb == ValueKind::Num) return Value::number(combineNumbers(op, a.num(), b.num(), s));
+    if (ka == ValueKind::Num && kb == ValueKind::Num)
+        return Value::number(combineNumbers(op, a.num(), b.num(), s));
 
     if (ka == ValueKind::List || kb == ValueKind::List) {
         if (ka == ValueKind::Matrix || kb == ValueKind::Matrix) {
             if (ka == ValueKind::Matrix && op == BinaryOp::Mul) return matrixTimesList(a.mat(), b.items());
             throw MathError("Can't combine a matrix and a list with " + opText(op));
         }
-        if (ka == ValueKind::List && kb == ValueKind::List) return Value::list(combineLists(op, a.items(), b.items(), s));
+        if (ka == ValueKind::List && kb == ValueKind::List)
+            return Value::list(combineLists(op, a.items(), b.items(), s));
         if (ka == ValueKind::List) {
             std::vector<Complex> out = a.items();
             for (Complex& z : out) z = combineNumbers(op, z, b.num(), s);
@@ -185,7 +189,8 @@ Value combine(BinaryOp op, const Value& a, const Value& b, const EngineSettings&
     if (ka == ValueKind::Num && kb == ValueKind::Matrix && op == BinaryOp::Mul)
         return Value::matrix(elementwise(b.mat(), a.num(), op, s, true));
 
-    throw MathError("Can't combine " + kindDescription(a) + " and " + kindDescription(b) + " with " + opText(op));
+    throw MathError("Can't combine " + kindDescription(a) + " and " + kindDescription(b) + " with " +
+                    opText(op));
 }
 
 } // namespace engine

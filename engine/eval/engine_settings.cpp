@@ -12,8 +12,12 @@ std::optional<AngleUnit> angleUnitFromText(std::string_view text) {
     return std::nullopt;
 }
 
-double toRadians(double x, const EngineSettings& s) { return s.angle == AngleUnit::Deg ? x * (kPi / 180) : x; }
+double toRadians(double x, const EngineSettings& s) {
+    return s.angle == AngleUnit::Deg ? x * (kPi / 180) : x;
+}
 
-double fromRadians(double x, const EngineSettings& s) { return s.angle == AngleUnit::Deg ? x / (kPi / 180) : x; }
+double fromRadians(double x, const EngineSettings& s) {
+    return s.angle == AngleUnit::Deg ? x / (kPi / 180) : x;
+}
 
 } // namespace engine

@@ -54,7 +54,6 @@ private:
     int m_depth = 0;
     std::uint64_t m_steps = 0;
 
-
     // Work proportional to a list's or matrix's size is charged where such a
     // value is made (charging every result would cost each node a copy).
     void chargeEntries(const Value& v) {
@@ -154,8 +153,8 @@ private:
                 if (cols == 0 || v.items().size() != cols)
                     throw MathError("Every row of a matrix needs the same number of entries");
             if (static_cast<long long>(cols) * static_cast<long long>(items.size()) > kMaxMatrixEntries)
-                throw MathError("This matrix would be too large (at most " + std::to_string(kMaxMatrixEntries) +
-                                " entries)");
+                throw MathError("This matrix would be too large (at most " +
+                                std::to_string(kMaxMatrixEntries) + " entries)");
             Matrix m;
             m.rows = static_cast<int>(items.size());
             m.cols = static_cast<int>(cols);
@@ -177,7 +176,8 @@ private:
 
     Value evalNode(const BinaryNode& n, const Environment& env) {
         if (n.op == BinaryOp::Pow) {
-            if (auto rewritten = powerOfValueCall(n, [&](const std::string& name) { return denotesValue(name, env); }))
+            if (auto rewritten =
+                    powerOfValueCall(n, [&](const std::string& name) { return denotesValue(name, env); }))
                 return eval(rewritten, env);
             if (const auto* t = n.right->as<IdentNode>(); t && t->name == "T" && !env.value("T")) {
                 Value m = eval(n.left, env);
@@ -204,7 +204,8 @@ private:
         const std::string& name = n.name;
         const int argc = static_cast<int>(n.args.size());
         if (n.primes > 0 || isSymbolicOperation(name))
-            throw MathError(name + std::string(static_cast<size_t>(n.primes), '\'') + " needs the symbolic engine");
+            throw MathError(name + std::string(static_cast<size_t>(n.primes), '\'') +
+                            " needs the symbolic engine");
 
         if (auto uf = env.func(name)) return callUser(name, *uf, n.args, env);
 
@@ -212,7 +213,8 @@ private:
         if (name == "and" || name == "or")
             throw MathError(name + " joins conditions inside cases, like {x > 0 and x < 2: 1, 0}");
         if (name == "seq") return evaluateSeq(n.args, env, m_settings, recurse());
-        if (name == "iterate" || name == "cobweb") return evaluateIterate(name, n.args, env, m_settings, recurse());
+        if (name == "iterate" || name == "cobweb")
+            return evaluateIterate(name, n.args, env, m_settings, recurse());
         if (name == "slopefield" || name == "vectorfield")
             throw MathError(name + " is drawn on the graph and has no value of its own");
 
@@ -222,14 +224,12 @@ private:
             Complex lnBase(std::log(*base));
             auto logOf = [&](Complex z) { return z.log() / lnBase; };
             Value r;
-            if (v.is(ValueKind::Num))
-                r = Value::number(logOf(v.num()));
+            if (v.is(ValueKind::Num)) r = Value::number(logOf(v.num()));
             else if (v.is(ValueKind::List)) {
                 std::vector<Complex> out = v.items();
                 for (Complex& z : out) z = logOf(z);
                 r = Value::list(std::move(out));
-            } else
-                throw MathError(name + " works on numbers and lists, not " + kindDescription(v));
+            } else throw MathError(name + " works on numbers and lists, not " + kindDescription(v));
             chargeEntries(r);
             realityCheck(r, m_settings.complex, name);
             return r;
@@ -251,7 +251,8 @@ private:
             }
         }
 
-        if (const ScalarFunctionEntry* entry = findScalarFunction(name)) return callScalar(*entry, n.args, env);
+        if (const ScalarFunctionEntry* entry = findScalarFunction(name))
+            return callScalar(*entry, n.args, env);
 
         if (auto v = env.value(name); v && v->is(ValueKind::Fit)) {
             if (argc != 1) throw MathError(name + " takes 1 argument");
@@ -260,16 +261,18 @@ private:
 
         auto known = [&](const std::string& k) { return isConstantName(k) || env.value(k).has_value(); };
         if (argc == 1 && splitName(name, known))
-            return combine(BinaryOp::Mul, lookupName(name, env, m_settings), eval(n.args[0], env), m_settings);
+            return combine(BinaryOp::Mul, lookupName(name, env, m_settings), eval(n.args[0], env),
+                           m_settings);
 
         throw MathError(name + " is not defined");
     }
 
-    Value callUser(const std::string& name, const UserFunction& f, const NodeList& args, const Environment& env) {
+    Value callUser(const std::string& name, const UserFunction& f, const NodeList& args,
+                   const Environment& env) {
         size_t k = f.params.size();
         if (args.size() != k)
-            throw MathError(name + " takes " + std::to_string(k) + (k == 1 ? " argument" : " arguments") + ", got " +
-                            std::to_string(args.size()));
+            throw MathError(name + " takes " + std::to_string(k) + (k == 1 ? " argument" : " arguments") +
+                            ", got " + std::to_string(args.size()));
         ScopeEnvironment scope(env.outermost());
         for (size_t j = 0; j < k; ++j) scope.bind(f.params[j], eval(args[j], env));
         return eval(f.body, scope);
@@ -291,7 +294,8 @@ private:
         bool anyList = false;
         for (const auto& v : args) {
             if (v.is(ValueKind::List)) {
-                if (anyList && v.items().size() != length) throw MathError(name + ": lists have different lengths");
+                if (anyList && v.items().size() != length)
+                    throw MathError(name + ": lists have different lengths");
                 anyList = true;
                 length = v.items().size();
             } else if (!v.is(ValueKind::Num)) {
@@ -300,7 +304,8 @@ private:
         }
         std::vector<Complex> zs(args.size());
         auto at = [&](size_t pos) {
-            for (size_t j = 0; j < args.size(); ++j) zs[j] = args[j].is(ValueKind::List) ? args[j].items()[pos] : args[j].num();
+            for (size_t j = 0; j < args.size(); ++j)
+                zs[j] = args[j].is(ValueKind::List) ? args[j].items()[pos] : args[j].num();
             return entry.fn(zs, m_settings);
         };
         Value r;
@@ -374,7 +379,8 @@ bool compareValues(RelOp op, const Value& a, const Value& b) {
     std::string opText(relOpText(op));
     for (const Value* v : {&a, &b})
         if (!v->is(ValueKind::Num)) throw MathError(opText + " compares numbers, not " + kindDescription(*v));
-    if (!a.num().isReal() || !b.num().isReal()) throw MathError("Complex numbers can't be compared with " + opText);
+    if (!a.num().isReal() || !b.num().isReal())
+        throw MathError("Complex numbers can't be compared with " + opText);
     double x = a.num().re;
     double y = b.num().re;
     switch (op) {

@@ -13,7 +13,8 @@ namespace engine {
 
 std::vector<std::string> nameCharacters(const std::string& name) {
     std::vector<std::string> out;
-    for (const CodePoint& cp : decodeUtf8(name)) out.push_back(name.substr(static_cast<size_t>(cp.byteOffset), static_cast<size_t>(cp.byteLength)));
+    for (const CodePoint& cp : decodeUtf8(name))
+        out.push_back(name.substr(static_cast<size_t>(cp.byteOffset), static_cast<size_t>(cp.byteLength)));
     return out;
 }
 
@@ -25,7 +26,8 @@ std::optional<std::vector<std::string>> splitName(const std::string& name,
     std::vector<std::string> parts;
     for (const CodePoint& cp : cps) {
         if (!isUnicodeLetter(cp.value)) return std::nullopt;
-        std::string part = name.substr(static_cast<size_t>(cp.byteOffset), static_cast<size_t>(cp.byteLength));
+        std::string part =
+            name.substr(static_cast<size_t>(cp.byteOffset), static_cast<size_t>(cp.byteLength));
         if (!known(part)) return std::nullopt;
         parts.push_back(std::move(part));
     }
@@ -36,7 +38,8 @@ NodePtr powerOfValueCall(const BinaryNode& n, const std::function<bool(const std
     if (n.op != BinaryOp::Pow) return nullptr;
     const auto* call = n.left->as<CallNode>();
     if (!call || call->primes != 0 || call->args.size() != 1 || !denotesValue(call->name)) return nullptr;
-    return makeBinary(BinaryOp::Mul, makeIdent(call->name), makeBinary(BinaryOp::Pow, call->args[0], n.right));
+    return makeBinary(BinaryOp::Mul, makeIdent(call->name),
+                      makeBinary(BinaryOp::Pow, call->args[0], n.right));
 }
 
 std::optional<Value> constantValue(const std::string& name) {
@@ -80,7 +83,8 @@ Value lookupName(const std::string& name, const Environment& env, const EngineSe
             product = combine(BinaryOp::Mul, product, knownValue((*parts)[k], env, settings), settings);
         return product;
     }
-    if (env.func(name) || isLibraryFunction(name)) throw MathError(name + " is a function: write " + name + "(x)");
+    if (env.func(name) || isLibraryFunction(name))
+        throw MathError(name + " is a function: write " + name + "(x)");
     throw MathError(notDefinedMessage(name));
 }
 

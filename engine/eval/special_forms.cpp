@@ -50,7 +50,8 @@ Value evaluateSeq(const NodeList& args, const Environment& env, const EngineSett
     if (step == 0 || !std::isfinite(step) || (to - from) / step < 0 || std::isnan((to - from) / step))
         throw MathError("seq: the step must head from the start towards the end");
     double count = std::floor((to - from) / step + 1e-9) + 1;
-    if (!(count <= kMaxSeqTerms)) throw MathError("seq makes at most " + std::to_string(kMaxSeqTerms) + " terms");
+    if (!(count <= kMaxSeqTerms))
+        throw MathError("seq makes at most " + std::to_string(kMaxSeqTerms) + " terms");
     int n = static_cast<int>(count);
     ScopeEnvironment scope(env);
     std::vector<Complex> items;
@@ -64,9 +65,10 @@ Value evaluateSeq(const NodeList& args, const Environment& env, const EngineSett
     return Value::list(std::move(items));
 }
 
-Value evaluateIterate(const std::string& name, const NodeList& args, const Environment& env, const EngineSettings& s,
-                      const Evaluate& eval) {
-    if (args.size() != 3) throw MathError("Write " + name + "(f, start, steps), like " + name + "(f, 0.5, 20)");
+Value evaluateIterate(const std::string& name, const NodeList& args, const Environment& env,
+                      const EngineSettings& s, const Evaluate& eval) {
+    if (args.size() != 3)
+        throw MathError("Write " + name + "(f, start, steps), like " + name + "(f, 0.5, 20)");
     const auto* fname = args[0]->as<IdentNode>();
     if (!fname) throw MathError(name + " needs the name of a function of one variable, like f");
     const std::string& f = fname->name;
@@ -78,8 +80,8 @@ Value evaluateIterate(const std::string& name, const NodeList& args, const Envir
             scope.bind(uf->params[0], Value::number(x));
             return eval(uf->body, scope);
         };
-    } else if (auto entry = findScalarFunction(f); !env.func(f) && entry && entry->lo <= 1 &&
-                                                 (entry->hi == kUnbounded || entry->hi >= 1)) {
+    } else if (auto entry = findScalarFunction(f);
+               !env.func(f) && entry && entry->lo <= 1 && (entry->hi == kUnbounded || entry->hi >= 1)) {
         apply = [entry, &s](double x) {
             Complex z(x);
             return Value::number(entry->fn(std::span<const Complex>(&z, 1), s));

@@ -18,9 +18,10 @@ inline constexpr int kMaxIterateSteps = 10000;
 // evaluator without knowing it.
 using Evaluate = std::function<Value(const NodePtr&, const Environment&)>;
 
-Value evaluateSeq(const NodeList& args, const Environment& env, const EngineSettings& s, const Evaluate& eval);
-Value evaluateIterate(const std::string& name, const NodeList& args, const Environment& env, const EngineSettings& s,
-                      const Evaluate& eval);
+Value evaluateSeq(const NodeList& args, const Environment& env, const EngineSettings& s,
+                  const Evaluate& eval);
+Value evaluateIterate(const std::string& name, const NodeList& args, const Environment& env,
+                      const EngineSettings& s, const Evaluate& eval);
 
 // An environment that binds some names to values and otherwise defers to a
 // parent; a bound name hides any function of that name.

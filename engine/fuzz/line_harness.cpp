@@ -28,7 +28,8 @@ int line(const std::uint8_t* data, std::size_t size) {
         fail("the canonical text of a parsed line does not read back");
     }
     EmptyEnvironment env;
-    for (EngineSettings settings : {EngineSettings{AngleUnit::Rad, false}, EngineSettings{AngleUnit::Deg, true}}) {
+    for (EngineSettings settings :
+         {EngineSettings{AngleUnit::Rad, false}, EngineSettings{AngleUnit::Deg, true}}) {
         try {
             (void)formatValue(evaluate(expr->expr, env, settings));
         } catch (const MathError&) {

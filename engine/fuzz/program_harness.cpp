@@ -14,7 +14,8 @@ namespace {
 void readEverything(const engine::LineProgram& program) {
     for (const auto& id : program.ids()) {
         const engine::LineResult& r = program.result(id);
-        if (r.status == engine::LineStatus::Error && r.message.empty()) fail("an error result without a message");
+        if (r.status == engine::LineStatus::Error && r.message.empty())
+            fail("an error result without a message");
         (void)program.symbolicCall(id);
     }
     (void)program.definitions();

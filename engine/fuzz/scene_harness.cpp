@@ -26,7 +26,8 @@ int scene(const std::uint8_t* data, std::size_t size) {
         options.style = style;
         graph::Scene scene = graph::buildScene(program.graphables(), view, options);
         graph::Theme theme = graph::exportTheme(style, graph::ThemeMode::Light);
-        if (graph::sceneToSvg(scene, theme).rfind("<svg", 0) != 0) fail("an SVG that does not start with <svg");
+        if (graph::sceneToSvg(scene, theme).rfind("<svg", 0) != 0)
+            fail("an SVG that does not start with <svg");
         if (graph::vectorPdf(scene, theme).rfind("%PDF-", 0) != 0) fail("a PDF without its header");
         (void)graph::tikz(scene, theme);
     }

@@ -27,7 +27,8 @@ long long wholeValueArg(const Value& v, std::string_view f, long long min) {
     double x = wholeArg(v.num(), f);
     if (x < static_cast<double>(min))
         throw MathError(std::string(f) + " needs a whole number of at least " + std::to_string(min));
-    if (std::fabs(x) > kMaxSafeInteger) throw MathError(std::string(f) + ": the number is too large to be exact");
+    if (std::fabs(x) > kMaxSafeInteger)
+        throw MathError(std::string(f) + ": the number is too large to be exact");
     return static_cast<long long>(x);
 }
 

@@ -15,7 +15,8 @@ double wholeArg(Complex z, std::string_view f); // "f needs whole numbers"
 // whole, at least min and a safe integer (|n| <= 2^53 - 1).
 long long wholeValueArg(const Value& v, std::string_view f, long long min);
 
-Matrix matrixArg(const Value& v, std::string_view f);                   // a list is one row
-const std::vector<Complex>& listArg(const Value& v, std::string_view f); // "f needs a list like [1, 2, 3], not …"
+Matrix matrixArg(const Value& v, std::string_view f); // a list is one row
+const std::vector<Complex>& listArg(const Value& v,
+                                    std::string_view f); // "f needs a list like [1, 2, 3], not …"
 
 } // namespace engine

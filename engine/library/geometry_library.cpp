@@ -33,9 +33,7 @@ double cross(Point2 a, Point2 b) { return a.x * b.y - a.y * b.x; }
 double norm(Point2 a) { return std::hypot(a.x, a.y); }
 Point2 quarterTurn(Point2 a) { return {-a.y, a.x}; } // anticlockwise
 
-bool samePoint(Point2 a, Point2 b) {
-    return norm(a - b) <= kEps * std::max({1.0, norm(a), norm(b)});
-}
+bool samePoint(Point2 a, Point2 b) { return norm(a - b) <= kEps * std::max({1.0, norm(a), norm(b)}); }
 
 bool isFinite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -136,11 +134,12 @@ size_t chooseAnswer(size_t count, const Value* k, std::string_view f) {
     if (!k) return 0;
     if (k->isRealNumber()) {
         double n = k->num().re;
-        if (n == std::floor(n) && n >= 1 && n <= static_cast<double>(count)) return static_cast<size_t>(n) - 1;
+        if (n == std::floor(n) && n >= 1 && n <= static_cast<double>(count))
+            return static_cast<size_t>(n) - 1;
     }
     if (count == 1) fail(std::string(f) + ": there is 1 answer, so the last number must be 1");
-    fail(std::string(f) + ": there are " + std::to_string(count) + " answers, so the last number must be 1\u2013" +
-         std::to_string(count));
+    fail(std::string(f) + ": there are " + std::to_string(count) +
+         " answers, so the last number must be 1\u2013" + std::to_string(count));
 }
 
 // ---- intersections -------------------------------------------------------
@@ -268,12 +267,15 @@ Value fnSegment(std::span<const Value> args, const EngineSettings&) {
 Value fnLine(std::span<const Value> args, const EngineSettings&) {
     return makeLineLike(args, ShapeType::Line, "line");
 }
-Value fnRay(std::span<const Value> args, const EngineSettings&) { return makeLineLike(args, ShapeType::Ray, "ray"); }
+Value fnRay(std::span<const Value> args, const EngineSettings&) {
+    return makeLineLike(args, ShapeType::Ray, "ray");
+}
 
 Value circleThrough(Point2 a, Point2 b, Point2 c) {
     double d = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
     double scale = std::max({1.0, norm(a), norm(b), norm(c)});
-    if (std::fabs(d) < kEps * scale * scale) fail("The three points are on one line, so no circle passes through them");
+    if (std::fabs(d) < kEps * scale * scale)
+        fail("The three points are on one line, so no circle passes through them");
     double a2 = dot(a, a);
     double b2 = dot(b, b);
     double c2 = dot(c, c);
@@ -500,7 +502,8 @@ double polygonPerimeter(const std::vector<Point2>& pts) {
 
 Value fnArea(std::span<const Value> args, const EngineSettings&) {
     const Value& v = args[0];
-    if (v.is(ValueKind::Shape) && v.shp().type == ShapeType::Polygon) return snappedNumber(polygonArea(v.shp().pts));
+    if (v.is(ValueKind::Shape) && v.shp().type == ShapeType::Polygon)
+        return snappedNumber(polygonArea(v.shp().pts));
     if (isCircle(v)) return Value::number(Complex(kPi * v.shp().r * v.shp().r));
     fail("area needs a polygon or a circle");
 }
@@ -564,12 +567,12 @@ struct DescriptionWords {
     const char* closed;    // ", closed"
 };
 
-constexpr DescriptionWords kEnglish{"Segment, length ", "Ray from ",     "Line ",    "Circle, centre ",
-                                    ", radius ",        "Triangle",      "Quadrilateral", "-gon",
-                                    ", area ",          "Curve through ", " points", ", closed"};
-constexpr DescriptionWords kKorean{"선분, 길이 ", "반직선, 시작점 ", "직선 ",         "원, 중심 ",
-                                   ", 반지름 ",   "삼각형",          "사각형",        "각형",
-                                   ", 넓이 ",     "점 ",             "개를 지나는 곡선", ", 닫힘"};
+constexpr DescriptionWords kEnglish{"Segment, length ", "Ray from ",      "Line ",         "Circle, centre ",
+                                    ", radius ",        "Triangle",       "Quadrilateral", "-gon",
+                                    ", area ",          "Curve through ", " points",       ", closed"};
+constexpr DescriptionWords kKorean{"선분, 길이 ",      "반직선, 시작점 ", "직선 ", "원, 중심 ", ", 반지름 ",
+                                   "삼각형",           "사각형",          "각형",  ", 넓이 ",   "점 ",
+                                   "개를 지나는 곡선", ", 닫힘"};
 
 // A number with 6 significant digits whose sign is a typographic minus.
 std::string shown(double x) {
@@ -587,7 +590,8 @@ std::string lineEquation(const Shape& s) {
     double slope = (s.b.y - s.a.y) / dx;
     double intercept = s.a.y - slope * s.a.x;
     // What is left of a cancellation is rounding, not an intercept.
-    if (std::fabs(intercept) <= 1e-12 * std::max({1.0, std::fabs(s.a.y), std::fabs(slope * s.a.x)})) intercept = 0;
+    if (std::fabs(intercept) <= 1e-12 * std::max({1.0, std::fabs(s.a.y), std::fabs(slope * s.a.x)}))
+        intercept = 0;
     std::string slopePart;
     if (std::fabs(slope) >= 1e-12) {
         std::string m = shown(slope);
@@ -635,7 +639,8 @@ std::string figureDescription(const Shape& s, std::string_view language) {
         return name + w.area + shown(snapGeometry(polygonArea(s.pts)));
     }
     case ShapeType::Path: {
-        long n = s.controls.size() <= 1 ? 1 : std::lround((static_cast<double>(s.controls.size()) - 1) / 3) + 1;
+        long n =
+            s.controls.size() <= 1 ? 1 : std::lround((static_cast<double>(s.controls.size()) - 1) / 3) + 1;
         return w.curveHead + std::to_string(n) + w.curveTail + (s.closed ? w.closed : "");
     }
     }

@@ -28,13 +28,17 @@ Value invF(Args a, const EngineSettings&) {
     return Value::matrix(inverse(m));
 }
 
-Value transposeF(Args a, const EngineSettings&) { return Value::matrix(transpose(matrixArg(a[0], "transpose"))); }
+Value transposeF(Args a, const EngineSettings&) {
+    return Value::matrix(transpose(matrixArg(a[0], "transpose")));
+}
 
 Value rankF(Args a, const EngineSettings&) {
     return Value::number(static_cast<double>(eliminate(matrixArg(a[0], "rank")).pivots.size()));
 }
 
-Value rrefF(Args a, const EngineSettings&) { return Value::matrix(eliminate(matrixArg(a[0], "rref")).reduced); }
+Value rrefF(Args a, const EngineSettings&) {
+    return Value::matrix(eliminate(matrixArg(a[0], "rref")).reduced);
+}
 
 Value traceF(Args a, const EngineSettings&) {
     Matrix m = matrixArg(a[0], "trace");
@@ -103,7 +107,9 @@ std::vector<long long> primeFactors(long long n) {
     return out;
 }
 
-Value isprimeF(Args a, const EngineSettings&) { return Value::boolean(isPrime(wholeValueArg(a[0], "isprime", kNoMinimum))); }
+Value isprimeF(Args a, const EngineSettings&) {
+    return Value::boolean(isPrime(wholeValueArg(a[0], "isprime", kNoMinimum)));
+}
 
 std::vector<Complex> toComplexList(const std::vector<long long>& xs) {
     std::vector<Complex> out;
@@ -157,24 +163,12 @@ Value baseF(Args a, const EngineSettings&) {
 }
 
 constexpr ValueFunctionEntry kTable[] = {
-    {"det", 1, 1, detF},
-    {"inv", 1, 1, invF},
-    {"transpose", 1, 1, transposeF},
-    {"rank", 1, 1, rankF},
-    {"rref", 1, 1, rrefF},
-    {"trace", 1, 1, traceF},
-    {"identity", 1, 1, identityF},
-    {"dot", 2, 2, dotF},
-    {"cross", 2, 2, crossF},
-    {"norm", 1, 1, normF},
-    {"isprime", 1, 1, isprimeF},
-    {"primefactors", 1, 1, primefactorsF},
-    {"divisors", 1, 1, divisorsF},
-    {"bin", 1, 1, binF},
-    {"oct", 1, 1, octF},
-    {"hex", 1, 1, hexF},
-    {"dec", 1, 1, decF},
-    {"base", 2, 2, baseF},
+    {"det", 1, 1, detF},           {"inv", 1, 1, invF},         {"transpose", 1, 1, transposeF},
+    {"rank", 1, 1, rankF},         {"rref", 1, 1, rrefF},       {"trace", 1, 1, traceF},
+    {"identity", 1, 1, identityF}, {"dot", 2, 2, dotF},         {"cross", 2, 2, crossF},
+    {"norm", 1, 1, normF},         {"isprime", 1, 1, isprimeF}, {"primefactors", 1, 1, primefactorsF},
+    {"divisors", 1, 1, divisorsF}, {"bin", 1, 1, binF},         {"oct", 1, 1, octF},
+    {"hex", 1, 1, hexF},           {"dec", 1, 1, decF},         {"base", 2, 2, baseF},
 };
 
 } // namespace

@@ -190,13 +190,9 @@ struct Split {
     double upper;
 };
 
-double standardNormalDensity(double z) {
-    return kInvSqrt2Pi * std::exp(-0.5 * z * z);
-}
+double standardNormalDensity(double z) { return kInvSqrt2Pi * std::exp(-0.5 * z * z); }
 
-Split normalSplit(double z) {
-    return {0.5 * std::erfc(-z / kSqrt2), 0.5 * std::erfc(z / kSqrt2)};
-}
+Split normalSplit(double z) { return {0.5 * std::erfc(-z / kSqrt2), 0.5 * std::erfc(z / kSqrt2)}; }
 
 // Temme's uniform expansion with its first correction term: above a = 1e8 the
 // next term is below 1e-15, where the series would need ever more steps.
@@ -360,10 +356,8 @@ Split tSplit(double t, double nu) {
             1 / normalSplit(std::fabs(t)).upper < nu / (1 + t2) || x > (nu / 2 + 1) / (nu / 2 + 2.5);
         std::optional<double> v = viaComplement ? betaFraction(0.5, nu / 2, y, x, kMaxFractionSteps)
                                                 : betaFraction(nu / 2, 0.5, x, y, kMaxFractionSteps);
-        if (v)
-            tail = (viaComplement ? 1 - *v : *v) / 2;
-        else
-            tail = betaSplit(nu / 2, 0.5, x, y).lower / 2;
+        if (v) tail = (viaComplement ? 1 - *v : *v) / 2;
+        else tail = betaSplit(nu / 2, 0.5, x, y).lower / 2;
     }
     return t > 0 ? Split{1 - tail, tail} : Split{tail, 1 - tail};
 }
@@ -374,9 +368,7 @@ Split chisqSplit(double x, double k) {
 }
 
 // F(b) − F(a), from the upper tails when a already lies in the upper half.
-double splitDifference(Split a, Split b) {
-    return a.lower > 0.5 ? a.upper - b.upper : b.lower - a.lower;
-}
+double splitDifference(Split a, Split b) { return a.lower > 0.5 ? a.upper - b.upper : b.lower - a.lower; }
 
 double binomialPmf(double n, double p, double k) {
     if (k < 0 || k > n) return 0;
@@ -409,9 +401,7 @@ double binomialCdf(double n, double p, double k) {
         [&](double j) { return ((n - j) / (j + 1)) * (p / q); });
 }
 
-double poissonPmf(double lambda, double k) {
-    return k < 0 ? 0 : poissonDensityRaw(k, lambda);
-}
+double poissonPmf(double lambda, double k) { return k < 0 ? 0 : poissonDensityRaw(k, lambda); }
 
 double poissonCdf(double lambda, double k) {
     if (k < 0) return 0;
@@ -422,9 +412,7 @@ double poissonCdf(double lambda, double k) {
         [&](double j) { return lambda / (j + 1); });
 }
 
-bool isWhole(double x) {
-    return std::isfinite(x) && x == std::floor(x);
-}
+bool isWhole(double x) { return std::isfinite(x) && x == std::floor(x); }
 
 // ---------------------------------------------------------------------------
 // Sums and descriptive statistics.
@@ -441,16 +429,13 @@ double accurateSum(const std::vector<double>& xs) {
     return std::isfinite(result) ? result : plain;
 }
 
-double meanOf(const std::vector<double>& xs) {
-    return accurateSum(xs) / static_cast<double>(xs.size());
-}
+double meanOf(const std::vector<double>& xs) { return accurateSum(xs) / static_cast<double>(xs.size()); }
 
 double sumOfSquaredDeviations(const std::vector<double>& xs) {
     double m = meanOf(xs);
     std::vector<double> squares;
     squares.reserve(xs.size());
-    for (double x : xs)
-        squares.push_back((x - m) * (x - m));
+    for (double x : xs) squares.push_back((x - m) * (x - m));
     return accurateSum(squares);
 }
 
@@ -473,17 +458,11 @@ double quantileOf(std::vector<double> xs, double p) {
 // Argument rules. Every message names the function; a value of the wrong kind
 // adds ", not <kind>".
 
-[[noreturn]] void fail(std::string message) {
-    throw MathError(std::move(message));
-}
+[[noreturn]] void fail(std::string message) { throw MathError(std::move(message)); }
 
-std::string operator+(std::string_view a, const char* b) {
-    return std::string(a).append(b);
-}
+std::string operator+(std::string_view a, const char* b) { return std::string(a).append(b); }
 
-std::string notKind(const Value& v) {
-    return ", not " + kindDescription(v);
-}
+std::string notKind(const Value& v) { return ", not " + kindDescription(v); }
 
 std::vector<double> realList(const Value& v, std::string_view f, std::size_t atLeast) {
     if (!v.is(ValueKind::List)) fail(f + " needs a list of numbers like [1, 2, 3]" + notKind(v));
@@ -567,12 +546,8 @@ std::pair<double, double> meanAndDeviation(std::span<const Value> args, std::siz
     return {mean, deviation};
 }
 
-Value num(double x) {
-    return Value::number(Complex(x));
-}
-Value snapped(double x) {
-    return num(snapResult(x));
-}
+Value num(double x) { return Value::number(Complex(x)); }
+Value snapped(double x) { return num(snapResult(x)); }
 
 // ---------------------------------------------------------------------------
 // Least squares.
@@ -602,8 +577,7 @@ std::vector<double> leastSquares(const std::vector<double>& xs, const std::vecto
     const auto n = static_cast<double>(xs.size());
     std::vector<std::vector<double>> m(size, std::vector<double>(size + 1));
     for (std::size_t r = 0; r < size; ++r) {
-        for (std::size_t c = 0; c < size; ++c)
-            m[r][c] = powerSums[r + c] / n;
+        for (std::size_t c = 0; c < size; ++c) m[r][c] = powerSums[r + c] / n;
         m[r][size] = rhs[r] / n;
     }
 
@@ -617,13 +591,11 @@ std::vector<double> leastSquares(const std::vector<double>& xs, const std::vecto
             if (r == t) continue;
             double factor = m[r][t] / m[t][t];
             if (factor == 0) continue;
-            for (std::size_t c = t; c <= size; ++c)
-                m[r][c] -= factor * m[t][c];
+            for (std::size_t c = t; c <= size; ++c) m[r][c] -= factor * m[t][c];
         }
     }
     std::vector<double> scaled(size);
-    for (std::size_t k = 0; k < size; ++k)
-        scaled[k] = m[k][size] / m[k][k];
+    for (std::size_t k = 0; k < size; ++k) scaled[k] = m[k][size] / m[k][k];
 
     // Back to powers of x: Horner's rule on polynomials in t = αx + β.
     double alpha = 1 / half;
@@ -651,15 +623,13 @@ void requireFinite(const Pairs& data, std::string_view f) {
 std::vector<double> logs(const std::vector<double>& v) {
     std::vector<double> out;
     out.reserve(v.size());
-    for (double x : v)
-        out.push_back(std::log(x));
+    for (double x : v) out.push_back(std::log(x));
     return out;
 }
 
 // Snaps the coefficients, then scores them on the data as given.
 Value makeFit(FitModel model, std::vector<double> coefs, const Pairs& data) {
-    for (double& c : coefs)
-        c = snapResult(c);
+    for (double& c : coefs) c = snapResult(c);
     Fit fit{model, std::move(coefs), 1};
     double ssTot = sumOfSquaredDeviations(data.ys);
     if (!allEqual(data.ys) && ssTot > 0) {
@@ -680,28 +650,19 @@ Value makeFit(FitModel model, std::vector<double> coefs, const Pairs& data) {
 using Args = std::span<const Value>;
 using Settings = const EngineSettings&;
 
-Value mean(Args a, Settings) {
-    return snapped(meanOf(realList(a[0], "mean", 1)));
-}
+Value mean(Args a, Settings) { return snapped(meanOf(realList(a[0], "mean", 1))); }
 
-Value median(Args a, Settings) {
-    return snapped(quantileOf(realList(a[0], "median", 1), 0.5));
-}
+Value median(Args a, Settings) { return snapped(quantileOf(realList(a[0], "median", 1), 0.5)); }
 
-Value sum(Args a, Settings) {
-    return snapped(accurateSum(realList(a[0], "sum", 1)));
-}
+Value sum(Args a, Settings) { return snapped(accurateSum(realList(a[0], "sum", 1))); }
 
 Value prod(Args a, Settings) {
     double product = 1;
-    for (double x : realList(a[0], "prod", 1))
-        product *= x;
+    for (double x : realList(a[0], "prod", 1)) product *= x;
     return snapped(product);
 }
 
-Value count(Args a, Settings) {
-    return num(static_cast<double>(realList(a[0], "count", 0).size()));
-}
+Value count(Args a, Settings) { return num(static_cast<double>(realList(a[0], "count", 0).size())); }
 
 double sampleVariance(const Value& v, std::string_view f) {
     auto xs = realList(v, f, 2);
@@ -713,18 +674,10 @@ double populationVariance(const Value& v, std::string_view f) {
     return sumOfSquaredDeviations(xs) / static_cast<double>(xs.size());
 }
 
-Value var(Args a, Settings) {
-    return snapped(sampleVariance(a[0], "var"));
-}
-Value stdev(Args a, Settings) {
-    return snapped(std::sqrt(sampleVariance(a[0], "stdev")));
-}
-Value pvar(Args a, Settings) {
-    return snapped(populationVariance(a[0], "pvar"));
-}
-Value pstdev(Args a, Settings) {
-    return snapped(std::sqrt(populationVariance(a[0], "pstdev")));
-}
+Value var(Args a, Settings) { return snapped(sampleVariance(a[0], "var")); }
+Value stdev(Args a, Settings) { return snapped(std::sqrt(sampleVariance(a[0], "stdev"))); }
+Value pvar(Args a, Settings) { return snapped(populationVariance(a[0], "pvar")); }
+Value pstdev(Args a, Settings) { return snapped(std::sqrt(populationVariance(a[0], "pstdev"))); }
 
 Value quantile(Args a, Settings) {
     auto xs = realList(a[0], "quantile", 1);
@@ -743,8 +696,7 @@ Value corr(Args a, Settings) {
             d.push_back(x - m);
             largest = std::max(largest, std::fabs(x - m));
         }
-        for (double& x : d)
-            x /= largest;
+        for (double& x : d) x /= largest;
         return d;
     };
     auto dx = deviations(data.xs);
@@ -764,8 +716,7 @@ Value points(Args a, Settings) {
     auto data = twoLists(a[0], a[1], "points", 1);
     std::vector<Point2> pts;
     pts.reserve(data.xs.size());
-    for (std::size_t i = 0; i < data.xs.size(); ++i)
-        pts.push_back({data.xs[i], data.ys[i]});
+    for (std::size_t i = 0; i < data.xs.size(); ++i) pts.push_back({data.xs[i], data.ys[i]});
     return Value::points(std::move(pts));
 }
 
@@ -991,9 +942,7 @@ double poissonProbability(double lambda, double k) {
     return snapResult(poissonPmf(lambda, k));
 }
 
-double normalCdf(double z) {
-    return normalSplit(z).lower;
-}
+double normalCdf(double z) { return normalSplit(z).lower; }
 
 double normalQuantile(double p) {
     if (std::isnan(p)) return kNaN;
@@ -1023,13 +972,9 @@ double normalQuantile(double p) {
     return x;
 }
 
-double regularizedGammaP(double a, double x) {
-    return gammaSplit(a, x).lower;
-}
+double regularizedGammaP(double a, double x) { return gammaSplit(a, x).lower; }
 
-double regularizedBeta(double a, double b, double x) {
-    return betaSplit(a, b, x, 1 - x).lower;
-}
+double regularizedBeta(double a, double b, double x) { return betaSplit(a, b, x, 1 - x).lower; }
 
 const ValueFunctionEntry* findStatisticsFunction(std::string_view name) {
     for (const auto& entry : kTable)
@@ -1037,8 +982,6 @@ const ValueFunctionEntry* findStatisticsFunction(std::string_view name) {
     return nullptr;
 }
 
-std::span<const ValueFunctionEntry> statisticsFunctions() {
-    return kTable;
-}
+std::span<const ValueFunctionEntry> statisticsFunctions() { return kTable; }
 
 } // namespace engine

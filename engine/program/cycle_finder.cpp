@@ -5,8 +5,9 @@
 
 namespace engine {
 
-std::vector<std::vector<std::string>> findCycles(const std::vector<std::string>& names,
-                                                 const std::map<std::string, std::vector<std::string>>& references) {
+std::vector<std::vector<std::string>>
+findCycles(const std::vector<std::string>& names,
+           const std::map<std::string, std::vector<std::string>>& references) {
     std::map<std::string, int> index, low;
     std::map<std::string, bool> onStack;
     std::vector<std::string> stack;

@@ -33,7 +33,9 @@ void walk(const NodePtr& tree, std::vector<const RelNode*>& out, std::unordered_
     forEachChild(*tree, [&](const NodePtr& child) { walk(child, out, seen); });
 }
 
-bool close(double a, double b, double s) { return std::isfinite(a) && std::isfinite(b) && std::fabs(a - b) <= 1e-5 * s; }
+bool close(double a, double b, double s) {
+    return std::isfinite(a) && std::isfinite(b) && std::fabs(a - b) <= 1e-5 * s;
+}
 
 } // namespace
 

@@ -38,7 +38,7 @@ enum class CurveDir { Y, X };
 
 struct CurveGraph {
     CurveDir dir = CurveDir::Y;
-    CompiledFunction fn; // of the independent variable
+    CompiledFunction fn;  // of the independent variable
     RelOp op = RelOp::Eq; // for dir Y, Lt shades below the curve
     EdgeFinder edges;     // empty when the formula has no cases
 };
@@ -71,9 +71,9 @@ struct CobwebGraph {
     double steps = 0;
 };
 struct FieldGraph {
-    bool vector = false;      // arrows (p, q), else slopes dy/dx = slope
-    CompiledFunction slope;   // (x, y)
-    CompiledFunction p, q;    // (x, y)
+    bool vector = false;       // arrows (p, q), else slopes dy/dx = slope
+    CompiledFunction slope;    // (x, y)
+    CompiledFunction p, q;     // (x, y)
     std::vector<Point2> seeds; // solution curves pass through these
 };
 struct ComplexGraph {
@@ -88,7 +88,20 @@ struct AngleGraph {
 };
 
 // In the order of the alternatives of Graphable::data.
-enum class GraphableKind { Curve, Implicit, Parametric, Polar, Point, Shape, Scatter, Cobweb, Field, Complex, Surface, Angle };
+enum class GraphableKind {
+    Curve,
+    Implicit,
+    Parametric,
+    Polar,
+    Point,
+    Shape,
+    Scatter,
+    Cobweb,
+    Field,
+    Complex,
+    Surface,
+    Angle
+};
 
 const char* graphableKindText(GraphableKind kind); // "curve", "implicit", ...
 

@@ -1,11 +1,11 @@
 // Which lines the graph draws and as what: each drawable line becomes one
 // record of compiled functions, with its restriction as a mask and, for
 // piecewise curves, the places where the curve jumps.
+#include "engine/eval/evaluator.h"
 #include "engine/program/graph_edges.h"
 #include "engine/program/line_text.h"
 #include "engine/program/program_state.h"
 #include "engine/program/tree_rewrite.h"
-#include "engine/eval/evaluator.h"
 #include "engine/support/visit.h"
 #include "engine/values/fit.h"
 
@@ -313,8 +313,9 @@ private:
                 Value seed = evaluate(expanded(call->args[k]), env, settings);
                 const auto* pt = seed.as<PointValue>();
                 if (!pt)
-                    throw MathError(call->name +
-                                    ": after the formula, give points the solution curves pass through, like (0, 1)");
+                    throw MathError(
+                        call->name +
+                        ": after the formula, give points the solution curves pass through, like (0, 1)");
                 f.seeds.push_back({pt->x, pt->y});
             }
             return make(id, defaultLabel(id, stmt), std::move(f), false);
@@ -337,7 +338,8 @@ private:
         if (r.status == LineStatus::Curve && r.curve == "surface") {
             const auto* rel = stmt.as<RelationStatement>();
             NodePtr side = isIdent(rel->left, "z") ? rel->right : rel->left;
-            return make(id, defaultLabel(id, stmt), SurfaceGraph{compileIn(expanded(side), {"x", "y"})}, false);
+            return make(id, defaultLabel(id, stmt), SurfaceGraph{compileIn(expanded(side), {"x", "y"})},
+                        false);
         }
 
         // 10: angle marks.
@@ -359,8 +361,8 @@ private:
 
         // 11: y = f(x) from a function definition.
         if (def && def->params && def->params->size() == 1 && r.status == LineStatus::Function) {
-            return curve(id, "y = " + def->name + "(x)", CurveDir::Y, m_p.expandedBody(def->name), (*def->params)[0],
-                         RelOp::Eq);
+            return curve(id, "y = " + def->name + "(x)", CurveDir::Y, m_p.expandedBody(def->name),
+                         (*def->params)[0], RelOp::Eq);
         }
 
         // 12: nothing else but relations is drawn.
@@ -378,8 +380,9 @@ private:
         for (const auto& n : all)
             if (n != "x" && n != "y") return std::nullopt;
         if (rel->op == RelOp::Ne)
-            throw MathError("\u2260 is every point except the curve: graph the = line instead, or use {x \u2260 a} to "
-                            "leave out a point");
+            throw MathError(
+                "\u2260 is every point except the curve: graph the = line instead, or use {x \u2260 a} to "
+                "leave out a point");
         for (const auto& [v, w] : {std::pair<std::string, std::string>{"y", "x"}, {"x", "y"}}) {
             CurveDir dir = v == "y" ? CurveDir::Y : CurveDir::X;
             if (isIdent(left, v) && !rightNames.count(v))

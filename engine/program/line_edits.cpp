@@ -35,7 +35,8 @@ LineIds LineProgram::movePoint(const std::string& name, double x, double y, cons
     const DefineStatement* def = definition(name);
     if (!def) throw MathError(refusal);
     const auto* tuple = def->body->as<TupleNode>();
-    if (def->isMutable && !def->params && tuple && isPlainNumber(tuple->items[0]) && isPlainNumber(tuple->items[1])) {
+    if (def->isMutable && !def->params && tuple && isPlainNumber(tuple->items[0]) &&
+        isPlainNumber(tuple->items[1])) {
         std::string id = defining(name);
         std::string old = source(id);
         std::string text =
@@ -49,7 +50,8 @@ LineIds LineProgram::movePoint(const std::string& name, double x, double y, cons
         if (pdef && pdef->isMutable && !pdef->params && isPlainNumber(pdef->body)) {
             std::string id = defining(param->name);
             std::string old = source(id);
-            return set(id, withRestriction(letPrefix(old) + param->name + " = " + writeNumber(x, write), old));
+            return set(id,
+                       withRestriction(letPrefix(old) + param->name + " = " + writeNumber(x, write), old));
         }
     }
     throw MathError(refusal);

@@ -16,10 +16,10 @@
 #include "engine/values/number_format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
-#include <cmath>
 
 namespace engine {
 
@@ -37,8 +37,7 @@ template <typename Exists> LineIds mergedOrder(const LineIds& wanted, const Line
     };
     for (const auto& id : wanted)
         if (exists(id)) place(id);
-    for (const auto& id : current)
-        place(id);
+    for (const auto& id : current) place(id);
     return order;
 }
 
@@ -87,11 +86,12 @@ bool markInfinite(LineResult& r) {
 }
 
 bool sameResult(const LineResult& a, const LineResult& b) {
-    return a.status == b.status && a.message == b.message && a.pos == b.pos && a.undefinedNames == b.undefinedNames &&
-           a.text == b.text && a.exact == b.exact && a.numeric == b.numeric && a.name == b.name &&
-           a.params == b.params && a.formula == b.formula && a.op == b.op && a.constant == b.constant &&
-           a.holds == b.holds && a.curve == b.curve && a.unknowns == b.unknowns && a.graphable == b.graphable &&
-           a.special == b.special && a.periodic == b.periodic;
+    return a.status == b.status && a.message == b.message && a.pos == b.pos &&
+           a.undefinedNames == b.undefinedNames && a.text == b.text && a.exact == b.exact &&
+           a.numeric == b.numeric && a.name == b.name && a.params == b.params && a.formula == b.formula &&
+           a.op == b.op && a.constant == b.constant && a.holds == b.holds && a.curve == b.curve &&
+           a.unknowns == b.unknowns && a.graphable == b.graphable && a.special == b.special &&
+           a.periodic == b.periodic;
 }
 
 NodePtr parseAnswer(const std::string& text) {
@@ -151,7 +151,9 @@ void statementMentions(const Statement& stmt, std::set<std::string>* names, bool
             return std::vector<NodePtr>{d.body};
         },
         [](const ExprStatement& e) { return std::vector<NodePtr>{e.expr}; },
-        [](const RelationStatement& r) { return std::vector<NodePtr>{r.left, r.right}; });
+        [](const RelationStatement& r) {
+            return std::vector<NodePtr>{r.left, r.right};
+        });
     if (stmt.restriction) trees.insert(trees.end(), stmt.restriction->begin(), stmt.restriction->end());
     for (const auto& t : trees) {
         if (names) collectMentions(t, *names);
@@ -174,7 +176,8 @@ public:
         if (st.problems.count(id)) throw MathError("Uses " + name + ", which has an error");
         auto cached = st.values.find(name);
         if (cached == st.values.end()) {
-            if (st.evaluating.count(name)) throw MathError("Circular definition: " + name + " \u2192 " + name);
+            if (st.evaluating.count(name))
+                throw MathError("Circular definition: " + name + " \u2192 " + name);
             st.evaluating.insert(name);
             Outcome<Value> outcome;
             try {
@@ -377,7 +380,8 @@ bool LineProgram::isFunction(const std::string& name) const {
     return isLibraryFunction(name);
 }
 
-std::set<std::string> LineProgram::unknownNames(const NodePtr& tree, const std::set<std::string>& bound) const {
+std::set<std::string> LineProgram::unknownNames(const NodePtr& tree,
+                                                const std::set<std::string>& bound) const {
     NameScope scope{[this](const std::string& n) { return m_state->owners.count(n) > 0; },
                     [this](const std::string& n) { return isFunction(n); }};
     return analyseNames(tree, bound, scope).undefined;
@@ -702,7 +706,8 @@ LineResult LineProgram::exprResult(const NodePtr& expr) {
     // a value is shown at once, its exact form once the service has it.
     bool awaiting = false;
     auto isValueName = [this](const std::string& n) { return definesValue(n); };
-    if (usedAnswer && !answerAsItCame(expr, isValueName)) working = simplified(working, {}, awaiting, &answer);
+    if (usedAnswer && !answerAsItCame(expr, isValueName))
+        working = simplified(working, {}, awaiting, &answer);
 
     auto undefined = unknownNames(working);
     if (working->is<TupleNode>() && !undefined.empty() && undefined == std::set<std::string>{"t"}) {
@@ -825,7 +830,8 @@ NodePtr LineProgram::expand(const NodePtr& tree, const std::set<std::string>& bo
             ask("diff", {body, makeIdent(param), makeNum(static_cast<double>(call->primes))}, {param});
         usedAnswer = true;
         if (!answer.expr)
-            throw MathError("The result of diff can be shown on its own line, but not used inside a calculation");
+            throw MathError(
+                "The result of diff can be shown on its own line, but not used inside a calculation");
         return substitute(parseAnswer(*answer.expr), {{param, argument}});
     }
     if (call && isSymbolicOperation(call->name)) {
@@ -870,7 +876,8 @@ NodePtr LineProgram::expandedBody(const std::string& name) const {
     return *cached->second.result;
 }
 
-SymbolicAnswer LineProgram::ask(const std::string& op, const NodeList& args, const std::set<std::string>& bound) const {
+SymbolicAnswer LineProgram::ask(const std::string& op, const NodeList& args,
+                                const std::set<std::string>& bound) const {
     if (!m_resolver) throw MathError(op + " needs the symbolic engine, which isn't loaded here");
     NodeList inlined;
     for (const auto& a : args) inlined.push_back(inlineTree(a, bound));
@@ -890,7 +897,8 @@ NodePtr LineProgram::inlinedBody(const std::string& name) const {
     if (st.oversizedBodies.count(name)) throw MathError(kTooLargeMessage);
     const DefineStatement* def = definition(name);
     try {
-        NodePtr body = inlineTree(expandedBody(name), std::set<std::string>(def->params->begin(), def->params->end()));
+        NodePtr body =
+            inlineTree(expandedBody(name), std::set<std::string>(def->params->begin(), def->params->end()));
         return st.inlinedBodies.emplace(name, std::move(body)).first->second;
     } catch (const MathError& e) {
         if (e.message == kTooLargeMessage) st.oversizedBodies.insert(name);
@@ -958,7 +966,8 @@ NodePtr LineProgram::inlineTree(const NodePtr& tree, const std::set<std::string>
                 auto& cached = m_state->inlinedValues[name];
                 if (!cached) {
                     // A value whose body names itself (a circular definition) would inline forever.
-                    if (!m_state->inlining.insert(name).second) throw MathError("Uses " + name + ", which has an error");
+                    if (!m_state->inlining.insert(name).second)
+                        throw MathError("Uses " + name + ", which has an error");
                     try {
                         cached = inlineTree(expandedBody(name), {});
                     } catch (...) {
@@ -999,7 +1008,8 @@ NodePtr LineProgram::inlineTree(const NodePtr& tree, const std::set<std::string>
                         std::map<std::string, NodePtr> replacements;
                         for (size_t j = 0; j < k; ++j) {
                             const auto* same = args[j]->as<IdentNode>();
-                            if (!same || same->name != (*def->params)[j]) replacements[(*def->params)[j]] = args[j];
+                            if (!same || same->name != (*def->params)[j])
+                                replacements[(*def->params)[j]] = args[j];
                         }
                         std::size_t work = 0;
                         NodePtr out = substitute(body, replacements, work);

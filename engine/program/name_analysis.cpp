@@ -26,10 +26,9 @@ public:
                 if (n.op == BinaryOp::Pow && t && t->name == "T" && !known("T", bound)) return;
                 walk(n.right, bound, suppress);
             },
-            onKinds<UnaryNode, RelNode, ListNode, TupleNode, AbsNode, FactorialNode>(
-                [&](const auto&) {
-                    forEachChild(*node, [&](const NodePtr& child) { walk(child, bound, suppress); });
-                }));
+            onKinds<UnaryNode, RelNode, ListNode, TupleNode, AbsNode, FactorialNode>([&](const auto&) {
+                forEachChild(*node, [&](const NodePtr& child) { walk(child, bound, suppress); });
+            }));
     }
 
 private:

@@ -32,12 +32,13 @@ struct LineProgram::State {
     std::map<std::string, Problem> problems;   // id -> why its definition can't be used
     std::map<std::string, Outcome<NodePtr>> bodies;
     std::map<std::string, Outcome<Value>> values;
-    std::set<std::string> evaluating; // guards against re-entry while a value is computed
-    std::set<std::string> inlining;   // the same while a value is inlined
+    std::set<std::string> evaluating;             // guards against re-entry while a value is computed
+    std::set<std::string> inlining;               // the same while a value is inlined
     std::map<std::string, NodePtr> inlinedValues; // shared, so chains of values don't grow exponentially
-    std::map<std::string, NodePtr> inlinedBodies; // function bodies inlined with their parameters bound, shared alike
-    std::set<std::string> oversizedBodies;        // functions whose inlining ran past a line's budget
-    std::size_t expansionWork = 0;                // of the line being computed, against its budget
+    std::map<std::string, NodePtr>
+        inlinedBodies; // function bodies inlined with their parameters bound, shared alike
+    std::set<std::string> oversizedBodies; // functions whose inlining ran past a line's budget
+    std::size_t expansionWork = 0;         // of the line being computed, against its budget
     std::map<std::string, LineResult> results;
     std::unique_ptr<LineEnvironment> env;
     std::optional<Graphables> graphables; // built on first use
@@ -60,11 +61,11 @@ struct LineProgram::State {
         std::string id; // of the defining line
         NameUse use;
     };
-    std::map<std::string, Analysis> analyses;      // by defined name
+    std::map<std::string, Analysis> analyses;               // by defined name
     std::vector<std::pair<std::string, bool>> definedKinds; // defined names in line order, has parameters
-    std::vector<std::vector<std::string>> cycles;  // found over those analyses
-    std::set<std::string> edited; // lines set or removed since the last recompute
-    bool everything = true;       // the next recompute works out every line
+    std::vector<std::vector<std::string>> cycles;           // found over those analyses
+    std::set<std::string> edited;                           // lines set or removed since the last recompute
+    bool everything = true;                                 // the next recompute works out every line
 };
 
 } // namespace engine

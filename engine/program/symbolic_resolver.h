@@ -15,14 +15,14 @@ namespace engine {
 // result in calculator syntax plus what the display needs.
 struct SymbolicAnswer {
     bool ok = false;
-    std::string error;                 // when !ok
-    std::optional<std::string> expr;   // the result, readable by parseExpression
+    std::string error;                  // when !ok
+    std::optional<std::string> expr;    // the result, readable by parseExpression
     std::optional<std::string> display; // text for solve
-    std::optional<std::string> approx; // a decimal for an exact number
-    bool numeric = false;              // found numerically
-    bool constant = false;             // an indefinite integral (+ C)
-    std::optional<std::string> special;  // "none" or "all" for solve
-    bool periodic = false;               // solve: families indexed by a whole number n
+    std::optional<std::string> approx;  // a decimal for an exact number
+    bool numeric = false;               // found numerically
+    bool constant = false;              // an indefinite integral (+ C)
+    std::optional<std::string> special; // "none" or "all" for solve
+    bool periodic = false;              // solve: families indexed by a whole number n
 };
 
 class SymbolicResolver {

@@ -33,7 +33,8 @@ struct Substituter {
 
 } // namespace
 
-NodePtr substitute(const NodePtr& tree, const std::map<std::string, NodePtr>& replacements, std::size_t& work) {
+NodePtr substitute(const NodePtr& tree, const std::map<std::string, NodePtr>& replacements,
+                   std::size_t& work) {
     if (replacements.empty()) return tree;
     Substituter substituter{replacements, {}};
     NodePtr out = substituter(tree);

@@ -14,7 +14,8 @@ namespace engine {
 // in the input is rewritten once and stays shared in the output.
 NodePtr substitute(const NodePtr& tree, const std::map<std::string, NodePtr>& replacements);
 // The same, adding the number of distinct nodes visited to `work`.
-NodePtr substitute(const NodePtr& tree, const std::map<std::string, NodePtr>& replacements, std::size_t& work);
+NodePtr substitute(const NodePtr& tree, const std::map<std::string, NodePtr>& replacements,
+                   std::size_t& work);
 
 // Whether the tree holds a symbolic operation or a call with primes.
 bool holdsSymbolic(const NodePtr& tree);

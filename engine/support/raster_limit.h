@@ -19,7 +19,8 @@ inline bool rasterSizeFits(double width, double height) {
 
 inline std::string rasterSizeMessage(double width, double height) {
     auto whole = [](double v) {
-        return std::isfinite(v) && v < 1e15 ? std::to_string(static_cast<long long>(v)) : std::string("too many");
+        return std::isfinite(v) && v < 1e15 ? std::to_string(static_cast<long long>(v))
+                                            : std::string("too many");
     };
     return "This picture would be " + whole(width) + " \u00d7 " + whole(height) +
            " pixels, more than an image can hold (at most 40 million pixels and 32767 on a side); "

@@ -10,9 +10,7 @@
 namespace engine {
 
 // The overload set of a visit: one callable per kind.
-template <class... Fs> struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
+template <class... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
 template <class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 namespace detail {

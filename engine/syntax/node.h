@@ -55,8 +55,8 @@ struct FactorialNode {
     NodePtr arg;
 };
 
-using NodeKind = std::variant<NumNode, IdentNode, UnaryNode, BinaryNode, RelNode, CallNode, ListNode, TupleNode,
-                              AbsNode, FactorialNode>;
+using NodeKind = std::variant<NumNode, IdentNode, UnaryNode, BinaryNode, RelNode, CallNode, ListNode,
+                              TupleNode, AbsNode, FactorialNode>;
 
 struct Node {
     NodeKind kind;

@@ -6,7 +6,8 @@
 namespace engine {
 
 bool isParenlessFunction(std::string_view name) {
-    return std::find(kParenlessFunctions.begin(), kParenlessFunctions.end(), name) != kParenlessFunctions.end();
+    return std::find(kParenlessFunctions.begin(), kParenlessFunctions.end(), name) !=
+           kParenlessFunctions.end();
 }
 
 bool isBasicTrigFunction(std::string_view name) {

@@ -8,8 +8,8 @@
 namespace engine {
 
 inline constexpr std::array<std::string_view, 20> kParenlessFunctions = {
-    "sin",    "cos",    "tan",    "sec",  "csc",  "cot",  "sinh", "cosh", "tanh", "arcsin",
-    "arccos", "arctan", "asin",   "acos", "atan", "ln",   "log",  "exp",  "sqrt", "cbrt",
+    "sin",    "cos",    "tan",  "sec",  "csc",  "cot", "sinh", "cosh", "tanh", "arcsin",
+    "arccos", "arctan", "asin", "acos", "atan", "ln",  "log",  "exp",  "sqrt", "cbrt",
 };
 
 bool isParenlessFunction(std::string_view name);

@@ -33,9 +33,8 @@ bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 bool isSingleLetterName(std::string_view name) {
     if (name.size() == 1) return isAsciiLetter(name[0]);
     if (name.size() < 3 || !isAsciiLetter(name[0]) || name[1] != '_') return false;
-    return std::all_of(name.begin() + 2, name.end(), [](char c) {
-        return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_';
-    });
+    return std::all_of(name.begin() + 2, name.end(),
+                       [](char c) { return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_'; });
 }
 
 int digitValue(char c) {
@@ -167,7 +166,9 @@ private:
         return t;
     }
     bool atOp(std::string_view op) const { return peek().type == TokenType::Op && peek().value == op; }
-    bool atName(std::string_view name) const { return peek().type == TokenType::Ident && peek().value == name; }
+    bool atName(std::string_view name) const {
+        return peek().type == TokenType::Ident && peek().value == name;
+    }
     std::optional<RelOp> atRelOp() const {
         return peek().type == TokenType::Op ? relOpFromText(peek().value) : std::nullopt;
     }
@@ -478,8 +479,7 @@ NodePtr Parser::identifier() {
         if (!standsAlone) return callArguments(name, primes);
         return built(makeIdent(name));
     }
-    if (primes > 0)
-        failPrimes(nameToken.pos, name, primes);
+    if (primes > 0) failPrimes(nameToken.pos, name, primes);
     if (isParenlessFunction(name)) return parenlessCall(nameToken);
     return built(makeIdent(name));
 }
@@ -515,8 +515,7 @@ NodePtr Parser::parenlessCall(const Token& nameToken) {
     if (atOp("^")) {
         next();
         exponent = unary();
-        if (isBasicTrigFunction(name) && isNegatedOne(exponent))
-            failAmbiguousInverse(nameToken.pos, name);
+        if (isBasicTrigFunction(name) && isNegatedOne(exponent)) failAmbiguousInverse(nameToken.pos, name);
     }
     if (!exponent && (atOp(",") || atOp(")"))) return built(makeIdent(name));
     NodePtr call;
@@ -528,7 +527,8 @@ NodePtr Parser::parenlessCall(const Token& nameToken) {
                         (t.type == TokenType::Op && (t.value == "|" || t.value == "["));
         if (!canStart) fail(t.pos, {name, " needs an argument"});
         NodePtr arg = power();
-        while (peek().type == TokenType::Ident && !isParenlessFunction(peek().value) && startsImplicitFactor()) {
+        while (peek().type == TokenType::Ident && !isParenlessFunction(peek().value) &&
+               startsImplicitFactor()) {
             NodePtr factor = power();
             arg = built(makeBinary(BinaryOp::Mul, std::move(arg), std::move(factor)));
         }

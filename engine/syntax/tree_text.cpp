@@ -97,8 +97,8 @@ bool numberMayTouch(std::string_view right) {
     if (!isUnicodeLetter(cps.front().value)) return false;
     // A leading keyword would end the product instead of continuing it (2 if(...)).
     std::size_t end = 0;
-    while (end < cps.size() && (isUnicodeLetter(cps[end].value) || isUnicodeNumber(cps[end].value) ||
-                                cps[end].value == '_'))
+    while (end < cps.size() &&
+           (isUnicodeLetter(cps[end].value) || isUnicodeNumber(cps[end].value) || cps[end].value == '_'))
         ++end;
     std::size_t bytes = end < cps.size() ? static_cast<std::size_t>(cps[end].byteOffset) : right.size();
     return !isKeyword(right.substr(0, bytes));
@@ -113,10 +113,10 @@ void writeProduct(std::string& out, const BinaryNode& b) {
     bool touch = false;
     if (const auto* n = b.left->as<NumNode>(); n && !n->base && std::isfinite(n->value) && !(n->value < 0))
         // 0 followed by b, o or x would read as a prefixed integer (0x1).
-        touch = numberMayTouch(right) &&
-                !(out.compare(start, std::string::npos, "0") == 0 && std::string_view("bBoOxX").find(right[0]) != std::string_view::npos);
-    else
-        touch = leftEndsInBracket && !right.empty() && right.front() == '(';
+        touch =
+            numberMayTouch(right) && !(out.compare(start, std::string::npos, "0") == 0 &&
+                                       std::string_view("bBoOxX").find(right[0]) != std::string_view::npos);
+    else touch = leftEndsInBracket && !right.empty() && right.front() == '(';
     if (!touch) out += '*';
     out += right;
 }

@@ -12,9 +12,9 @@ inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
 
 struct CodePoint {
     char32_t value = 0;
-    int byteOffset = 0;   // where its bytes start in the UTF-8 text
-    int byteLength = 0;   // 1 to 4 (1 for a replaced invalid byte)
-    int utf16Offset = 0;  // where it starts counted in UTF-16 code units
+    int byteOffset = 0;  // where its bytes start in the UTF-8 text
+    int byteLength = 0;  // 1 to 4 (1 for a replaced invalid byte)
+    int utf16Offset = 0; // where it starts counted in UTF-16 code units
 };
 
 // Every code point of the text in order. Bytes that are not valid UTF-8

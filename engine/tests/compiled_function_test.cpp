@@ -37,8 +37,7 @@ struct Definitions {
         const auto& def = *stmt.as<DefineStatement>();
         if (def.params)
             functions[def.name] = std::make_shared<UserFunction>(UserFunction{*def.params, def.body});
-        else
-            values[def.name] = evaluate(def.body, MapLookup{*this, {}}, settings);
+        else values[def.name] = evaluate(def.body, MapLookup{*this, {}}, settings);
     }
 
     struct MapLookup final : Environment {
@@ -236,8 +235,8 @@ TEST_F(CompiledFunctionTest, ValuesMatchTheEvaluatorOnAGrid) {
         for (double x : grid()) {
             double expected = evaluatedAt(tree, defs, settings, x);
             double got = fn(x);
-            EXPECT_TRUE(sameNumber(got, expected)) << "at x = " << x << ": compiled " << got << ", evaluated "
-                                                   << expected;
+            EXPECT_TRUE(sameNumber(got, expected))
+                << "at x = " << x << ": compiled " << got << ", evaluated " << expected;
         }
     }
 }
@@ -274,8 +273,9 @@ TEST_F(CompiledFunctionTest, CompileTimeFailuresCarryTheirMessages) {
     }
     // Trees the parser would not make on its own.
     auto x = makeIdent("x");
-    EXPECT_EQ(messageOf([&] { compileReal(makeRel(RelOp::Eq, x, makeNum(1)), defs.realContext(AngleUnit::Rad)); }),
-              "Only real-valued formulas can be graphed");
+    EXPECT_EQ(
+        messageOf([&] { compileReal(makeRel(RelOp::Eq, x, makeNum(1)), defs.realContext(AngleUnit::Rad)); }),
+        "Only real-valued formulas can be graphed");
     auto notACondition = makeCall("piecewise", {x, makeNum(1), makeNum(0)});
     EXPECT_EQ(messageOf([&] { compileReal(notACondition, defs.realContext(AngleUnit::Rad)); }),
               "A case needs a condition, like x < 0");
@@ -298,8 +298,9 @@ TEST(CompiledFunction, UserFunctionsNestedTooDeeplyAreRefused) {
     Definitions tooDeep = chainOf(70);
     EXPECT_EQ(messageOf([&] { compileReal(parseExpression("f1(x)"), tooDeep.realContext(AngleUnit::Rad)); }),
               "Functions call each other too deeply to graph");
-    EXPECT_EQ(messageOf([&] { compileComplex(parseExpression("f1(z)"), tooDeep.complexContext(AngleUnit::Rad)); }),
-              "Functions call each other too deeply to draw");
+    EXPECT_EQ(
+        messageOf([&] { compileComplex(parseExpression("f1(z)"), tooDeep.complexContext(AngleUnit::Rad)); }),
+        "Functions call each other too deeply to draw");
 
     Definitions recursive;
     recursive.define("r(x) = r(x - 1) + r(x - 2)");
@@ -313,7 +314,8 @@ TEST(CompiledFunction, InliningStaysLinearWhenFunctionsReuseEachOther) {
     Definitions defs;
     defs.define("d1(x) = x + x");
     for (int j = 1; j < 30; ++j)
-        defs.define("d" + std::to_string(j + 1) + "(x) = d" + std::to_string(j) + "(x) + d" + std::to_string(j) + "(x)");
+        defs.define("d" + std::to_string(j + 1) + "(x) = d" + std::to_string(j) + "(x) + d" +
+                    std::to_string(j) + "(x)");
     defs.define("twice(x) = x + x");
     std::string nested = "x";
     for (int j = 0; j < 25; ++j) nested = "twice(" + nested + ")";
@@ -374,7 +376,8 @@ TEST_F(CompiledFunctionTest, UndefinedValuesAreNaNAtRunTime) {
     EXPECT_EQ(compileText("{sqrt(x) < 1: 1, 2}")(-1), 2);
     EXPECT_EQ(compileText("{sqrt(x) != 1: 1, 2}")(-1), 1);
     // Too few arguments, or no program at all.
-    CompiledFunction twoVars = compileReal(parseExpression("x + y"), defs.realContext(AngleUnit::Rad, {"x", "y"}));
+    CompiledFunction twoVars =
+        compileReal(parseExpression("x + y"), defs.realContext(AngleUnit::Rad, {"x", "y"}));
     EXPECT_TRUE(std::isnan(twoVars(std::span<const double>())));
     EXPECT_TRUE(std::isnan(twoVars(1.0)));
     EXPECT_TRUE(std::isnan(CompiledFunction{}(1.0)));
@@ -402,9 +405,10 @@ TEST(CompiledFunction, RealPowerKeepsOddRootsOfNegativeNumbers) {
         double a, b, expected;
     };
     const Row rows[] = {
-        {-8, 1.0 / 3, -2}, {-8, 2.0 / 3, 4},    {-8, -1.0 / 3, -0.5}, {-32, 0.2, -2},  {-2, 3, -8},
-        {-2, -1, -0.5},    {4, 0.5, 2},         {0, 0, 1},            {-1, 0.5, kNaN}, {-8, 0.25, kNaN},
-        {-8, kNaN, kNaN},  {-1, 1.0 / 101, kNaN}, {2, kInf, kInf},
+        {-8, 1.0 / 3, -2}, {-8, 2.0 / 3, 4}, {-8, -1.0 / 3, -0.5}, {-32, 0.2, -2},
+        {-2, 3, -8},       {-2, -1, -0.5},   {4, 0.5, 2},          {0, 0, 1},
+        {-1, 0.5, kNaN},   {-8, 0.25, kNaN}, {-8, kNaN, kNaN},     {-1, 1.0 / 101, kNaN},
+        {2, kInf, kInf},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.a) + " ^ " + std::to_string(row.b));
@@ -419,7 +423,8 @@ TEST_F(CompiledFunctionTest, LogarithmTakesAnOptionalBase) {
 }
 
 TEST_F(CompiledFunctionTest, SeveralVariablesComeInTheirListedOrder) {
-    CompiledFunction fn = compileReal(parseExpression("x y^2 + a"), defs.realContext(AngleUnit::Rad, {"y", "x"}));
+    CompiledFunction fn =
+        compileReal(parseExpression("x y^2 + a"), defs.realContext(AngleUnit::Rad, {"y", "x"}));
     const double args[] = {3, 2};
     EXPECT_EQ(fn(args), 2 * 9 + 2);
     EXPECT_EQ(fn.arity(), 2u);
@@ -471,17 +476,19 @@ TEST_F(CompiledFunctionTest, SamplingMatchesPointByPointEvaluation) {
         fn.sample(xs, out);
         for (std::size_t j = 0; j < xs.size(); ++j) {
             double one = fn(xs[j]);
-            EXPECT_TRUE(sameNumber(out[j], one)) << "at " << xs[j] << ": sampled " << out[j] << ", alone " << one;
+            EXPECT_TRUE(sameNumber(out[j], one))
+                << "at " << xs[j] << ": sampled " << out[j] << ", alone " << one;
         }
     }
     // A function of two variables cannot be sampled along x alone.
-    CompiledFunction twoVars = compileReal(parseExpression("x + y"), defs.realContext(AngleUnit::Rad, {"x", "y"}));
+    CompiledFunction twoVars =
+        compileReal(parseExpression("x + y"), defs.realContext(AngleUnit::Rad, {"x", "y"}));
     std::vector<double> out(3, 0.0);
     twoVars.sample(std::vector<double>{1, 2, 3}, out);
     EXPECT_TRUE(std::isnan(out[0]) && std::isnan(out[2]));
     // With y held fixed it samples one row of the plane.
-    CompiledFunction plane =
-        compileReal(parseExpression("sin(x y) + y^2 / (x - 1)"), defs.realContext(AngleUnit::Rad, {"x", "y"}));
+    CompiledFunction plane = compileReal(parseExpression("sin(x y) + y^2 / (x - 1)"),
+                                         defs.realContext(AngleUnit::Rad, {"x", "y"}));
     for (double y : {-2.5, 0.0, 3.0}) {
         const double rest[1] = {y};
         std::vector<double> row(xs.size());
@@ -500,19 +507,20 @@ TEST_F(CompiledFunctionTest, SamplingCasesMatchesPointByPointWhateverTheBranches
     defs.define("h(x) = {x > 1: ln(x), if(x < -1, -x, x^3)}");
     const char* formulas[] = {
         "{x < -1: -x, x < 1: x^2, 2x - 1}",
-        "{x < -1: -x, x < 1: x^2}",                        // nothing selected: NaN
-        "{sqrt(x) < 1: 1, sqrt(-x) < 1: 2, 3}",            // conditions NaN on one side
-        "{x > 0: sqrt(-x), ln(x)} + 1",                    // branches NaN where taken
+        "{x < -1: -x, x < 1: x^2}",             // nothing selected: NaN
+        "{sqrt(x) < 1: 1, sqrt(-x) < 1: 2, 3}", // conditions NaN on one side
+        "{x > 0: sqrt(-x), ln(x)} + 1",         // branches NaN where taken
         "{x < 0: {x < -2: 1, x > -1: 2}, {x < 2: 3 + x, 4}} * {x > 3: x, -x}",
         "if(x > 0 and x < 2, x, if(x < -3 or x > 4, 0, -1))",
         "h(x) + h(-x) + {h(x) < 0: h(2x)}",
-        "{0/0 < 1: 1, x}",                                 // a condition NaN at every point
+        "{0/0 < 1: 1, x}", // a condition NaN at every point
     };
     constexpr double kNaNIn = std::numeric_limits<double>::quiet_NaN();
     std::vector<double> sorted, interleaved, scattered;
     for (int j = 0; j <= 300; ++j) sorted.push_back(-6 + j * 0.04);
     for (int j = 0; j < 300; ++j) interleaved.push_back(j % 3 == 0 ? -2.5 : j % 3 == 1 ? 0.5 : 3.5);
-    for (int j = 0; j < 300; ++j) scattered.push_back(j % 17 == 0 ? kNaNIn : j % 29 == 0 ? kInf : std::sin(j * 7.3) * 5);
+    for (int j = 0; j < 300; ++j)
+        scattered.push_back(j % 17 == 0 ? kNaNIn : j % 29 == 0 ? kInf : std::sin(j * 7.3) * 5);
     for (const char* formula : formulas) {
         SCOPED_TRACE(formula);
         CompiledFunction fn = compileText(formula);
@@ -536,8 +544,7 @@ TEST_F(CompiledFunctionTest, LargeFormulasStillRun) {
     for (int j = 399; j >= 1; --j)
         tree = makeBinary(BinaryOp::Add, makeCall("sin", {makeBinary(BinaryOp::Add, x, makeNum(j))}), tree);
     CompiledFunction fn = compileReal(tree, defs.realContext(AngleUnit::Rad));
-    for (double at : {0.5, -3.0})
-        EXPECT_TRUE(sameNumber(fn(at), evaluatedAt(tree, defs, {}, at))) << at;
+    for (double at : {0.5, -3.0}) EXPECT_TRUE(sameNumber(fn(at), evaluatedAt(tree, defs, {}, at))) << at;
 }
 
 TEST_F(CompiledFunctionTest, UnusedArgumentsOfUserFunctionsCostNothing) {
@@ -560,15 +567,13 @@ bool sameBits(double a, double b) {
 // divisions and logarithms break.
 std::vector<double> gridColumns() {
     std::vector<double> xs = {0, 1, -1, -1e-12, 2};
-    for (int i = 0; i < 145; ++i)
-        xs.push_back(-3.7 + 0.053 * i);
+    for (int i = 0; i < 145; ++i) xs.push_back(-3.7 + 0.053 * i);
     return xs;
 }
 
 std::vector<double> gridRows() {
     std::vector<double> ys = {0, 1, -1, 1e-12, 0.5};
-    for (int j = 0; j < 18; ++j)
-        ys.push_back(3.1 - 0.37 * j);
+    for (int j = 0; j < 18; ++j) ys.push_back(3.1 - 0.37 * j);
     return ys;
 }
 
@@ -711,7 +716,8 @@ TEST_F(CompiledComplexFunctionTest, ValuesMatchTheComplexEvaluator) {
         {"degrees(z)"},
         {"sin(z) + arcsin(z) + arg(z) + degrees(z)", AngleUnit::Deg},
     };
-    const Complex points[] = {{0.5, 0.25}, {-1.5, 2}, {3, -0.5}, {0, 1}, {-2, 0}, {0.7, 0}, {0, 0}, {-0.3, -4}};
+    const Complex points[] = {{0.5, 0.25}, {-1.5, 2}, {3, -0.5}, {0, 1},
+                              {-2, 0},     {0.7, 0},  {0, 0},    {-0.3, -4}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.formula);
         EngineSettings settings{row.angle, true};
@@ -725,9 +731,9 @@ TEST_F(CompiledComplexFunctionTest, ValuesMatchTheComplexEvaluator) {
             } catch (const MathError&) {
             }
             Complex got = fn(z);
-            EXPECT_TRUE(sameComplex(got, expected)) << "at " << z.re << "+" << z.im << "i: compiled " << got.re
-                                                    << "+" << got.im << "i, evaluated " << expected.re << "+"
-                                                    << expected.im << "i";
+            EXPECT_TRUE(sameComplex(got, expected))
+                << "at " << z.re << "+" << z.im << "i: compiled " << got.re << "+" << got.im
+                << "i, evaluated " << expected.re << "+" << expected.im << "i";
         }
     }
 }
@@ -741,7 +747,8 @@ TEST_F(CompiledComplexFunctionTest, UsesTheComplexKernels) {
     EXPECT_EQ(compileText("exp(z)")(Complex(0, kPi)), Complex(-1, 0));
     EXPECT_EQ(compileText("sqrt(z)")(Complex(-4)), Complex(0, 2));
     EXPECT_EQ(compileText("z^0.5")(Complex(-1)), kI);
-    EXPECT_EQ(compileText("sin(z)", AngleUnit::Deg)(Complex(30, 1)), (Complex(30, 1) * Complex(kPi / 180)).sin());
+    EXPECT_EQ(compileText("sin(z)", AngleUnit::Deg)(Complex(30, 1)),
+              (Complex(30, 1) * Complex(kPi / 180)).sin());
     EXPECT_DOUBLE_EQ(compileText("log_2(z)")(Complex(8)).re, 3);
     EXPECT_TRUE(std::isnan(CompiledComplexFunction{}(z).re));
 }

@@ -1,8 +1,8 @@
 #include "engine/eval/evaluator.h"
 #include "engine/syntax/math_error.h"
 #include "engine/syntax/parser.h"
-#include "engine/values/number_format.h"
 #include "engine/tests/case_file.h"
+#include "engine/values/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,7 @@ void runCaseFile(const std::string& name) {
             const auto& def = *stmt.as<DefineStatement>();
             if (def.params)
                 env.functions[def.name] = std::make_shared<UserFunction>(UserFunction{*def.params, def.body});
-            else
-                env.values[def.name] = evaluate(def.body, env, settings);
+            else env.values[def.name] = evaluate(def.body, env, settings);
         } else {
             auto arrow = text.find(" => ");
             ASSERT_NE(arrow, std::string::npos) << "a case needs ' => '";

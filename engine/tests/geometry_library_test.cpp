@@ -83,12 +83,29 @@ TEST(GeometryTable, ListsEveryFunctionInDocumentOrderWithItsArgumentRange) {
         int lo, hi;
     };
     const std::vector<Row> expected{
-        {"segment", 2, 2},       {"line", 2, 2},        {"ray", 2, 2},        {"circle", 2, 3},
-        {"bezier", 4, kUnbounded}, {"polygon", 3, kUnbounded}, {"midpoint", 1, 2}, {"foot", 2, 2},
-        {"perpendicular", 2, 2}, {"parallel", 2, 2},    {"perpbisector", 1, 2}, {"bisector", 3, 3},
-        {"tangent", 2, 3},       {"intersect", 2, 3},   {"angle", 3, 3},      {"distance", 2, 2},
-        {"length", 1, 1},        {"area", 1, 1},        {"perimeter", 1, 1},  {"center", 1, 1},
-        {"radius", 1, 1},        {"rotate", 3, 3},      {"reflect", 2, 2},
+        {"segment", 2, 2},
+        {"line", 2, 2},
+        {"ray", 2, 2},
+        {"circle", 2, 3},
+        {"bezier", 4, kUnbounded},
+        {"polygon", 3, kUnbounded},
+        {"midpoint", 1, 2},
+        {"foot", 2, 2},
+        {"perpendicular", 2, 2},
+        {"parallel", 2, 2},
+        {"perpbisector", 1, 2},
+        {"bisector", 3, 3},
+        {"tangent", 2, 3},
+        {"intersect", 2, 3},
+        {"angle", 3, 3},
+        {"distance", 2, 2},
+        {"length", 1, 1},
+        {"area", 1, 1},
+        {"perimeter", 1, 1},
+        {"center", 1, 1},
+        {"radius", 1, 1},
+        {"rotate", 3, 3},
+        {"reflect", 2, 2},
     };
     auto table = geometryFunctions();
     ASSERT_EQ(table.size(), expected.size());
@@ -126,8 +143,12 @@ TEST(GeometryFigures, RefuseBadPointsWithTheFunctionsName) {
         {"ray", {P(0, 0), N(3)}, "ray needs a point like (1, 2), not a number"},
         {"segment", {circ(0, 0, 1), P(0, 0)}, "segment needs a point like (1, 2), not a circle"},
         {"segment", {P(inf, 0), P(0, 0)}, "segment needs a point like (1, 2)"},
-        {"polygon", {P(0, 0), P(1, 0), Value::boolean(true)}, "polygon needs a point like (1, 2), not true/false"},
-        {"bezier", {P(0, 0), P(1, 0), P(2, 0), Value::list({1, 2})}, "bezier needs a point like (1, 2), not a list"},
+        {"polygon",
+         {P(0, 0), P(1, 0), Value::boolean(true)},
+         "polygon needs a point like (1, 2), not true/false"},
+        {"bezier",
+         {P(0, 0), P(1, 0), P(2, 0), Value::list({1, 2})},
+         "bezier needs a point like (1, 2), not a list"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
@@ -235,11 +256,13 @@ TEST(GeometryConstructions, PerpendicularAndParallelPassThroughThePoint) {
     EXPECT_NEAR(d.x * dq.y - d.y * dq.x, 0, 1e-12);
     EXPECT_EQ(errorOf("perpendicular", {P(3, 3), seg(0, 0, 2, 1)}),
               "perpendicular needs a line, segment or ray, not a point");
-    EXPECT_EQ(errorOf("parallel", {circ(0, 0, 1), P(3, 3)}), "parallel needs a line, segment or ray, not a circle");
+    EXPECT_EQ(errorOf("parallel", {circ(0, 0, 1), P(3, 3)}),
+              "parallel needs a line, segment or ray, not a circle");
 }
 
 TEST(GeometryConstructions, PerpBisectorOfASegmentOrTwoPoints) {
-    for (const Value& v : {call("perpbisector", {seg(0, 0, 4, 2)}), call("perpbisector", {P(0, 0), P(4, 2)})}) {
+    for (const Value& v :
+         {call("perpbisector", {seg(0, 0, 4, 2)}), call("perpbisector", {P(0, 0), P(4, 2)})}) {
         const Shape& s = shapeOf(v);
         EXPECT_EQ(s.type, ShapeType::Line);
         EXPECT_TRUE(onLine({2, 1}, s));
@@ -247,7 +270,8 @@ TEST(GeometryConstructions, PerpBisectorOfASegmentOrTwoPoints) {
         EXPECT_NEAR(4 * d.x + 2 * d.y, 0, 1e-12);
     }
     EXPECT_EQ(errorOf("perpbisector", {P(1, 1), P(1, 1)}), "perpbisector needs two different points");
-    EXPECT_EQ(errorOf("perpbisector", {circ(0, 0, 1)}), "perpbisector needs a line, segment or ray, not a circle");
+    EXPECT_EQ(errorOf("perpbisector", {circ(0, 0, 1)}),
+              "perpbisector needs a line, segment or ray, not a circle");
 }
 
 TEST(GeometryConstructions, BisectorHalvesTheAngleAndTurnsAtAStraightAngle) {
@@ -279,8 +303,10 @@ TEST(GeometryConstructions, TangentsFromAnOutsidePointAreSortedByTouchPoint) {
     EXPECT_NEAR(upper.b.x, 0.5, 1e-12);
     EXPECT_NEAR(upper.b.y, std::sqrt(3.0) / 2, 1e-12);
 
-    EXPECT_EQ(errorOf("tangent", {c, P(2, 0), N(3)}), "tangent: there are 2 answers, so the last number must be 1–2");
-    EXPECT_EQ(errorOf("tangent", {c, P(2, 0), N(0)}), "tangent: there are 2 answers, so the last number must be 1–2");
+    EXPECT_EQ(errorOf("tangent", {c, P(2, 0), N(3)}),
+              "tangent: there are 2 answers, so the last number must be 1–2");
+    EXPECT_EQ(errorOf("tangent", {c, P(2, 0), N(0)}),
+              "tangent: there are 2 answers, so the last number must be 1–2");
     EXPECT_EQ(errorOf("tangent", {c, P(2, 0), N(1.5)}),
               "tangent: there are 2 answers, so the last number must be 1–2");
     EXPECT_EQ(errorOf("tangent", {c, P(2, 0), P(1, 1)}),
@@ -293,8 +319,10 @@ TEST(GeometryConstructions, TangentAtAPointOnTheCircleIsPerpendicularToTheRadius
     EXPECT_EQ(t.a, (Point2{4, 5}));
     Point2 d = direction(t);
     EXPECT_NEAR(3 * d.x + 4 * d.y, 0, 1e-12);
-    EXPECT_EQ(errorOf("tangent", {c, P(4, 5), N(2)}), "tangent: there is 1 answer, so the last number must be 1");
-    EXPECT_EQ(errorOf("tangent", {c, P(2, 2)}), "The point is inside the circle, so there is no tangent through it");
+    EXPECT_EQ(errorOf("tangent", {c, P(4, 5), N(2)}),
+              "tangent: there is 1 answer, so the last number must be 1");
+    EXPECT_EQ(errorOf("tangent", {c, P(2, 2)}),
+              "The point is inside the circle, so there is no tangent through it");
     EXPECT_EQ(errorOf("tangent", {seg(0, 0, 1, 1), P(2, 2)}), "tangent needs a circle, not a segment");
 }
 
@@ -305,7 +333,8 @@ TEST(GeometryIntersect, LineAndCircleGiveAnswersLeftToRight) {
     expectPoint(call("intersect", {l, c}), -h, -h);
     expectPoint(call("intersect", {l, c, N(2)}), h, h);
     expectPoint(call("intersect", {c, l, N(2)}), h, h);
-    EXPECT_EQ(errorOf("intersect", {l, c, N(3)}), "intersect: there are 2 answers, so the last number must be 1–2");
+    EXPECT_EQ(errorOf("intersect", {l, c, N(3)}),
+              "intersect: there are 2 answers, so the last number must be 1–2");
 }
 
 TEST(GeometryIntersect, FiguresMeetOnlyWithinTheirExtent) {
@@ -333,9 +362,13 @@ TEST(GeometryIntersect, FiguresMeetOnlyWithinTheirExtent) {
          call("polygon", {P(0, 0), P(2, 0), P(0, 2)}),
          lin(-1, -1, 1, 1),
          {{0, 0}, {1, 1}}},
-        {"polygon and circle", call("polygon", {P(-2, -2), P(2, -2), P(2, 2), P(-2, 2)}), circ(2, 2, 1),
+        {"polygon and circle",
+         call("polygon", {P(-2, -2), P(2, -2), P(2, 2), P(-2, 2)}),
+         circ(2, 2, 1),
          {{1, 2}, {2, 1}}},
-        {"line through a bezier arch", call("bezier", {P(0, 0), P(0, 4), P(4, 4), P(4, 0)}), lin(2, -1, 2, 5),
+        {"line through a bezier arch",
+         call("bezier", {P(0, 0), P(0, 4), P(4, 4), P(4, 0)}),
+         lin(2, -1, 2, 5),
          {{2, 3}}},
     };
     for (const Row& row : rows) {
@@ -350,9 +383,9 @@ TEST(GeometryIntersect, FiguresMeetOnlyWithinTheirExtent) {
         }
         std::string count = std::to_string(row.answers.size());
         EXPECT_EQ(errorOf("intersect", {row.a, row.b, N(static_cast<double>(row.answers.size() + 1))}),
-                  row.answers.size() == 1 ? "intersect: there is 1 answer, so the last number must be 1"
-                                          : "intersect: there are " + count +
-                                                " answers, so the last number must be 1–" + count);
+                  row.answers.size() == 1
+                      ? "intersect: there is 1 answer, so the last number must be 1"
+                      : "intersect: there are " + count + " answers, so the last number must be 1–" + count);
     }
 }
 
@@ -373,7 +406,8 @@ TEST(GeometryTransforms, RotateTurnsAnticlockwiseInTheCurrentUnit) {
     expectExactPoint(call("rotate", {P(2, 1), P(1, 1), N(kPi / 2)}, kRad), 1, 2);
     expectExactPoint(call("rotate", {P(1, 0), P(0, 0), N(180)}, kDeg), -1, 0);
     expectPoint(call("rotate", {P(1, 0), P(0, 0), N(30)}, kDeg), std::sqrt(3.0) / 2, 0.5);
-    EXPECT_EQ(errorOf("rotate", {P(1, 0), P(0, 0), Value::number(Complex(0, 1))}), "rotate needs a real number");
+    EXPECT_EQ(errorOf("rotate", {P(1, 0), P(0, 0), Value::number(Complex(0, 1))}),
+              "rotate needs a real number");
     EXPECT_EQ(errorOf("rotate", {P(1, 0), P(0, 0), P(1, 1)}), "rotate needs a real number, not a point");
 }
 
@@ -381,7 +415,8 @@ TEST(GeometryTransforms, ReflectInAPointOrTheWholeLine) {
     expectExactPoint(call("reflect", {P(1, 2), P(3, 3)}), 5, 4);
     expectExactPoint(call("reflect", {P(3, 0), seg(0, 0, 1, 1)}), 0, 3); // the line's extension
     expectExactPoint(call("reflect", {P(3, 0), ray(0, 0, -1, -1)}), 0, 3);
-    EXPECT_EQ(errorOf("reflect", {P(1, 2), circ(0, 0, 1)}), "reflect needs a point or a line, segment or ray, not a circle");
+    EXPECT_EQ(errorOf("reflect", {P(1, 2), circ(0, 0, 1)}),
+              "reflect needs a point or a line, segment or ray, not a circle");
 }
 
 TEST(GeometryMeasures, AngleAtTheMiddlePointInTheCurrentUnit) {
@@ -433,8 +468,10 @@ TEST(GeometryMeasures, LengthAreaPerimeterOfTheRightFigures) {
     // Snapping makes 0.1-step corners give a whole area.
     EXPECT_EQ(numberOf(call("area", {call("polygon", {P(0.1, 0.1), P(2.1, 0.1), P(0.1, 1.1)})})), 1);
 
-    EXPECT_EQ(errorOf("length", {triangle}), "length needs a segment; use perimeter for polygons and circles");
-    EXPECT_EQ(errorOf("length", {lin(0, 0, 1, 1)}), "length needs a segment; use perimeter for polygons and circles");
+    EXPECT_EQ(errorOf("length", {triangle}),
+              "length needs a segment; use perimeter for polygons and circles");
+    EXPECT_EQ(errorOf("length", {lin(0, 0, 1, 1)}),
+              "length needs a segment; use perimeter for polygons and circles");
     EXPECT_EQ(errorOf("area", {seg(0, 0, 1, 1)}), "area needs a polygon or a circle");
     EXPECT_EQ(errorOf("perimeter", {N(3)}), "perimeter needs a polygon or a circle");
 }
@@ -521,8 +558,9 @@ TEST(FigureDescription, ReadsEachFigureWithTypographicMinus) {
 
 TEST(FigureDescription, KoreanWordsWithTheSameNumbers) {
     EXPECT_EQ(figureDescription(shapeOf(circ(-1, 0, 2)), "ko"), "원, 중심 (\u22121, 0), 반지름 2");
-    EXPECT_EQ(figureDescription(shapeOf(call("polygon", {P(0, 0), P(2, 0), P(3, 1), P(2, 2), P(0, 2)})), "ko"),
-              "5각형, 넓이 5");
+    EXPECT_EQ(
+        figureDescription(shapeOf(call("polygon", {P(0, 0), P(2, 0), P(3, 1), P(2, 2), P(0, 2)})), "ko"),
+        "5각형, 넓이 5");
     EXPECT_EQ(figureDescription(shapeOf(lin(0, 0, 1, 1)), "ko"), "직선 y = x");
     EXPECT_EQ(figureDescription(shapeOf(seg(0, 0, 3, 4)), "fr"), "Segment, length 5");
 }

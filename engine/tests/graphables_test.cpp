@@ -138,9 +138,9 @@ TEST(Graphables, RestrictionsBecomeMasksAndParameterRanges) {
 
 TEST(Graphables, GraphIssuesExplainWhatIsLeftOut) {
     Lines lines({"x != 3", "slopefield(x, 2)", "y = x {x > q}"});
-    EXPECT_EQ(lines.program.graphIssue("L1"),
-              "\u2260 is every point except the curve: graph the = line instead, or use {x \u2260 a} to leave out a "
-              "point");
+    EXPECT_EQ(lines.program.graphIssue("L1"), "\u2260 is every point except the curve: graph the = line "
+                                              "instead, or use {x \u2260 a} to leave out a "
+                                              "point");
     EXPECT_EQ(lines.program.graphIssue("L2"),
               "slopefield: after the formula, give points the solution curves pass through, like (0, 1)");
     ASSERT_TRUE(lines.program.graphIssue("L3"));
@@ -150,7 +150,8 @@ TEST(Graphables, GraphIssuesExplainWhatIsLeftOut) {
 }
 
 TEST(Graphables, PointsKnowWhetherTheyCanBeDragged) {
-    Lines lines({"let P = (1, 2)", "(1, 2)", "let a = 2", "let Q = (a, a^2)", "const R = (0, 1)", "let S = (1 + 1, 2)"});
+    Lines lines({"let P = (1, 2)", "(1, 2)", "let a = 2", "let Q = (a, a^2)", "const R = (0, 1)",
+                 "let S = (1 + 1, 2)"});
     struct Case {
         std::string id;
         bool drag;
@@ -218,7 +219,11 @@ TEST(Graphables, PiecewiseCurvesReportTheirJumps) {
         {{"y = {x < 1: x, x + 1}"}, -3, 3, {1}, {{1, 2, false}, {1, 1, true}}},
         {{"y = {x < 2: x, x > 2: x, 5}"}, 0, 5, {}, {{2, 5, false}, {2, 2, true}}},
         // The cases of a user function are found through the call.
-        {{"let s(x) = {x < 1/3: 0, 1}", "y = s(x) + x"}, -1, 1, {1.0 / 3}, {{1.0 / 3, 4.0 / 3, false}, {1.0 / 3, 1.0 / 3, true}}},
+        {{"let s(x) = {x < 1/3: 0, 1}", "y = s(x) + x"},
+         -1,
+         1,
+         {1.0 / 3},
+         {{1.0 / 3, 4.0 / 3, false}, {1.0 / 3, 1.0 / 3, true}}},
         // A continuous piecewise function has no breaks.
         {{"y = {x < 0: -x, x}"}, -2, 2, {}, {}},
     };

@@ -9,8 +9,8 @@ namespace engine {
 namespace {
 
 TEST(LibraryNames, ReservedNamesCoverConstantsTablesLogBasesAndSymbolicOperations) {
-    for (const char* name : {"pi", "e", "i", "sin", "nCr", "npr", "det", "identity", "log_2", "log_10", "diff",
-                             "eigenvals"}) {
+    for (const char* name :
+         {"pi", "e", "i", "sin", "nCr", "npr", "det", "identity", "log_2", "log_10", "diff", "eigenvals"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(isReservedName(name));
     }

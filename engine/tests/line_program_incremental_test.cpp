@@ -25,7 +25,8 @@ public:
     std::set<std::string> waiting;
     std::set<std::string> released;
 
-    std::optional<SymbolicAnswer> resolve(std::string_view op, const NodeList& args, const EngineSettings&) override {
+    std::optional<SymbolicAnswer> resolve(std::string_view op, const NodeList& args,
+                                          const EngineSettings&) override {
         std::string key(op);
         for (const auto& a : args) key += "|" + treeToText(a);
         if (!released.count(key)) {
@@ -60,7 +61,8 @@ std::string describe(const LineResult& r) {
     std::string out = std::to_string(static_cast<int>(r.status)) + "|" + r.message + "|" + r.text + "|" +
                       r.exact.value_or("-") + "|" + r.name + "|" + r.formula.value_or("-") + "|" +
                       r.op.value_or("-") + "|" + (r.holds ? "T" : "F") + "|" + r.curve + "|" +
-                      (r.graphable ? "G" : "-") + "|" + (r.numeric ? "N" : "-") + "|" + (r.pos ? std::to_string(*r.pos) : "-");
+                      (r.graphable ? "G" : "-") + "|" + (r.numeric ? "N" : "-") + "|" +
+                      (r.pos ? std::to_string(*r.pos) : "-");
     for (const auto& n : r.undefinedNames) out += "," + n;
     for (const auto& n : r.unknowns) out += ";" + n;
     for (const auto& n : r.params) out += ":" + n;

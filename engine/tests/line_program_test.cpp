@@ -18,7 +18,8 @@ public:
     std::vector<std::string> asked;
     NodeList lastArgs;
 
-    std::optional<SymbolicAnswer> resolve(std::string_view op, const NodeList& args, const EngineSettings&) override {
+    std::optional<SymbolicAnswer> resolve(std::string_view op, const NodeList& args,
+                                          const EngineSettings&) override {
         lastArgs = args;
         std::string key(op);
         for (const auto& a : args) key += "|" + treeToText(a);
@@ -190,8 +191,8 @@ TEST_F(LineProgramTest, PrimesAskForTheDerivativeAndUseTheAnswer) {
 }
 
 TEST_F(LineProgramTest, AnswersCombinedWithOtherTermsAreSimplifiedOnce) {
-    lines({"let f(x) = x^3 - 3x", "let a = 2", "2 diff(x^3, x)", "f'(a)", "f'(x)", "let g(x) = 2 diff(x^3, x)",
-           "f'(1/3) + a"});
+    lines({"let f(x) = x^3 - 3x", "let a = 2", "2 diff(x^3, x)", "f'(a)", "f'(x)",
+           "let g(x) = 2 diff(x^3, x)", "f'(1/3) + a"});
     resolver.answer("diff|x^3|x", "3x^2");
     resolver.answer("diff|x^3 - 3x|x|1", "3x^2 - 3");
     program.refresh();
@@ -273,8 +274,8 @@ TEST_F(LineProgramTest, ChainsOfDoublingValuesStayCheap) {
     // 2^30 nodes for the request below.
     program.set("V0", "let a0 = 1");
     for (int k = 1; k <= 30; ++k)
-        program.set("V" + std::to_string(k), "let a" + std::to_string(k) + " = a" + std::to_string(k - 1) + " + a" +
-                                                 std::to_string(k - 1));
+        program.set("V" + std::to_string(k), "let a" + std::to_string(k) + " = a" + std::to_string(k - 1) +
+                                                 " + a" + std::to_string(k - 1));
     program.set("S", "a30");
     EXPECT_EQ(program.result("S").text, "1073741824");
     program.set("D", "diff(a5 x, x)");
@@ -307,7 +308,8 @@ TEST_F(LineProgramTest, DraggedPointsKeepTheirRestrictionOrMoveTheirParameter) {
     program.movePoint("Q", 2, 99);
     EXPECT_EQ(program.source("L2"), "let a = 2");
     EXPECT_EQ(at(4).text, "(2, 4)");
-    program.movePoint("P", 0.5, 3, [](double x) { return x == 0.5 ? std::string("1/2") : std::to_string(int(x)); });
+    program.movePoint("P", 0.5, 3,
+                      [](double x) { return x == 0.5 ? std::string("1/2") : std::to_string(int(x)); });
     EXPECT_EQ(program.source("L1"), "let P = (1/2, 3) {x > 0}");
     EXPECT_THROW(program.movePoint("R", 1, 1), MathError);
 }
@@ -364,8 +366,8 @@ TEST_F(LineProgramTest, ImplicitDefinitionsOnlyWhereTheyCanBeMeant) {
 }
 
 TEST_F(LineProgramTest, InfiniteAnswersReadInfWhilePlainArithmeticStaysUndefined) {
-    lines({"limit(1/x^2, x, 0)", "limit(-x, x, inf)", "let L = limit(1/x^2, x, 0)", "2 limit(1/x^2, x, 0)", "1/0",
-           "171!"});
+    lines({"limit(1/x^2, x, 0)", "limit(-x, x, inf)", "let L = limit(1/x^2, x, 0)", "2 limit(1/x^2, x, 0)",
+           "1/0", "171!"});
     resolver.answer("limit|1/x^2|x|0", "inf");
     resolver.answer("limit|-x|x|inf", "-inf");
     program.refresh();
@@ -414,8 +416,7 @@ namespace {
 
 TEST(LineProgramBatch, OrderTakesKnownIdsOnceThenTheRestAsTheyWere) {
     LineProgram program;
-    for (const char* id : {"a", "b", "c", "d"})
-        program.set(id, "1");
+    for (const char* id : {"a", "b", "c", "d"}) program.set(id, "1");
     program.setOrder({"c", "unknown", "c", "a"});
     EXPECT_EQ(program.ids(), (LineIds{"c", "a", "b", "d"}));
     program.apply({{"b", "unknown"}, {{"e", "2"}}, LineIds{"e", "d", "d"}});
@@ -472,11 +473,8 @@ TEST(LineProgramBudget, WorkWithoutBoundIsTooLargeToFinishAndHonestWorkAnswers) 
         const char* want; // the value, or nothing for "too large"
     };
     const Row rows[] = {
-        {41, "x", "f0(1)", nullptr},
-        {41, "2x", "f0(1)", nullptr},
-        {25, "x", "f0(1)", nullptr},
-        {12, "x", "f0(1)", "2048"},
-        {12, "2x", "f0(1)", "177147"}, // 3^11
+        {41, "x", "f0(1)", nullptr},       {41, "2x", "f0(1)", nullptr},  {25, "x", "f0(1)", nullptr},
+        {12, "x", "f0(1)", "2048"},        {12, "2x", "f0(1)", "177147"}, // 3^11
         {41, "x", "f40(3) + f39(1)", "5"},
     };
     for (const Row& row : rows) {
@@ -485,7 +483,8 @@ TEST(LineProgramBudget, WorkWithoutBoundIsTooLargeToFinishAndHonestWorkAnswers) 
         LineProgram::Batch batch;
         std::vector<std::string> sources = doublingChain(row.levels, row.arg);
         sources.push_back(row.line);
-        for (std::size_t k = 0; k < sources.size(); ++k) batch.set.emplace_back("L" + std::to_string(k), sources[k]);
+        for (std::size_t k = 0; k < sources.size(); ++k)
+            batch.set.emplace_back("L" + std::to_string(k), sources[k]);
         program.apply(batch);
         const LineResult& r = program.result("L" + std::to_string(sources.size() - 1));
         if (row.want) {
@@ -500,15 +499,16 @@ TEST(LineProgramBudget, WorkWithoutBoundIsTooLargeToFinishAndHonestWorkAnswers) 
         const Graphables& drawn = program.graphables();
         for (std::size_t k = 0; k + 1 < sources.size(); ++k) {
             const std::string id = "L" + std::to_string(k);
-            const bool isDrawn = std::any_of(drawn.begin(), drawn.end(), [&](const Graphable& g) { return g.id == id; });
+            const bool isDrawn =
+                std::any_of(drawn.begin(), drawn.end(), [&](const Graphable& g) { return g.id == id; });
             EXPECT_TRUE(isDrawn || program.graphIssue(id)) << id;
         }
     }
 }
 
 TEST_F(LineProgramTest, FunctionBodiesSeeTheDefinitionsNotTheCallersParameters) {
-    lines({"let a = 5", "let f(x) = x + a", "let g(a) = f(1)", "g(2)", "iterate(f, 0, 2)", "let h(a) = iterate(f, 0, 1)",
-           "h(100)"});
+    lines({"let a = 5", "let f(x) = x + a", "let g(a) = f(1)", "g(2)", "iterate(f, 0, 2)",
+           "let h(a) = iterate(f, 0, 1)", "h(100)"});
     EXPECT_EQ(at(4).text, "6");
     EXPECT_EQ(at(5).text, "[0, 5, 10]");
     EXPECT_EQ(at(7).text, "[0, 5]");
@@ -538,7 +538,8 @@ TEST_F(LineProgramTest, SymbolicRequestOfAnExponentialChainIsTooLargeToAsk) {
     std::vector<std::string> sources = doublingChain(41, "2x");
     sources.push_back("diff(f0(x), x)");
     LineProgram::Batch batch;
-    for (std::size_t k = 0; k < sources.size(); ++k) batch.set.emplace_back("L" + std::to_string(k), sources[k]);
+    for (std::size_t k = 0; k < sources.size(); ++k)
+        batch.set.emplace_back("L" + std::to_string(k), sources[k]);
     program.apply(batch);
     const LineResult& r = program.result("L41");
     EXPECT_EQ(r.status, LineStatus::Error);

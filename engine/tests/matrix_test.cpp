@@ -58,7 +58,8 @@ template <class F> std::string errorOf(F&& f) {
 
 TEST(Matrix, SizeTextUsesTheMultiplicationSign) {
     EXPECT_EQ(sizeText(Matrix::zeros(2, 3)), "2\u00D73");
-    EXPECT_EQ(sizeText(Matrix::zeros(2, 3)), "2\xC3\x97" "3");
+    EXPECT_EQ(sizeText(Matrix::zeros(2, 3)), "2\xC3\x97"
+                                             "3");
 }
 
 TEST(Matrix, ProductOfRealAndComplexMatrices) {
@@ -75,8 +76,10 @@ TEST(Matrix, ProductNeedsMatchingInnerSizes) {
 }
 
 TEST(Matrix, SquareCheckNamesTheOperation) {
-    EXPECT_EQ(errorOf([] { requireSquare(Matrix::zeros(2, 3), "det"); }), "det needs a square matrix, not 2\u00D73");
-    EXPECT_EQ(errorOf([] { power(Matrix::zeros(1, 2), 2); }), "A matrix power needs a square matrix, not 1\u00D72");
+    EXPECT_EQ(errorOf([] { requireSquare(Matrix::zeros(2, 3), "det"); }),
+              "det needs a square matrix, not 2\u00D73");
+    EXPECT_EQ(errorOf([] { power(Matrix::zeros(1, 2), 2); }),
+              "A matrix power needs a square matrix, not 1\u00D72");
     EXPECT_EQ(errorOf([] { inverse(Matrix::zeros(2, 1)); }), "inv needs a square matrix, not 2\u00D71");
     EXPECT_EQ(errorOf([] { requireSquare(Matrix::zeros(3, 3), "trace"); }), "(no error)");
 }
@@ -105,7 +108,10 @@ TEST(Matrix, NegativePowersInvertFirst) {
     expectMatrixNear(power(m, -1), inverse(m));
     expectMatrixNear(power(m, -2), multiply(inverse(m), inverse(m)));
     expectMatrixNear(multiply(power(m, -3), power(m, 3)), Matrix::identity(2), 1e-9);
-    EXPECT_EQ(errorOf([] { power(mat({{1, 2}, {2, 4}}), -1); }), "This matrix has no inverse (its determinant is 0)");
+    EXPECT_EQ(errorOf([] {
+                  power(mat({{1, 2}, {2, 4}}), -1);
+              }),
+              "This matrix has no inverse (its determinant is 0)");
 }
 
 TEST(Elimination, SingularMatrixHasOnePivotAndZeroDeterminant) {
@@ -224,7 +230,8 @@ TEST(MatrixLimits, OverlongCalculationsAreRefusedBeforeStarting) {
 TEST(MatrixLimits, LargePowersOfSmallMatricesAreAllowed) {
     Matrix rotation = mat({{0, -1}, {1, 0}});
     expectMatrixExactly(power(rotation, 1'000'000'000'000'001LL), rotation);
-    expectMatrixExactly(power(Matrix::identity(3), std::numeric_limits<long long>::min()), Matrix::identity(3));
+    expectMatrixExactly(power(Matrix::identity(3), std::numeric_limits<long long>::min()),
+                        Matrix::identity(3));
 }
 
 TEST(Value, KindNamesAndDescriptions) {
@@ -289,8 +296,8 @@ TEST(Value, EqualityIsTolerantForNumbersAndExactForOtherKinds) {
         {"points absolute", Value::point(1e6, 2), Value::point(1e6 + 1e-9, 2), false},
         {"identical shapes", Value::shape(circle), Value::shape(circle), true},
         {"shapes are exact", Value::shape(circle), Value::shape(otherCircle), false},
-        {"fits", Value::fit(Fit{FitModel::Linear, {1, 2}, 0.9}), Value::fit(Fit{FitModel::Linear, {1, 2}, 0.9}),
-         true},
+        {"fits", Value::fit(Fit{FitModel::Linear, {1, 2}, 0.9}),
+         Value::fit(Fit{FitModel::Linear, {1, 2}, 0.9}), true},
         {"point sets", Value::points({{1, 2}}), Value::points({{1, 2 + 1e-15}}), false},
         {"different kinds", Value::number(1), Value::boolean(true), false},
         {"number vs one-item list", Value::number(1), Value::list({1}), false},
@@ -318,14 +325,9 @@ TEST(Value, RealityCheckRejectsHiddenComplexNumbers) {
 
 TEST(Value, RealityCheckAcceptsRealsUndefinedNumbersAndOtherKinds) {
     const Value accepted[] = {
-        Value::number(2),
-        Value::number({kNaN, 0}),
-        Value::number({1, kNaN}),
-        Value::number({kNaN, 1}),
-        Value::list({1, {2, kNaN}}),
-        Value::matrix(Matrix::identity(2)),
-        Value::point(1, 2),
-        Value::boolean(false),
+        Value::number(2),         Value::number({kNaN, 0}),    Value::number({1, kNaN}),
+        Value::number({kNaN, 1}), Value::list({1, {2, kNaN}}), Value::matrix(Matrix::identity(2)),
+        Value::point(1, 2),       Value::boolean(false),
     };
     for (const Value& v : accepted) {
         SCOPED_TRACE(kindDescription(v));

@@ -77,9 +77,14 @@ TEST(NodeChildren, MapChildrenRebuildsTheNodeAndSharesUntouchedChildren) {
         const char* mapped;
     };
     const Row rows[] = {
-        {"-b", "-q"},           {"a - b", "a - q"},         {"a <= b", "a <= q"},
-        {"f''(a, b)", "f''(a, q)"}, {"[a, b, 1]", "[a, q, 1]"}, {"(a, b)", "(a, q)"},
-        {"|b|", "|q|"},         {"b!", "q!"},
+        {"-b", "-q"},
+        {"a - b", "a - q"},
+        {"a <= b", "a <= q"},
+        {"f''(a, b)", "f''(a, q)"},
+        {"[a, b, 1]", "[a, q, 1]"},
+        {"(a, b)", "(a, q)"},
+        {"|b|", "|q|"},
+        {"b!", "q!"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);

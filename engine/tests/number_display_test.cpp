@@ -54,12 +54,12 @@ TEST(ExactText, KeepsTrueFormsAndInventsNoneForOrdinaryValues) {
         {"4atan(1)", "pi"},
         {"100pi", "100pi"}, // its true form, not the nearby 1146053/3648
         // Ordinary values that only lie near a simple form.
-        {"e^5", "(none)"},          // not 976707/6581
+        {"e^5", "(none)"}, // not 976707/6581
         {"sqrt(2) + 0.001", "(none)"},
         {"e", "(none)"},
         {"ln(2)", "(none)"},
-        {"e^13.5", "(none)"},       // 4 ulp alone would admit 5220432959/7157
-        {"1/3 + 1e-13", "(none)"},  // the old 1e-10 tolerance showed 1/3
+        {"e^13.5", "(none)"},      // 4 ulp alone would admit 5220432959/7157
+        {"1/3 + 1e-13", "(none)"}, // the old 1e-10 tolerance showed 1/3
         {"0.333333333333", "(none)"},
         {"pi + 1e-12", "(none)"},
         // Outside the recogniser's range.
@@ -231,7 +231,8 @@ TEST(ExponentDisplay, RaisesTheExponentOfEveryNumberInExponentForm) {
         {"1e+20", "1 \u00d7 10^20", "1 \u00d7 10<sup>20</sup>"},
         {"-1.5e-7", "-1.5 \u00d7 10^-7", "-1.5 \u00d7 10<sup>-7</sup>"},
         {"[3e-7, 2]", "[3 \u00d7 10^-7, 2]", "[3 \u00d7 10<sup>-7</sup>, 2]"},
-        {"1.5e+20 + 2e+30i", "1.5 \u00d7 10^20 + 2 \u00d7 10^30i", "1.5 \u00d7 10<sup>20</sup> + 2 \u00d7 10<sup>30</sup>i"},
+        {"1.5e+20 + 2e+30i", "1.5 \u00d7 10^20 + 2 \u00d7 10^30i",
+         "1.5 \u00d7 10<sup>20</sup> + 2 \u00d7 10<sup>30</sup>i"},
         {"0.333333333333", "0.333333333333", "0.333333333333"},
         {"x2e+5", "x2e+5", "x2e+5"},
         {"a < b & c", "a < b & c", "a &lt; b &amp; c"},
@@ -284,20 +285,13 @@ TEST(LiteralLine, RecognisesNumberAndPointLiterals) {
         LiteralLine kind;
     };
     const Row rows[] = {
-        {"const a = 0.5", LiteralLine::Number},
-        {"let a = -2", LiteralLine::Number},
-        {"a=\u22123.25", LiteralLine::Number},
-        {"a_1 = .5", LiteralLine::Number},
-        {"let P = (1, 2)", LiteralLine::Point},
-        {"P = (0.5, -2) {x > 0}", LiteralLine::Point},
-        {"a = 1/2", LiteralLine::None},
-        {"a = 2e5", LiteralLine::None},
-        {"a = -", LiteralLine::None},
-        {"0.5", LiteralLine::None},
-        {"(1, 2)", LiteralLine::None},
-        {"P = (1, 2) + (0, 1)", LiteralLine::None},
-        {"letter = 2", LiteralLine::Number},
-        {"_a = 2", LiteralLine::None},
+        {"const a = 0.5", LiteralLine::Number}, {"let a = -2", LiteralLine::Number},
+        {"a=\u22123.25", LiteralLine::Number},  {"a_1 = .5", LiteralLine::Number},
+        {"let P = (1, 2)", LiteralLine::Point}, {"P = (0.5, -2) {x > 0}", LiteralLine::Point},
+        {"a = 1/2", LiteralLine::None},         {"a = 2e5", LiteralLine::None},
+        {"a = -", LiteralLine::None},           {"0.5", LiteralLine::None},
+        {"(1, 2)", LiteralLine::None},          {"P = (1, 2) + (0, 1)", LiteralLine::None},
+        {"letter = 2", LiteralLine::Number},    {"_a = 2", LiteralLine::None},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -408,8 +402,8 @@ TEST(ValuePresentation, InfiniteAnswersShowAsInfinityWhileUndefinedStaysUndefine
         const char* shown;
     };
     const double inf = std::numeric_limits<double>::infinity();
-    for (const Row& row : {Row{inf, "inf", "\u221e"}, Row{-inf, "-inf", "\u2212\u221e"},
-                           Row{inf, "undefined", "undefined"}}) {
+    for (const Row& row :
+         {Row{inf, "inf", "\u221e"}, Row{-inf, "-inf", "\u2212\u221e"}, Row{inf, "undefined", "undefined"}}) {
         SCOPED_TRACE(row.text);
         LineResult r;
         r.status = LineStatus::Value;
@@ -447,7 +441,8 @@ TEST(ValuePresentation, MatricesShapesPointSetsAndFitsHaveTheirOwnForms) {
     circle.r = 2;
     result.value = Value::shape(circle);
     result.text = formatValue(*result.value);
-    EXPECT_EQ(valueDisplayText(result, "circle((0, 0), 2)", NumberForm::Exact), "Circle, centre (0, 0), radius 2");
+    EXPECT_EQ(valueDisplayText(result, "circle((0, 0), 2)", NumberForm::Exact),
+              "Circle, centre (0, 0), radius 2");
 
     for (size_t n : {1u, 3u}) {
         result.value = Value::points(std::vector<Point2>(n));

@@ -49,9 +49,9 @@ TEST(FormatComplex, DropsNegligiblePartsAndWritesUnitImaginaryAsI) {
         const char* text;
     };
     const Row rows[] = {
-        {{3, 4}, "3 + 4i"},  {{1, -1}, "1 - i"},          {{0, 1}, "i"},
-        {{0, -2}, "-2i"},    {{-1, 1e-17}, "-1"},         {{1e-17, 1}, "i"},
-        {{2, 0}, "2"},       {{0, 0.5}, "0.5i"},          {{std::nan(""), 1}, "undefined"},
+        {{3, 4}, "3 + 4i"}, {{1, -1}, "1 - i"},  {{0, 1}, "i"},
+        {{0, -2}, "-2i"},   {{-1, 1e-17}, "-1"}, {{1e-17, 1}, "i"},
+        {{2, 0}, "2"},      {{0, 0.5}, "0.5i"},  {{std::nan(""), 1}, "undefined"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);

@@ -14,7 +14,9 @@ struct ParseCase {
     std::string expected; // an S-expression, or "error <pos> <message>"
 };
 
-inline std::string parseCaseFilePath() { return std::string(MATHLOOM_SOURCE_DIR) + "/engine/tests/cases/parse_cases.txt"; }
+inline std::string parseCaseFilePath() {
+    return std::string(MATHLOOM_SOURCE_DIR) + "/engine/tests/cases/parse_cases.txt";
+}
 
 inline std::vector<ParseCase> readParseCases() {
     std::vector<ParseCase> cases;

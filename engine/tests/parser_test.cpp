@@ -29,8 +29,8 @@ TEST(Parser, ReadsEveryLineOfTheCaseFileAsWritten) {
     for (const auto& c : cases) {
         std::string got = outcome(c.input);
         if (got != c.expected)
-            ADD_FAILURE_AT(path.c_str(), c.line) << "input:    " << c.input << "\nexpected: " << c.expected
-                                                 << "\ngot:      " << got;
+            ADD_FAILURE_AT(path.c_str(), c.line)
+                << "input:    " << c.input << "\nexpected: " << c.expected << "\ngot:      " << got;
     }
 }
 
@@ -166,9 +166,10 @@ TEST(Parser, OverlongExpressionsFailCleanly) {
 // MathError positioned inside the line; nothing else may happen.
 TEST(Parser, RandomOperatorSoupFailsCleanly) {
     const std::vector<std::string> pieces = {
-        "(", ")", "[", "]", "{", "}", "|", "+", "-", "*", "/", "^", "!", "=", "<", ">", "<=", "!=", ",",
-        ";", ":", "'", "\u00B0", "\u221A", "\u03C0", "x", "y", "1", "2.5", "0x1F", " ", "sin", "f", "if",
-        "else", "and", "or", "let", "\u00D7", "\u2212", "\uAC00",
+        "(",      ")",      "[",      "]",  "{",   "}",      "|",      "+",      "-", "*",   "/",
+        "^",      "!",      "=",      "<",  ">",   "<=",     "!=",     ",",      ";", ":",   "'",
+        "\u00B0", "\u221A", "\u03C0", "x",  "y",   "1",      "2.5",    "0x1F",   " ", "sin", "f",
+        "if",     "else",   "and",    "or", "let", "\u00D7", "\u2212", "\uAC00",
     };
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);

@@ -43,14 +43,16 @@ inline std::string sexpr(const NodePtr& node) {
             } else if constexpr (std::is_same_v<T, UnaryNode>) {
                 return "(- " + sexpr(k.arg) + ")";
             } else if constexpr (std::is_same_v<T, BinaryNode>) {
-                return "(" + std::string(binaryOpText(k.op)) + " " + sexpr(k.left) + " " + sexpr(k.right) + ")";
+                return "(" + std::string(binaryOpText(k.op)) + " " + sexpr(k.left) + " " + sexpr(k.right) +
+                       ")";
             } else if constexpr (std::is_same_v<T, RelNode>) {
                 return "(" + std::string(relOpText(k.op)) + " " + sexpr(k.left) + " " + sexpr(k.right) + ")";
             } else if constexpr (std::is_same_v<T, CallNode>) {
                 // The parser's own call names read as forms of their own.
-                bool own = k.primes == 0 &&
-                           (k.name == "piecewise" || k.name == "and" || k.name == "or" || k.name == "degrees");
-                std::string head = own ? k.name : "call " + k.name + std::string(static_cast<std::size_t>(k.primes), '\'');
+                bool own = k.primes == 0 && (k.name == "piecewise" || k.name == "and" || k.name == "or" ||
+                                             k.name == "degrees");
+                std::string head =
+                    own ? k.name : "call " + k.name + std::string(static_cast<std::size_t>(k.primes), '\'');
                 return "(" + head + sexprJoin(k.args) + ")";
             } else if constexpr (std::is_same_v<T, ListNode>) {
                 return "(list" + sexprJoin(k.items) + ")";
@@ -79,7 +81,8 @@ inline std::string sexpr(const Statement& s) {
     }
     case StatementKind::Relation: {
         const auto& r = *s.as<RelationStatement>();
-        return "(relation " + std::string(relOpText(r.op)) + " " + sexpr(r.left) + " " + sexpr(r.right) + where + ")";
+        return "(relation " + std::string(relOpText(r.op)) + " " + sexpr(r.left) + " " + sexpr(r.right) +
+               where + ")";
     }
     case StatementKind::Define: {
         const auto& d = *s.as<DefineStatement>();

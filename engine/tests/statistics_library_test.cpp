@@ -23,14 +23,11 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-Value num(double x) {
-    return Value::number(Complex(x));
-}
+Value num(double x) { return Value::number(Complex(x)); }
 
 Value list(std::initializer_list<double> xs) {
     std::vector<Complex> items;
-    for (double x : xs)
-        items.emplace_back(x);
+    for (double x : xs) items.emplace_back(x);
     return Value::list(std::move(items));
 }
 

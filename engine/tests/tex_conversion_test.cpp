@@ -129,8 +129,13 @@ TEST(TexRoundTrip, DisplayFormKeepsTheValueOfProducts) {
 
 TEST(TexConversion, HostileInputFinishesWithoutCrashing) {
     const std::vector<std::string> texts = {
-        std::string(5000, '('), std::string(5000, '-') + "x", std::string(5000, '|'), std::string(5000, '['),
-        std::string(3000, '{'), "sin " + std::string(3000, '^'), std::string(2000, 'x') + "^" + std::string(2000, '2'),
+        std::string(5000, '('),
+        std::string(5000, '-') + "x",
+        std::string(5000, '|'),
+        std::string(5000, '['),
+        std::string(3000, '{'),
+        "sin " + std::string(3000, '^'),
+        std::string(2000, 'x') + "^" + std::string(2000, '2'),
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 20));
@@ -139,8 +144,15 @@ TEST(TexConversion, HostileInputFinishesWithoutCrashing) {
     std::string nested;
     for (int i = 0; i < 3000; ++i) nested += "\\frac{";
     const std::vector<std::string> texs = {
-        std::string(5000, '{') + "x" + std::string(5000, '}'), nested, std::string(3000, '^'),
-        "\\begin{cases}" + std::string(2000, '&'), "\\left(\\left(\\left(", "\\", "\\frac", "\\sqrt[", "x_",
+        std::string(5000, '{') + "x" + std::string(5000, '}'),
+        nested,
+        std::string(3000, '^'),
+        "\\begin{cases}" + std::string(2000, '&'),
+        "\\left(\\left(\\left(",
+        "\\",
+        "\\frac",
+        "\\sqrt[",
+        "x_",
     };
     for (const std::string& tex : texs) {
         SCOPED_TRACE(tex.substr(0, 20));

@@ -45,11 +45,13 @@ void checkRows(const std::vector<Row>& rows, bool withPositions = false) {
 }
 
 TEST(Tokenizer, TokensCarryTypeTextAndPosition) {
-    checkRows({
-                  {"2x^2 + sin(θ)", "num:2@0 ident:x@1 op:^@2 num:2@3 op:+@5 ident:sin@7 op:(@10 ident:θ@11 op:)@12"},
-                  {"  f'(a) ", "ident:f@2 op:'@3 op:(@4 ident:a@5 op:)@6"},
-              },
-              true);
+    checkRows(
+        {
+            {"2x^2 + sin(θ)",
+             "num:2@0 ident:x@1 op:^@2 num:2@3 op:+@5 ident:sin@7 op:(@10 ident:θ@11 op:)@12"},
+            {"  f'(a) ", "ident:f@2 op:'@3 op:(@4 ident:a@5 op:)@6"},
+        },
+        true);
 }
 
 TEST(Tokenizer, ListEndsWithOneEofAtTheTextLength) {
@@ -69,12 +71,13 @@ TEST(Tokenizer, ListEndsWithOneEofAtTheTextLength) {
 }
 
 TEST(Tokenizer, PositionsCountUtf16Units) {
-    checkRows({
-                  {"𝑥 + y", "ident:𝑥@0 op:+@3 ident:y@5"},
-                  {"가나 = 1", "ident:가나@0 op:=@3 num:1@5"},
-                  {"é·π", "ident:é@0 op:*@1 ident:pi@2"},
-              },
-              true);
+    checkRows(
+        {
+            {"𝑥 + y", "ident:𝑥@0 op:+@3 ident:y@5"},
+            {"가나 = 1", "ident:가나@0 op:=@3 num:1@5"},
+            {"é·π", "ident:é@0 op:*@1 ident:pi@2"},
+        },
+        true);
 }
 
 TEST(Tokenizer, NumberLiterals) {
@@ -220,8 +223,8 @@ TEST(Utf8, ReplacesEachBrokenSequenceWithoutSwallowingTheNext) {
 }
 
 TEST(Utf8, ClassifiesLettersNumbersAndSpaces) {
-    for (char32_t c : {U'a', U'Z', U'é', U'ß', U'π', U'τ', U'θ', U'Ω', U'Ж', U'가', U'힣', U'ㄱ', U'ᄀ', U'中', U'µ',
-                       U'ℝ', U'\U0001D465'})
+    for (char32_t c : {U'a', U'Z', U'é', U'ß', U'π', U'τ', U'θ', U'Ω', U'Ж', U'가', U'힣', U'ㄱ', U'ᄀ',
+                       U'中', U'µ', U'ℝ', U'\U0001D465'})
         EXPECT_TRUE(isUnicodeLetter(c)) << static_cast<unsigned>(c);
     for (char32_t c : {U'1', U'∞', U'√', U'∛', U'×', U'÷', U'°', U'·', U'²', U'_', U' ', U'∑', U'\uFFFD'})
         EXPECT_FALSE(isUnicodeLetter(c)) << static_cast<unsigned>(c);
@@ -230,7 +233,8 @@ TEST(Utf8, ClassifiesLettersNumbersAndSpaces) {
     for (char32_t c : {U'a', U'π', U'∞', U'.'}) EXPECT_FALSE(isUnicodeNumber(c)) << static_cast<unsigned>(c);
     for (char32_t c : {U' ', U'\t', U'\n', U'\u00A0', U'\u2003', U'\u3000', U'\u2028'})
         EXPECT_TRUE(isUnicodeSpace(c)) << static_cast<unsigned>(c);
-    for (char32_t c : {U'x', U'\u200B', U'\uFEFF'}) EXPECT_FALSE(isUnicodeSpace(c)) << static_cast<unsigned>(c);
+    for (char32_t c : {U'x', U'\u200B', U'\uFEFF'})
+        EXPECT_FALSE(isUnicodeSpace(c)) << static_cast<unsigned>(c);
 }
 
 } // namespace

@@ -197,15 +197,17 @@ TEST(TreeToText, EveryParsedTreeOfTheCaseFileReadsBack) {
             try {
                 back = parseExpression(text);
             } catch (const MathError& e) {
-                ADD_FAILURE_AT(path.c_str(), c.line) << c.input << "\nprinted " << text << "\nwhich fails: " << e.message;
+                ADD_FAILURE_AT(path.c_str(), c.line)
+                    << c.input << "\nprinted " << text << "\nwhich fails: " << e.message;
                 continue;
             }
             std::string again = treeToText(back);
             if (again != text)
                 ADD_FAILURE_AT(path.c_str(), c.line) << c.input << "\nprinted " << text << "\nthen " << again;
             if (printsLosslessly(tree) && !sameTree(tree, back))
-                ADD_FAILURE_AT(path.c_str(), c.line) << c.input << "\nprinted " << text << "\nread back as "
-                                                     << test::sexpr(back) << "\ninstead of " << test::sexpr(tree);
+                ADD_FAILURE_AT(path.c_str(), c.line)
+                    << c.input << "\nprinted " << text << "\nread back as " << test::sexpr(back)
+                    << "\ninstead of " << test::sexpr(tree);
         }
     }
 }

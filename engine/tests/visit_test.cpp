@@ -50,8 +50,7 @@ TEST(VisitKinds, OnKindsOffersEachNamedKindToOneBody) {
     std::string seen;
     auto area = [&](const Figure& f) {
         return visitKinds(
-            f, [](const Dot&) { return 0.0; },
-            onKinds<Circle, Square>([&](const auto& k) {
+            f, [](const Dot&) { return 0.0; }, onKinds<Circle, Square>([&](const auto& k) {
                 using K = std::decay_t<decltype(k)>;
                 seen += std::is_same_v<K, Circle> ? "c" : "s";
                 if constexpr (std::is_same_v<K, Circle>) return 3.0 * k.r * k.r;

@@ -105,8 +105,7 @@ std::vector<std::u32string> splitArguments(const std::u32string& s) {
 
 // Replaces each call name(…) whose arguments the builder accepts, innermost
 // (rightmost) first so nested calls are rewritten before their callers.
-template <class Build>
-void rewriteCalls(std::u32string& text, const std::u32string& name, Build build) {
+template <class Build> void rewriteCalls(std::u32string& text, const std::u32string& name, Build build) {
     std::u32string head = name + U"(";
     std::size_t from = text.size();
     while (from > 0) {
@@ -117,7 +116,8 @@ void rewriteCalls(std::u32string& text, const std::u32string& name, Build build)
         std::size_t open = pos + name.size();
         std::size_t close = matchingParen(text, open);
         if (close == std::u32string::npos) continue;
-        std::optional<std::u32string> replacement = build(splitArguments(text.substr(open + 1, close - open - 1)));
+        std::optional<std::u32string> replacement =
+            build(splitArguments(text.substr(open + 1, close - open - 1)));
         if (replacement) text.replace(pos, close + 1 - pos, *replacement);
     }
 }
@@ -149,7 +149,8 @@ void superscriptPowers(std::u32string& text) {
                 return isAsciiDigit(c) || c == 'n' || c == '+' || c == '-';
             });
             if (!plain) continue;
-            if (std::optional<std::u32string> sup = mapAll(inner, superscriptOf)) text.replace(i, close + 1 - i, *sup);
+            if (std::optional<std::u32string> sup = mapAll(inner, superscriptOf))
+                text.replace(i, close + 1 - i, *sup);
         } else if (isAsciiDigit(next)) {
             std::size_t end = i + 1;
             while (end < text.size() && isAsciiDigit(text[end])) ++end;
@@ -178,19 +179,20 @@ void dropWordBrackets(std::u32string& text) {
 
 std::string prettyGuide(std::string_view input) {
     std::u32string text = trimmed(decode(input));
-    rewriteCalls(text, U"integrate", [](const std::vector<std::u32string>& a) -> std::optional<std::u32string> {
-        if (a.size() < 2) return std::nullopt;
-        std::u32string out = U"∫";
-        if (a.size() >= 4) {
-            std::optional<std::u32string> lower = mapAll(a[2], subscriptOf);
-            std::optional<std::u32string> upper = mapAll(a[3], superscriptOf);
-            out += lower ? *lower : U"_" + a[2];
-            out += upper ? *upper : U"^" + a[3];
-            // ^pi x, not ^pix: a written-out bound must not run into the integrand.
-            if (!upper && !a[0].empty() && isLetterOrDigit(a[0].front())) out += ' ';
-        }
-        return out + a[0] + U" d" + a[1];
-    });
+    rewriteCalls(text, U"integrate",
+                 [](const std::vector<std::u32string>& a) -> std::optional<std::u32string> {
+                     if (a.size() < 2) return std::nullopt;
+                     std::u32string out = U"∫";
+                     if (a.size() >= 4) {
+                         std::optional<std::u32string> lower = mapAll(a[2], subscriptOf);
+                         std::optional<std::u32string> upper = mapAll(a[3], superscriptOf);
+                         out += lower ? *lower : U"_" + a[2];
+                         out += upper ? *upper : U"^" + a[3];
+                         // ^pi x, not ^pix: a written-out bound must not run into the integrand.
+                         if (!upper && !a[0].empty() && isLetterOrDigit(a[0].front())) out += ' ';
+                     }
+                     return out + a[0] + U" d" + a[1];
+                 });
     for (const char32_t* name : {U"limit", U"lim"}) {
         rewriteCalls(text, name, [](const std::vector<std::u32string>& a) -> std::optional<std::u32string> {
             if (a.size() < 3) return std::nullopt;

@@ -15,7 +15,15 @@ namespace engine {
 // ordinary signs in TeX, kept apart here because the field and the
 // conversions treat them as letters.
 enum class SymbolClass : std::uint8_t {
-    Greek, Ordinary, Binary, Relation, Operator, Opening, Closing, Punctuation, Inner
+    Greek,
+    Ordinary,
+    Binary,
+    Relation,
+    Operator,
+    Opening,
+    Closing,
+    Punctuation,
+    Inner
 };
 
 // How the conversions treat a command's calculator text.
@@ -30,8 +38,8 @@ enum class SymbolText : std::uint8_t {
 enum class SymbolFace : std::uint8_t { Main, Ams };
 
 struct TexSymbol {
-    std::string_view name;      // the TeX command without its backslash
-    char32_t character = 0;     // what the renderer draws
+    std::string_view name;  // the TeX command without its backslash
+    char32_t character = 0; // what the renderer draws
     SymbolClass symbolClass = SymbolClass::Ordinary;
     std::string_view text = {}; // the calculator text (UTF-8); empty when `use` is None
     SymbolText use = SymbolText::None;
@@ -54,10 +62,10 @@ std::span<const BlackboardLetter> blackboardLetters();
 enum class AccentShape : std::uint8_t { Glyph, Wide, Overline, Underline, Arrow };
 
 struct TexAccent {
-    std::string_view name;     // hat
+    std::string_view name; // hat
     AccentShape shape = AccentShape::Glyph;
-    char32_t mark = 0;         // the accent's character for Glyph, Wide and Arrow
-    bool function = false;     // also a calculator function: hat(x) <-> \hat{x}
+    char32_t mark = 0;     // the accent's character for Glyph, Wide and Arrow
+    bool function = false; // also a calculator function: hat(x) <-> \hat{x}
 };
 std::span<const TexAccent> texAccents();
 const TexAccent* findTexAccent(std::string_view name);

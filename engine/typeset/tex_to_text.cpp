@@ -29,8 +29,7 @@ bool isAsciiDigit(char32_t c) { return c >= '0' && c <= '9'; }
 bool isLetter(char32_t c) { return isAsciiLetter(c) || isUnicodeLetter(c); }
 bool isDigit(char32_t c) { return isAsciiDigit(c) || isUnicodeNumber(c); }
 
-template <std::size_t N>
-bool isOneOf(std::string_view s, const std::array<std::string_view, N>& set) {
+template <std::size_t N> bool isOneOf(std::string_view s, const std::array<std::string_view, N>& set) {
     return std::find(set.begin(), set.end(), s) != set.end();
 }
 
@@ -62,7 +61,8 @@ bool isSimple(std::string_view s) {
     if (cps.empty()) return false;
     std::size_t i = 0;
     if (isLetter(cps[0].value)) {
-        while (i < cps.size() && (isLetter(cps[i].value) || isDigit(cps[i].value) || cps[i].value == '_')) ++i;
+        while (i < cps.size() && (isLetter(cps[i].value) || isDigit(cps[i].value) || cps[i].value == '_'))
+            ++i;
         while (i < cps.size() && cps[i].value == '\'') ++i;
         if (i == cps.size()) return true;
         if (cps[i].value != '(' || cps.back().value != ')') return false;
@@ -171,8 +171,8 @@ std::string convert(std::string_view tex, int depth);
 
 bool isRelationToken(std::string_view t) {
     static constexpr std::array<std::string_view, 17> kRelations = {
-        "=",   "<",     ">",     "\\le",  "\\leq", "\\leqslant", "\\ge", "\\geq", "\\geqslant",
-        "\\ne", "\\neq", "\\lt", "\\gt",  "≠",     "≤",          "≥",    "\\approx",
+        "=",    "<",     ">",    "\\le", "\\leq", "\\leqslant", "\\ge", "\\geq",    "\\geqslant",
+        "\\ne", "\\neq", "\\lt", "\\gt", "≠",     "≤",          "≥",    "\\approx",
     };
     return isOneOf(t, kRelations);
 }
@@ -192,7 +192,8 @@ std::string cleanCondition(std::string text) {
         }
     }
     for (std::string_view phrase : {"일 때", "일때", "때"}) {
-        if (text.size() >= phrase.size() && text.compare(text.size() - phrase.size(), phrase.size(), phrase) == 0) {
+        if (text.size() >= phrase.size() &&
+            text.compare(text.size() - phrase.size(), phrase.size(), phrase) == 0) {
             text = trim(std::string_view(text).substr(0, text.size() - phrase.size()));
             break;
         }
@@ -237,7 +238,9 @@ private:
     };
 
     std::size_t size() const { return m_toks.size(); }
-    std::string_view tok(std::size_t i) const { return i < m_toks.size() ? m_toks[i].text : std::string_view(); }
+    std::string_view tok(std::size_t i) const {
+        return i < m_toks.size() ? m_toks[i].text : std::string_view();
+    }
     std::string_view slice(Range r) const {
         if (r.first >= r.last || r.first >= size()) return {};
         std::size_t last = std::min(r.last, size());
@@ -701,7 +704,8 @@ void Reader::subscript(std::size_t& i) {
     std::string kept;
     for (const CodePoint& cp : decodeUtf8(converted))
         if (isLetter(cp.value) || isDigit(cp.value) || cp.value == '_')
-            kept += converted.substr(static_cast<std::size_t>(cp.byteOffset), static_cast<std::size_t>(cp.byteLength));
+            kept += converted.substr(static_cast<std::size_t>(cp.byteOffset),
+                                     static_cast<std::size_t>(cp.byteLength));
     if (kept.empty()) return;
     Piece p{Kind::Word, "_" + kept};
     p.subscript = true;
@@ -775,8 +779,9 @@ Kind textKind(std::string_view text) {
 
 void Reader::command(std::string_view t, std::size_t& i) {
     static constexpr std::array<std::string_view, 15> kSpaces = {
-        "\\:", "\\,", "\\;", "\\ ", "\\quad", "\\qquad", "\\>", "\\!", "\\enspace", "\\thinspace", "\\medspace",
-        "\\thickspace", "\\\\", "\\space", "\\nobreakspace",
+        "\\:",        "\\,",          "\\;",  "\\ ",       "\\quad",
+        "\\qquad",    "\\>",          "\\!",  "\\enspace", "\\thinspace",
+        "\\medspace", "\\thickspace", "\\\\", "\\space",   "\\nobreakspace",
     };
     static constexpr std::array<std::string_view, 5> kUpright = {
         "\\operatorname", "\\mathrm", "\\mathbf", "\\mathsf", "\\mathit",
@@ -822,7 +827,8 @@ void Reader::command(std::string_view t, std::size_t& i) {
         return emit(Kind::Command, ch ? std::string(*ch) : letter);
     }
     if (isAccentFunction(name)) return emit(Kind::Command, std::string(name) + "(" + sub(argument(i)) + ")");
-    if (isAsciiLetter(static_cast<unsigned char>(name.front()))) return emit(Kind::Command, std::string(name));
+    if (isAsciiLetter(static_cast<unsigned char>(name.front())))
+        return emit(Kind::Command, std::string(name));
     // \& \# \$ and other escaped characters stand for themselves.
     emit(Kind::Operator, std::string(name));
 }
@@ -899,15 +905,16 @@ std::string join(const std::vector<Piece>& pieces) {
             bool decided = false;
             if (p.kind == Kind::Fraction || prevKind == Kind::Fraction || prevKind == Kind::Power) {
                 // After a name (x, a_1, f') a letter or digit would lengthen the name.
-                if ((!endsWithNumber(text) && (isLetter(last) || isDigit(last) || last == '_' || last == '\'') &&
-                     startsWord) ||
+                if ((!endsWithNumber(text) &&
+                     (isLetter(last) || isDigit(last) || last == '_' || last == '\'') && startsWord) ||
                     (isDigit(last) && (isDigit(first) || first == '.' || first == 'e' || first == 'E')) ||
                     first == '(') {
                     text += '*';
                     decided = true;
                 }
             }
-            if (!decided && startsWord && (p.kind == Kind::Command || prevKind == Kind::Command || prevFunctionPower)) {
+            if (!decided && startsWord &&
+                (p.kind == Kind::Command || prevKind == Kind::Command || prevFunctionPower)) {
                 // 2 and sin give 2sin, but x2 and sin give x2 sin, not the name x2sin.
                 if (!(endsWithNumber(text) && !isDigit(first))) text += ' ';
                 decided = true;
@@ -935,8 +942,8 @@ std::string join(const std::vector<Piece>& pieces) {
 }
 
 bool isOperandChar(char32_t c) {
-    return isLetter(c) || isDigit(c) || c == '_' || c == '.' || c == ')' || c == ']' || c == '}' || c == '!' ||
-           c == '\'' || c == U'°';
+    return isLetter(c) || isDigit(c) || c == '_' || c == '.' || c == ')' || c == ']' || c == '}' ||
+           c == '!' || c == '\'' || c == U'°';
 }
 
 struct TidyChar {

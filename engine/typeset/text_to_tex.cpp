@@ -27,9 +27,7 @@ constexpr int kMaxDepth = 200;
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isDigits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), isAsciiDigit);
-}
+bool isDigits(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), isAsciiDigit); }
 
 bool isKeyword(std::string_view name) {
     return name == "let" || name == "const" || name == "if" || name == "else" || name == "otherwise" ||
@@ -101,8 +99,7 @@ std::optional<std::string_view> relationTex(std::string_view op) {
 
 // A variable of an integral or derivative: one letter or one TeX command.
 bool isTexVariable(std::string_view tex) {
-    if (tex.size() > 1 && tex[0] == '\\')
-        return std::all_of(tex.begin() + 1, tex.end(), isAsciiLetter);
+    if (tex.size() > 1 && tex[0] == '\\') return std::all_of(tex.begin() + 1, tex.end(), isAsciiLetter);
     std::vector<CodePoint> cps = decodeUtf8(tex);
     return cps.size() == 1 && isUnicodeLetter(cps[0].value);
 }
@@ -189,7 +186,8 @@ private:
     Piece nameAtom();
     Piece parenlessAtom(const std::string& name);
     std::string parenlessArgument(bool& bracketed);
-    std::optional<std::string> specialForm(const std::string& name, const std::vector<std::string>& args) const;
+    std::optional<std::string> specialForm(const std::string& name,
+                                           const std::vector<std::string>& args) const;
     bool sumOfSeqAhead() const;
     std::string sumOfSeq(const std::string& name);
     CallArguments callArguments();
@@ -215,7 +213,9 @@ private:
     }
     bool atEnd() const { return peek().type == TokenType::Eof; }
     bool atOp(std::string_view op) const { return peek().type == TokenType::Op && peek().value == op; }
-    bool atName(std::string_view name) const { return peek().type == TokenType::Ident && peek().value == name; }
+    bool atName(std::string_view name) const {
+        return peek().type == TokenType::Ident && peek().value == name;
+    }
     const Token* previous() const { return m_pos > 0 ? &m_tokens[m_pos - 1] : nullptr; }
     bool isWordToken(std::size_t index) const {
         return index < m_tokens.size() &&
@@ -280,11 +280,13 @@ void TexWriter::addPiece(std::vector<Piece>& pieces, Piece piece, std::size_t st
     if (piece.bracketed && !pieces.empty() && pieces.back().endsWithWord && start > 0 &&
         m_tokens[start - 1].type == TokenType::Ident) {
         pieces.push_back(operatorPiece("\\cdot "));
-    } else if (!pieces.empty() && pieces.back().endsWithWord && piece.startsWithWord && m_spaceBefore[start]) {
+    } else if (!pieces.empty() && pieces.back().endsWithWord && piece.startsWithWord &&
+               m_spaceBefore[start]) {
         // Two factors the person wrote apart (2 x, sin x) stay visibly apart.
         pieces.push_back(spacerPiece("\\:"));
-    } else if (start > 0 && m_tokens[start - 1].type == TokenType::Num && (piece.body == "e" || piece.body == "E") &&
-               (peek().value == "+" || peek().value == "-") && peek().type == TokenType::Op) {
+    } else if (start > 0 && m_tokens[start - 1].type == TokenType::Num &&
+               (piece.body == "e" || piece.body == "E") && (peek().value == "+" || peek().value == "-") &&
+               peek().type == TokenType::Op) {
         // 2e+10 would read back as one number: 2\,e+10 keeps e a factor.
         pieces.push_back(spacerPiece("\\,"));
     }
@@ -323,11 +325,12 @@ std::string TexWriter::sequence(Stops stops) {
             }
             if (v == "-" || v == "+") {
                 const Token* prev = previous();
-                bool binary = prev && (prev->type == TokenType::Ident || prev->type == TokenType::Num ||
-                                       (prev->type == TokenType::Op &&
-                                        (prev->value == ")" || prev->value == "]" || prev->value == "}" ||
-                                         prev->value == "|" || prev->value == "!" || prev->value == "'" ||
-                                         prev->value == "\u00B0")));
+                bool binary =
+                    prev &&
+                    (prev->type == TokenType::Ident || prev->type == TokenType::Num ||
+                     (prev->type == TokenType::Op &&
+                      (prev->value == ")" || prev->value == "]" || prev->value == "}" || prev->value == "|" ||
+                       prev->value == "!" || prev->value == "'" || prev->value == "\u00B0")));
                 if (binary) {
                     next();
                     pieces.push_back(operatorPiece(v));
@@ -584,7 +587,8 @@ std::string TexWriter::parenlessArgument(bool& bracketed) {
     if (!first) return "";
     bracketed = first->bracketed;
     addPiece(pieces, std::move(*first), start);
-    while (peek().type == TokenType::Ident && !isParenlessFunction(peek().value) && !isKeyword(peek().value)) {
+    while (peek().type == TokenType::Ident && !isParenlessFunction(peek().value) &&
+           !isKeyword(peek().value)) {
         start = m_pos;
         // x^2 y reads back as x^2*y, which would end the argument after x^2.
         bool afterPower = pieces.back().endsWithSuperscript;

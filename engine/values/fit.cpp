@@ -36,10 +36,8 @@ std::string polynomialText(const std::vector<double>& ascending, int digits) {
         double c = ascending[k];
         if (c == 0 && !(k == 0 && out.empty())) continue;
         bool negative = c < 0;
-        if (out.empty())
-            out += negative ? "-" : "";
-        else
-            out += negative ? " - " : " + ";
+        if (out.empty()) out += negative ? "-" : "";
+        else out += negative ? " - " : " + ";
         std::string magnitude = formatReal(std::fabs(c), digits);
         if (k == 0 || magnitude != "1") out += magnitude;
         if (k == 1) out += "x";

@@ -63,9 +63,7 @@ Matrix Matrix::identity(int n) {
     return m;
 }
 
-std::string sizeText(const Matrix& m) {
-    return std::to_string(m.rows) + "\u00D7" + std::to_string(m.cols);
-}
+std::string sizeText(const Matrix& m) { return std::to_string(m.rows) + "\u00D7" + std::to_string(m.cols); }
 
 void requireMatrixSize(long long rows, long long cols) {
     bool tooLarge = rows < 0 || cols < 0 || (rows > 0 && cols > kMaxMatrixEntries / rows);
@@ -83,10 +81,8 @@ Matrix multiply(const Matrix& a, const Matrix& b) {
     requireMatrixSize(a.rows, b.cols);
     requireMatrixWork(static_cast<double>(a.rows) * a.cols * b.cols);
     Matrix out = Matrix::zeros(a.rows, b.cols);
-    if (allReal(a) && allReal(b))
-        multiplyReal(a, b, out);
-    else
-        multiplyComplex(a, b, out);
+    if (allReal(a) && allReal(b)) multiplyReal(a, b, out);
+    else multiplyComplex(a, b, out);
     return out;
 }
 
@@ -96,7 +92,8 @@ void requireSquare(const Matrix& m, std::string_view what) {
 
 Matrix power(const Matrix& m, long long k) {
     requireSquare(m, "A matrix power");
-    unsigned long long e = k < 0 ? 0ULL - static_cast<unsigned long long>(k) : static_cast<unsigned long long>(k);
+    unsigned long long e =
+        k < 0 ? 0ULL - static_cast<unsigned long long>(k) : static_cast<unsigned long long>(k);
     if (e == 0) return Matrix::identity(m.rows);
 
     // Binary exponentiation: one squaring per bit after the first, one product

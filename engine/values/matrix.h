@@ -38,7 +38,7 @@ void requireMatrixWork(double multiplyAdds);
 
 Matrix multiply(const Matrix& a, const Matrix& b);
 void requireSquare(const Matrix& m, std::string_view what); // "what needs a square matrix, not r×c"
-Matrix power(const Matrix& m, long long k);                  // negative k inverts first
+Matrix power(const Matrix& m, long long k);                 // negative k inverts first
 Matrix transpose(const Matrix& m);
 
 struct Elimination {

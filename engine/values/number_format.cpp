@@ -118,7 +118,8 @@ std::string formatValue(const Value& v, int digits) {
         return formatComplex(z, digits);
     }
     case ValueKind::Bool: return v.boolean() ? "true" : "false";
-    case ValueKind::Point: return "(" + formatReal(v.pt().x, digits) + ", " + formatReal(v.pt().y, digits) + ")";
+    case ValueKind::Point:
+        return "(" + formatReal(v.pt().x, digits) + ", " + formatReal(v.pt().y, digits) + ")";
     case ValueKind::List: return joinComplex(v.items(), digits);
     case ValueKind::Matrix: {
         const Matrix& m = v.mat();

@@ -39,7 +39,8 @@ std::string lineText(const Shape& s, int digits) {
     double slope = (s.b.y - s.a.y) / dx;
     double intercept = s.a.y - slope * s.a.x;
     // What is left of a cancellation is rounding, not an intercept.
-    if (std::fabs(intercept) <= 1e-12 * std::max({1.0, std::fabs(s.a.y), std::fabs(slope * s.a.x)})) intercept = 0;
+    if (std::fabs(intercept) <= 1e-12 * std::max({1.0, std::fabs(s.a.y), std::fabs(slope * s.a.x)}))
+        intercept = 0;
     return "line y = " + formatReal(slope, digits) + "x" + (intercept < 0 ? " - " : " + ") +
            formatReal(std::fabs(intercept), digits);
 }
@@ -66,7 +67,8 @@ std::string shapeText(const Shape& s, int digits) {
         return "circle, centre " + pointText(s.c, digits) + ", radius " + formatReal(s.r, digits);
     case ShapeType::Polygon: return "polygon, area " + formatReal(shoelaceArea(s.pts), digits);
     case ShapeType::Path: {
-        long n = s.controls.size() <= 1 ? 1 : std::lround((static_cast<double>(s.controls.size()) - 1) / 3) + 1;
+        long n =
+            s.controls.size() <= 1 ? 1 : std::lround((static_cast<double>(s.controls.size()) - 1) / 3) + 1;
         return "curve through " + std::to_string(n) + " points" + (s.closed ? ", closed" : "");
     }
     }

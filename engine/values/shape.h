@@ -16,10 +16,10 @@ enum class ShapeType { Segment, Line, Ray, Circle, Polygon, Path };
 
 struct Shape {
     ShapeType type = ShapeType::Segment;
-    Point2 a, b;                 // segment, line, ray
-    Point2 c;                    // circle centre
-    double r = 0;                // circle radius
-    std::vector<Point2> pts;     // polygon corners, or a path's sampled polyline
+    Point2 a, b;                  // segment, line, ray
+    Point2 c;                     // circle centre
+    double r = 0;                 // circle radius
+    std::vector<Point2> pts;      // polygon corners, or a path's sampled polyline
     std::vector<Point2> controls; // a path's given points
     bool closed = false;          // path
 

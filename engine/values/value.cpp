@@ -103,7 +103,9 @@ void realityCheck(const Value& v, bool complexMode, const std::string& subject) 
     switch (v.kind()) {
     case ValueKind::Num: hidden = hidesComplex(v.num()); break;
     case ValueKind::List: hidden = std::any_of(v.items().begin(), v.items().end(), hidesComplex); break;
-    case ValueKind::Matrix: hidden = std::any_of(v.mat().data.begin(), v.mat().data.end(), hidesComplex); break;
+    case ValueKind::Matrix:
+        hidden = std::any_of(v.mat().data.begin(), v.mat().data.end(), hidesComplex);
+        break;
     case ValueKind::Bool:
     case ValueKind::Point:
     case ValueKind::Shape:

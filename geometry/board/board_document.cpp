@@ -11,13 +11,10 @@ Construction cleanConstruction(const Construction& objects) {
     Construction out;
     std::set<Id> seen;
     for (const Object& o : objects) {
-        if (o.id.empty() || seen.count(o.id))
-            continue;
+        if (o.id.empty() || seen.count(o.id)) continue;
         bool usable = true;
-        for (const Id& in : inputs(o))
-            usable = usable && seen.count(in);
-        if (!usable)
-            continue;
+        for (const Id& in : inputs(o)) usable = usable && seen.count(in);
+        if (!usable) continue;
         seen.insert(o.id);
         out.push_back(o);
     }
@@ -41,15 +38,16 @@ void BoardDocument::load(std::string_view stored) {
 
 std::string BoardDocument::storedText() const { return boardRecordToJson(m_record).dump(); }
 
-const std::vector<Vec2>& BoardDocument::crossings() { return m_crossings.get(m_version, *m_objects, m_shapes); }
+const std::vector<Vec2>& BoardDocument::crossings() {
+    return m_crossings.get(m_version, *m_objects, m_shapes);
+}
 
 BoardSnapshot BoardDocument::snapshot() const { return {m_objects, m_defaults}; }
 
 void BoardDocument::pushUndo() { m_history.push(snapshot()); }
 
 void BoardDocument::setObjects(Construction objects, bool keepHistory) {
-    if (!keepHistory)
-        pushUndo();
+    if (!keepHistory) pushUndo();
     m_objects = std::make_shared<const Construction>(std::move(objects));
     m_record.objects = *m_objects;
     refresh();
@@ -63,8 +61,7 @@ void BoardDocument::setView(BoardView view) {
 }
 
 void BoardDocument::changed() {
-    if (m_onChanged)
-        m_onChanged();
+    if (m_onChanged) m_onChanged();
 }
 
 void BoardDocument::setRecord(BoardRecord record) {
@@ -85,15 +82,13 @@ void BoardDocument::apply(const BoardSnapshot& s) {
 
 bool BoardDocument::undo() {
     auto back = m_history.undo(snapshot());
-    if (back)
-        apply(*back);
+    if (back) apply(*back);
     return back.has_value();
 }
 
 bool BoardDocument::redo() {
     auto next = m_history.redo(snapshot());
-    if (next)
-        apply(*next);
+    if (next) apply(*next);
     return next.has_value();
 }
 

@@ -11,13 +11,20 @@ namespace geometry {
 
 const std::vector<ToolInfo>& toolTable() {
     static const std::vector<ToolInfo> table{
-        {ToolId::Select, "select", 'V', "", 0},       {ToolId::Bezier, "bezier", 'P', "", 0},
-        {ToolId::Point, "point", 'D', "", 0},         {ToolId::Segment, "segment", 'L', "line", 2},
-        {ToolId::Line, "line", 'I', "line", 2},       {ToolId::Ray, "ray", 'Y', "line", 2},
-        {ToolId::Rect, "rect", 'R', "shape", 0},      {ToolId::Triangle, "triangle", 'T', "shape", 0},
-        {ToolId::Regular, "regular", 'N', "shape", 2}, {ToolId::Polygon, "polygon", 'G', "shape", 0},
-        {ToolId::Circle, "circle", 'O', "shape", 2},  {ToolId::Ellipse, "ellipse", 'E', "shape", 0},
-        {ToolId::Pen, "pen", 'B', "shape", 0},        {ToolId::Angle, "angle", 'A', "", 3},
+        {ToolId::Select, "select", 'V', "", 0},
+        {ToolId::Bezier, "bezier", 'P', "", 0},
+        {ToolId::Point, "point", 'D', "", 0},
+        {ToolId::Segment, "segment", 'L', "line", 2},
+        {ToolId::Line, "line", 'I', "line", 2},
+        {ToolId::Ray, "ray", 'Y', "line", 2},
+        {ToolId::Rect, "rect", 'R', "shape", 0},
+        {ToolId::Triangle, "triangle", 'T', "shape", 0},
+        {ToolId::Regular, "regular", 'N', "shape", 2},
+        {ToolId::Polygon, "polygon", 'G', "shape", 0},
+        {ToolId::Circle, "circle", 'O', "shape", 2},
+        {ToolId::Ellipse, "ellipse", 'E', "shape", 0},
+        {ToolId::Pen, "pen", 'B', "shape", 0},
+        {ToolId::Angle, "angle", 'A', "", 3},
         {ToolId::Midpoint, "midpoint", 'M', "construct", 2},
         {ToolId::Perpendicular, "perpendicular", 'U', "construct", 2},
         {ToolId::Parallel, "parallel", 'J', "construct", 2},
@@ -34,16 +41,14 @@ const ToolInfo& toolInfo(ToolId id) { return toolTable()[static_cast<std::size_t
 
 std::optional<ToolId> toolFromKey(std::string_view key) {
     for (const ToolInfo& t : toolTable())
-        if (t.key == key)
-            return t.id;
+        if (t.key == key) return t.id;
     return std::nullopt;
 }
 
 std::optional<ToolId> toolFromShortcut(char key) {
     key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
     for (const ToolInfo& t : toolTable())
-        if (t.shortcut == key)
-            return t.id;
+        if (t.shortcut == key) return t.id;
     return std::nullopt;
 }
 
@@ -60,13 +65,10 @@ Object make(Id id, std::string name, ObjectDef def) {
 double distanceToPiece(Vec2 p, Vec2 a, Vec2 b, Extent extent) {
     Vec2 d = b - a;
     double len2 = dot(d, d);
-    if (len2 < kTiny)
-        return norm(p - a);
+    if (len2 < kTiny) return norm(p - a);
     double t = dot(p - a, d) / len2;
-    if (extent != Extent::Line)
-        t = std::max(t, 0.0);
-    if (extent == Extent::Segment)
-        t = std::min(t, 1.0);
+    if (extent != Extent::Line) t = std::max(t, 0.0);
+    if (extent == Extent::Segment) t = std::min(t, 1.0);
     return norm(p - (a + t * d));
 }
 
@@ -114,38 +116,33 @@ bool BoardTools::wantsPoint() const {
 
 int BoardTools::step() const {
     int k = static_cast<int>(m_picks.size());
-    if (m_tool == ToolId::Polygon || isBoxTool(m_tool))
-        k = (m_picks.empty() && !m_boxStart) ? 0 : 1;
+    if (m_tool == ToolId::Polygon || isBoxTool(m_tool)) k = (m_picks.empty() && !m_boxStart) ? 0 : 1;
     return k;
 }
 
 std::optional<std::pair<int, int>> BoardTools::pickCounter() const {
     int n = toolInfo(m_tool).picks;
-    if (n < 2)
-        return std::nullopt;
+    if (n < 2) return std::nullopt;
     return std::pair{static_cast<int>(m_picks.size()), n};
 }
 
 SnapResult BoardTools::snapAt(Vec2 pixel) const {
     static const std::set<Id> none;
-    return snapPointer({m_doc.objects(), m_doc.shapes(), const_cast<BoardDocument&>(m_doc).crossings(),
-                        m_mapping, none},
-                       pixel, m_snapOptions);
+    return snapPointer(
+        {m_doc.objects(), m_doc.shapes(), const_cast<BoardDocument&>(m_doc).crossings(), m_mapping, none},
+        pixel, m_snapOptions);
 }
 
 Construction& BoardTools::working() {
-    if (!m_pending)
-        m_pending = m_doc.objects();
+    if (!m_pending) m_pending = m_doc.objects();
     return *m_pending;
 }
 
 void BoardTools::commit() {
-    if (!m_pending)
-        return;
+    if (!m_pending) return;
     Construction next = std::move(*m_pending);
     m_pending.reset();
-    if (next.size() != m_doc.objects().size())
-        m_doc.setObjects(std::move(next));
+    if (next.size() != m_doc.objects().size()) m_doc.setObjects(std::move(next));
 }
 
 Id BoardTools::add(Object object) {
@@ -159,8 +156,7 @@ Id BoardTools::createPoint(Vec2 at) {
 }
 
 Id BoardTools::pointAt(const SnapResult& snap) {
-    if (snap.kind == SnapKind::Point)
-        return snap.id;
+    if (snap.kind == SnapKind::Point) return snap.id;
     return createPoint(snap.at);
 }
 
@@ -186,8 +182,7 @@ void BoardTools::press(Vec2 pixel, PointerModifiers mods) {
 }
 
 Vec2 BoardTools::shiftEnd(Vec2 start, Vec2 end, PointerModifiers mods) const {
-    if (!mods.shift)
-        return end;
+    if (!mods.shift) return end;
     Vec2 d = end - start;
     double step = std::numbers::pi / 12;
     double a = std::round(std::atan2(d.y, d.x) / step) * step;
@@ -199,8 +194,7 @@ std::vector<Vec2> BoardTools::boxCorners(Vec2 a, Vec2 b, PointerModifiers mods) 
     if (mods.shift) {
         double side = std::max(std::abs(w), std::abs(h));
         double sw = w < 0 ? -side : side, sh = h < 0 ? -side : side;
-        if (m_tool == ToolId::Triangle)
-            sh = (h < 0 ? -1 : 1) * std::abs(sw) * std::sqrt(3.0) / 2;
+        if (m_tool == ToolId::Triangle) sh = (h < 0 ? -1 : 1) * std::abs(sw) * std::sqrt(3.0) / 2;
         w = sw;
         h = sh;
     }
@@ -209,8 +203,7 @@ std::vector<Vec2> BoardTools::boxCorners(Vec2 a, Vec2 b, PointerModifiers mods) 
         x0 = a.x - w;
         y0 = a.y - h;
     }
-    if (m_tool == ToolId::Triangle)
-        return {{x0, y0}, {x1, y0}, {(x0 + x1) / 2, y1}};
+    if (m_tool == ToolId::Triangle) return {{x0, y0}, {x1, y0}, {(x0 + x1) / 2, y1}};
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
 
@@ -232,29 +225,23 @@ void BoardTools::updatePreview(Vec2 pixel, PointerModifiers mods) {
         m_preview.pts = boxCorners(start, end, mods);
     } else if (m_tool == ToolId::Pen) {
         m_preview.kind = ToolPreview::Kind::Stroke;
-        for (Vec2 p : m_stroke)
-            m_preview.pts.push_back(m_mapping.toBoard(p));
+        for (Vec2 p : m_stroke) m_preview.pts.push_back(m_mapping.toBoard(p));
     }
 }
 
 void BoardTools::move(Vec2 pixel, PointerModifiers mods) {
     m_pointer = pixel;
     m_snap = snapAt(pixel);
-    if (!m_pressed)
-        return;
-    if (m_tool == ToolId::Pen)
-        m_stroke.push_back(pixel);
+    if (!m_pressed) return;
+    if (m_tool == ToolId::Pen) m_stroke.push_back(pixel);
     bool drawsByDrag = isBoxTool(m_tool) || m_tool == ToolId::Pen || m_tool == ToolId::Polygon ||
                        ((isLineTool(m_tool) || m_tool == ToolId::Circle) && m_picks.empty());
-    if (drawsByDrag && norm(pixel - m_pressPixel) > 4)
-        m_dragging = true;
-    if (m_dragging)
-        updatePreview(pixel, mods);
+    if (drawsByDrag && norm(pixel - m_pressPixel) > 4) m_dragging = true;
+    if (m_dragging) updatePreview(pixel, mods);
 }
 
 void BoardTools::release(Vec2 pixel, PointerModifiers mods) {
-    if (!m_pressed)
-        return;
+    if (!m_pressed) return;
     m_pressed = false;
     m_preview = {};
     if (m_tool == ToolId::Pen) {
@@ -275,8 +262,7 @@ void BoardTools::finishDrag(Vec2 pixel, PointerModifiers mods) {
     SnapResult end = snapAt(pixel);
     if (m_tool == ToolId::Polygon) {
         Id p = pointAt(end);
-        if (p != m_picks.back())
-            m_picks.push_back(p);
+        if (p != m_picks.back()) m_picks.push_back(p);
         return;
     }
     if (isBoxTool(m_tool)) {
@@ -291,8 +277,7 @@ void BoardTools::finishDrag(Vec2 pixel, PointerModifiers mods) {
     } else {
         b = pointAt(end);
     }
-    if (a == b)
-        return;
+    if (a == b) return;
     Construction& c = working();
     switch (m_tool) {
     case ToolId::Segment: add(make(m_newId(), nextName(c, true), SegmentDef{a, b})); break;
@@ -318,14 +303,12 @@ void BoardTools::clickBox(Vec2 pixel, PointerModifiers mods) {
 void BoardTools::createBox(const SnapResult& start, const SnapResult& end, PointerModifiers mods) {
     if (m_tool == ToolId::Ellipse) {
         std::vector<Vec2> box = boxCorners(start.at, end.at, {mods.shift, mods.alt});
-        if (box.size() < 4)
-            return;
+        if (box.size() < 4) return;
         double rx = std::abs(box[1].x - box[0].x) / 2, ry = std::abs(box[2].y - box[1].y) / 2;
-        if (rx < kTiny || ry < kTiny)
-            return;
+        if (rx < kTiny || ry < kTiny) return;
         Vec2 c{(box[0].x + box[1].x) / 2, (box[1].y + box[2].y) / 2};
-        Id centre = (start.kind == SnapKind::Point && start.at == c)   ? start.id
-                    : (end.kind == SnapKind::Point && end.at == c) ? end.id
+        Id centre = (start.kind == SnapKind::Point && start.at == c) ? start.id
+                    : (end.kind == SnapKind::Point && end.at == c)   ? end.id
                                                                      : createPoint(c);
         add(make(m_newId(), nextName(working(), true), EllipseDef{centre, rx, ry, 0}));
         return;
@@ -334,16 +317,12 @@ void BoardTools::createBox(const SnapResult& start, const SnapResult& end, Point
     double area = 0;
     for (std::size_t i = 0; i < corners.size(); ++i)
         area += cross(corners[i], corners[(i + 1) % corners.size()]);
-    if (std::abs(area) < kTiny)
-        return;
+    if (std::abs(area) < kTiny) return;
     std::vector<Id> ids;
     for (Vec2 p : corners) {
-        if (start.kind == SnapKind::Point && start.at == p)
-            ids.push_back(start.id);
-        else if (end.kind == SnapKind::Point && end.at == p)
-            ids.push_back(end.id);
-        else
-            ids.push_back(createPoint(p));
+        if (start.kind == SnapKind::Point && start.at == p) ids.push_back(start.id);
+        else if (end.kind == SnapKind::Point && end.at == p) ids.push_back(end.id);
+        else ids.push_back(createPoint(p));
     }
     add(make(m_newId(), nextName(working(), true), PolygonDef{ids}));
 }
@@ -354,17 +333,14 @@ void BoardTools::finishStroke() {
     auto snapped = [&](Vec2 pixel) { return pointAt(snapAt(pixel)); };
     if (const auto* s = std::get_if<StrokeSegment>(&shape)) {
         Id a = snapped(s->a), b = snapped(s->b);
-        if (a != b)
-            add(make(m_newId(), nextName(working(), true), SegmentDef{a, b}));
+        if (a != b) add(make(m_newId(), nextName(working(), true), SegmentDef{a, b}));
     } else if (const auto* p = std::get_if<StrokePolygon>(&shape)) {
         std::vector<Id> ids;
         for (Vec2 corner : p->corners) {
             Id id = snapped(corner);
-            if (std::find(ids.begin(), ids.end(), id) == ids.end())
-                ids.push_back(id);
+            if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
         }
-        if (ids.size() >= 3)
-            add(make(m_newId(), nextName(working(), true), PolygonDef{ids}));
+        if (ids.size() >= 3) add(make(m_newId(), nextName(working(), true), PolygonDef{ids}));
     } else if (const auto* c = std::get_if<StrokeCircle>(&shape)) {
         Id centre = snapped(c->center);
         Vec2 rim = m_mapping.toBoard(c->center) + Vec2{c->radius / m_mapping.view.s, 0};
@@ -384,8 +360,7 @@ void BoardTools::pickShape(Vec2 pixel) {
     Id found;
     for (const Object& o : m_doc.objects()) {
         auto it = shapes.find(o.id);
-        if (it == shapes.end())
-            continue;
+        if (it == shapes.end()) continue;
         double d = 1e300;
         if (const auto* l = std::get_if<LineShape>(&it->second))
             d = distanceToPiece(pixel, m_mapping.toScreen(l->a), m_mapping.toScreen(l->b), l->extent);
@@ -413,20 +388,17 @@ void BoardTools::pick(Vec2 pixel) {
     case ToolId::Reflect: wantsShape = m_picks.size() == 1; break;
     default: break;
     }
-    if (wantsShape)
-        pickShape(pixel);
+    if (wantsShape) pickShape(pixel);
     else if (m_tool == ToolId::Point) {
         SnapResult s = snapAt(pixel);
-        if (s.kind != SnapKind::Point)
-            createPoint(s.at);
+        if (s.kind != SnapKind::Point) createPoint(s.at);
         return;
     } else {
         m_picks.push_back(pointAt(snapAt(pixel)));
     }
 
     const ToolInfo& info = toolInfo(m_tool);
-    if (static_cast<int>(m_picks.size()) < info.picks)
-        return;
+    if (static_cast<int>(m_picks.size()) < info.picks) return;
     std::vector<Id> p = m_picks;
     m_picks.clear();
     auto differ = [&](std::size_t i, std::size_t j) { return p[i] != p[j]; };
@@ -456,8 +428,7 @@ void BoardTools::pick(Vec2 pixel) {
     case ToolId::Regular:
         if (differ(0, 1)) {
             Id poly = add(make(m_newId(), shapeName(), RegularDef{p[0], p[1], double(m_sides)}));
-            for (int k = 2; k < m_sides; ++k)
-                add(make(m_newId(), nextName(working()), VertexDef{poly, k}));
+            for (int k = 2; k < m_sides; ++k) add(make(m_newId(), nextName(working()), VertexDef{poly, k}));
         }
         break;
     case ToolId::Angle:
@@ -479,12 +450,10 @@ void BoardTools::pick(Vec2 pixel) {
         }
         break;
     case ToolId::Intersection: {
-        if (!differ(0, 1))
-            break;
+        if (!differ(0, 1)) break;
         auto a = m_doc.shapes().find(p[0]), b = m_doc.shapes().find(p[1]);
         std::vector<Vec2> xs;
-        if (a != m_doc.shapes().end() && b != m_doc.shapes().end())
-            xs = crossings(a->second, b->second);
+        if (a != m_doc.shapes().end() && b != m_doc.shapes().end()) xs = crossings(a->second, b->second);
         if (xs.empty()) {
             m_hint = "noCrossing";
             break;

@@ -16,8 +16,28 @@
 namespace geometry {
 
 enum class ToolId {
-    Select, Bezier, Point, Segment, Line, Ray, Rect, Triangle, Regular, Polygon, Circle, Ellipse, Pen,
-    Angle, Midpoint, Perpendicular, Parallel, Bisector, Intersection, Compass, Reflect, Rotate,
+    Select,
+    Bezier,
+    Point,
+    Segment,
+    Line,
+    Ray,
+    Rect,
+    Triangle,
+    Regular,
+    Polygon,
+    Circle,
+    Ellipse,
+    Pen,
+    Angle,
+    Midpoint,
+    Perpendicular,
+    Parallel,
+    Bisector,
+    Intersection,
+    Compass,
+    Reflect,
+    Rotate,
 };
 
 struct ToolInfo {

@@ -14,8 +14,7 @@ Vec2 BoardMapping::toBoard(Vec2 pixel) const {
 }
 
 double clampScale(double s) {
-    if (std::isnan(s))
-        return 50;
+    if (std::isnan(s)) return 50;
     return std::clamp(s, kMinScale, kMaxScale);
 }
 
@@ -59,16 +58,14 @@ BoardView pinch(const BoardMapping& mapping, Vec2 a0, Vec2 b0, Vec2 a1, Vec2 b1)
     Vec2 m0 = 0.5 * (a0 + b0), m1 = 0.5 * (a1 + b1);
     Vec2 under = mapping.toBoard(m0);
     BoardView v = mapping.view;
-    if (d0 > kTiny && d1 > kTiny)
-        v.s = clampScale(v.s * d1 / d0);
+    if (d0 > kTiny && d1 > kTiny) v.s = clampScale(v.s * d1 / d0);
     v.cx = under.x - (m1.x - mapping.width / 2) / v.s;
     v.cy = under.y + (m1.y - mapping.height / 2) / v.s;
     return v;
 }
 
 BoardView showEverything(const BoardMapping& mapping, const std::optional<Bounds>& bounds) {
-    if (!bounds)
-        return BoardView{};
+    if (!bounds) return BoardView{};
     double w = bounds->x1 - bounds->x0, h = bounds->y1 - bounds->y0;
     BoardView v;
     v.cx = (bounds->x0 + bounds->x1) / 2;

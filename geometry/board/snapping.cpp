@@ -22,23 +22,18 @@ namespace {
 // Points that snapping may offer: shown points, not pen anchors, not moving.
 template <class F> void eachSnappablePoint(const SnapInput& in, F&& f) {
     for (const Object& o : in.construction) {
-        if (in.moving.count(o.id))
-            continue;
-        if (const auto* p = o.as<PointDef>(); p && p->anchor)
-            continue;
-        if (const auto* shape = shapeAs<PointShape>(in.shapes, o.id))
-            f(o.id, shape->at);
+        if (in.moving.count(o.id)) continue;
+        if (const auto* p = o.as<PointDef>(); p && p->anchor) continue;
+        if (const auto* shape = shapeAs<PointShape>(in.shapes, o.id)) f(o.id, shape->at);
     }
 }
 
 template <class F> void eachSideMidpoint(const SnapInput& in, F&& f) {
     for (const Object& o : in.construction) {
         auto it = in.shapes.find(o.id);
-        if (it == in.shapes.end())
-            continue;
+        if (it == in.shapes.end()) continue;
         if (const auto* l = std::get_if<LineShape>(&it->second)) {
-            if (l->extent == Extent::Segment)
-                f(0.5 * (l->a + l->b));
+            if (l->extent == Extent::Segment) f(0.5 * (l->a + l->b));
         } else if (const auto* poly = std::get_if<PolygonShape>(&it->second)) {
             for (std::size_t i = 0; i < poly->pts.size(); ++i)
                 f(0.5 * (poly->pts[i] + poly->pts[(i + 1) % poly->pts.size()]));
@@ -62,8 +57,7 @@ SnapResult snapPointer(const SnapInput& in, Vec2 pointer, const SnapOptions& opt
             out = SnapResult{SnapKind::Point, at, id, {}, {}};
         }
     });
-    if (out.kind == SnapKind::Point)
-        return out;
+    if (out.kind == SnapKind::Point) return out;
 
     if (options.snapPoints) {
         best = r;
@@ -74,8 +68,7 @@ SnapResult snapPointer(const SnapInput& in, Vec2 pointer, const SnapOptions& opt
                 out = SnapResult{SnapKind::Midpoint, at, {}, {}, {}};
             }
         });
-        if (out.kind == SnapKind::Midpoint)
-            return out;
+        if (out.kind == SnapKind::Midpoint) return out;
         best = r;
         for (Vec2 at : in.crossings) {
             double d = norm(map.toScreen(at) - pointer);
@@ -84,8 +77,7 @@ SnapResult snapPointer(const SnapInput& in, Vec2 pointer, const SnapOptions& opt
                 out = SnapResult{SnapKind::Intersection, at, {}, {}, {}};
             }
         }
-        if (out.kind == SnapKind::Intersection)
-            return out;
+        if (out.kind == SnapKind::Intersection) return out;
     }
 
     Vec2 plain = map.toBoard(pointer);

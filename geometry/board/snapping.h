@@ -25,8 +25,8 @@ struct SnapOptions {
 
 struct SnapResult {
     SnapKind kind = SnapKind::None;
-    Vec2 at;   // board units
-    Id id;     // the point, for SnapKind::Point
+    Vec2 at;                              // board units
+    Id id;                                // the point, for SnapKind::Point
     std::optional<double> guideX, guideY; // board coordinates of the guides drawn
 };
 

@@ -20,8 +20,11 @@ using test::pt;
 TEST(GeometryBoardView, GridStepIsTheNiceValueOfSixtyPixels) {
     struct Case {
         double s, step;
-    } cases[] = {{50, 1}, {60, 1}, {40, 2}, {30, 2}, {12, 5}, {8, 10}, {2, 20}, {100, 0.5}, {400, 0.1} /* 0.15 / 0.1 falls just under 1.5 */,
-                 {5000, 0.01}, {17.2, 2}, {17.1, 5}, {1000, 0.05}};
+    } cases[] = {{50, 1},      {60, 1},    {40, 2},
+                 {30, 2},      {12, 5},    {8, 10},
+                 {2, 20},      {100, 0.5}, {400, 0.1} /* 0.15 / 0.1 falls just under 1.5 */,
+                 {5000, 0.01}, {17.2, 2},  {17.1, 5},
+                 {1000, 0.05}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.s);
         EXPECT_NEAR(gridStep(c.s), c.step, 1e-12);
@@ -107,7 +110,7 @@ TEST(GeometryBoardSnap, PointsComeBeforeMidpointsCrossingsGuidesAndGrid) {
     r = f.at({1.0, 0.11}, {}, {true, false, false, 10});
     EXPECT_EQ(r.kind, SnapKind::Grid); // snapping to points off: the grid
     EXPECT_DOUBLE_EQ(r.at.y, 0);
-    r = f.at({1, 0.6}); // midpoint of CD is (1, 0.1), not within 10 px
+    r = f.at({1, 0.6});                 // midpoint of CD is (1, 0.1), not within 10 px
     EXPECT_EQ(r.kind, SnapKind::Guide); // aligned with C and D on x
     EXPECT_DOUBLE_EQ(r.at.x, 1);
     ASSERT_TRUE(r.guideX);
@@ -156,8 +159,7 @@ std::vector<Vec2> polygonStroke(const std::vector<Vec2>& corners, int perSide, d
 
 TEST(GeometryBoardStroke, ReadsSegmentsSquaresCirclesAndRefusesScribbles) {
     std::vector<Vec2> line;
-    for (int i = 0; i <= 40; ++i)
-        line.push_back({100 + 5.0 * i, 200 + 1.5 * std::sin(i)});
+    for (int i = 0; i <= 40; ++i) line.push_back({100 + 5.0 * i, 200 + 1.5 * std::sin(i)});
     StrokeShape s = recogniseStroke(line);
     ASSERT_TRUE(std::holds_alternative<StrokeSegment>(s));
 
@@ -183,8 +185,7 @@ TEST(GeometryBoardStroke, ReadsSegmentsSquaresCirclesAndRefusesScribbles) {
     std::vector<Vec2> scribble{{10, 10}, {14, 12}, {11, 15}};
     EXPECT_TRUE(std::holds_alternative<StrokeUnread>(recogniseStroke(scribble)));
     std::vector<Vec2> zigzag;
-    for (int i = 0; i < 30; ++i)
-        zigzag.push_back({10.0 * i, (i % 2) * 40.0});
+    for (int i = 0; i < 30; ++i) zigzag.push_back({10.0 * i, (i % 2) * 40.0});
     EXPECT_TRUE(std::holds_alternative<StrokeUnread>(recogniseStroke(zigzag)));
     EXPECT_TRUE(std::holds_alternative<StrokeUnread>(recogniseStroke({{1, 1}})));
     EXPECT_TRUE(std::holds_alternative<StrokeUnread>(recogniseStroke({{NAN, 1}, {INFINITY, 2}})));
@@ -197,8 +198,7 @@ TEST(GeometryBoardUndo, KeepsTwoHundredStepsAndRedoesUntilTheNextChange) {
                              std::make_shared<const DisplayProps>()};
     };
     auto xOf = [](const BoardSnapshot& s) { return s.objects->front().as<PointDef>()->x; };
-    for (int i = 0; i < 250; ++i)
-        h.push(snap(i));
+    for (int i = 0; i < 250; ++i) h.push(snap(i));
     EXPECT_EQ(h.undoSize(), UndoHistory::kMaxSteps);
     auto back = h.undo(snap(250));
     ASSERT_TRUE(back);

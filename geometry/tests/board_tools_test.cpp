@@ -29,8 +29,7 @@ struct Board {
     }
     void drag(Vec2 from, Vec2 to, PointerModifiers m = {}) {
         tools.press(px(from), m);
-        for (int i = 1; i <= 8; ++i)
-            tools.move(px(from + (i / 8.0) * (to - from)), m);
+        for (int i = 1; i <= 8; ++i) tools.move(px(from + (i / 8.0) * (to - from)), m);
         tools.release(px(to), m);
     }
     std::size_t count(Kind kind) const {
@@ -136,8 +135,7 @@ TEST(GeometryTool, FreehandStrokesBecomeShapesOrTheMessage) {
     b.tools.setTool(ToolId::Pen);
     auto stroke = [&](const std::vector<Vec2>& pixels) {
         b.tools.press(pixels.front(), {});
-        for (Vec2 p : pixels)
-            b.tools.move(p, {});
+        for (Vec2 p : pixels) b.tools.move(p, {});
         b.tools.release(pixels.back(), {});
     };
     std::vector<Vec2> square;
@@ -191,8 +189,7 @@ TEST(GeometryBoardLoad, BadStoredConstructionsAreCleaned) {
         {"id":"t","kind":"segment","a":"a","b":"d"}],
       "view":{"cx":0,"cy":0,"s":1e9}})");
     std::vector<std::string> ids;
-    for (const Object& o : doc.objects())
-        ids.push_back(o.id);
+    for (const Object& o : doc.objects()) ids.push_back(o.id);
     // Unreadable coordinates take their defaults; references that point
     // nowhere or round in a cycle, unknown kinds and repeated ids go.
     EXPECT_EQ(ids, (std::vector<std::string>{"a", "b", "c", "d", "t"}));
@@ -210,7 +207,8 @@ TEST(GeometryBoardLoad, BadStoredConstructionsAreCleaned) {
 
     std::string big = R"({"view":{"s":50},"objects":[)";
     for (int i = 0; i < 100000; ++i)
-        big += (i ? "," : "") + std::string(R"({"id":"p)") + std::to_string(i) + R"(","kind":"point","x":1,"y":2})";
+        big += (i ? "," : "") + std::string(R"({"id":"p)") + std::to_string(i) +
+               R"(","kind":"point","x":1,"y":2})";
     big += "]}";
     doc.load(big);
     EXPECT_LE(doc.objects().size(), kMaxObjects);

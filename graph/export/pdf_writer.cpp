@@ -29,14 +29,14 @@ std::string xy(double x, double y) { return num(x) + " " + num(y); }
 // The Symbol font's code for Greek letters and the few math signs it has
 // that WinAnsi lacks; 0 for anything else.
 char symbolCode(char32_t c) {
-    static const char upper[] = "ABGDEZHQIKLMNXOPR?STUFCYW";   // Α … Ω (U+0391 …)
-    static const char lower[] = "abgdezhqiklmnxoprVstufcyw";   // α … ω (U+03B1 …)
+    static const char upper[] = "ABGDEZHQIKLMNXOPR?STUFCYW"; // Α … Ω (U+0391 …)
+    static const char lower[] = "abgdezhqiklmnxoprVstufcyw"; // α … ω (U+03B1 …)
     if (c >= 0x391 && c <= 0x3A9) return upper[c - 0x391] == '?' ? 0 : upper[c - 0x391];
     if (c >= 0x3B1 && c <= 0x3C9) return lower[c - 0x3B1];
     switch (c) {
-    case U'\u03D1': return 'J'; // ϑ
-    case U'\u03D5': return 'j'; // ϕ
-    case U'\u03D6': return 'v'; // ϖ
+    case U'\u03D1': return 'J';                     // ϑ
+    case U'\u03D5': return 'j';                     // ϕ
+    case U'\u03D6': return 'v';                     // ϖ
     case U'\u221A': return static_cast<char>(0xD6); // √
     case U'\u2264': return static_cast<char>(0xA3); // ≤
     case U'\u2265': return static_cast<char>(0xB3); // ≥
@@ -55,14 +55,10 @@ std::string pdfString(std::u32string_view text, bool symbol) {
     std::string out = "(";
     for (char32_t c : text) {
         char byte;
-        if (symbol)
-            byte = symbolCode(c) ? symbolCode(c) : '?';
-        else if (c == kMinus)
-            byte = static_cast<char>(150);
-        else if (c < 256)
-            byte = static_cast<char>(static_cast<unsigned char>(c));
-        else
-            byte = '?';
+        if (symbol) byte = symbolCode(c) ? symbolCode(c) : '?';
+        else if (c == kMinus) byte = static_cast<char>(150);
+        else if (c < 256) byte = static_cast<char>(static_cast<unsigned char>(c));
+        else byte = '?';
         if (byte == '(' || byte == ')' || byte == '\\') out += '\\';
         out += byte;
     }
@@ -85,7 +81,7 @@ public:
     bool colour(const std::string& text, const char* op) {
         if (isInvisibleColour(text)) return false;
         Colour c = colourOf(text, m_theme.background ? std::optional<std::string_view>(*m_theme.background)
-                                                      : std::nullopt);
+                                                     : std::nullopt);
         line(num(c.r / 255.0) + " " + num(c.g / 255.0) + " " + num(c.b / 255.0) + " " + op);
         return true;
     }
@@ -134,8 +130,9 @@ public:
     void label(const Label& label) {
         const FigureStyle style = m_scene.style;
         const double size = labelSize(label, style, m_theme);
-        std::vector<MathRun> runs =
-            typesetAsMath(label, style) ? mathRuns(label.text) : std::vector<MathRun>{{label.text, false, false}};
+        std::vector<MathRun> runs = typesetAsMath(label, style)
+                                        ? mathRuns(label.text)
+                                        : std::vector<MathRun>{{label.text, false, false}};
 
         struct Piece {
             std::u32string text;
@@ -156,8 +153,9 @@ public:
                 i = j;
             }
         }
-        double x = label.anchor == Anchor::Start ? label.x : label.anchor == Anchor::Middle ? label.x - width / 2
-                                                                                            : label.x - width;
+        double x = label.anchor == Anchor::Start    ? label.x
+                   : label.anchor == Anchor::Middle ? label.x - width / 2
+                                                    : label.x - width;
         double baseline = label.baseline == Baseline::Top      ? label.y + 0.72 * size
                           : label.baseline == Baseline::Middle ? label.y + 0.35 * size
                                                                : label.y;
@@ -204,7 +202,8 @@ public:
             if (colour(fillColour(fill, style, t), "rg")) {
                 for (const auto& poly : fill.polys) polyline(poly, true);
                 for (std::size_t i = 0; i + 3 < fill.rects.size(); i += 4)
-                    line(xy(fill.rects[i], fill.rects[i + 1]) + " " + xy(fill.rects[i + 2], fill.rects[i + 3]) + " re");
+                    line(xy(fill.rects[i], fill.rects[i + 1]) + " " +
+                         xy(fill.rects[i + 2], fill.rects[i + 3]) + " re");
                 line("f");
             }
             line("/Opaque gs");
@@ -288,8 +287,8 @@ public:
     }
 
     void stream(const std::string& dictionary, const std::string& data) {
-        object("<< " + dictionary + (dictionary.empty() ? "" : " ") + "/Length " + std::to_string(data.size()) +
-               " >>\nstream\n" + data + "\nendstream");
+        object("<< " + dictionary + (dictionary.empty() ? "" : " ") + "/Length " +
+               std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
     }
 
     std::string finish() {
@@ -318,28 +317,17 @@ double estimatedTextWidth(std::u32string_view text, FigureStyle style) {
     double total = 0;
     for (char32_t c : text) {
         double w;
-        if (c >= U'0' && c <= U'9')
-            w = times ? 500 : 556;
-        else if (c == U' ' || c == U'.' || c == U',')
-            w = times ? 250 : 278;
-        else if (c == U'(' || c == U')' || c == U'-')
-            w = 333;
-        else if (c == U'+' || c == U'=' || c == U'<' || c == U'>')
-            w = 564;
-        else if (c == kMinus)
-            w = times ? 500 : 556;
-        else if (c == U'i' || c == U'j' || c == U'l' || c == U't')
-            w = 278;
-        else if (c == U'f' || c == U'r' || c == U's')
-            w = times ? 350 : 400;
-        else if (c == U'm' || c == U'w')
-            w = 760;
-        else if (c >= U'a' && c <= U'z')
-            w = times ? 480 : 540;
-        else if (c >= U'A' && c <= U'Z')
-            w = 680;
-        else
-            w = 600;
+        if (c >= U'0' && c <= U'9') w = times ? 500 : 556;
+        else if (c == U' ' || c == U'.' || c == U',') w = times ? 250 : 278;
+        else if (c == U'(' || c == U')' || c == U'-') w = 333;
+        else if (c == U'+' || c == U'=' || c == U'<' || c == U'>') w = 564;
+        else if (c == kMinus) w = times ? 500 : 556;
+        else if (c == U'i' || c == U'j' || c == U'l' || c == U't') w = 278;
+        else if (c == U'f' || c == U'r' || c == U's') w = times ? 350 : 400;
+        else if (c == U'm' || c == U'w') w = 760;
+        else if (c >= U'a' && c <= U'z') w = times ? 480 : 540;
+        else if (c >= U'A' && c <= U'Z') w = 680;
+        else w = 600;
         total += w;
     }
     return total;
@@ -350,13 +338,14 @@ std::string vectorPdf(const Scene& scene, const Theme& theme) {
     PdfFile file("%\xE2\xE3\xCF\xD3");
     file.object("<< /Type /Catalog /Pages 2 0 R >>");
     file.object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    file.object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + num(scene.width * kPtPerPx) + " " +
-                num(scene.height * kPtPerPx) +
-                "] /Resources << /Font << /F1 5 0 R /F2 6 0 R /F3 9 0 R >> /ExtGState << /Fill 7 0 R /Opaque 8 0 R "
-                ">> >> /Contents 4 0 R >>");
+    file.object(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + num(scene.width * kPtPerPx) + " " +
+        num(scene.height * kPtPerPx) +
+        "] /Resources << /Font << /F1 5 0 R /F2 6 0 R /F3 9 0 R >> /ExtGState << /Fill 7 0 R /Opaque 8 0 R "
+        ">> >> /Contents 4 0 R >>");
     file.stream("", Content(scene, theme).build());
-    file.object(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + (exam ? "Times-Roman" : "Helvetica") +
-                " /Encoding /WinAnsiEncoding >>");
+    file.object(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") +
+                (exam ? "Times-Roman" : "Helvetica") + " /Encoding /WinAnsiEncoding >>");
     file.object(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") +
                 (exam ? "Times-Italic" : "Helvetica-Oblique") + " /Encoding /WinAnsiEncoding >>");
     file.object("<< /Type /ExtGState /ca " + num(theme.fillOpacity) + " >>");
@@ -385,7 +374,8 @@ std::optional<std::string> rasterPdf(std::span<const std::uint8_t> rgbPixels, in
     file.object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + " " + h +
                 "] /Resources << /XObject << /Im0 4 0 R >> >> /Contents 5 0 R >>");
     file.stream("/Type /XObject /Subtype /Image /Width " + std::to_string(pixelWidth) + " /Height " +
-                    std::to_string(pixelHeight) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
+                    std::to_string(pixelHeight) +
+                    " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
                 packed);
     file.stream("", "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q");
     return file.finish();

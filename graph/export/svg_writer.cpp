@@ -80,7 +80,8 @@ std::size_t characters(std::string_view text) { return engine::decodeUtf8(text).
 
 std::string haloAttrs(const Label& label, const Theme& theme) {
     if (!hasHalo(label, theme)) return {};
-    return attr("stroke", *theme.halo) + " stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
+    return attr("stroke", *theme.halo) +
+           " stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
 }
 
 // Sign, numerator over denominator and the bar, laid out from the label's
@@ -89,19 +90,22 @@ void writeFraction(std::vector<std::string>& out, const Label& label, const Frac
                    const Theme& theme, const std::string& colour) {
     double S = theme.fontSize;
     double s = std::round(0.85 * S);
-    double w = static_cast<double>(std::max(characters(parts.numerator), characters(parts.denominator))) * s * 0.55 + 4;
+    double w =
+        static_cast<double>(std::max(characters(parts.numerator), characters(parts.denominator))) * s * 0.55 +
+        4;
     double g = parts.sign.empty() ? 0 : 0.6 * S;
     double W = g + w, H = 2 * s + 4;
-    double y0 = label.baseline == Baseline::Top ? label.y + H / 2
+    double y0 = label.baseline == Baseline::Top      ? label.y + H / 2
                 : label.baseline == Baseline::Bottom ? label.y - H / 2
                                                      : label.y;
-    double x0 = label.anchor == Anchor::Start ? label.x : label.anchor == Anchor::Middle ? label.x - W / 2 : label.x - W;
+    double x0 = label.anchor == Anchor::Start    ? label.x
+                : label.anchor == Anchor::Middle ? label.x - W / 2
+                                                 : label.x - W;
     std::string common = attr("fill", colour) + attr("font-family", theme.mathFont);
     std::string halo = haloAttrs(label, theme);
     auto text = [&](double x, double y, const char* anchor, double size, const std::string& body) {
-        out.push_back("<text" + attr("x", x) + attr("y", y) + " text-anchor=\"" + anchor +
-                      "\"" + common + attr("font-size", size) + halo + ">" +
-                      escapeXml(body) + "</text>");
+        out.push_back("<text" + attr("x", x) + attr("y", y) + " text-anchor=\"" + anchor + "\"" + common +
+                      attr("font-size", size) + halo + ">" + escapeXml(body) + "</text>");
     };
     if (!parts.sign.empty()) text(x0, y0 + 0.32 * S, "start", S, parts.sign);
     double cx = x0 + g + w / 2;
@@ -118,8 +122,9 @@ void writeLabel(std::vector<std::string>& out, const Label& label, const Scene& 
             writeFraction(out, label, *parts, theme, colour);
             return;
         }
-    std::string open = "<text" + attr("x", label.x) + attr("y", label.y + baselineOffset(label, scene.style, theme)) +
-                       " text-anchor=\"" + anchorAttr(label.anchor) + "\"" + attr("fill", colour);
+    std::string open = "<text" + attr("x", label.x) +
+                       attr("y", label.y + baselineOffset(label, scene.style, theme)) + " text-anchor=\"" +
+                       anchorAttr(label.anchor) + "\"" + attr("fill", colour);
     bool math = typesetAsMath(label, scene.style);
     if (!math && scene.style == FigureStyle::Exam && theme.mathFont != theme.font)
         open += attr("font-family", theme.mathFont);
@@ -135,10 +140,8 @@ void writeLabel(std::vector<std::string>& out, const Label& label, const Scene& 
         for (const auto& run : mathRuns(label.text)) {
             body += "<tspan" + attr("font-family", theme.mathFont);
             if (run.italic) body += " font-style=\"italic\"";
-            if (run.sup)
-                body += " baseline-shift=\"super\" font-size=\"70%\"";
-            else if (afterExponent)
-                body += " baseline-shift=\"baseline\"";
+            if (run.sup) body += " baseline-shift=\"super\" font-size=\"70%\"";
+            else if (afterExponent) body += " baseline-shift=\"baseline\"";
             body += ">" + escapeXml(run.text) + "</tspan>";
             afterExponent = run.sup;
         }
@@ -171,9 +174,11 @@ std::string sceneToSvg(const Scene& scene, const Theme& theme, std::string_view 
     // xlink:href, which SVG 1.1 viewers need for the colouring's image.
     const std::string xlink = scene.image ? " xmlns:xlink=\"http://www.w3.org/1999/xlink\"" : "";
     out.push_back("<svg xmlns=\"http://www.w3.org/2000/svg\"" + xlink + attr("width", scene.width) +
-                  attr("height", scene.height) + attr("viewBox", "0 0 " + num(scene.width) + " " + num(scene.height)) +
+                  attr("height", scene.height) +
+                  attr("viewBox", "0 0 " + num(scene.width) + " " + num(scene.height)) +
                   attr("font-family", theme.font) + attr("font-size", theme.fontSize) + ">");
-    if (theme.background) out.push_back("<rect width=\"100%\" height=\"100%\"" + attr("fill", *theme.background) + "/>");
+    if (theme.background)
+        out.push_back("<rect width=\"100%\" height=\"100%\"" + attr("fill", *theme.background) + "/>");
     if (!extra.empty()) out.emplace_back(extra);
     // The complex colouring, as the window shows it: the cells as one image
     // scaled by their step, smoothed.
@@ -185,22 +190,25 @@ std::string sceneToSvg(const Scene& scene, const Theme& theme, std::string_view 
                           " preserveAspectRatio=\"none\" xlink:href=\"" + uri + "\"/>");
     }
 
-    if (!scene.gridMinor.empty()) out.push_back(strokePath(segmentPath(scene.gridMinor), theme.gridMinor, kGridWidth) + "/>");
-    if (!scene.gridMajor.empty()) out.push_back(strokePath(segmentPath(scene.gridMajor), theme.gridMajor, kGridWidth) + "/>");
+    if (!scene.gridMinor.empty())
+        out.push_back(strokePath(segmentPath(scene.gridMinor), theme.gridMinor, kGridWidth) + "/>");
+    if (!scene.gridMajor.empty())
+        out.push_back(strokePath(segmentPath(scene.gridMajor), theme.gridMajor, kGridWidth) + "/>");
 
     for (const auto& fill : scene.fills) {
         std::string d;
         for (const auto& poly : fill.polys) appendPolyline(d, poly, true);
         for (std::size_t i = 0; i + 3 < fill.rects.size(); i += 4)
-            d += "M" + num(fill.rects[i]) + " " + num(fill.rects[i + 1]) + "h" + num(fill.rects[i + 2]) + "v" +
-                 num(fill.rects[i + 3]) + "h" + num(-fill.rects[i + 2]) + "Z";
+            d += "M" + num(fill.rects[i]) + " " + num(fill.rects[i + 1]) + "h" + num(fill.rects[i + 2]) +
+                 "v" + num(fill.rects[i + 3]) + "h" + num(-fill.rects[i + 2]) + "Z";
         if (d.empty()) continue;
         out.push_back("<path" + attr("d", d) + attr("fill", fillColour(fill, style, theme)) +
                       attr("fill-opacity", fillOpacity(fill, theme)) + "/>");
     }
 
     out.push_back(strokePath(segmentPath(scene.axes), theme.ink, theme.axisWidth) + "/>");
-    if (!scene.ticks.empty()) out.push_back(strokePath(segmentPath(scene.ticks), theme.ink, theme.axisWidth) + "/>");
+    if (!scene.ticks.empty())
+        out.push_back(strokePath(segmentPath(scene.ticks), theme.ink, theme.axisWidth) + "/>");
 
     for (const auto& arrow : scene.arrows) {
         std::string d = "M" + num(arrow.x) + " " + num(arrow.y) +
@@ -209,7 +217,8 @@ std::string sceneToSvg(const Scene& scene, const Theme& theme, std::string_view 
     }
 
     if (!scene.guides.empty())
-        out.push_back(strokePath(segmentPath(scene.guides), theme.ink, kGuideWidth) + " stroke-dasharray=\"3 3\"/>");
+        out.push_back(strokePath(segmentPath(scene.guides), theme.ink, kGuideWidth) +
+                      " stroke-dasharray=\"3 3\"/>");
 
     for (const auto& curve : scene.curves) {
         if (!hasDrawing(curve)) continue;
@@ -231,11 +240,12 @@ std::string sceneToSvg(const Scene& scene, const Theme& theme, std::string_view 
 
     for (const auto& point : scene.points) {
         std::string colour = pointColour(point, style, theme);
-        std::string element = "<circle" + attr("cx", point.x) + attr("cy", point.y) + attr("r", pointRadius(point, style));
+        std::string element =
+            "<circle" + attr("cx", point.x) + attr("cy", point.y) + attr("r", pointRadius(point, style));
         if (point.open)
-            element += attr("fill", ringFill(theme)) + attr("stroke", colour) + attr("stroke-width", ringWidth(style));
-        else
-            element += attr("fill", colour);
+            element += attr("fill", ringFill(theme)) + attr("stroke", colour) +
+                       attr("stroke-width", ringWidth(style));
+        else element += attr("fill", colour);
         out.push_back(element + "/>");
     }
 

@@ -26,11 +26,12 @@ std::string point(double x, double y) { return "(" + coord(x) + "," + coord(y) +
 
 const char* greekCommand(char32_t c) {
     static const std::array<const char*, 25> lower = {
-        "alpha", "beta", "gamma", "delta", "epsilon", "zeta",  "eta", "theta", "iota", "kappa", "lambda", "mu", "nu",
-        "xi",    "o",    "pi",    "rho",   "varsigma", "sigma", "tau", "upsilon", "phi", "chi",   "psi",    "omega"};
+        "alpha", "beta",   "gamma",   "delta", "epsilon", "zeta", "eta",  "theta", "iota",
+        "kappa", "lambda", "mu",      "nu",    "xi",      "o",    "pi",   "rho",   "varsigma",
+        "sigma", "tau",    "upsilon", "phi",   "chi",     "psi",  "omega"};
     static const std::array<const char*, 25> upper = {
-        "A", "B", "Gamma", "Delta", "E", "Z", "H", "Theta", "I", "K", "Lambda", "M", "N",
-        "Xi", "O", "Pi", "P", nullptr, "Sigma", "T", "Upsilon", "Phi", "X", "Psi", "Omega"};
+        "A",  "B", "Gamma", "Delta", "E",     "Z",     "H", "Theta",   "I",   "K", "Lambda", "M",    "N",
+        "Xi", "O", "Pi",    "P",     nullptr, "Sigma", "T", "Upsilon", "Phi", "X", "Psi",    "Omega"};
     if (c >= 0x3B1 && c <= 0x3C9) return lower[c - 0x3B1];
     if (c >= 0x391 && c <= 0x3A9) return upper[c - 0x391];
     return nullptr;
@@ -77,11 +78,12 @@ std::string mathText(std::u32string_view text) {
 }
 
 bool isWordLetter(char32_t c) {
-    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
+           (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
 }
 
 const std::array<std::u32string_view, 19> kOperatorNames = {
-    U"sin", U"cos", U"tan", U"sec", U"csc", U"cot", U"sinh", U"cosh", U"tanh", U"ln",
+    U"sin", U"cos", U"tan", U"sec", U"csc", U"cot", U"sinh",   U"cosh",   U"tanh",  U"ln",
     U"log", U"exp", U"det", U"gcd", U"max", U"min", U"arcsin", U"arccos", U"arctan"};
 
 std::string uprightMath(std::u32string_view text) {
@@ -97,12 +99,10 @@ std::string uprightMath(std::u32string_view text) {
         std::u32string_view word = text.substr(i, j - i);
         std::string utf8;
         for (char32_t c : word) utf8 += engine::encodeUtf8(c);
-        if (word == U"pi" || word == U"theta")
-            out += "\\" + utf8 + " ";
+        if (word == U"pi" || word == U"theta") out += "\\" + utf8 + " ";
         else if (std::find(kOperatorNames.begin(), kOperatorNames.end(), word) != kOperatorNames.end())
             out += "\\" + utf8;
-        else
-            out += "\\mathrm{" + utf8 + "}";
+        else out += "\\mathrm{" + utf8 + "}";
         i = j;
     }
     return out;
@@ -142,7 +142,8 @@ public:
         for (const auto& fill : s.fills) {
             auto colour = name(fillColour(fill, style, t));
             if (!colour) continue;
-            std::string head = "\\fill[" + *colour + ", opacity=" + roundedText(fillOpacity(fill, t), 2) + "] ";
+            std::string head =
+                "\\fill[" + *colour + ", opacity=" + roundedText(fillOpacity(fill, t), 2) + "] ";
             for (const auto& poly : fill.polys)
                 if (poly.size() >= 4) m_body.push_back(head + polyline(poly) + " -- cycle;");
             for (std::size_t i = 0; i + 3 < fill.rects.size(); i += 4)
@@ -155,8 +156,9 @@ public:
         if (auto ink = s.arrows.empty() ? std::nullopt : name(t.ink))
             for (const auto& a : s.arrows)
                 m_body.push_back("\\fill[" + *ink + "] " + point(a.x, a.y) +
-                                 (a.dir == ArrowDir::Right ? " -- ++(-9,-3.5) -- ++(2,3.5) -- ++(-2,3.5) -- cycle;"
-                                                           : " -- ++(-3.5,9) -- ++(3.5,-2) -- ++(3.5,2) -- cycle;"));
+                                 (a.dir == ArrowDir::Right
+                                      ? " -- ++(-9,-3.5) -- ++(2,3.5) -- ++(-2,3.5) -- cycle;"
+                                      : " -- ++(-3.5,9) -- ++(3.5,-2) -- ++(3.5,2) -- cycle;"));
         drawSegments(s.guides, t.ink, kGuideWidth, ", dash pattern=on 2.25pt off 2.25pt");
 
         for (const auto& curve : s.curves) {
@@ -164,7 +166,8 @@ public:
             double width = curveWidth(curve, t);
             std::string extra;
             auto pattern = dashPattern(curve, style, width);
-            if (pattern.size() == 2) extra = ", dash pattern=on " + length(pattern[0]) + " off " + length(pattern[1]);
+            if (pattern.size() == 2)
+                extra = ", dash pattern=on " + length(pattern[0]) + " off " + length(pattern[1]);
             std::string colour = curveColour(curve, style, t);
             for (const auto& line : curve.lines)
                 if (line.size() >= 4) draw(colour, width, extra, polyline(line));
@@ -180,7 +183,8 @@ public:
                                  ", line width=" + length(ringWidth(style)) + "] " + point(p.x, p.y) +
                                  " circle[radius=" + radius + "];");
             else
-                m_body.push_back("\\fill[" + *colour + "] " + point(p.x, p.y) + " circle[radius=" + radius + "];");
+                m_body.push_back("\\fill[" + *colour + "] " + point(p.x, p.y) + " circle[radius=" + radius +
+                                 "];");
         }
 
         for (const auto& label : s.labels) node(label);
@@ -188,8 +192,8 @@ public:
         std::vector<std::string> out;
         out.push_back("% A figure from the calculator. Needs \\usepackage{tikz} in the preamble.");
         for (const auto& [key, colour] : m_definitions)
-            out.push_back("\\definecolor{" + key + "}{RGB}{" + std::to_string(colour.r) + "," + std::to_string(colour.g) +
-                          "," + std::to_string(colour.b) + "}");
+            out.push_back("\\definecolor{" + key + "}{RGB}{" + std::to_string(colour.r) + "," +
+                          std::to_string(colour.g) + "," + std::to_string(colour.b) + "}");
         out.push_back("\\begin{tikzpicture}[x=0.75pt, y=-0.75pt, line cap=round, line join=round]");
         out.push_back("\\clip (0,0) rectangle " + point(s.width, s.height) + ";");
         out.insert(out.end(), m_body.begin(), m_body.end());
@@ -245,22 +249,22 @@ private:
         m_body.push_back("\\draw[" + *key + ", line width=" + length(width) + extra + "] " + path + ";");
     }
 
-    void drawSegments(const Segments& segs, const std::string& colour, double width, const std::string& extra = {}) {
+    void drawSegments(const Segments& segs, const std::string& colour, double width,
+                      const std::string& extra = {}) {
         std::string path;
         for (std::size_t i = 0; i + 3 < segs.size(); i += 4)
-            path += (path.empty() ? "" : " ") + point(segs[i], segs[i + 1]) + " -- " + point(segs[i + 2], segs[i + 3]);
+            path += (path.empty() ? "" : " ") + point(segs[i], segs[i + 1]) + " -- " +
+                    point(segs[i + 2], segs[i + 3]);
         draw(colour, width, extra, path);
     }
 
     void node(const Label& label) {
         const FigureStyle style = m_scene.style;
         std::string text;
-        if (typesetAsMath(label, style))
-            text = "$" + tikzMath(mathRuns(label.text)) + "$";
+        if (typesetAsMath(label, style)) text = "$" + tikzMath(mathRuns(label.text)) + "$";
         else if (label.kind == LabelKind::Guide || label.kind == LabelKind::Tick)
             text = "$" + mathText(decode(label.text)) + "$";
-        else
-            text = escapeTex(label.text);
+        else text = escapeTex(label.text);
         std::string options = std::string("anchor=") + nodeAnchor(label) + ", inner sep=0pt";
         if (style == FigureStyle::Screen && label.kind == LabelKind::Tick) options += ", font=\\scriptsize";
         // Labels keep their theme colour so they stay readable on a dark
@@ -300,7 +304,13 @@ std::string escapeTex(std::string_view text) {
     for (const auto& cp : engine::decodeUtf8(text)) {
         char32_t c = cp.value;
         switch (c) {
-        case U'{': case U'}': case U'%': case U'#': case U'&': case U'_': case U'$':
+        case U'{':
+        case U'}':
+        case U'%':
+        case U'#':
+        case U'&':
+        case U'_':
+        case U'$':
             out += '\\';
             out += static_cast<char>(c);
             break;
@@ -309,10 +319,8 @@ std::string escapeTex(std::string_view text) {
         case U'~': out += "\\~{}"; break;
         case kMinus: out += "$-$"; break;
         default:
-            if (greekCommand(c))
-                out += "$" + mathChar(c) + "$";
-            else
-                out += engine::encodeUtf8(c);
+            if (greekCommand(c)) out += "$" + mathChar(c) + "$";
+            else out += engine::encodeUtf8(c);
         }
     }
     return out;

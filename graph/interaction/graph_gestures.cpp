@@ -20,9 +20,7 @@ constexpr double kKeyZoomOut = 0.8;
 constexpr double kDoubleClickZoom = 2;
 constexpr std::size_t kFitSamples = 401;
 
-double distance(double ax, double ay, double bx, double by) {
-    return std::hypot(ax - bx, ay - by);
-}
+double distance(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
 
 // Distance from (px, py) to the segment (ax, ay)–(bx, by), projection clamped.
 double segmentDistance(double px, double py, double ax, double ay, double bx, double by) {
@@ -68,16 +66,10 @@ const engine::PointGraph* draggablePoint(const engine::Graphables& graphables, c
     return nullptr;
 }
 
-double hitRadius(bool touch) {
-    return touch ? kHitTouch : kHitMouse;
-}
-double grabRadius(bool touch) {
-    return touch ? kGrabTouch : kGrabMouse;
-}
+double hitRadius(bool touch) { return touch ? kHitTouch : kHitMouse; }
+double grabRadius(bool touch) { return touch ? kGrabTouch : kGrabMouse; }
 
-bool sameWorld(WorldPoint a, WorldPoint b) {
-    return a.x == b.x && a.y == b.y;
-}
+bool sameWorld(WorldPoint a, WorldPoint b) { return a.x == b.x && a.y == b.y; }
 
 } // namespace
 
@@ -215,8 +207,7 @@ GestureActions GraphGestures::press(const PointerInput& p, const GestureContext&
         return {};
     }
     case GraphTool::Point:
-    case GraphTool::Select:
-        break;
+    case GraphTool::Select: break;
     }
 
     if (ctx.boxZoomArmed && activeTool(ctx) == GraphTool::Select) {
@@ -510,9 +501,7 @@ void GraphGestures::hover(const PointerInput& p) {
     m_hoverTouch = p.touch;
 }
 
-void GraphGestures::leave() {
-    m_hover.reset();
-}
+void GraphGestures::leave() { m_hover.reset(); }
 
 std::optional<WorldPoint> GraphGestures::ghost(const GestureContext& ctx) const {
     if (activeTool(ctx) != GraphTool::Point || !m_hover) return std::nullopt;
@@ -621,10 +610,8 @@ std::optional<Viewport> fitGraph(const engine::Graphables& graphables, const Vie
             double a = alongX ? visible.xmin : visible.ymin, b = alongX ? visible.xmax : visible.ymax;
             for (std::size_t i = 0; i < kFitSamples; ++i) {
                 double u = spread(a, b, i), v = c->fn(u);
-                if (alongX)
-                    addSample(xs, ys, g.mask, u, v, NAN);
-                else
-                    addSample(xs, ys, g.mask, v, u, NAN);
+                if (alongX) addSample(xs, ys, g.mask, u, v, NAN);
+                else addSample(xs, ys, g.mask, v, u, NAN);
             }
         } else if (const auto* pc = g.as<engine::ParametricGraph>()) {
             for (std::size_t i = 0; i < kFitSamples; ++i) {

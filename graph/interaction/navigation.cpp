@@ -24,7 +24,8 @@ double wheelZoomFactor(const WheelInput& wheel) {
     return std::exp(lines * kPerLine);
 }
 
-std::optional<Viewport> Navigation::wheel(const Viewport& vp, const WheelInput& input, double px, double py) const {
+std::optional<Viewport> Navigation::wheel(const Viewport& vp, const WheelInput& input, double px,
+                                          double py) const {
     double factor = wheelZoomFactor(input);
     if (factor == 1 || !finite(px, py)) return std::nullopt;
     Viewport out = zoomAt(vp, factor, px, py);

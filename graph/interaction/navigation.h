@@ -15,8 +15,8 @@ inline constexpr double kDragThreshold = 4;
 // Wheel input as the platform reports it. Positive y scrolls the content
 // up (the wheel turned away from the person), as Qt reports it.
 struct WheelInput {
-    double angleY = 0;      // eighths of a degree; 120 is one notch
-    double pixelY = 0;      // touchpads that report pixels; 0 when not
+    double angleY = 0; // eighths of a degree; 120 is one notch
+    double pixelY = 0; // touchpads that report pixels; 0 when not
     double linesPerNotch = 3;
 };
 

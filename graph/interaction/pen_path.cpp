@@ -8,9 +8,7 @@ namespace graph {
 
 namespace {
 
-WorldPoint outOf(const PenAnchor& a) {
-    return a.out.value_or(WorldPoint{});
-}
+WorldPoint outOf(const PenAnchor& a) { return a.out.value_or(WorldPoint{}); }
 
 } // namespace
 
@@ -24,8 +22,7 @@ std::vector<WorldPoint> penBezierPoints(const std::vector<PenAnchor>& anchors, b
         points.push_back({b.at.x - bo.x, b.at.y - bo.y});
         points.push_back(b.at);
     };
-    for (std::size_t i = 0; i + 1 < anchors.size(); ++i)
-        addPair(anchors[i], anchors[i + 1]);
+    for (std::size_t i = 0; i + 1 < anchors.size(); ++i) addPair(anchors[i], anchors[i + 1]);
     if (closed && anchors.size() >= 2) addPair(anchors.back(), anchors.front());
     return points;
 }

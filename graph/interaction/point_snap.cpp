@@ -13,13 +13,9 @@ namespace graph {
 
 namespace {
 
-double minorStep(const Viewport& vp) {
-    return gridSteps(vp.scale).minor;
-}
+double minorStep(const Viewport& vp) { return gridSteps(vp.scale).minor; }
 
-WorldPoint roundPoint(WorldPoint w, double step) {
-    return {roundToStep(w.x, step), roundToStep(w.y, step)};
-}
+WorldPoint roundPoint(WorldPoint w, double step) { return {roundToStep(w.x, step), roundToStep(w.y, step)}; }
 
 double screenDistance(const Viewport& vp, double x, double y, double px, double py) {
     return std::hypot(toScreenX(vp, x) - px, toScreenY(vp, y) - py);
@@ -77,10 +73,8 @@ WorldPoint snapPointTool(const Viewport& vp, const Scene& scene, const engine::G
             nearest = WorldPoint{x, y};
         }
     };
-    for (const auto& p : interest)
-        consider(p.x, p.y);
-    for (const auto& c : crossings)
-        consider(c.x, c.y);
+    for (const auto& p : interest) consider(p.x, p.y);
+    for (const auto& c : crossings) consider(c.x, c.y);
     if (nearest) return *nearest;
 
     WorldPoint w = snapHalfStep(vp, toWorld(vp, px, py), shift);

@@ -17,19 +17,12 @@ namespace {
 
 constexpr std::string_view kUnicodeMinus = "\u2212";
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool isUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-bool isAsciiWord(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'z') || isUpper(c) || c == '_';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isAsciiWord(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || isUpper(c) || c == '_'; }
 
 void skipSpaces(std::string_view s, std::size_t& i) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
-        ++i;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
 }
 
 // A number at s[i]: optional "-" or "−", digits with an optional decimal
@@ -46,20 +39,17 @@ std::optional<double> scanNumber(std::string_view s, std::size_t& i) {
     }
     std::size_t bodyStart = p;
     std::size_t intDigits = 0, fracDigits = 0;
-    while (p < s.size() && isDigit(s[p]))
-        ++p, ++intDigits;
+    while (p < s.size() && isDigit(s[p])) ++p, ++intDigits;
     if (p < s.size() && s[p] == '.') {
         ++p;
-        while (p < s.size() && isDigit(s[p]))
-            ++p, ++fracDigits;
+        while (p < s.size() && isDigit(s[p])) ++p, ++fracDigits;
     }
     if (intDigits + fracDigits == 0) return std::nullopt;
     if (p < s.size() && (s[p] == 'e' || s[p] == 'E')) {
         std::size_t q = p + 1;
         if (q < s.size() && (s[q] == '+' || s[q] == '-')) ++q;
         std::size_t expStart = q;
-        while (q < s.size() && isDigit(s[q]))
-            ++q;
+        while (q < s.size() && isDigit(s[q])) ++q;
         if (q > expStart) p = q;
     }
     // from_chars rejects a leading '+' in the exponent and a bare leading
@@ -94,9 +84,7 @@ std::optional<CoordinateLiteral> literalAt(std::string_view s, std::size_t begin
     return CoordinateLiteral{begin, i + 1, *x, *y};
 }
 
-std::string literalText(double x, double y) {
-    return "(" + movedNumber(x) + ", " + movedNumber(y) + ")";
-}
+std::string literalText(double x, double y) { return "(" + movedNumber(x) + ", " + movedNumber(y) + ")"; }
 
 // Letters of the Latin and Greek blocks join a word as ASCII letters do
 // (θA is one word); symbols such as −, · and ≤ do not (−A is a name).
@@ -120,8 +108,7 @@ bool wordBefore(std::string_view s, std::size_t i) {
     unsigned char c = static_cast<unsigned char>(s[i - 1]);
     if (c < 0x80) return isAsciiWord(static_cast<char>(c));
     std::size_t start = i - 1;
-    while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80)
-        --start;
+    while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
     return i - start == 2 && isWordCodePoint(twoByteCodePoint(s, start));
 }
 
@@ -145,8 +132,7 @@ std::optional<std::size_t> nameEnd(std::string_view s, std::size_t i) {
             p = close + 1;
         } else {
             std::size_t start = q;
-            while (q < s.size() && (isDigit(s[q]) || (s[q] >= 'a' && s[q] <= 'z') || isUpper(s[q])))
-                ++q;
+            while (q < s.size() && (isDigit(s[q]) || (s[q] >= 'a' && s[q] <= 'z') || isUpper(s[q]))) ++q;
             if (q == start) return std::nullopt;
             p = q;
         }
@@ -167,8 +153,7 @@ std::string definedName(std::string_view s) {
     }
     std::size_t start = i;
     if (i >= s.size() || !(std::isalpha(static_cast<unsigned char>(s[i])))) return {};
-    while (i < s.size() && (isAsciiWord(s[i]) || s[i] == '{' || s[i] == '}'))
-        ++i;
+    while (i < s.size() && (isAsciiWord(s[i]) || s[i] == '{' || s[i] == '}')) ++i;
     std::string name(s.substr(start, i - start));
     skipSpaces(s, i);
     if (i >= s.size() || s[i] != '=' || (i + 1 < s.size() && s[i + 1] == '=')) return {};
@@ -254,8 +239,7 @@ std::vector<std::string> namesUsed(std::string_view source) {
         auto end = nameEnd(source, i);
         if (!end || wordAt(source, *end) || (*end < source.size() && source[*end] == '(')) {
             // Skip the rest of this word so its inner capitals do not count.
-            while (i < source.size() && isAsciiWord(source[i]))
-                ++i;
+            while (i < source.size() && isAsciiWord(source[i])) ++i;
             if (i < source.size() && !isAsciiWord(source[i])) ++i;
             continue;
         }

@@ -132,8 +132,7 @@ public:
         : m_segs(&segs), m_bounds(bounds), m_chunks(chunksOf(segs, bounds)) {
         if (bounds.empty()) return;
         auto count = [&](double extent) { return static_cast<std::size_t>(std::floor(extent / m_cell)) + 1; };
-        while (count(bounds.x1 - bounds.x0) * count(bounds.y1 - bounds.y0) > kMaxCells)
-            m_cell *= 2;
+        while (count(bounds.x1 - bounds.x0) * count(bounds.y1 - bounds.y0) > kMaxCells) m_cell *= 2;
         m_cols = count(bounds.x1 - bounds.x0);
         m_rows = count(bounds.y1 - bounds.y0);
 
@@ -142,18 +141,14 @@ public:
         entries.reserve(m_chunks.size() * 2);
         for (std::size_t k = 0; k < m_chunks.size(); ++k) {
             cellsOf(m_chunks[k], segs, cells);
-            for (std::uint32_t c : cells)
-                entries.emplace_back(c, static_cast<std::uint32_t>(k));
+            for (std::uint32_t c : cells) entries.emplace_back(c, static_cast<std::uint32_t>(k));
         }
         m_start.assign(m_cols * m_rows + 1, 0);
-        for (const auto& e : entries)
-            ++m_start[e.first + 1];
-        for (std::size_t c = 0; c < m_cols * m_rows; ++c)
-            m_start[c + 1] += m_start[c];
+        for (const auto& e : entries) ++m_start[e.first + 1];
+        for (std::size_t c = 0; c < m_cols * m_rows; ++c) m_start[c + 1] += m_start[c];
         m_items.resize(entries.size());
         std::vector<std::uint32_t> fill(m_start.begin(), m_start.end() - 1);
-        for (const auto& e : entries)
-            m_items[fill[e.first]++] = e.second;
+        for (const auto& e : entries) m_items[fill[e.first]++] = e.second;
         m_stamp.assign(m_chunks.size(), 0);
     }
 
@@ -229,9 +224,7 @@ private:
     std::uint32_t m_epoch = 0;
 };
 
-double screenDistance(double ax, double ay, double bx, double by) {
-    return std::hypot(ax - bx, ay - by);
-}
+double screenDistance(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
 
 // segmentCrossings of the chunks of `a` against a prepared index of the
 // second list.
@@ -310,9 +303,7 @@ WorldPoint nearer(WorldPoint p, WorldPoint q, WorldPoint near) {
     return std::hypot(p.x - near.x, p.y - near.y) <= std::hypot(q.x - near.x, q.y - near.y) ? p : q;
 }
 
-double cross(double ax, double ay, double bx, double by) {
-    return ax * by - ay * bx;
-}
+double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
 std::optional<WorldPoint> lineLine(const LineShape& l1, const LineShape& l2) {
     const double dx1 = l1.b.x - l1.a.x, dy1 = l1.b.y - l1.a.y;
@@ -423,7 +414,9 @@ std::optional<ZeroSet> zeroSetOf(const engine::Graphable& graphable, WorldPoint 
     if (const auto* f = std::get_if<FunctionShape>(&*shape))
         return ZeroSet([f = *f](double x, double y) { return y - f(x); });
     if (const auto* l = std::get_if<LineShape>(&*shape))
-        return ZeroSet([l = *l](double x, double y) { return cross(l.b.x - l.a.x, l.b.y - l.a.y, x - l.a.x, y - l.a.y); });
+        return ZeroSet([l = *l](double x, double y) {
+            return cross(l.b.x - l.a.x, l.b.y - l.a.y, x - l.a.x, y - l.a.y);
+        });
     const auto& c = std::get<CircleShape>(*shape);
     return ZeroSet([c](double x, double y) { return std::hypot(x - c.c.x, y - c.c.y) - c.r; });
 }
@@ -436,14 +429,17 @@ std::optional<WorldPoint> commonZero(const ZeroSet& g1, const ZeroSet& g2, World
         const double a = g1(x, y), b = g2(x, y);
         if (!std::isfinite(a) || !std::isfinite(b)) return std::nullopt;
         const double hx = 1e-7 * std::max(1.0, std::abs(x)), hy = 1e-7 * std::max(1.0, std::abs(y));
-        const double ax = (g1(x + hx, y) - g1(x - hx, y)) / (2 * hx), ay = (g1(x, y + hy) - g1(x, y - hy)) / (2 * hy);
-        const double bx = (g2(x + hx, y) - g2(x - hx, y)) / (2 * hx), by = (g2(x, y + hy) - g2(x, y - hy)) / (2 * hy);
+        const double ax = (g1(x + hx, y) - g1(x - hx, y)) / (2 * hx),
+                     ay = (g1(x, y + hy) - g1(x, y - hy)) / (2 * hy);
+        const double bx = (g2(x + hx, y) - g2(x - hx, y)) / (2 * hx),
+                     by = (g2(x, y + hy) - g2(x, y - hy)) / (2 * hy);
         const double det = ax * by - ay * bx;
         if (!std::isfinite(det) || det == 0) return std::nullopt;
         const double dx = (a * by - b * ay) / det, dy = (b * ax - a * bx) / det;
         x -= dx;
         y -= dy;
-        if (std::abs(dx) <= 1e-14 * std::max(1.0, std::abs(x)) && std::abs(dy) <= 1e-14 * std::max(1.0, std::abs(y)))
+        if (std::abs(dx) <= 1e-14 * std::max(1.0, std::abs(x)) &&
+            std::abs(dy) <= 1e-14 * std::max(1.0, std::abs(y)))
             return WorldPoint{x, y};
     }
     // Converged as far as rounding lets it, or not at all: judged by how far
@@ -461,7 +457,8 @@ struct Group {
 };
 
 bool nearlyEqual(double a, double b) {
-    return std::isfinite(a) && std::isfinite(b) && std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
+    return std::isfinite(a) && std::isfinite(b) &&
+           std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
 }
 
 bool onLine(WorldPoint p, const LineShape& l) {
@@ -472,7 +469,8 @@ bool onLine(WorldPoint p, const LineShape& l) {
 
 // Whether the two exact shapes are one and the same curve around w (over a
 // few pixels either side): there they have no crossing, only a common stretch.
-std::optional<bool> shapesCoincide(const AnalyticShape& s1, const AnalyticShape& s2, WorldPoint w, double px) {
+std::optional<bool> shapesCoincide(const AnalyticShape& s1, const AnalyticShape& s2, WorldPoint w,
+                                   double px) {
     const auto* f1 = std::get_if<FunctionShape>(&s1);
     const auto* f2 = std::get_if<FunctionShape>(&s2);
     const auto* l1 = std::get_if<LineShape>(&s1);
@@ -485,7 +483,9 @@ std::optional<bool> shapesCoincide(const AnalyticShape& s1, const AnalyticShape&
             if (l->a.x == l->b.x) return kNaN;
             return l->a.y + (x - l->a.x) * (l->b.y - l->a.y) / (l->b.x - l->a.x);
         };
-        auto same = [&](double k) { return nearlyEqual(value(f1, l1, w.x + k * px), value(f2, l2, w.x + k * px)); };
+        auto same = [&](double k) {
+            return nearlyEqual(value(f1, l1, w.x + k * px), value(f2, l2, w.x + k * px));
+        };
         // One side is enough: where a common stretch ends the curves part
         // without crossing.
         return same(0) && ((same(-3) && same(-6)) || (same(3) && same(6)));
@@ -531,12 +531,10 @@ bool drawnTogether(const Segments& a, const Segments& b, ScreenPoint p) {
 // The exact form of a shape near w (see analyticShapeAt).
 std::optional<AnalyticShape> analyticShapeOf(const engine::Shape& s, WorldPoint w) {
     switch (s.type) {
-    case engine::ShapeType::Circle:
-        return AnalyticShape{CircleShape{{s.c.x, s.c.y}, s.r}};
+    case engine::ShapeType::Circle: return AnalyticShape{CircleShape{{s.c.x, s.c.y}, s.r}};
     case engine::ShapeType::Segment:
     case engine::ShapeType::Ray:
-    case engine::ShapeType::Line:
-        return AnalyticShape{LineShape{{s.a.x, s.a.y}, {s.b.x, s.b.y}}};
+    case engine::ShapeType::Line: return AnalyticShape{LineShape{{s.a.x, s.a.y}, {s.b.x, s.b.y}}};
     case engine::ShapeType::Polygon: {
         const std::size_t n = s.pts.size();
         if (n < 2) return std::nullopt;
@@ -553,8 +551,7 @@ std::optional<AnalyticShape> analyticShapeOf(const engine::Shape& s, WorldPoint 
         const engine::Point2& b = s.pts[(best + 1) % n];
         return AnalyticShape{LineShape{{a.x, a.y}, {b.x, b.y}}};
     }
-    case engine::ShapeType::Path:
-        return std::nullopt;
+    case engine::ShapeType::Path: return std::nullopt;
     }
     return std::nullopt;
 }
@@ -583,7 +580,6 @@ std::optional<AnalyticShape> analyticShapeAt(const engine::Graphable& graphable,
                         engine::ComplexGraph, engine::SurfaceGraph, engine::AngleGraph>(
             [](const auto&) -> Found { return std::nullopt; }));
 }
-
 
 std::optional<WorldPoint> exactCrossing(const AnalyticShape& s1, const AnalyticShape& s2, WorldPoint near,
                                         double reach) {
@@ -650,8 +646,7 @@ std::vector<Crossing> findCrossings(const Scene& scene, const engine::Graphables
         }
         Segments& segs = groups[it->second].segs;
         for (const Polyline& line : record.lines) {
-            for (std::size_t i = 0; i + 3 < line.size(); i += 2)
-                appendClipped(&line[i], view, segs);
+            for (std::size_t i = 0; i + 3 < line.size(); i += 2) appendClipped(&line[i], view, segs);
         }
         for (std::size_t i = 0; i + 3 < record.segs.size(); i += 4)
             appendClipped(&record.segs[i], view, segs);
@@ -665,8 +660,7 @@ std::vector<Crossing> findCrossings(const Scene& scene, const engine::Graphables
             if (j != it->second) pairs.emplace_back(it->second, j);
     } else {
         for (std::size_t i = 0; i < groups.size(); ++i)
-            for (std::size_t j = i + 1; j < groups.size(); ++j)
-                pairs.emplace_back(i, j);
+            for (std::size_t j = i + 1; j < groups.size(); ++j) pairs.emplace_back(i, j);
     }
 
     std::unordered_map<std::string, const engine::Graphable*> byId;

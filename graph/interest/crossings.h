@@ -54,7 +54,7 @@ std::vector<ScreenPoint> segmentCrossings(const Segments& a, const Segments& b, 
 
 // The crossings between drawn curves and shapes: of the selected line with
 // every other one, or of every pair when nothing is selected; at most 80.
-std::vector<Crossing> findCrossings(const Scene& scene, const engine::Graphables& graphables, const Viewport& vp,
-                                    const std::optional<std::string>& selected);
+std::vector<Crossing> findCrossings(const Scene& scene, const engine::Graphables& graphables,
+                                    const Viewport& vp, const std::optional<std::string>& selected);
 
 } // namespace graph

@@ -92,8 +92,8 @@ struct Extremum {
     bool max = false;
 };
 
-std::vector<Extremum> extremaOf(const MaskedCurve& f, const std::vector<double>& xs, const std::vector<double>& ys,
-                                std::size_t count, double h, double H) {
+std::vector<Extremum> extremaOf(const MaskedCurve& f, const std::vector<double>& xs,
+                                const std::vector<double>& ys, std::size_t count, double h, double H) {
     std::vector<Extremum> out;
     for (std::size_t i = 1; i + 1 < count; ++i) {
         double yl = ys[i - 1], y = ys[i], yr = ys[i + 1];
@@ -162,7 +162,8 @@ std::vector<PointOfInterest> findPointsOfInterest(const engine::Graphables& grap
     if (selected == graphables.end()) return {};
     const auto* curve = selected->as<engine::CurveGraph>();
     if (!curve || curve->dir != engine::CurveDir::Y) return {};
-    if (!(vp.scale > 0) || !(vp.width > 0) || !(vp.height > 0) || !std::isfinite(vp.cx) || !std::isfinite(vp.cy))
+    if (!(vp.scale > 0) || !(vp.width > 0) || !(vp.height > 0) || !std::isfinite(vp.cx) ||
+        !std::isfinite(vp.cy))
         return {};
 
     const MaskedCurve f{curve, &selected->mask};
@@ -219,7 +220,8 @@ std::vector<PointOfInterest> findPointsOfInterest(const engine::Graphables& grap
             if (std::abs(diff[i]) <= 1e-12 * std::max(1.0, std::abs(ys[i]))) diff[i] = 0;
         }
         found.clear();
-        zerosOf(xs, diff, [&](double x) { return f(x) - g(x); }, H, found, false);
+        zerosOf(
+            xs, diff, [&](double x) { return f(x) - g(x); }, H, found, false);
         const std::vector<std::string> ids{selected->id, other.id};
         for (double x : found) add(x, InterestKind::Intersection, ids);
     }

@@ -8,13 +8,10 @@ namespace graph {
 
 WorkPool::WorkPool(unsigned helpers) {
     m_threads.reserve(helpers);
-    for (unsigned i = 0; i < helpers; ++i)
-        m_threads.emplace_back([this] { loop(); });
+    for (unsigned i = 0; i < helpers; ++i) m_threads.emplace_back([this] { loop(); });
 }
 
-unsigned WorkPool::helpersForThisProcess() {
-    return usableCores() - 1;
-}
+unsigned WorkPool::helpersForThisProcess() { return usableCores() - 1; }
 
 WorkPool::~WorkPool() {
     {
@@ -22,8 +19,7 @@ WorkPool::~WorkPool() {
         m_stopping = true;
     }
     m_work.notify_all();
-    for (auto& thread : m_threads)
-        thread.join();
+    for (auto& thread : m_threads) thread.join();
 }
 
 bool WorkPool::take(Batch*& batch, std::size_t& index) {
@@ -61,8 +57,7 @@ void WorkPool::loop() {
 void WorkPool::run(std::size_t bands, const std::function<void(std::size_t)>& band) {
     if (bands == 0) return;
     if (bands == 1 || m_threads.empty()) {
-        for (std::size_t i = 0; i < bands; ++i)
-            band(i);
+        for (std::size_t i = 0; i < bands; ++i) band(i);
         return;
     }
     Batch batch;
@@ -73,8 +68,7 @@ void WorkPool::run(std::size_t bands, const std::function<void(std::size_t)>& ba
         m_queue.push_back(&batch);
     }
     const std::size_t wake = std::min<std::size_t>(bands - 1, m_threads.size());
-    for (std::size_t i = 0; i < wake; ++i)
-        m_work.notify_one();
+    for (std::size_t i = 0; i < wake; ++i) m_work.notify_one();
     // This thread takes bands of its own batch until none is left; the
     // helpers take the others.
     for (;;) {

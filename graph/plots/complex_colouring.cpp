@@ -18,12 +18,14 @@ constexpr double kTwoPi = 2 * engine::kPi;
 // modulus come from small tables with linear interpolation, accurate to
 // about 1e-6: far below one step of a colour byte.
 constexpr int kAtanBins = 256;
-constexpr int kOctaveBins = 64; // per doubling of the modulus
+constexpr int kOctaveBins = 64;                   // per doubling of the modulus
 constexpr int kLowOctave = -32, kHighOctave = 32; // moduli 2^-32 … 2^32 use the table
 
 // Lightness before clamping: dark at 0, light towards infinity, a faint
 // band per doubling (`band` is the fractional part of log2 m).
-double rawLightness(double m, double band) { return 0.08 + (2 / engine::kPi) * 0.84 * std::atan(m) - 0.07 * band; }
+double rawLightness(double m, double band) {
+    return 0.08 + (2 / engine::kPi) * 0.84 * std::atan(m) - 0.07 * band;
+}
 
 // The HSL ramp over k taken modulo 12, for k in 0 … 24: the copy shifted out
 // of range is always −1, so a max wraps without a branch.
@@ -49,8 +51,10 @@ struct ColourTables {
         }
         for (int e = kLowOctave; e < kHighOctave; ++e)
             for (int k = 0; k <= kOctaveBins; ++k) {
-                double f = 1 + double(k) / kOctaveBins; // the last entry is the limit from below the next doubling
-                lightness[e - kLowOctave][k] = static_cast<float>(rawLightness(std::ldexp(f, e), std::log2(f)));
+                double f =
+                    1 + double(k) / kOctaveBins; // the last entry is the limit from below the next doubling
+                lightness[e - kLowOctave][k] =
+                    static_cast<float>(rawLightness(std::ldexp(f, e), std::log2(f)));
             }
     }
 };

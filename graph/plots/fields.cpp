@@ -35,7 +35,8 @@ Vec rk4Step(const engine::FieldGraph& field, Vec p, double h) {
     Vec k2 = direction(field, p.x + h / 2 * k1.x, p.y + h / 2 * k1.y);
     Vec k3 = direction(field, p.x + h / 2 * k2.x, p.y + h / 2 * k2.y);
     Vec k4 = direction(field, p.x + h * k3.x, p.y + h * k3.y);
-    return {p.x + h / 6 * (k1.x + 2 * k2.x + 2 * k3.x + k4.x), p.y + h / 6 * (k1.y + 2 * k2.y + 2 * k3.y + k4.y)};
+    return {p.x + h / 6 * (k1.x + 2 * k2.x + 2 * k3.x + k4.x),
+            p.y + h / 6 * (k1.y + 2 * k2.y + 2 * k3.y + k4.y)};
 }
 
 Segments latticeMarks(const engine::FieldGraph& field, const Viewport& vp) {
@@ -79,7 +80,8 @@ Segments latticeMarks(const engine::FieldGraph& field, const Viewport& vp) {
         double ux = mark.dx / mark.m, uy = mark.dy / mark.m;
         if (!field.vector) {
             double half = 0.32 * kSpacing;
-            segs.insert(segs.end(), {mark.sx - ux * half, mark.sy - uy * half, mark.sx + ux * half, mark.sy + uy * half});
+            segs.insert(segs.end(),
+                        {mark.sx - ux * half, mark.sy - uy * half, mark.sx + ux * half, mark.sy + uy * half});
             continue;
         }
         double length = 7 + (0.62 * kSpacing - 7) * mark.m / largest;
@@ -93,14 +95,16 @@ Segments latticeMarks(const engine::FieldGraph& field, const Viewport& vp) {
 
 } // namespace
 
-std::vector<engine::Point2> solutionCurve(const engine::FieldGraph& field, engine::Point2 seed, const Viewport& vp) {
+std::vector<engine::Point2> solutionCurve(const engine::FieldGraph& field, engine::Point2 seed,
+                                          const Viewport& vp) {
     if (!std::isfinite(seed.x) || !std::isfinite(seed.y)) return {};
     double h = 1.5 / vp.scale;
     double margin = 40 / vp.scale;
     double left = xmin(vp) - margin, right = xmax(vp) + margin;
     double bottom = ymin(vp) - margin, top = ymax(vp) + margin;
     auto usable = [&](Vec p) {
-        return std::isfinite(p.x) && std::isfinite(p.y) && p.x >= left && p.x <= right && p.y >= bottom && p.y <= top;
+        return std::isfinite(p.x) && std::isfinite(p.y) && p.x >= left && p.x <= right && p.y >= bottom &&
+               p.y <= top;
     };
 
     // Returns true when the run came back to the seed.
@@ -157,7 +161,8 @@ void addField(Scene& scene, const std::string& id, const engine::FieldGraph& fie
 
     for (const auto& seed : field.seeds) {
         double sx = toScreenX(vp, seed.x), sy = toScreenY(vp, seed.y);
-        if (std::isfinite(sx) && std::isfinite(sy)) scene.points.push_back(PointRecord{id, sx, sy, series, true, false, {}});
+        if (std::isfinite(sx) && std::isfinite(sy))
+            scene.points.push_back(PointRecord{id, sx, sy, series, true, false, {}});
     }
 }
 

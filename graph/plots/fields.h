@@ -16,6 +16,7 @@ void addField(Scene& scene, const std::string& id, const engine::FieldGraph& fie
 
 // The solution through `seed` in world coordinates (RK4, 1.5 px steps),
 // backward part first; a closed orbit stops after one turn.
-std::vector<engine::Point2> solutionCurve(const engine::FieldGraph& field, engine::Point2 seed, const Viewport& vp);
+std::vector<engine::Point2> solutionCurve(const engine::FieldGraph& field, engine::Point2 seed,
+                                          const Viewport& vp);
 
 } // namespace graph

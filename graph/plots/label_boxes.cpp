@@ -48,8 +48,8 @@ std::optional<FractionParts> fractionParts(const std::string& text) {
 } // namespace
 
 std::size_t textLength(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 Box anchoredBox(double x, double y, double width, double height, Anchor anchor, Baseline baseline) {
@@ -72,7 +72,8 @@ Box anchoredBox(double x, double y, double width, double height, Anchor anchor, 
 Box labelBox(const Label& label, double fontSize, bool exam) {
     if (exam && label.kind == LabelKind::Guide) {
         if (auto parts = fractionParts(label.text)) {
-            double chars = static_cast<double>(std::max(parts->numerator, parts->denominator)) + (parts->signed_ ? 1 : 0);
+            double chars = static_cast<double>(std::max(parts->numerator, parts->denominator)) +
+                           (parts->signed_ ? 1 : 0);
             return anchoredBox(label.x, label.y, chars * fontSize * 0.55 + 4, 2 * fontSize, label.anchor,
                                label.baseline);
         }
@@ -86,7 +87,8 @@ bool boxesOverlap(const Box& a, const Box& b) {
 }
 
 bool boxInside(const Box& box, double width, double height, double inset) {
-    return box.left >= inset && box.top >= inset && box.right <= width - inset && box.bottom <= height - inset;
+    return box.left >= inset && box.top >= inset && box.right <= width - inset &&
+           box.bottom <= height - inset;
 }
 
 } // namespace graph

@@ -94,9 +94,9 @@ void addPlacedLabel(Scene& scene, double sx, double sy, double radius, std::stri
 bool namedKind(const engine::Graphable& g) {
     using namespace engine;
     return visitKinds(
-        g.data,
-        onKinds<CurveGraph, ImplicitGraph, ParametricGraph, PolarGraph, CobwebGraph>(
-            [](const auto&) { return true; }),
+        g.data, onKinds<CurveGraph, ImplicitGraph, ParametricGraph, PolarGraph, CobwebGraph>([](const auto&) {
+            return true;
+        }),
         // Points carry their own labels; the rest have no curve to name.
         onKinds<PointGraph, ShapeGraph, ScatterGraph, FieldGraph, ComplexGraph, SurfaceGraph, AngleGraph>(
             [](const auto&) { return false; }));
@@ -119,8 +119,13 @@ LabelPlace placeLabel(double px, double py, double radius, const std::string& te
     for (int k : kOrder) {
         double phi = theta + k * kPi / 4;
         double c = std::cos(phi), s = std::sin(phi);
-        LabelPlace place{px + radius * c, py + radius * s, c > 0.38 ? Anchor::Start : c < -0.38 ? Anchor::End : Anchor::Middle,
-                         s > 0.38 ? Baseline::Top : s < -0.38 ? Baseline::Bottom : Baseline::Middle};
+        LabelPlace place{px + radius * c, py + radius * s,
+                         c > 0.38    ? Anchor::Start
+                         : c < -0.38 ? Anchor::End
+                                     : Anchor::Middle,
+                         s > 0.38    ? Baseline::Top
+                         : s < -0.38 ? Baseline::Bottom
+                                     : Baseline::Middle};
         if (!first) first = place;
         Box box = anchoredBox(place.x, place.y, width, fontSize, place.anchor, place.baseline);
         if (boxInside(box, scene.width, scene.height, 2) && !collides(box, scene, fontSize)) return place;
@@ -128,7 +133,8 @@ LabelPlace placeLabel(double px, double py, double radius, const std::string& te
     return *first;
 }
 
-void addPoints(Scene& scene, const engine::Graphables& graphables, const Viewport& vp, const SceneOptions& options) {
+void addPoints(Scene& scene, const engine::Graphables& graphables, const Viewport& vp,
+               const SceneOptions& options) {
     bool exam = options.style == FigureStyle::Exam;
     double fontSize = fontSizeOf(options.style);
 
@@ -158,7 +164,8 @@ void addPoints(Scene& scene, const engine::Graphables& graphables, const Viewpor
             if (!g.label.empty()) addPlacedLabel(scene, sx, sy, 8, g.label, centroid, fontSize);
         } else if (options.pointLabels) {
             std::string text = g.label.empty() ? std::string() : g.label + " ";
-            text += withMinusSign("(" + options.coordText(p->x, vp.scale) + ", " + options.coordText(p->y, vp.scale) + ")");
+            text += withMinusSign("(" + options.coordText(p->x, vp.scale) + ", " +
+                                  options.coordText(p->y, vp.scale) + ")");
             addPlacedLabel(scene, sx, sy, 10, std::move(text), centroid, fontSize);
         }
     }

@@ -25,7 +25,8 @@ struct LabelPlace {
 LabelPlace placeLabel(double px, double py, double radius, const std::string& text, const Scene& scene,
                       std::optional<ScreenPoint> centroid, double fontSize);
 
-void addPoints(Scene& scene, const engine::Graphables& graphables, const Viewport& vp, const SceneOptions& options);
+void addPoints(Scene& scene, const engine::Graphables& graphables, const Viewport& vp,
+               const SceneOptions& options);
 void addCurveNames(Scene& scene, const engine::Graphables& graphables, const SceneOptions& options);
 void cleanExamText(Scene& scene);
 void applyLooks(Scene& scene, const SceneOptions& options);

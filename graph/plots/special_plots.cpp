@@ -3,8 +3,8 @@
 #include "graph/plots/special_plots.h"
 
 #include "graph/plots/fields.h"
-#include "graph/scene/polyline_collector.h"
 #include "graph/scene/curve_sampling.h"
+#include "graph/scene/polyline_collector.h"
 
 #include "engine/support/visit.h"
 
@@ -31,8 +31,8 @@ CurveRecord curveRecord(const std::string& id, int series) {
     return record;
 }
 
-void addScatter(Scene& scene, const engine::Graphable& g, const engine::ScatterGraph& scatter, const Viewport& vp,
-                int series) {
+void addScatter(Scene& scene, const engine::Graphable& g, const engine::ScatterGraph& scatter,
+                const Viewport& vp, int series) {
     for (const auto& p : scatter.pts) {
         double sx = toScreenX(vp, p.x), sy = toScreenY(vp, p.y);
         if (!std::isfinite(sx) || !std::isfinite(sy)) continue;
@@ -53,10 +53,12 @@ std::vector<engine::Point2> shapeOutline(const engine::Shape& shape, const Viewp
         double length = std::hypot(dx, dy);
         if (!(length > 0) || !std::isfinite(length)) return {};
         double ux = dx / length, uy = dy / length;
-        double reach = 2 * (vp.width + vp.height) / vp.scale + std::hypot(shape.a.x - vp.cx, shape.a.y - vp.cy);
+        double reach =
+            2 * (vp.width + vp.height) / vp.scale + std::hypot(shape.a.x - vp.cx, shape.a.y - vp.cy);
         engine::Point2 far{shape.a.x + ux * reach, shape.a.y + uy * reach};
-        engine::Point2 near = shape.type == ShapeType::Ray ? shape.a
-                                                           : engine::Point2{shape.a.x - ux * reach, shape.a.y - uy * reach};
+        engine::Point2 near = shape.type == ShapeType::Ray
+                                  ? shape.a
+                                  : engine::Point2{shape.a.x - ux * reach, shape.a.y - uy * reach};
         return {near, far};
     }
     case ShapeType::Circle: {
@@ -86,7 +88,8 @@ std::vector<Polyline> toScreen(const std::vector<engine::Point2>& pts, const Vie
 
 void addShape(Scene& scene, const engine::Graphable& g, const engine::Shape& shape, const Viewport& vp,
               const SceneOptions& options, int series) {
-    bool filled = shape.type == engine::ShapeType::Polygon || (shape.type == engine::ShapeType::Path && shape.closed);
+    bool filled =
+        shape.type == engine::ShapeType::Polygon || (shape.type == engine::ShapeType::Path && shape.closed);
     if (filled && !isExam(options) && shape.pts.size() >= 3) {
         std::vector<engine::Point2> ring = shape.pts;
         ring.push_back(ring.front());
@@ -147,12 +150,13 @@ void addAngle(Scene& scene, const engine::Graphable& g, const engine::AngleGraph
     if (!g.label.empty()) {
         double lx = vx + wx * (radius + 11), ly = vy + wy * (radius + 11);
         if (std::isfinite(lx) && std::isfinite(ly))
-            scene.labels.push_back(Label{lx, ly, g.label, LabelKind::Curve, Anchor::Middle, Baseline::Middle, {}});
+            scene.labels.push_back(
+                Label{lx, ly, g.label, LabelKind::Curve, Anchor::Middle, Baseline::Middle, {}});
     }
 }
 
-void addCobweb(Scene& scene, const engine::Graphable& g, const engine::CobwebGraph& cobweb, const Viewport& vp,
-               const SceneOptions& options, int series) {
+void addCobweb(Scene& scene, const engine::Graphable& g, const engine::CobwebGraph& cobweb,
+               const Viewport& vp, const SceneOptions& options, int series) {
     double lo = std::min(xmin(vp), ymin(vp)), hi = std::max(xmax(vp), ymax(vp));
     Segments diagonal{toScreenX(vp, lo), toScreenY(vp, lo), toScreenX(vp, hi), toScreenY(vp, hi)};
     if (std::all_of(diagonal.begin(), diagonal.end(), [](double v) { return std::isfinite(v); })) {
@@ -163,7 +167,8 @@ void addCobweb(Scene& scene, const engine::Graphable& g, const engine::CobwebGra
         scene.curves.push_back(std::move(record));
     }
 
-    std::vector<Polyline> graph = sampleCurve(cobweb.fn, engine::CurveDir::Y, vp, options.sampleStep, {}, {}, {});
+    std::vector<Polyline> graph =
+        sampleCurve(cobweb.fn, engine::CurveDir::Y, vp, options.sampleStep, {}, {}, {});
     if (!graph.empty()) {
         CurveRecord record = curveRecord(g.id, series);
         record.lines = std::move(graph);
@@ -192,7 +197,8 @@ void addCobweb(Scene& scene, const engine::Graphable& g, const engine::CobwebGra
 
 } // namespace
 
-void addSpecialPlot(Scene& scene, const engine::Graphable& g, const Viewport& vp, const SceneOptions& options) {
+void addSpecialPlot(Scene& scene, const engine::Graphable& g, const Viewport& vp,
+                    const SceneOptions& options) {
     int series = options.seriesOf(g.id);
     engine::visitKinds(
         g.data, [&](const engine::ScatterGraph& scatter) { addScatter(scene, g, scatter, vp, series); },
@@ -202,8 +208,8 @@ void addSpecialPlot(Scene& scene, const engine::Graphable& g, const Viewport& vp
         [&](const engine::CobwebGraph& cobweb) { addCobweb(scene, g, cobweb, vp, options, series); },
         // Sampled formulas, points, the complex image and surfaces are drawn elsewhere.
         engine::onKinds<engine::CurveGraph, engine::ImplicitGraph, engine::ParametricGraph,
-                        engine::PolarGraph, engine::PointGraph, engine::ComplexGraph,
-                        engine::SurfaceGraph>([](const auto&) {}));
+                        engine::PolarGraph, engine::PointGraph, engine::ComplexGraph, engine::SurfaceGraph>(
+            [](const auto&) {}));
 }
 
 } // namespace graph

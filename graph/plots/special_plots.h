@@ -12,6 +12,7 @@ namespace graph {
 
 // Adds the records of a scatter, shape, angle, field or cobweb graphable;
 // other kinds add nothing.
-void addSpecialPlot(Scene& scene, const engine::Graphable& g, const Viewport& vp, const SceneOptions& options);
+void addSpecialPlot(Scene& scene, const engine::Graphable& g, const Viewport& vp,
+                    const SceneOptions& options);
 
 } // namespace graph

@@ -27,8 +27,6 @@ std::optional<DirectPixels> directPixels(QPainter& painter);
 // (an image or a window) at a plain scale, for drawing cached bitmaps there.
 std::optional<double> rasterScale(QPainter& painter);
 
-inline std::uint32_t premultiplied(const QColor& colour) {
-    return qPremultiply(colour.rgba());
-}
+inline std::uint32_t premultiplied(const QColor& colour) { return qPremultiply(colour.rgba()); }
 
 } // namespace graph

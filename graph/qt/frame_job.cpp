@@ -53,10 +53,8 @@ void copyMoved(const QImage& from, QImage& to, QPoint shift, WorkPool* bands) {
     const int first = std::max(0, shift.y()), last = std::min(height, height + shift.y());
     if (bytes > 0 && first < last) {
         const int middle = first + (last - first) / 2;
-        if (bands)
-            bands->split([&] { copyRows(first, middle); }, [&] { copyRows(middle, last); });
-        else
-            copyRows(first, last);
+        if (bands) bands->split([&] { copyRows(first, middle); }, [&] { copyRows(middle, last); });
+        else copyRows(first, last);
     }
 }
 
@@ -117,8 +115,7 @@ void FrameJob::drawLayers(QPainter& painter, const Scene& drawn, const Scene& wi
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(QPen(*ringColour, kRingPen));
         painter.setBrush(paper);
-        for (const QPointF& at : rings)
-            painter.drawEllipse(at, kRingRadius, kRingRadius);
+        for (const QPointF& at : rings) painter.drawEllipse(at, kRingRadius, kRingRadius);
     }
 }
 
@@ -215,10 +212,8 @@ void FrameJob::draw() {
         for (std::size_t i = first; i < last; ++i)
             *lines[i] = simplifyPolyline(*lines[i], kInkTolerance / std::max(1.0, ratio));
     };
-    if (bands)
-        bands->split([&] { simplify(0, half); }, [&] { simplify(half, lines.size()); });
-    else
-        simplify(0, lines.size());
+    if (bands) bands->split([&] { simplify(0, half); }, [&] { simplify(half, lines.size()); });
+    else simplify(0, lines.size());
     if (base.isNull() && keepBase) {
         base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         base.setDevicePixelRatio(ratio);

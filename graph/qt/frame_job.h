@@ -72,12 +72,12 @@ struct FrameJob {
     std::optional<QColor> ringColour;
     std::vector<QPointF> rings; // its points of interest
     std::uint64_t generation = 0, sequence = 0;
-    std::uint64_t content = 0; // which state of the lines it shows
-    bool split = false;        // may take a second thread of `frames` (the interface thread waits)
-    QThreadPool* frames = nullptr;     // where the lower half goes when split; none: drawn here whole
-    std::shared_ptr<WorkPool> bands;   // shares copies and simplification; none: all done here
+    std::uint64_t content = 0;           // which state of the lines it shows
+    bool split = false;                  // may take a second thread of `frames` (the interface thread waits)
+    QThreadPool* frames = nullptr;       // where the lower half goes when split; none: drawn here whole
+    std::shared_ptr<WorkPool> bands;     // shares copies and simplification; none: all done here
     std::shared_ptr<LabelCaches> labels; // labels drawn before; none: each worked out afresh
-    QImage image;              // the result; a retired frame's memory when one was free
+    QImage image;                        // the result; a retired frame's memory when one was free
 
     // The frame on screen, its scene, rings and state of the lines, and how
     // far (device pixels) the pan moved its content, when this one may be

@@ -30,9 +30,7 @@ engine::Graphables notHidden(const engine::Graphables& all, const SceneOptions& 
     return out;
 }
 
-ThemeMode modeOf(bool dark) {
-    return dark ? ThemeMode::Dark : ThemeMode::Light;
-}
+ThemeMode modeOf(bool dark) { return dark ? ThemeMode::Dark : ThemeMode::Light; }
 
 // Rings are drawn where the points are; nothing else of them is in the frame.
 bool sameRings(const std::vector<PointOfInterest>& a, const std::vector<PointOfInterest>& b) {
@@ -49,39 +47,23 @@ bool isExplicit(const engine::Graphable& g) {
 // The names the gesture machine knows keys by; empty for every other key.
 std::string keyName(const QKeyEvent& event) {
     switch (event.key()) {
-    case Qt::Key_Left:
-        return "ArrowLeft";
-    case Qt::Key_Right:
-        return "ArrowRight";
-    case Qt::Key_Up:
-        return "ArrowUp";
-    case Qt::Key_Down:
-        return "ArrowDown";
-    case Qt::Key_Plus:
-        return "+";
-    case Qt::Key_Equal:
-        return "=";
-    case Qt::Key_Minus:
-        return "-";
-    case Qt::Key_0:
-        return "0";
-    case Qt::Key_V:
-        return "v";
-    case Qt::Key_D:
-        return "d";
-    case Qt::Key_P:
-        return "p";
-    case Qt::Key_Escape:
-        return "Escape";
+    case Qt::Key_Left: return "ArrowLeft";
+    case Qt::Key_Right: return "ArrowRight";
+    case Qt::Key_Up: return "ArrowUp";
+    case Qt::Key_Down: return "ArrowDown";
+    case Qt::Key_Plus: return "+";
+    case Qt::Key_Equal: return "=";
+    case Qt::Key_Minus: return "-";
+    case Qt::Key_0: return "0";
+    case Qt::Key_V: return "v";
+    case Qt::Key_D: return "d";
+    case Qt::Key_P: return "p";
+    case Qt::Key_Escape: return "Escape";
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return "Enter";
-    case Qt::Key_Delete:
-        return "Delete";
-    case Qt::Key_Backspace:
-        return "Backspace";
-    default:
-        return {};
+    case Qt::Key_Enter: return "Enter";
+    case Qt::Key_Delete: return "Delete";
+    case Qt::Key_Backspace: return "Backspace";
+    default: return {};
     }
 }
 
@@ -182,9 +164,7 @@ void GraphView::setViewport(const Viewport& view) {
     applyView(sized);
 }
 
-void GraphView::resetView() {
-    setViewport(Viewport{});
-}
+void GraphView::resetView() { setViewport(Viewport{}); }
 
 void GraphView::zoomBy(double factor) {
     if (!(factor > 0)) return;
@@ -195,16 +175,13 @@ void GraphView::zoomBy(double factor) {
 bool GraphView::canFit() const {
     // Whether anything fitGraph reads is shown; cheap enough for every step of a pan.
     updateShown();
-    for (const engine::Graphable& g : m_shown)
-        switch (g.kind()) {
+    for (const engine::Graphable& g : m_shown) switch (g.kind()) {
         case engine::GraphableKind::Curve:
         case engine::GraphableKind::Parametric:
         case engine::GraphableKind::Polar:
         case engine::GraphableKind::Point:
-        case engine::GraphableKind::Scatter:
-            return true;
-        default:
-            break;
+        case engine::GraphableKind::Scatter: return true;
+        default: break;
         }
     return false;
 }
@@ -214,9 +191,7 @@ void GraphView::fitToGraph() {
     if (auto view = fitGraph(m_shown, m_view)) applyView(*view);
 }
 
-const Scene& GraphView::scene() {
-    return m_frames.scene();
-}
+const Scene& GraphView::scene() { return m_frames.scene(); }
 
 void GraphView::setSelected(std::optional<std::string> id) {
     if (id == m_context.selected) return;
@@ -402,18 +377,22 @@ void GraphView::applyView(const Viewport& view, ViewStep step) {
     if (sameView(view, m_view)) return;
     m_view = view;
     m_context.view = view;
-    if (step == ViewStep::Gesture)
-        m_frames.viewStepped();
-    else
-        m_frames.invalidate();
+    if (step == ViewStep::Gesture) m_frames.viewStepped();
+    else m_frames.invalidate();
     scheduleInterest();
     emit viewportChanged();
 }
 
 FrameInputs GraphView::frameInputs() const {
     updateShown();
-    return FrameInputs{m_view,  m_theme,           m_dark,
-                       m_options, m_shown, m_context.selected, m_context.interest, m_settle.isActive()};
+    return FrameInputs{m_view,
+                       m_theme,
+                       m_dark,
+                       m_options,
+                       m_shown,
+                       m_context.selected,
+                       m_context.interest,
+                       m_settle.isActive()};
 }
 
 void GraphView::perform(const GestureActions& actions) {
@@ -465,15 +444,9 @@ void GraphView::afterPointerEvent(const std::optional<ScreenPoint>& hoverBefore)
     case GraphCursor::Default:
         setCursor(m_gestures.tool() == GraphTool::Select ? Qt::OpenHandCursor : Qt::ArrowCursor);
         break;
-    case GraphCursor::Move:
-        setCursor(Qt::SizeAllCursor);
-        break;
-    case GraphCursor::Crosshair:
-        setCursor(Qt::CrossCursor);
-        break;
-    case GraphCursor::Grabbing:
-        setCursor(Qt::ClosedHandCursor);
-        break;
+    case GraphCursor::Move: setCursor(Qt::SizeAllCursor); break;
+    case GraphCursor::Crosshair: setCursor(Qt::CrossCursor); break;
+    case GraphCursor::Grabbing: setCursor(Qt::ClosedHandCursor); break;
     }
     auto hover = m_gestures.hoverPoint();
     const bool moved = hover.has_value() != hoverBefore.has_value() ||
@@ -561,16 +534,13 @@ bool GraphView::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-        touchEvent(static_cast<QTouchEvent*>(event));
-        return true;
+    case QEvent::TouchEnd: touchEvent(static_cast<QTouchEvent*>(event)); return true;
     case QEvent::TouchCancel:
         m_gestures.cancel();
         update();
         event->accept();
         return true;
-    default:
-        return QWidget::event(event);
+    default: return QWidget::event(event);
     }
 }
 
@@ -585,17 +555,10 @@ void GraphView::touchEvent(QTouchEvent* event) {
         p.touch = true;
         p.primary = true;
         switch (point.state()) {
-        case QEventPoint::Pressed:
-            perform(m_gestures.press(p, context(true)));
-            break;
-        case QEventPoint::Updated:
-            perform(m_gestures.move(p, context(false)));
-            break;
-        case QEventPoint::Released:
-            perform(m_gestures.release(p, context(true)));
-            break;
-        default:
-            break;
+        case QEventPoint::Pressed: perform(m_gestures.press(p, context(true))); break;
+        case QEventPoint::Updated: perform(m_gestures.move(p, context(false))); break;
+        case QEventPoint::Released: perform(m_gestures.release(p, context(true))); break;
+        default: break;
         }
     }
     afterPointerEvent(before);

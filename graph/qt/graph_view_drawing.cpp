@@ -17,9 +17,7 @@ std::optional<QColor> GraphView::selectedColour(const Scene& drawn) const {
     return selectedCurveColour(drawn, *m_context.selected, m_options.seriesOf(*m_context.selected), m_theme);
 }
 
-bool GraphView::isFrameExact() const {
-    return m_frames.isExact();
-}
+bool GraphView::isFrameExact() const { return m_frames.isExact(); }
 
 void GraphView::paintShown(QPainter& painter) {
     m_frames.paintShown(painter);
@@ -42,8 +40,7 @@ void GraphView::paintOverlays(QPainter& painter) {
             if (knob.armTo) painter.drawLine(at(knob.at), at(*knob.armTo));
         painter.setPen(QPen(accent, 2));
         painter.setBrush(paper);
-        for (const auto& knob : m_knobs)
-            painter.drawEllipse(at(knob.at), knob.radius, knob.radius);
+        for (const auto& knob : m_knobs) painter.drawEllipse(at(knob.at), knob.radius, knob.radius);
     }
 
     if (screen && m_frames.lastScene())

@@ -39,12 +39,10 @@ std::shared_ptr<LabelSprite> makeSprite(double scale, QPointF shift, QSizeF reac
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(scratch.constScanLine(y));
         int from = 0;
-        while (from < width && !(row[from] >> 24))
-            ++from;
+        while (from < width && !(row[from] >> 24)) ++from;
         if (from == width) continue;
         int to = width - 1;
-        while (!(row[to] >> 24))
-            --to;
+        while (!(row[to] >> 24)) --to;
         left = std::min(left, from);
         right = std::max(right, to);
         top = std::min(top, y);

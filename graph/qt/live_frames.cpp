@@ -79,10 +79,8 @@ void LiveFrames::showLinesLater() {
     // Nothing on screen changes until the new frame arrives (it repaints
     // then): at a pixel ratio of 2 a repaint now would copy 16 MB for
     // nothing, on a core the frame being drawn needs.
-    if (fitsWidget())
-        queueRender();
-    else
-        m_widget.update();
+    if (fitsWidget()) queueRender();
+    else m_widget.update();
 }
 
 void LiveFrames::viewStepped() {
@@ -111,10 +109,8 @@ std::shared_ptr<FrameJob> LiveFrames::makeJob(bool mayMove) {
     auto job = std::make_shared<FrameJob>();
     // The scene is built with the frame, off this thread, unless it was
     // needed here already (hit tests, points of interest).
-    if (m_sceneCurrent && m_scene)
-        job->scene = m_scene;
-    else
-        job->request = FrameJob::SceneRequest{in.shown, withLookupsAnswered(in.options, in.shown)};
+    if (m_sceneCurrent && m_scene) job->scene = m_scene;
+    else job->request = FrameJob::SceneRequest{in.shown, withLookupsAnswered(in.options, in.shown)};
     job->theme = in.theme;
     job->view = in.view;
     job->ratio = m_widget.devicePixelRatioF();
@@ -210,8 +206,7 @@ const QImage& LiveFrames::exactFrame() {
             done.release();
         }))
         done.acquire();
-    else
-        job->draw();
+    else job->draw();
     adopt(*job);
     return m_frame;
 }
@@ -269,10 +264,8 @@ void LiveFrames::renderFinished(const std::shared_ptr<FrameJob>& job) {
     // after another paint, so exact frames follow each other at the pace
     // they are drawn. A moved frame that arrives after the view came to
     // rest is drawn whole now.
-    if (fitsWidget() && !isExact())
-        startRender();
-    else if (m_framePatched && !m_inputs().settling)
-        settle();
+    if (fitsWidget() && !isExact()) startRender();
+    else if (m_framePatched && !m_inputs().settling) settle();
 }
 
 // A frame handed back is painted at once unless the window painted less
@@ -329,10 +322,8 @@ void LiveFrames::paintMovedFrame(QPainter& painter) {
     }
     // Blended although the frame is opaque: a Source copy measured slower
     // at a pixel ratio of 2 while the pool draws the next frame.
-    if (k == 1)
-        painter.drawImage(corner, m_frame);
-    else
-        painter.drawImage(target, m_frame);
+    if (k == 1) painter.drawImage(corner, m_frame);
+    else painter.drawImage(target, m_frame);
 }
 
 void LiveFrames::paintShown(QPainter& painter) {

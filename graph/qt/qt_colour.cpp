@@ -25,8 +25,6 @@ QColor paperColour(bool dark) {
         .value_or(QColor(Qt::white));
 }
 
-QColor accentColour(bool dark) {
-    return qColour(tokenColour(Token::Accent, dark));
-}
+QColor accentColour(bool dark) { return qColour(tokenColour(Token::Accent, dark)); }
 
 } // namespace graph

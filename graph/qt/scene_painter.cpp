@@ -51,8 +51,7 @@ void addSegments(QPainterPath& path, const Segments& segs) {
 void addPolyline(QPainterPath& path, const Polyline& line, bool closed) {
     if (line.size() < 2) return;
     path.moveTo(line[0], line[1]);
-    for (std::size_t i = 2; i + 1 < line.size(); i += 2)
-        path.lineTo(line[i], line[i + 1]);
+    for (std::size_t i = 2; i + 1 < line.size(); i += 2) path.lineTo(line[i], line[i + 1]);
     if (closed) path.closeSubpath();
 }
 
@@ -80,12 +79,8 @@ struct GridPieces {
 // from the view's centre would otherwise pick either neighbour pixel (and
 // a pan would make a line jump between them).
 constexpr double kSnapSlack = 1e-6;
-int floorPixel(double v) {
-    return static_cast<int>(std::floor(v + kSnapSlack));
-}
-int ceilPixel(double v) {
-    return static_cast<int>(std::ceil(v - kSnapSlack));
-}
+int floorPixel(double v) { return static_cast<int>(std::floor(v + kSnapSlack)); }
+int ceilPixel(double v) { return static_cast<int>(std::ceil(v - kSnapSlack)); }
 
 GridPieces gridPieces(const Segments& segs) {
     GridPieces pieces;
@@ -223,12 +218,9 @@ struct LabelPainter {
     // Offset from the label's y to the alphabetic baseline of its font.
     static double baselineShift(Baseline baseline, const QFontMetricsF& metrics) {
         switch (baseline) {
-        case Baseline::Top:
-            return metrics.ascent();
-        case Baseline::Middle:
-            return (metrics.ascent() - metrics.descent()) / 2;
-        case Baseline::Bottom:
-            return 0;
+        case Baseline::Top: return metrics.ascent();
+        case Baseline::Middle: return (metrics.ascent() - metrics.descent()) / 2;
+        case Baseline::Bottom: return 0;
         }
         return 0;
     }
@@ -326,10 +318,8 @@ struct LabelPainter {
                 return;
             }
         double size = labelSize(label, scene.style, theme);
-        if (typesetAsMath(label, scene.style))
-            mathText(label, size, colour);
-        else
-            plainText(label, size, colour);
+        if (typesetAsMath(label, scene.style)) mathText(label, size, colour);
+        else plainText(label, size, colour);
     }
 
     // On a raster frame: the label's bitmap, kept under everything its look
@@ -446,8 +436,7 @@ void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, c
     const double tolerance = kInkTolerance / deviceScale;
     auto pattern = dashPattern(curve, style, width);
     if (raster && direct) {
-        for (double& v : pattern)
-            v *= direct->scale;
+        for (double& v : pattern) v *= direct->scale;
         raster->begin(width * direct->scale, premultiplied(*colour), std::move(pattern));
         for (const auto& line : curve.lines)
             if (line.size() >= 2) {
@@ -470,8 +459,7 @@ void drawCurve(QPainter& painter, const CurveRecord& curve, FigureStyle style, c
     addSegments(path, curve.segs);
     // Qt measures dashes in pen widths.
     QList<qreal> dashes;
-    for (double v : pattern)
-        dashes.push_back(v / width);
+    for (double v : pattern) dashes.push_back(v / width);
     if (!dashes.empty()) pen.setDashPattern(dashes);
     painter.strokePath(path, pen);
 }
@@ -510,8 +498,7 @@ void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme,
         if (!colour) continue;
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
-        for (const auto& poly : fill.polys)
-            addPolyline(path, poly, true);
+        for (const auto& poly : fill.polys) addPolyline(path, poly, true);
         for (std::size_t i = 0; i + 3 < fill.rects.size(); i += 4)
             path.addRect(QRectF(fill.rects[i], fill.rects[i + 1], fill.rects[i + 2], fill.rects[i + 3]));
         if (path.isEmpty()) continue;
@@ -573,8 +560,7 @@ void drawSceneContent(QPainter& painter, const Scene& scene, const Theme& theme,
     }
 
     LabelPainter labels{painter, scene, theme, helpers.labels};
-    for (const auto& label : scene.labels)
-        labels.draw(label);
+    for (const auto& label : scene.labels) labels.draw(label);
 
     painter.restore();
 }

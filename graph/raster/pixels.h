@@ -75,8 +75,7 @@ inline void coverOver8(std::uint32_t* pixels, const std::uint8_t* covers, std::u
         _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
     }
 #else
-    for (int i = 0; i < 8; ++i)
-        pixels[i] = sourceOver(byteMultiply(colour, covers[i]), pixels[i]);
+    for (int i = 0; i < 8; ++i) pixels[i] = sourceOver(byteMultiply(colour, covers[i]), pixels[i]);
 #endif
 }
 

@@ -1,6 +1,5 @@
 #include "graph/raster/rect_fill.h"
 
-
 #include <algorithm>
 
 namespace graph {
@@ -59,8 +58,7 @@ void paintRows(const PixelTarget& target, std::optional<std::uint32_t> ground,
         for (std::size_t l = 0; l < layers.size(); ++l) {
             const auto& list = bands[l];
             std::size_t& b = next[l];
-            while (b < list.size() && list[b].bottom < y)
-                ++b;
+            while (b < list.size() && list[b].bottom < y) ++b;
             // Overlapping bands (not from a region) are each blended.
             for (std::size_t k = b; k < list.size() && list[k].top <= y; ++k) {
                 if (list[k].bottom < y) continue;

@@ -38,8 +38,7 @@ BandScratch& bandScratch(std::size_t rows, std::size_t width) {
 // Columns per block: a power of two making at most 64 blocks of the width.
 int blockShift(int width) {
     int shift = 3;
-    while ((width - 1) >> shift >= 64)
-        ++shift;
+    while ((width - 1) >> shift >= 64) ++shift;
     return shift;
 }
 
@@ -98,12 +97,9 @@ inline int lastCentre(double hi, int to) {
 
 } // namespace
 
-StrokeRaster::StrokeRaster(PixelTarget target, WorkPool* pool) : m_target(target), m_pool(pool) {
-}
+StrokeRaster::StrokeRaster(PixelTarget target, WorkPool* pool) : m_target(target), m_pool(pool) {}
 
-StrokeRaster::~StrokeRaster() {
-    flush();
-}
+StrokeRaster::~StrokeRaster() { flush(); }
 
 void StrokeRaster::begin(double width, std::uint32_t premultiplied, std::vector<double> dashes) {
     Set set;
@@ -211,8 +207,7 @@ void StrokeRaster::addPolyline(const double* xy, std::size_t points, const Pixel
             restart(walk);
             continue;
         }
-        if (have)
-            addDashed(px, py, x, y, walk);
+        if (have) addDashed(px, py, x, y, walk);
         else if (i + 1 == points || !std::isfinite(xy[2 * i + 2]) || !std::isfinite(xy[2 * i + 3]))
             addPiece(x, y, x, y); // a lone point still shows as a dot
         px = x;
@@ -259,8 +254,7 @@ void StrokeRaster::flush() {
         for (std::size_t i = set.first; i < set.first + set.count; ++i) {
             int from = 0, to = -1;
             if (bandRange(i, from, to))
-                for (int b = from; b <= to; ++b)
-                    ++offset[static_cast<std::size_t>(b) + 1];
+                for (int b = from; b <= to; ++b) ++offset[static_cast<std::size_t>(b) + 1];
         }
         for (int b = 0; b < bands; ++b)
             offset[static_cast<std::size_t>(b) + 1] += offset[static_cast<std::size_t>(b)];
@@ -349,8 +343,7 @@ void StrokeRaster::drawBand(const Set& set, const std::uint32_t* order, std::siz
             // The pixels this span will blend are asked for now, while the
             // rest of the band's coverage is worked out.
             const std::uint32_t* under = m_target.bits + static_cast<std::ptrdiff_t>(row) * m_target.stride;
-            for (int x = first; x <= last; x += 16)
-                prefetch(under + x);
+            for (int x = first; x <= last; x += 16) prefetch(under + x);
             prefetch(under + last);
             touchedTop = std::min(touchedTop, row);
             touchedBottom = std::max(touchedBottom, row);
@@ -372,10 +365,8 @@ void StrokeRaster::drawBand(const Set& set, const std::uint32_t* order, std::siz
                 std::uint64_t word;
                 std::memcpy(&word, cells + x, sizeof word);
                 if (word == 0) continue;
-                if (opaque && word == ~std::uint64_t{0})
-                    std::fill(pixels + x, pixels + x + 8, colour);
-                else
-                    coverOver8(pixels + x, cells + x, colour);
+                if (opaque && word == ~std::uint64_t{0}) std::fill(pixels + x, pixels + x + 8, colour);
+                else coverOver8(pixels + x, cells + x, colour);
                 word = 0;
                 std::memcpy(cells + x, &word, sizeof word);
             }

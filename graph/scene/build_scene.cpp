@@ -23,16 +23,12 @@ namespace {
 
 using engine::RelOp;
 
-bool isStrict(RelOp op) {
-    return op == RelOp::Lt || op == RelOp::Gt;
-}
+bool isStrict(RelOp op) { return op == RelOp::Lt || op == RelOp::Gt; }
 bool isInequality(RelOp op) {
     return op == RelOp::Lt || op == RelOp::Le || op == RelOp::Gt || op == RelOp::Ge;
 }
 
-double cellSize(const SceneOptions& options) {
-    return options.style == FigureStyle::Exam ? 2 : 4;
-}
+double cellSize(const SceneOptions& options) { return options.style == FigureStyle::Exam ? 2 : 4; }
 
 void addFill(Scene& scene, const engine::Graphable& g, const SceneOptions& options,
              std::vector<Polyline> polys, std::vector<double> rects) {
@@ -66,8 +62,9 @@ bool nearArea(const Viewport& vp, double px, double py, double margin) {
 // points, where it is defined at whole numbers in view and nowhere between
 // them. Nothing for any other function, or when the whole numbers in view
 // lie closer than a pixel.
-std::vector<std::pair<double, double>> wholeNumberValues(const engine::CurveGraph& c, const engine::GraphMask& mask,
-                                                         double lo, double hi, double pixelsPerUnit) {
+std::vector<std::pair<double, double>> wholeNumberValues(const engine::CurveGraph& c,
+                                                         const engine::GraphMask& mask, double lo, double hi,
+                                                         double pixelsPerUnit) {
     const double first = std::ceil(lo), last = std::floor(hi);
     if (!(last >= first) || !(pixelsPerUnit >= 1) || last - first > 4000) return {};
     auto value = [&](double t) {
@@ -97,8 +94,7 @@ void addExplicitCurve(Scene& scene, const engine::Graphable& g, const engine::Cu
     if (c.edges) edges = byX ? c.edges(xmin(vp), xmax(vp)) : c.edges(ymin(vp), ymax(vp));
     std::vector<double> dotParams;
     dotParams.reserve(edges.dots.size());
-    for (const auto& dot : edges.dots)
-        dotParams.push_back(dot.t);
+    for (const auto& dot : edges.dots) dotParams.push_back(dot.t);
 
     const double step = options.sampleStep > 0 ? options.sampleStep : 1;
     std::vector<Polyline> lines =
@@ -121,8 +117,8 @@ void addExplicitCurve(Scene& scene, const engine::Graphable& g, const engine::Cu
     addCurveRecord(scene, g, options, isStrict(c.op), std::move(lines), {});
 
     if (empty && c.op == RelOp::Eq) {
-        for (const auto& [t, v] : wholeNumberValues(c, g.mask, byX ? xmin(vp) : ymin(vp), byX ? xmax(vp) : ymax(vp),
-                                                    vp.scale)) {
+        for (const auto& [t, v] :
+             wholeNumberValues(c, g.mask, byX ? xmin(vp) : ymin(vp), byX ? xmax(vp) : ymax(vp), vp.scale)) {
             double px = byX ? toScreenX(vp, t) : toScreenX(vp, v);
             double py = byX ? toScreenY(vp, v) : toScreenY(vp, t);
             if (!std::isfinite(px) || !std::isfinite(py) || !nearArea(vp, px, py, 10)) continue;

@@ -11,12 +11,8 @@
 
 namespace graph {
 
-double clampScreenX(const Viewport& vp, double px) {
-    return std::clamp(px, -4 * vp.width, 5 * vp.width);
-}
-double clampScreenY(const Viewport& vp, double py) {
-    return std::clamp(py, -4 * vp.height, 5 * vp.height);
-}
+double clampScreenX(const Viewport& vp, double px) { return std::clamp(px, -4 * vp.width, 5 * vp.width); }
+double clampScreenY(const Viewport& vp, double py) { return std::clamp(py, -4 * vp.height, 5 * vp.height); }
 
 namespace {
 
@@ -41,10 +37,8 @@ public:
     explicit PolylineBuilder(bool byX) : m_byX(byX) {}
 
     void append(double s, double a) {
-        if (m_byX)
-            m_lines.add(s, a);
-        else
-            m_lines.add(a, s);
+        if (m_byX) m_lines.add(s, a);
+        else m_lines.add(a, s);
     }
     void end() { m_lines.end(); }
     std::vector<Polyline> finish() { return m_lines.take(); }
@@ -54,9 +48,7 @@ private:
     PolylineCollector m_lines;
 };
 
-double tolerance(double t) {
-    return 0.0000001 * std::max(1.0, std::fabs(t));
-}
+double tolerance(double t) { return 0.0000001 * std::max(1.0, std::fabs(t)); }
 
 } // namespace
 
@@ -75,8 +67,7 @@ std::vector<Polyline> sampleCurve(const engine::CompiledFunction& fn, engine::Cu
     const auto count = static_cast<std::size_t>(std::floor((n + step / 2) / step) + 1 + 2 * extra);
     auto along = [&](std::size_t k) { return (static_cast<double>(k) - extra) * step; };
     std::vector<double> params(count), values(count);
-    for (std::size_t k = 0; k < count; ++k)
-        params[k] = axes.world(along(k));
+    for (std::size_t k = 0; k < count; ++k) params[k] = axes.world(along(k));
     fn.sample(params, values);
 
     // Samples that fall on an isolated value take the line's value beside it.
@@ -91,11 +82,9 @@ std::vector<Polyline> sampleCurve(const engine::CompiledFunction& fn, engine::Cu
 
     std::vector<double> cutAt;
     cutAt.reserve(cuts.size());
-    for (double c : cuts)
-        cutAt.push_back(axes.along(c));
+    for (double c : cuts) cutAt.push_back(axes.along(c));
     std::vector<std::size_t> cutOrder(cuts.size());
-    for (std::size_t i = 0; i < cutOrder.size(); ++i)
-        cutOrder[i] = i;
+    for (std::size_t i = 0; i < cutOrder.size(); ++i) cutOrder[i] = i;
     std::sort(cutOrder.begin(), cutOrder.end(),
               [&](std::size_t a, std::size_t b) { return cutAt[a] < cutAt[b]; });
     std::size_t nextCut = 0;

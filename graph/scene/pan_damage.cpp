@@ -75,9 +75,7 @@ Box pointInkBox(const PointRecord& point, FigureStyle style) {
     return {point.x - reach, point.y - reach, point.x + reach, point.y + reach};
 }
 
-Box arrowInkBox(const Arrow& arrow) {
-    return {arrow.x - 11, arrow.y - 11, arrow.x + 11, arrow.y + 11};
-}
+Box arrowInkBox(const Arrow& arrow) { return {arrow.x - 11, arrow.y - 11, arrow.x + 11, arrow.y + 11}; }
 
 // Items placed one by one (labels, points, arrows): an item of the new scene
 // that the old one had at the moved place is already in the frame; every
@@ -242,8 +240,7 @@ Scene sceneWithin(const Scene& scene, const Box& box, const Theme& theme) {
         kept.lines.clear();
         const double reach = curveWidth(curve, theme) / 2 + kRim;
         if (dashPattern(curve, scene.style, curveWidth(curve, theme)).empty()) {
-            for (const Polyline& line : curve.lines)
-                runsNear(line, box, reach, kept.lines);
+            for (const Polyline& line : curve.lines) runsNear(line, box, reach, kept.lines);
         } else {
             for (const Polyline& line : curve.lines)
                 if (polylineNear(line, box, reach)) kept.lines.push_back(line);
@@ -274,8 +271,7 @@ std::optional<std::vector<Box>> panDamage(const Scene& before, const Scene& afte
     // strokes lacked their pieces beyond the edge: the widest curve (a
     // selected one is drawn 2 px wider) with its antialiased rim.
     double widest = theme.curveWidth;
-    for (const auto& curve : after.curves)
-        widest = std::max(widest, curveWidth(curve, theme));
+    for (const auto& curve : after.curves) widest = std::max(widest, curveWidth(curve, theme));
     const double seam = widest / 2 + 1 + 2;
     const Box kept{dx > 0 ? overlap.left + seam : overlap.left, dy > 0 ? overlap.top + seam : overlap.top,
                    dx < 0 ? overlap.right - seam : overlap.right,

@@ -63,8 +63,9 @@ private:
 
 } // namespace
 
-std::vector<Polyline> sampleParametric(const ParameterFunction& fx, const ParameterFunction& fy, double t0, double t1,
-                                       const Viewport& vp, const engine::GraphMask& mask, int count) {
+std::vector<Polyline> sampleParametric(const ParameterFunction& fx, const ParameterFunction& fy, double t0,
+                                       double t1, const Viewport& vp, const engine::GraphMask& mask,
+                                       int count) {
     if (!fx || !fy || count < 1 || !std::isfinite(t0) || !std::isfinite(t1)) return {};
     ParametricWalk walk(fx, fy, vp, mask);
     std::optional<ScreenPoint> prev;

@@ -15,7 +15,8 @@ using ParameterFunction = std::function<double(double t)>;
 
 // `count` + 1 samples of t from t0 to t1, each stretch longer than 4 px
 // halved up to six times; undefined or masked parameters split the curve.
-std::vector<Polyline> sampleParametric(const ParameterFunction& fx, const ParameterFunction& fy, double t0, double t1,
-                                       const Viewport& vp, const engine::GraphMask& mask, int count);
+std::vector<Polyline> sampleParametric(const ParameterFunction& fx, const ParameterFunction& fy, double t0,
+                                       double t1, const Viewport& vp, const engine::GraphMask& mask,
+                                       int count);
 
 } // namespace graph

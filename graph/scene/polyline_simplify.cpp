@@ -7,9 +7,7 @@ namespace graph {
 namespace {
 
 // 2D cross product: positive when b turns counter-clockwise from a.
-inline double cross(double ax, double ay, double bx, double by) {
-    return ax * by - ay * bx;
-}
+inline double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
 } // namespace
 

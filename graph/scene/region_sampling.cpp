@@ -2,7 +2,6 @@
 // array; large grids are filled in bands of rows on the work pool.
 #include "graph/scene/region_sampling.h"
 
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -22,24 +21,18 @@ constexpr double kMaxCells = 50'000'000;
 // Runs rowFn(j) for j in [0, rows), in bands on the pool when the grid is large.
 template <class RowFn> void forRows(WorkPool* pool, std::size_t rows, std::size_t cols, RowFn&& rowFn) {
     forRowBands(pool, rows, cols, [&](std::size_t lo, std::size_t hi) {
-        for (std::size_t j = lo; j < hi; ++j)
-            rowFn(j);
+        for (std::size_t j = lo; j < hi; ++j) rowFn(j);
     });
 }
 
 bool passes(double v, engine::RelOp op) {
     switch (op) {
-    case engine::RelOp::Lt:
-        return v < 0;
-    case engine::RelOp::Le:
-        return v <= 0;
-    case engine::RelOp::Gt:
-        return v > 0;
-    case engine::RelOp::Ge:
-        return v >= 0;
+    case engine::RelOp::Lt: return v < 0;
+    case engine::RelOp::Le: return v <= 0;
+    case engine::RelOp::Gt: return v > 0;
+    case engine::RelOp::Ge: return v >= 0;
     case engine::RelOp::Eq:
-    case engine::RelOp::Ne:
-        return false;
+    case engine::RelOp::Ne: return false;
     }
     return false;
 }
@@ -73,8 +66,7 @@ void fillBand(const F& fn, const std::vector<double>& xs, const RowY& rowY, std:
               double* out) {
     for (std::size_t j = lo; j < hi; ++j) {
         const double y = rowY(j);
-        for (std::size_t i = 0; i < xs.size(); ++i)
-            out[(j - lo) * xs.size() + i] = fn(xs[i], y);
+        for (std::size_t i = 0; i < xs.size(); ++i) out[(j - lo) * xs.size() + i] = fn(xs[i], y);
     }
 }
 // Compiled functions take the band as one grid, so work on x alone or y
@@ -83,8 +75,7 @@ template <class RowY>
 void fillBand(const CompiledPlane& plane, const std::vector<double>& xs, const RowY& rowY, std::size_t lo,
               std::size_t hi, double* out) {
     std::vector<double> ys(hi - lo);
-    for (std::size_t j = lo; j < hi; ++j)
-        ys[j - lo] = rowY(j);
+    for (std::size_t j = lo; j < hi; ++j) ys[j - lo] = rowY(j);
     plane.fn.sampleGrid(xs, ys, std::span<double>(out, (hi - lo) * xs.size()));
 }
 
@@ -102,8 +93,7 @@ template <class F>
 void fillCentres(WorkPool* pool, const F& fn, const Viewport& vp, double c, std::vector<double>& values) {
     const std::size_t cols = cellCount(vp.width, c), rows = cellCount(vp.height, c);
     std::vector<double> xs(cols);
-    for (std::size_t i = 0; i < cols; ++i)
-        xs[i] = toWorldX(vp, i * c + c / 2);
+    for (std::size_t i = 0; i < cols; ++i) xs[i] = toWorldX(vp, i * c + c / 2);
     values.assign(rows * cols, 0.0);
     fillGrid(pool, fn, xs, rows, values.data(), [&](std::size_t j) { return toWorldY(vp, j * c + c / 2); });
 }
@@ -148,9 +138,7 @@ std::vector<double> regionCellsWith(const F& fn, engine::RelOp op, const Viewpor
     return regionFromCentres(centreValues(pool, fn, vp, c), op, vp, c, mask);
 }
 
-double crossing(double a, double b) {
-    return a == b ? 0.5 : a / (a - b);
-}
+double crossing(double a, double b) { return a == b ? 0.5 : a / (a - b); }
 
 // The centre test misses a pole lying close to a grid line: the corner
 // beside it is then so large that any centre value passes. So the sign
@@ -255,29 +243,17 @@ void contourRow(const F& fn, const Viewport& vp, double c, const engine::GraphMa
         };
         switch (index) {
         case 1:
-        case 14:
-            seg(leftPt, bottomPt);
-            break;
+        case 14: seg(leftPt, bottomPt); break;
         case 2:
-        case 13:
-            seg(bottomPt, rightPt);
-            break;
+        case 13: seg(bottomPt, rightPt); break;
         case 3:
-        case 12:
-            seg(leftPt, rightPt);
-            break;
+        case 12: seg(leftPt, rightPt); break;
         case 4:
-        case 11:
-            seg(topPt, rightPt);
-            break;
+        case 11: seg(topPt, rightPt); break;
         case 6:
-        case 9:
-            seg(topPt, bottomPt);
-            break;
+        case 9: seg(topPt, bottomPt); break;
         case 7:
-        case 8:
-            seg(leftPt, topPt);
-            break;
+        case 8: seg(leftPt, topPt); break;
         case 5:
             if (m > 0) {
                 seg(leftPt, topPt);
@@ -296,8 +272,7 @@ void contourRow(const F& fn, const Viewport& vp, double c, const engine::GraphMa
                 seg(bottomPt, rightPt);
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -315,8 +290,7 @@ Contour contourWith(const F& fn, const Viewport& vp, double c, const engine::Gra
     std::vector<double>& grid = scratch;
     grid.assign(stride * (rows + 1), 0.0);
     std::vector<double> xs(stride);
-    for (std::size_t i = 0; i < stride; ++i)
-        xs[i] = toWorldX(vp, i * c);
+    for (std::size_t i = 0; i < stride; ++i) xs[i] = toWorldX(vp, i * c);
     fillGrid(pool, fn, xs, rows + 1, grid.data(), [&](std::size_t j) { return toWorldY(vp, j * c); });
 
     // Where the curve crosses many cells (sin(x y) = 0.5), the centres are
@@ -347,20 +321,15 @@ Contour contourWith(const F& fn, const Viewport& vp, double c, const engine::Gra
                    rows, j, rowSegs[j], rowIds[j]);
     };
     if (mask)
-        for (std::size_t j = 0; j < rows; ++j)
-            doRow(j);
-    else
-        forRows(pool, rows, cols, doRow);
+        for (std::size_t j = 0; j < rows; ++j) doRow(j);
+    else forRows(pool, rows, cols, doRow);
     std::size_t total = 0;
-    for (const auto& r : rowSegs)
-        total += r.size();
+    for (const auto& r : rowSegs) total += r.size();
     Contour out;
     out.segs.reserve(total);
     out.edges.reserve(total / 2);
-    for (const auto& r : rowSegs)
-        out.segs.insert(out.segs.end(), r.begin(), r.end());
-    for (const auto& r : rowIds)
-        out.edges.insert(out.edges.end(), r.begin(), r.end());
+    for (const auto& r : rowSegs) out.segs.insert(out.segs.end(), r.begin(), r.end());
+    for (const auto& r : rowIds) out.edges.insert(out.edges.end(), r.begin(), r.end());
     out.edgeCount = (rows + 1) * cols + rows * stride + (rows + 1) * stride; // edges, then corners
     return out;
 }

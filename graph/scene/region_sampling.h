@@ -53,7 +53,7 @@ struct ImplicitCells {
     std::vector<double> rects;
     Contour contour;
 };
-ImplicitCells implicitCells(const engine::CompiledFunction& fn, engine::RelOp op, const Viewport& vp, double cell,
-                            const engine::GraphMask& mask, WorkPool* pool = nullptr);
+ImplicitCells implicitCells(const engine::CompiledFunction& fn, engine::RelOp op, const Viewport& vp,
+                            double cell, const engine::GraphMask& mask, WorkPool* pool = nullptr);
 
 } // namespace graph

@@ -2,8 +2,6 @@
 
 namespace graph {
 
-std::string ownerId(const std::string& recordId) {
-    return recordId.substr(0, recordId.find(':'));
-}
+std::string ownerId(const std::string& recordId) { return recordId.substr(0, recordId.find(':')); }
 
 } // namespace graph

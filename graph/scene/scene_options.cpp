@@ -38,7 +38,8 @@ SceneOptions withLookupsAnswered(const SceneOptions& options, const engine::Grap
 }
 
 std::function<std::string(double, double)> coordinateFormatter(engine::NumberForm form) {
-    if (form == engine::NumberForm::Decimal) return [](double v, double scale) { return formatCoord(v, scale); };
+    if (form == engine::NumberForm::Decimal)
+        return [](double v, double scale) { return formatCoord(v, scale); };
     return [](double v, double scale) {
         if (auto exact = engine::coordinateText(v)) return *exact;
         return formatCoord(v, scale);

@@ -41,7 +41,7 @@ struct SceneOptions {
     // The text of a coordinate at a view's scale (pixels per unit); unset
     // means formatCoord.
     std::function<std::string(double value, double scale)> coord;
-    double sampleStep = 1;                    // screen pixels between samples; exports use 0.5
+    double sampleStep = 1; // screen pixels between samples; exports use 0.5
     // Screen pixels sampled past each edge for curves y = f(x) and x = f(y),
     // so that steep strokes leave the plane whole; the live plane and the
     // exported figures (each clipped to the plane: an image, an SVG viewport,

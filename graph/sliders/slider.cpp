@@ -15,14 +15,10 @@ namespace graph {
 
 namespace {
 
-bool isDigit(char32_t c) {
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
 // The minus signs the engine's lexer reads as "-".
-bool isMinus(char32_t c) {
-    return c == '-' || c == U'\u2212' || c == U'\u2013';
-}
+bool isMinus(char32_t c) { return c == '-' || c == U'\u2212' || c == U'\u2013'; }
 
 // Walks the code points of one line; every token may be surrounded by spaces.
 class Reader {
@@ -53,8 +49,7 @@ public:
         while (m_i < m_cps.size() && (engine::isUnicodeLetter(at(m_i)) || isDigit(at(m_i)) || at(m_i) == '_'))
             out.push_back(at(m_i++));
         std::string utf8;
-        for (char32_t c : out)
-            utf8 += engine::encodeUtf8(c);
+        for (char32_t c : out) utf8 += engine::encodeUtf8(c);
         return utf8;
     }
 
@@ -80,13 +75,11 @@ public:
     std::optional<double> unsignedNumber() {
         skipSpaces();
         std::string digits;
-        while (m_i < m_cps.size() && isDigit(at(m_i)))
-            digits += static_cast<char>(at(m_i++));
+        while (m_i < m_cps.size() && isDigit(at(m_i))) digits += static_cast<char>(at(m_i++));
         if (digits.empty()) return std::nullopt;
         if (m_i + 1 < m_cps.size() && at(m_i) == '.' && isDigit(at(m_i + 1))) {
             digits += static_cast<char>(at(m_i++));
-            while (m_i < m_cps.size() && isDigit(at(m_i)))
-                digits += static_cast<char>(at(m_i++));
+            while (m_i < m_cps.size() && isDigit(at(m_i))) digits += static_cast<char>(at(m_i++));
         }
         double value = 0; // from_chars, unlike strtod, reads '.' whatever the C locale
         std::from_chars(digits.data(), digits.data() + digits.size(), value);
@@ -96,8 +89,7 @@ public:
 private:
     char32_t at(std::size_t i) const { return m_cps[i].value; }
     void skipSpaces() {
-        while (m_i < m_cps.size() && engine::isUnicodeSpace(at(m_i)))
-            ++m_i;
+        while (m_i < m_cps.size() && engine::isUnicodeSpace(at(m_i))) ++m_i;
     }
 
     std::vector<engine::CodePoint> m_cps;

@@ -82,7 +82,8 @@ std::optional<std::vector<Number>> functionArguments(std::string_view body) {
         if (token.size() > 3 && token.substr(token.size() - 3) == "deg") token.remove_suffix(3);
         Number n;
         auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), n.value);
-        if (ec != std::errc() || end != token.data() + token.size() || !std::isfinite(n.value)) return std::nullopt;
+        if (ec != std::errc() || end != token.data() + token.size() || !std::isfinite(n.value))
+            return std::nullopt;
         if (j < body.size() && body[j] == '%') {
             n.percent = true;
             ++j;
@@ -139,8 +140,9 @@ std::string colourText(const Colour& colour) {
     }
     // Opacity with at most three decimals, trailing zeros dropped.
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::round(std::clamp(colour.alpha, 0.0, 1.0) * 1000) / 1000,
-                                   std::chars_format::general);
+    auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, std::round(std::clamp(colour.alpha, 0.0, 1.0) * 1000) / 1000,
+                      std::chars_format::general);
     (void)ec;
     return "rgba(" + std::to_string(byte(colour.r)) + ", " + std::to_string(byte(colour.g)) + ", " +
            std::to_string(byte(colour.b)) + ", " + std::string(buf, end) + ")";

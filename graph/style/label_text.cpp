@@ -38,8 +38,9 @@ bool isLowerGreek(char32_t c) { return c >= 0x3B1 && c <= 0x3C9; }
 bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 const std::array<std::u32string_view, 24> kUprightNames = {
-    U"sin", U"cos", U"tan", U"sec", U"csc", U"cot", U"arcsin", U"arccos", U"arctan", U"sinh", U"cosh", U"tanh", U"ln",
-    U"log", U"exp", U"sqrt", U"abs", U"min", U"max", U"lim", U"det", U"mod", U"gcd", U"lcm"};
+    U"sin",    U"cos",  U"tan",  U"sec",  U"csc", U"cot", U"arcsin", U"arccos",
+    U"arctan", U"sinh", U"cosh", U"tanh", U"ln",  U"log", U"exp",    U"sqrt",
+    U"abs",    U"min",  U"max",  U"lim",  U"det", U"mod", U"gcd",    U"lcm"};
 
 void append(std::vector<MathRun>& runs, MathRun run) {
     if (run.text.empty()) return;
@@ -54,7 +55,8 @@ MathRun letterRun(const Text& word) {
     if (word == U"pi") return {"\u03C0", false, false};
     if (word == U"theta") return {"\u03B8", true, false};
     bool latin = std::all_of(word.begin(), word.end(), isLatinLetter);
-    bool named = std::find(kUprightNames.begin(), kUprightNames.end(), std::u32string_view(word)) != kUprightNames.end();
+    bool named = std::find(kUprightNames.begin(), kUprightNames.end(), std::u32string_view(word)) !=
+                 kUprightNames.end();
     bool greek = std::all_of(word.begin(), word.end(), isLowerGreek);
     return {encode(word), (latin && !named) || greek, false};
 }
@@ -98,8 +100,8 @@ void runsOf(const Text& text, std::vector<MathRun>& out) {
             std::size_t k = j;
             // Exam labels carry "−" where the line had "-".
             if (k < text.size() && (text[k] == U'-' || text[k] == kMinus)) ++k;
-            while (k < text.size() &&
-                   (engine::isUnicodeLetter(text[k]) || isDigit(text[k]) || text[k] == U'_' || text[k] == U'.'))
+            while (k < text.size() && (engine::isUnicodeLetter(text[k]) || isDigit(text[k]) ||
+                                       text[k] == U'_' || text[k] == U'.'))
                 ++k;
             exponent = text.substr(j, k - j);
             i = k;

@@ -15,7 +15,8 @@ namespace {
 
 bool isHexColour(std::string_view s) {
     if (s.size() != 7 || s[0] != '#') return false;
-    return std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return std::all_of(s.begin() + 1, s.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 std::string lowerText(std::string_view s) {
@@ -52,16 +53,15 @@ std::optional<int> paletteReference(std::string_view color) {
 LineStyle cleanLineStyle(const LineStyle& stored) {
     LineStyle out;
     if (stored.color) {
-        if (isHexColour(*stored.color))
-            out.color = lowerText(*stored.color);
-        else if (paletteReference(*stored.color))
-            out.color = *stored.color;
+        if (isHexColour(*stored.color)) out.color = lowerText(*stored.color);
+        else if (paletteReference(*stored.color)) out.color = *stored.color;
     }
     out.dash = stored.dash;
     if (stored.width && std::isfinite(*stored.width) && *stored.width >= kMinLineWidth &&
         *stored.width <= kMaxLineWidth)
         out.width = stored.width;
-    if (stored.fill && std::isfinite(*stored.fill) && *stored.fill >= 0 && *stored.fill <= 1) out.fill = stored.fill;
+    if (stored.fill && std::isfinite(*stored.fill) && *stored.fill >= 0 && *stored.fill <= 1)
+        out.fill = stored.fill;
     out.hidden = stored.hidden;
     out.exact = stored.exact;
     return out;
@@ -70,8 +70,7 @@ LineStyle cleanLineStyle(const LineStyle& stored) {
 Look lookFor(const LineStyle& style, bool dark) {
     Look look;
     if (style.color) {
-        if (auto slot = paletteReference(*style.color))
-            look.slot = *slot;
+        if (auto slot = paletteReference(*style.color)) look.slot = *slot;
         else if (isHexColour(*style.color)) {
             std::string hex = lowerText(*style.color);
             look.color = dark && !style.exact ? darkModeColour(hex) : hex;

@@ -7,8 +7,8 @@ namespace graph {
 namespace {
 
 // Lightness in percent as the table is written; turned into 0 … 1 below.
-constexpr TokenDefinition token(Token t, std::string_view name, double l1, double c1, double h1, double a1, double l2,
-                                double c2, double h2, double a2) {
+constexpr TokenDefinition token(Token t, std::string_view name, double l1, double c1, double h1, double a1,
+                                double l2, double c2, double h2, double a2) {
     return TokenDefinition{t, name, {l1 / 100, c1, h1}, a1, {l2 / 100, c2, h2}, a2};
 }
 

@@ -11,9 +11,34 @@
 namespace graph {
 
 enum class Token {
-    Bg, Paper, Paper2, Paper3, Ink, Ink2, Muted, Rule, Rule2, FieldEdge, Grid, Grid2,
-    Accent, Accent2, AccentSoft, AccentInk, Focus, Error, ErrorSoft, Success,
-    Curve1, Curve2, Curve3, Curve4, Curve5, Curve6, Curve7, Curve8,
+    Bg,
+    Paper,
+    Paper2,
+    Paper3,
+    Ink,
+    Ink2,
+    Muted,
+    Rule,
+    Rule2,
+    FieldEdge,
+    Grid,
+    Grid2,
+    Accent,
+    Accent2,
+    AccentSoft,
+    AccentInk,
+    Focus,
+    Error,
+    ErrorSoft,
+    Success,
+    Curve1,
+    Curve2,
+    Curve3,
+    Curve4,
+    Curve5,
+    Curve6,
+    Curve7,
+    Curve8,
 };
 inline constexpr int kTokenCount = static_cast<int>(Token::Curve8) + 1;
 

@@ -8,7 +8,9 @@ std::string fillColour(const FillRecord& fill, FigureStyle style, const Theme& t
     return theme.curveColour(fill.series);
 }
 
-double fillOpacity(const FillRecord& fill, const Theme& theme) { return fill.opacity.value_or(theme.fillOpacity); }
+double fillOpacity(const FillRecord& fill, const Theme& theme) {
+    return fill.opacity.value_or(theme.fillOpacity);
+}
 
 std::string curveColour(const CurveRecord& curve, FigureStyle style, const Theme& theme) {
     if (style == FigureStyle::Exam || curve.ink) return theme.ink;

@@ -26,9 +26,7 @@ void SeriesSlots::release(const engine::Graphables& graphables) {
             engine::onKinds<engine::CurveGraph, engine::ImplicitGraph, engine::ParametricGraph,
                             engine::PolarGraph, engine::ShapeGraph, engine::ScatterGraph, engine::CobwebGraph,
                             engine::FieldGraph, engine::ComplexGraph, engine::SurfaceGraph,
-                            engine::AngleGraph>([](const auto&) {
-                return true;
-            }));
+                            engine::AngleGraph>([](const auto&) { return true; }));
         if (coloured) ids.insert(g.id);
     }
     releaseAllBut(ids);

@@ -42,7 +42,8 @@ struct ScreenColours {
 
 const ScreenColours& screenColours(ThemeMode mode);
 
-inline constexpr const char* kBodyFonts = "\"IBM Plex Sans\", \"Apple SD Gothic Neo\", \"Noto Sans KR\", sans-serif";
+inline constexpr const char* kBodyFonts =
+    "\"IBM Plex Sans\", \"Apple SD Gothic Neo\", \"Noto Sans KR\", sans-serif";
 inline constexpr const char* kExamFonts =
     "\"Times New Roman\", \"STIX Two Text\", \"Nanum Myeongjo\", \"AppleMyungjo\", serif";
 

@@ -84,8 +84,7 @@ TEST(BuildScene, ShadingCoversOnlyWhereTheCurveHasValues) {
     Scene s = buildScene({curveOf("a", "sqrt(x)", RelOp::Gt)}, view(), {});
     ASSERT_EQ(s.fills.size(), 1u);
     for (const Polyline& poly : s.fills[0].polys)
-        for (std::size_t i = 0; i < poly.size(); i += 2)
-            EXPECT_GE(poly[i], 400);
+        for (std::size_t i = 0; i < poly.size(); i += 2) EXPECT_GE(poly[i], 400);
     // An equation is never shaded.
     EXPECT_TRUE(buildScene({curveOf("b", "sin(x)")}, view(), {}).fills.empty());
 }
@@ -174,8 +173,7 @@ TEST(BuildScene, ExamFiguresUseFinerCells) {
     exam.style = FigureStyle::Exam;
     Scene s = buildScene({implicitOf("c", "x^2 + y^2 - 9", RelOp::Ge)}, view(), exam);
     ASSERT_EQ(s.fills.size(), 1u);
-    for (std::size_t i = 3; i < s.fills[0].rects.size(); i += 4)
-        EXPECT_EQ(s.fills[0].rects[i], 2);
+    for (std::size_t i = 3; i < s.fills[0].rects.size(); i += 4) EXPECT_EQ(s.fills[0].rects[i], 2);
 }
 
 // Options whose lookups read a list the interface thread owns are answered
@@ -311,8 +309,7 @@ TEST(ContourSegments, SaddleCellsFollowTheCentreValue) {
         SCOPED_TRACE(c.formula);
         Segments segs = contourSegments(fnOf(c.formula, {"x", "y"}), vp, 4, {});
         ASSERT_EQ(segs.size(), c.expected.size());
-        for (std::size_t i = 0; i < segs.size(); ++i)
-            EXPECT_NEAR(segs[i], c.expected[i], 1e-9);
+        for (std::size_t i = 0; i < segs.size(); ++i) EXPECT_NEAR(segs[i], c.expected[i], 1e-9);
     }
 }
 
@@ -320,8 +317,7 @@ TEST(ContourSegments, MaskDropsCellsByTheirCentre) {
     engine::GraphMask right = [](double x, double, double) { return x > 0; };
     Segments segs = contourSegments(fnOf("x^2 + y^2 - 9", {"x", "y"}), view(), 4, right);
     ASSERT_FALSE(segs.empty());
-    for (std::size_t i = 0; i < segs.size(); i += 2)
-        EXPECT_GE(segs[i], 400);
+    for (std::size_t i = 0; i < segs.size(); i += 2) EXPECT_GE(segs[i], 400);
 }
 
 TEST(RegionCells, RunsReachingTheRightEdgeCloseThere) {
@@ -350,8 +346,7 @@ TEST(RegionCells, OperatorsDecideTheBoundaryCells) {
         SCOPED_TRACE(static_cast<int>(c.op));
         auto rects = regionCells(fnOf("x", {"x", "y"}), c.op, vp, 4, {});
         double covered = 0;
-        for (std::size_t i = 2; i < rects.size(); i += 4)
-            covered += rects[i];
+        for (std::size_t i = 2; i < rects.size(); i += 4) covered += rects[i];
         EXPECT_EQ(covered, 4.0 * c.cells);
     }
 }
@@ -378,8 +373,7 @@ TEST(SampleParametric, UndefinedOrMaskedParametersSplitTheCurve) {
     auto half = sampleParametric(fnOf("cos(t)", {"t"}), fnOf("sin(t)", {"t"}), 0, 2 * std::numbers::pi,
                                  view(), firstHalf, 1500);
     ASSERT_EQ(half.size(), 1u);
-    for (std::size_t i = 1; i < half[0].size(); i += 2)
-        EXPECT_LE(half[0][i], 300 + 1e-9);
+    for (std::size_t i = 1; i < half[0].size(); i += 2) EXPECT_LE(half[0][i], 300 + 1e-9);
 }
 
 TEST(SampleParametric, LongJumpsAfterSixHalvingsBreakTheLine) {

@@ -25,7 +25,8 @@ Rgb referenceColor(Complex z) {
     double a = 0.85 * std::min(l, 1 - l);
     auto channel = [&](double n) {
         double k = std::fmod(n + 12 * h, 12.0);
-        return static_cast<std::uint8_t>(std::lround(255 * (l - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0})))));
+        return static_cast<std::uint8_t>(
+            std::lround(255 * (l - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0})))));
     };
     return {channel(0), channel(8), channel(4)};
 }
@@ -64,7 +65,11 @@ TEST(ComplexColor, MatchesThePlainFormulaToWithinOneStep) {
             double m = std::pow(10.0, e / 10.0) * (1 + k * 0.0137);
             double angle = 2 * engine::kPi * k / 96;
             Complex z{m * std::cos(angle), m * std::sin(angle)};
-            if (k % 24 == 0) z = k == 0 ? Complex{m, 0} : k == 24 ? Complex{0, m} : k == 48 ? Complex{-m, 0} : Complex{0, -m};
+            if (k % 24 == 0)
+                z = k == 0    ? Complex{m, 0}
+                    : k == 24 ? Complex{0, m}
+                    : k == 48 ? Complex{-m, 0}
+                              : Complex{0, -m};
             Rgb fast = complexColor(z), plain = referenceColor(z);
             ++total;
             if (fast == plain) continue;

@@ -88,9 +88,8 @@ CurveRecord lineRecord(const std::string& id, engine::Point2 a, engine::Point2 b
 }
 
 bool hasPoint(const std::vector<Crossing>& crossings, double x, double y, double tol = 1e-9) {
-    return std::any_of(crossings.begin(), crossings.end(), [&](const Crossing& c) {
-        return std::abs(c.x - x) < tol && std::abs(c.y - y) < tol;
-    });
+    return std::any_of(crossings.begin(), crossings.end(),
+                       [&](const Crossing& c) { return std::abs(c.x - x) < tol && std::abs(c.y - y) < tol; });
 }
 
 TEST(SegmentCrossings, FindsProperCrossingsOnly) {
@@ -193,7 +192,8 @@ TEST(ExactCrossing, IntersectsLinesCirclesAndFunctions) {
         SCOPED_TRACE(row.name);
         for (bool swap : {false, true}) {
             SCOPED_TRACE(swap ? "swapped" : "as given");
-            auto got = swap ? exactCrossing(row.b, row.a, row.near, 0.1) : exactCrossing(row.a, row.b, row.near, 0.1);
+            auto got = swap ? exactCrossing(row.b, row.a, row.near, 0.1)
+                            : exactCrossing(row.a, row.b, row.near, 0.1);
             ASSERT_EQ(got.has_value(), row.expected.has_value());
             if (!got) continue;
             EXPECT_NEAR(got->x, row.expected->x, 1e-12);
@@ -236,9 +236,11 @@ TEST(FindCrossings, CircleAndLineCrossAtTheExactPoints) {
     const double d = 6 / std::sqrt(5.0);
     for (bool circleFirst : {true, false}) {
         Scene scene;
-        scene.curves = circleFirst ? std::vector<CurveRecord>{circle, line} : std::vector<CurveRecord>{line, circle};
-        for (std::optional<std::string> selected : {std::optional<std::string>{}, std::optional<std::string>{"c"},
-                                                     std::optional<std::string>{"l"}}) {
+        scene.curves =
+            circleFirst ? std::vector<CurveRecord>{circle, line} : std::vector<CurveRecord>{line, circle};
+        for (std::optional<std::string> selected :
+             {std::optional<std::string>{}, std::optional<std::string>{"c"},
+              std::optional<std::string>{"l"}}) {
             SCOPED_TRACE(std::string(circleFirst ? "circle first" : "line first") + ", selected " +
                          selected.value_or("nothing"));
             auto found = findCrossings(scene, gs, kView, selected);

@@ -67,8 +67,7 @@ TEST(SampleCurve, PolesAreNeverJoined) {
         auto lines = sample(c.formula, vp);
         expectDrawable(lines, vp);
         EXPECT_EQ(lines.size(), c.poles.size() + 1);
-        for (double pole : c.poles)
-            expectNotJoinedAcross(lines, toScreenX(vp, pole));
+        for (double pole : c.poles) expectNotJoinedAcross(lines, toScreenX(vp, pole));
     }
 }
 
@@ -172,8 +171,7 @@ TEST(SampleCurve, MaskRemovesRejectedStretches) {
     engine::GraphMask upperHalf = [](double, double y, double) { return y > 0; };
     auto upper = sample("y^2", vp, upperHalf, {}, {}, engine::CurveDir::X);
     ASSERT_EQ(upper.size(), 1u);
-    for (std::size_t i = 1; i < upper[0].size(); i += 2)
-        EXPECT_LT(upper[0][i], 300);
+    for (std::size_t i = 1; i < upper[0].size(); i += 2) EXPECT_LT(upper[0][i], 300);
 }
 
 TEST(SampleCurve, CurvesInYRunDownTheScreen) {

@@ -15,7 +15,9 @@
 namespace graph {
 namespace {
 
-Viewport view(double cx, double cy, double scale, double w = 800, double h = 600) { return {cx, cy, scale, w, h}; }
+Viewport view(double cx, double cy, double scale, double w = 800, double h = 600) {
+    return {cx, cy, scale, w, h};
+}
 
 std::vector<const Label*> labelsOf(const Frame& f, LabelKind kind) {
     std::vector<const Label*> out;
@@ -114,9 +116,11 @@ TEST(Frame, PiTicksLabelTheXAxisInMultiplesOfPi) {
     // Vertical major lines at the π step, minor ones halfway between.
     std::set<double> majorX, minorX;
     for (std::size_t i = 0; i < f.gridMajor.size(); i += 4)
-        if (f.gridMajor[i] == f.gridMajor[i + 2]) majorX.insert(std::round((f.gridMajor[i] - 400) / 100 / (std::numbers::pi / 4)));
+        if (f.gridMajor[i] == f.gridMajor[i + 2])
+            majorX.insert(std::round((f.gridMajor[i] - 400) / 100 / (std::numbers::pi / 4)));
     for (std::size_t i = 0; i < f.gridMinor.size(); i += 4)
-        if (f.gridMinor[i] == f.gridMinor[i + 2]) minorX.insert(std::round((f.gridMinor[i] - 400) / 100 / (std::numbers::pi / 4)));
+        if (f.gridMinor[i] == f.gridMinor[i + 2])
+            minorX.insert(std::round((f.gridMinor[i] - 400) / 100 / (std::numbers::pi / 4)));
     EXPECT_EQ(majorX, (std::set<double>{-4, -2, 0, 2, 4}));
     EXPECT_EQ(minorX, (std::set<double>{-5, -3, -1, 1, 3, 5}));
 }
@@ -170,7 +174,8 @@ TEST(Frame, ExamNumbersAreNeverFinerThanOne) {
     EXPECT_EQ(rowTexts(f, 304), (Texts{"\u22121", "1"}));
     EXPECT_EQ(columnTexts(f, 394), (Texts{"\u22121", "1"}));
     // One tick mark per number, across the axis.
-    EXPECT_EQ(f.ticks, (Segments{200, 296, 200, 304, 600, 296, 600, 304, 396, 500, 404, 500, 396, 100, 404, 100}));
+    EXPECT_EQ(f.ticks,
+              (Segments{200, 296, 200, 304, 600, 296, 600, 304, 396, 500, 404, 500, 396, 100, 404, 100}));
     // No "0" on exam figures: the origin is "O".
     for (const Label& l : f.labels) EXPECT_NE(l.text, "0");
 }

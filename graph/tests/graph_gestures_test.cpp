@@ -27,8 +27,7 @@ template <class T> const T* first(const GestureActions& actions) {
 
 template <class T> std::size_t count(const GestureActions& actions) {
     std::size_t n = 0;
-    for (const GestureAction& a : actions)
-        n += actionAs<T>(a) ? 1 : 0;
+    for (const GestureAction& a : actions) n += actionAs<T>(a) ? 1 : 0;
     return n;
 }
 
@@ -47,12 +46,8 @@ engine::Graphable namedPoint(const std::string& id, double x, double y, const st
     return graphableOf(id, engine::PointGraph{x, y, true}, name);
 }
 
-double sx(double x) {
-    return toScreenX(kView, x);
-}
-double sy(double y) {
-    return toScreenY(kView, y);
-}
+double sx(double x) { return toScreenX(kView, x); }
+double sy(double y) { return toScreenY(kView, y); }
 
 void expectView(const Viewport& got, const Viewport& want) {
     EXPECT_NEAR(got.cx, want.cx, 1e-9);

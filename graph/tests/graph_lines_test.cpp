@@ -96,7 +96,8 @@ TEST(GraphLines, APiecewiseJumpGetsOpenAndFilledDots) {
 TEST(GraphLines, AreaBetweenCurvesStopsAtTheLowerCurve) {
     Lines lines({"let f(x) = 4 - x^2", "let g(x) = x - 2", "y <= f(x) {y >= g(x)}"});
     Scene s = lines.scene(kView);
-    auto fill = std::find_if(s.fills.begin(), s.fills.end(), [](const FillRecord& f) { return f.id == "L3"; });
+    auto fill =
+        std::find_if(s.fills.begin(), s.fills.end(), [](const FillRecord& f) { return f.id == "L3"; });
     ASSERT_NE(fill, s.fills.end());
     EXPECT_TRUE(fill->polys.empty());
     ASSERT_FALSE(fill->rects.empty());
@@ -136,8 +137,9 @@ TEST(GraphLines, ACircleAndALineCrossExactlyInEitherOrder) {
         SCOPED_TRACE(order[0]);
         Lines lines(order);
         Scene s = lines.scene(kView);
-        for (std::optional<std::string> selected : {std::optional<std::string>(), std::optional<std::string>("L1"),
-                                                    std::optional<std::string>("L2")}) {
+        for (std::optional<std::string> selected :
+             {std::optional<std::string>(), std::optional<std::string>("L1"),
+              std::optional<std::string>("L2")}) {
             auto crossings = findCrossings(s, lines.program.graphables(), kView, selected);
             ASSERT_EQ(crossings.size(), 2u);
             std::vector<double> xs{crossings[0].x, crossings[1].x};
@@ -230,7 +232,8 @@ TEST(GraphLines, CrossingsWithAnImplicitCurveAreRefinedOnItsFormula) {
         Lines lines(c.lines);
         Scene s = lines.scene(kView);
         auto crossings = findCrossings(s, lines.program.graphables(), kView, std::nullopt);
-        std::sort(crossings.begin(), crossings.end(), [](const Crossing& p, const Crossing& q) { return p.x < q.x; });
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const Crossing& p, const Crossing& q) { return p.x < q.x; });
         ASSERT_EQ(crossings.size(), c.points.size());
         for (size_t k = 0; k < crossings.size(); ++k) {
             EXPECT_NEAR(crossings[k].x, c.points[k].first, 1e-9);

@@ -101,9 +101,9 @@ TEST(TypesetAsMath, OnlyExamAxisCurveAndLetteredGuideLabels) {
         bool exam, screen;
     };
     const Row rows[] = {
-        {LabelKind::Axis, "x", true, false},      {LabelKind::Curve, "y = x^2", true, false},
-        {LabelKind::Guide, "a", true, false},     {LabelKind::Guide, "\u22122", false, false},
-        {LabelKind::Tick, "2", false, false},     {LabelKind::Point, "A(1, 2)", false, false},
+        {LabelKind::Axis, "x", true, false},    {LabelKind::Curve, "y = x^2", true, false},
+        {LabelKind::Guide, "a", true, false},   {LabelKind::Guide, "\u22122", false, false},
+        {LabelKind::Tick, "2", false, false},   {LabelKind::Point, "A(1, 2)", false, false},
         {LabelKind::Origin, "O", false, false},
     };
     for (const auto& row : rows) {

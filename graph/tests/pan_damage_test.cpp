@@ -102,8 +102,7 @@ TEST(PanDamage, BoxesMergeIntoFewPasses) {
     EXPECT_DOUBLE_EQ(merged[0].right, 15);
     // Far-apart boxes stay apart until there are too many.
     std::vector<Box> far;
-    for (int i = 0; i < 5; ++i)
-        far.push_back({i * 300.0, i * 300.0, i * 300.0 + 10, i * 300.0 + 10});
+    for (int i = 0; i < 5; ++i) far.push_back({i * 300.0, i * 300.0, i * 300.0 + 10, i * 300.0 + 10});
     EXPECT_EQ(mergeBoxes(far, 8).size(), 5u);
     merged = mergeBoxes(far, 2);
     ASSERT_EQ(merged.size(), 2u);

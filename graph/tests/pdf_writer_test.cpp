@@ -24,7 +24,8 @@ struct PdfObject {
     std::size_t sx = pdf.rfind("startxref\n");
     if (sx == std::string::npos) return ::testing::AssertionFailure() << "no startxref";
     std::size_t xref = std::stoul(pdf.substr(sx + 10));
-    if (pdf.compare(xref, 5, "xref\n") != 0) return ::testing::AssertionFailure() << "startxref points elsewhere";
+    if (pdf.compare(xref, 5, "xref\n") != 0)
+        return ::testing::AssertionFailure() << "startxref points elsewhere";
     std::string head = "xref\n0 " + std::to_string(objects + 1) + "\n0000000000 65535 f \n";
     if (pdf.compare(xref, head.size(), head) != 0) return ::testing::AssertionFailure() << "xref head";
     std::size_t at = xref + head.size();
@@ -58,7 +59,9 @@ std::string contentOf(const std::string& pdf) {
     return pdf.substr(data, length);
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 Label labelOf(LabelKind kind, std::string text, double x, double y, Anchor anchor, Baseline baseline) {
     Label l;
@@ -89,7 +92,8 @@ TEST(VectorPdf, FileStructureIsSound) {
         std::string regular = scene.style == FigureStyle::Exam ? "/Times-Roman" : "/Helvetica";
         EXPECT_TRUE(contains(pdf, "/BaseFont " + regular + " /Encoding /WinAnsiEncoding"));
         EXPECT_TRUE(contains(pdf, "7 0 obj\n<< /Type /ExtGState /ca " +
-                                      std::string(scene.style == FigureStyle::Exam ? "0.14" : "0.16") + " >>"));
+                                      std::string(scene.style == FigureStyle::Exam ? "0.14" : "0.16") +
+                                      " >>"));
         EXPECT_EQ(contentOf(pdf).rfind("0.75 0 0 -0.75 0 307.5 cm\n", 0), 0u);
     }
 }
@@ -158,9 +162,12 @@ TEST(VectorPdf, EscapesStringsAndMapsTheMinusSign) {
     scene.style = FigureStyle::Exam;
     scene.width = 100;
     scene.height = 100;
-    scene.labels.push_back(labelOf(LabelKind::Point, "(\u22121) \\ \u4E00", 0, 0, Anchor::Start, Baseline::Bottom));
+    scene.labels.push_back(
+        labelOf(LabelKind::Point, "(\u22121) \\ \u4E00", 0, 0, Anchor::Start, Baseline::Bottom));
     std::string content = contentOf(vectorPdf(scene, examTheme()));
-    EXPECT_TRUE(contains(content, "(\\(\x96" "1\\) \\\\ ?) Tj")) << content;
+    EXPECT_TRUE(contains(content, "(\\(\x96"
+                                  "1\\) \\\\ ?) Tj"))
+        << content;
     // A halo first: stroke mode in the halo colour, then fill mode.
     EXPECT_TRUE(contains(content, "1 Tr\n1 1 1 RG\n3 w\nBT\n"));
     EXPECT_TRUE(contains(content, "0 Tr\n0 0 0 rg\nBT\n"));
@@ -197,7 +204,8 @@ TEST(RasterPdf, HoldsTheCompressedPixelsOnAPageOfTheLogicalSize) {
     EXPECT_TRUE(structureIsSound(*pdf, 5));
     EXPECT_EQ(pdf->substr(9, 10), "%\xC3\xA2\xC3\xA3\xC3\x8F\xC3\x93\n");
     EXPECT_TRUE(contains(*pdf, "/MediaBox [0 0 1.5 1.13]"));
-    EXPECT_TRUE(contains(*pdf, "/Width 4 /Height 3 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode"));
+    EXPECT_TRUE(
+        contains(*pdf, "/Width 4 /Height 3 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode"));
     EXPECT_TRUE(contains(*pdf, "stream\nq 1.5 0 0 1.13 0 0 cm /Im0 Do Q\nendstream"));
 
     std::size_t s = pdf->find("/Length ", pdf->find("4 0 obj"));
@@ -205,7 +213,8 @@ TEST(RasterPdf, HoldsTheCompressedPixelsOnAPageOfTheLogicalSize) {
     std::size_t data = pdf->find(">>\nstream\n", s) + 10;
     std::vector<std::uint8_t> unpacked(pixels.size());
     uLongf size = unpacked.size();
-    ASSERT_EQ(uncompress(unpacked.data(), &size, reinterpret_cast<const Bytef*>(pdf->data() + data), length), Z_OK);
+    ASSERT_EQ(uncompress(unpacked.data(), &size, reinterpret_cast<const Bytef*>(pdf->data() + data), length),
+              Z_OK);
     EXPECT_EQ(unpacked, pixels);
 }
 

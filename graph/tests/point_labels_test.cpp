@@ -68,7 +68,8 @@ TEST(LabelBox, MeasuresCharactersAndStacksExamGuideFractions) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Box box = labelBox(Label{100, 50, row.text, row.kind, Anchor::Middle, Baseline::Top, {}}, F, row.exam);
+        Box box =
+            labelBox(Label{100, 50, row.text, row.kind, Anchor::Middle, Baseline::Top, {}}, F, row.exam);
         EXPECT_DOUBLE_EQ(box.right - box.left, row.width);
         EXPECT_DOUBLE_EQ(box.bottom - box.top, row.height);
         EXPECT_DOUBLE_EQ((box.left + box.right) / 2, 100);
@@ -320,7 +321,8 @@ TEST(CurveNames, CollidingNameStepsDownThenUp) {
         SCOPED_TRACE(row.name);
         Scene scene = examSceneWithCurve({100, 100, 700, 200});
         for (double y : row.blockedYs)
-            scene.labels.push_back(Label{700, y, "xxxxx", LabelKind::Tick, Anchor::End, Baseline::Bottom, {}});
+            scene.labels.push_back(
+                Label{700, y, "xxxxx", LabelKind::Tick, Anchor::End, Baseline::Bottom, {}});
         addCurveNames(scene, {testing::curveOf("c", "x")}, examOptions());
         EXPECT_DOUBLE_EQ(scene.labels.back().y, row.expectedY);
     }
@@ -376,7 +378,8 @@ TEST(ExamText, MinusRadicalsAndPiAreTypeset) {
         {"sqrt(2)", LabelKind::Tick, "sqrt(2)"},
     };
     Scene scene = emptyScene(FigureStyle::Exam);
-    for (const Row& row : rows) scene.labels.push_back(Label{0, 0, row.text, row.kind, Anchor::Start, Baseline::Top, {}});
+    for (const Row& row : rows)
+        scene.labels.push_back(Label{0, 0, row.text, row.kind, Anchor::Start, Baseline::Top, {}});
     cleanExamText(scene);
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].text);

@@ -37,7 +37,8 @@ TEST(PointsOfInterest, ParabolaHasWholeNumberInterceptsAndMinimumSortedByX) {
     engine::Graphables gs{curveOf("a", "x^2 - 4")};
     auto points = findPointsOfInterest(gs, kView, "a");
     ASSERT_EQ(points.size(), 4u);
-    EXPECT_EQ(kindsOf(points), (std::vector<std::string>{"x-intercept", "min", "y-intercept", "x-intercept"}));
+    EXPECT_EQ(kindsOf(points),
+              (std::vector<std::string>{"x-intercept", "min", "y-intercept", "x-intercept"}));
     // Exactly equal: the coordinates are cleaned so that they print as integers.
     const double expected[4][2] = {{-2, 0}, {0, -4}, {0, -4}, {2, 0}};
     for (int i = 0; i < 4; ++i) {
@@ -135,9 +136,9 @@ TEST(PointsOfInterest, ZerosAtTheEndOfTheDomainAndAtTheViewsEdge) {
         {"sqrt(4 - x^2)", kView, {-2, 2}},
         {"sqrt(4 - x^2)", {0.013, 0, 40, 800, 600}, {-2, 2}}, // no sample falls on ±2
         {"sqrt(x)", {3, 0, 40, 800, 600}, {0}},               // 0 on the left edge, beside nothing
-        {"sqrt(4 - x^2)", {12, 0, 40, 800, 600}, {2}},         // 2 on the left edge, nothing right of it
-        {"sqrt(x) + 1", kView, {}},                             // ends above the axis
-        {"ln(x)", kView, {1}},                                  // ends at -inf
+        {"sqrt(4 - x^2)", {12, 0, 40, 800, 600}, {2}},        // 2 on the left edge, nothing right of it
+        {"sqrt(x) + 1", kView, {}},                           // ends above the axis
+        {"ln(x)", kView, {1}},                                // ends at -inf
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.formula) + " at " + std::to_string(c.view.cx));
@@ -173,9 +174,10 @@ TEST(PointsOfInterest, RestrictionHidesPointsOutsideIt) {
 }
 
 TEST(PointsOfInterest, OnlyExplicitCurvesInXAreSearchedInTheVisibleRange) {
-    engine::Graphables gs{curveOf("a", "x^2 - 4"), curveOf("x", "y^2", engine::RelOp::Eq, engine::CurveDir::X),
-                          pointOf("p", 1, 1),
-                          graphableOf("i", engine::ImplicitGraph{fnOf("x^2 + y^2 - 9", {"x", "y"}), engine::RelOp::Eq})};
+    engine::Graphables gs{
+        curveOf("a", "x^2 - 4"), curveOf("x", "y^2", engine::RelOp::Eq, engine::CurveDir::X),
+        pointOf("p", 1, 1),
+        graphableOf("i", engine::ImplicitGraph{fnOf("x^2 + y^2 - 9", {"x", "y"}), engine::RelOp::Eq})};
     for (const char* id : {"x", "p", "i", "missing"}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(findPointsOfInterest(gs, kView, id).empty());
@@ -189,8 +191,13 @@ TEST(PointsOfInterest, OnlyExplicitCurvesInXAreSearchedInTheVisibleRange) {
 
 TEST(PointsOfInterest, CoordinatesAreCleaned) {
     const double rows[][2] = {
-        {2.0000000000001, 2}, {-3.9999999999, -4}, {0.1 + 0.2, 0.3}, {1.0 / 3, 0.333333333333},
-        {1e-12, 0},           {-1e-12, 0},         {123456.7891234567, 123456.789123},
+        {2.0000000000001, 2},
+        {-3.9999999999, -4},
+        {0.1 + 0.2, 0.3},
+        {1.0 / 3, 0.333333333333},
+        {1e-12, 0},
+        {-1e-12, 0},
+        {123456.7891234567, 123456.789123},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row[0]);

@@ -93,10 +93,8 @@ TEST(SimplifyPolyline, EverySampleStaysNearItsOwnRunAndBreaksStay) {
         // Out and back along nearly the same line: the turn must stay,
         // although the way back lies within the tolerance of the way out.
         Polyline hairpin;
-        for (int x = 0; x <= 200; ++x)
-            hairpin.insert(hairpin.end(), {double(x), 100 + x * 0.001});
-        for (int x = 199; x >= 50; --x)
-            hairpin.insert(hairpin.end(), {double(x), 100.1 + x * 0.001});
+        for (int x = 0; x <= 200; ++x) hairpin.insert(hairpin.end(), {double(x), 100 + x * 0.001});
+        for (int x = 199; x >= 50; --x) hairpin.insert(hairpin.end(), {double(x), 100.1 + x * 0.001});
         cases.push_back({"hairpin", hairpin});
     }
     {

@@ -148,8 +148,7 @@ TEST(ShapeEdit, BezierControlPointsGetSmallKnobsWithArms) {
         EXPECT_FALSE(k.armTo);
     }
     // Literals outside a bezier call are plain corners.
-    for (const auto& k : shapeKnobs("polygon((0, 0), (1, 1), (2, 1), (3, 0))", {}))
-        EXPECT_FALSE(k.armTo);
+    for (const auto& k : shapeKnobs("polygon((0, 0), (1, 1), (2, 1), (3, 0))", {})) EXPECT_FALSE(k.armTo);
 }
 
 TEST(ShapeEdit, DraggableShapeNeedsALiteralOrAMovablePoint) {

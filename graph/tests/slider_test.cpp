@@ -137,8 +137,7 @@ TEST(SliderPlayback, BouncesAtBothEnds) {
     SliderPlayback fast(9.95);
     const SliderRange quick{-10, 10, 0.1, 20}; // 6.67 a frame
     double lowest = 10;
-    for (int i = 0; i < 5; ++i)
-        lowest = std::min(lowest, fast.advance(quick, 100));
+    for (int i = 0; i < 5; ++i) lowest = std::min(lowest, fast.advance(quick, 100));
     EXPECT_EQ(lowest, -10);
     EXPECT_EQ(fast.direction(), 1);
 }

@@ -25,7 +25,8 @@ SceneOptions examOptions() {
     return options;
 }
 
-Scene plot(const engine::Graphable& g, const SceneOptions& options = screenOptions(), const Viewport& vp = kView) {
+Scene plot(const engine::Graphable& g, const SceneOptions& options = screenOptions(),
+           const Viewport& vp = kView) {
     Scene scene;
     scene.width = vp.width;
     scene.height = vp.height;
@@ -40,7 +41,8 @@ const CurveRecord* curveWithId(const Scene& scene, const std::string& id) {
     return nullptr;
 }
 
-engine::FieldGraph vectorField(const std::string& p, const std::string& q, std::vector<engine::Point2> seeds = {}) {
+engine::FieldGraph vectorField(const std::string& p, const std::string& q,
+                               std::vector<engine::Point2> seeds = {}) {
     engine::FieldGraph field;
     field.vector = true;
     field.p = fnOf(p, {"x", "y"});
@@ -121,7 +123,8 @@ TEST(SlopeField, UndefinedDirectionsLeaveGaps) {
     const CurveRecord* marks = curveWithId(scene, "s:marks");
     ASSERT_NE(marks, nullptr);
     EXPECT_EQ(marks->segs.size(), 14u * 21u * 4u);
-    for (std::size_t i = 0; i < marks->segs.size(); i += 4) ASSERT_GT((marks->segs[i] + marks->segs[i + 2]) / 2, 400);
+    for (std::size_t i = 0; i < marks->segs.size(); i += 4)
+        ASSERT_GT((marks->segs[i] + marks->segs[i + 2]) / 2, 400);
 }
 
 TEST(VectorField, ArrowShaftsRunFromSevenToAboutSeventeenPixels) {
@@ -206,7 +209,9 @@ TEST(Cobweb, DiagonalSpansTheViewInInk) {
 
 // ---- shapes -----------------------------------------------------------------
 
-engine::Graphable shapeOf(engine::Shape shape) { return graphableOf("sh", engine::ShapeGraph{std::move(shape)}); }
+engine::Graphable shapeOf(engine::Shape shape) {
+    return graphableOf("sh", engine::ShapeGraph{std::move(shape)});
+}
 
 TEST(Shape, LinesAndRaysReachFarBeyondTheView) {
     using engine::ShapeType;
@@ -218,7 +223,11 @@ TEST(Shape, LinesAndRaysReachFarBeyondTheView) {
     };
     // reach = 2·(800 + 600)/40 + |a − centre| world units
     const Row rows[] = {
-        {"line through the origin", ShapeType::Line, {0, 0}, {1, 0}, {400 - 70 * 40, 300, 400 + 70 * 40, 300}},
+        {"line through the origin",
+         ShapeType::Line,
+         {0, 0},
+         {1, 0},
+         {400 - 70 * 40, 300, 400 + 70 * 40, 300}},
         {"ray from the origin", ShapeType::Ray, {0, 0}, {0, 2}, {400, 300, 400, 300 - 70 * 40}},
         {"ray from an offset point", ShapeType::Ray, {3, 4}, {3, 5}, {520, 140, 520, 140 - 75 * 40}},
         {"segment", ShapeType::Segment, {1, 1}, {2, -1}, {440, 260, 480, 340}},
@@ -259,7 +268,8 @@ TEST(Shape, CircleIsAClosedRingOf257Points) {
     ASSERT_EQ(ring.size(), 257u * 2);
     EXPECT_NEAR(ring[0], ring[512], 1e-9);
     EXPECT_NEAR(ring[1], ring[513], 1e-9);
-    for (std::size_t i = 0; i < ring.size(); i += 2) ASSERT_NEAR(std::hypot(ring[i] - 440, ring[i + 1] - 300), 80, 1e-9);
+    for (std::size_t i = 0; i < ring.size(); i += 2)
+        ASSERT_NEAR(std::hypot(ring[i] - 440, ring[i + 1] - 300), 80, 1e-9);
     EXPECT_TRUE(scene.fills.empty());
 }
 

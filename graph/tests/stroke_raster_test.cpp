@@ -35,18 +35,13 @@ struct Canvas {
     }
     int inked(int x0, int x1, int y) const {
         int n = 0;
-        for (int x = x0; x <= x1; ++x)
-            n += at(x, y) != kWhite;
+        for (int x = x0; x <= x1; ++x) n += at(x, y) != kWhite;
         return n;
     }
 };
 
-int blue(std::uint32_t p) {
-    return static_cast<int>(p & 0xff);
-}
-int red(std::uint32_t p) {
-    return static_cast<int>((p >> 16) & 0xff);
-}
+int blue(std::uint32_t p) { return static_cast<int>(p & 0xff); }
+int red(std::uint32_t p) { return static_cast<int>((p >> 16) & 0xff); }
 
 TEST(StrokeRaster, LineIsSolidAlongItsSpineAndFadesAtItsEdges) {
     Canvas canvas(40, 20);
@@ -58,14 +53,12 @@ TEST(StrokeRaster, LineIsSolidAlongItsSpineAndFadesAtItsEdges) {
     }
     // Rows 9 and 10 straddle the spine at y = 10: fully covered; rows 8 and
     // 11 reach from 8.5 to 11.5, half covered; rows 7 and 12 untouched.
-    for (int y : {9, 10})
-        EXPECT_EQ(canvas.at(20, y), kBlue) << y;
+    for (int y : {9, 10}) EXPECT_EQ(canvas.at(20, y), kBlue) << y;
     for (int y : {8, 11}) {
         EXPECT_NEAR(red(canvas.at(20, y)), 128, 2) << y;
         EXPECT_EQ(blue(canvas.at(20, y)), 255) << y;
     }
-    for (int y : {7, 12})
-        EXPECT_EQ(canvas.at(20, y), kWhite) << y;
+    for (int y : {7, 12}) EXPECT_EQ(canvas.at(20, y), kWhite) << y;
     // Round caps: ink a radius beyond each end, none further.
     EXPECT_NE(canvas.at(4, 10), kWhite);
     EXPECT_EQ(canvas.at(2, 10), kWhite);
@@ -123,8 +116,7 @@ TEST(StrokeRaster, OverlappingPiecesOfOneSetAreInkedOnce) {
     }
     const std::uint32_t along = canvas.at(12, 10);
     EXPECT_NE(along, kWhite);
-    for (int x : {20, 25, 30, 40})
-        EXPECT_EQ(canvas.at(x, 10), along) << x;
+    for (int x : {20, 25, 30, 40}) EXPECT_EQ(canvas.at(x, 10), along) << x;
 }
 
 TEST(StrokeRaster, SetsAreDrawnInOrderOverEachOther) {
@@ -152,8 +144,7 @@ TEST(StrokeRaster, TallStrokesStayWholeAcrossBandsAndMappingIsApplied) {
         const double line[] = {10, 10, 10, 1180};
         raster.addPolyline(line, 2, PixelMapping{0.5, 0.5, 20, 0});
     }
-    for (int y = 6; y <= 589; ++y)
-        ASSERT_EQ(canvas.at(25, y), kBlue) << y;
+    for (int y = 6; y <= 589; ++y) ASSERT_EQ(canvas.at(25, y), kBlue) << y;
     EXPECT_EQ(canvas.inked(0, 49, 300), 2); // columns 24 and 25
     EXPECT_EQ(canvas.at(25, 2), kWhite);
 }
@@ -201,10 +192,8 @@ TEST(StrokeRaster, DashesKeepTheirPlaceAlongFarReachingPieces) {
         const double line[] = {0, 8, 40, 8};
         raster.addPolyline(line, 2, {});
     }
-    for (int x : {5, 25})
-        EXPECT_EQ(canvas.at(x, 5), kBlue) << x;
-    for (int x : {15, 35})
-        EXPECT_EQ(canvas.at(x, 5), kWhite) << x;
+    for (int x : {5, 25}) EXPECT_EQ(canvas.at(x, 5), kBlue) << x;
+    for (int x : {15, 35}) EXPECT_EQ(canvas.at(x, 5), kWhite) << x;
     EXPECT_EQ(canvas.inked(0, 39, 8), 40);
     EXPECT_TRUE(canvas.guardUntouched());
 }

@@ -27,7 +27,8 @@ namespace {
     };
     auto name = [&] {
         std::size_t start = i;
-        while (i < xml.size() && (std::isalnum(static_cast<unsigned char>(xml[i])) || xml[i] == '-' || xml[i] == ':'))
+        while (i < xml.size() &&
+               (std::isalnum(static_cast<unsigned char>(xml[i])) || xml[i] == '-' || xml[i] == ':'))
             ++i;
         return xml.substr(start, i - start);
     };
@@ -93,7 +94,8 @@ std::vector<std::string> linesOf(const std::string& text) {
 std::string examRoot(int w, int h) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
            std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) +
-           "\" font-family=\"&quot;Times New Roman&quot;, &quot;STIX Two Text&quot;, &quot;Nanum Myeongjo&quot;, "
+           "\" font-family=\"&quot;Times New Roman&quot;, &quot;STIX Two Text&quot;, &quot;Nanum "
+           "Myeongjo&quot;, "
            "&quot;AppleMyungjo&quot;, serif\" font-size=\"15\">";
 }
 
@@ -123,9 +125,9 @@ TEST(NumberText, RoundsAndDropsTrailingZeros) {
         int decimals;
         const char* text;
     };
-    const Row rows[] = {{2.5, 2, "2.5"},   {3.10, 2, "3.1"},   {1.006, 2, "1.01"}, {-0.001, 2, "0"},
-                        {-2.345678, 2, "-2.35"}, {100, 2, "100"}, {1e6, 2, "1000000"}, {0.75, 1, "0.8"},
-                        {3.375, 1, "3.4"}, {NAN, 2, "0"},     {INFINITY, 1, "0"}};
+    const Row rows[] = {{2.5, 2, "2.5"},         {3.10, 2, "3.1"}, {1.006, 2, "1.01"},  {-0.001, 2, "0"},
+                        {-2.345678, 2, "-2.35"}, {100, 2, "100"},  {1e6, 2, "1000000"}, {0.75, 1, "0.8"},
+                        {3.375, 1, "3.4"},       {NAN, 2, "0"},    {INFINITY, 1, "0"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(roundedText(row.value, row.decimals), row.text);
@@ -134,10 +136,9 @@ TEST(NumberText, RoundsAndDropsTrailingZeros) {
 
 TEST(SvgWriter, EmptySceneHasRootBackgroundAndAxes) {
     std::string svg = sceneToSvg(sceneOf(100, 50, FigureStyle::Exam), examTheme());
-    EXPECT_EQ(svg, examRoot(100, 50) +
-                       "\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>"
-                       "\n<path d=\"\" stroke=\"#000000\" stroke-width=\"1\" fill=\"none\"/>"
-                       "\n</svg>");
+    EXPECT_EQ(svg, examRoot(100, 50) + "\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>"
+                                       "\n<path d=\"\" stroke=\"#000000\" stroke-width=\"1\" fill=\"none\"/>"
+                                       "\n</svg>");
     EXPECT_TRUE(wellFormed(svg));
 
     // The live theme is transparent: no background rectangle.
@@ -231,11 +232,11 @@ TEST_F(SvgFullScene, WritesElementsInDrawingOrder) {
             "\" stroke-width=\"2\"/>",
         // placed by the baseline: the top of a 10 px number is one ascent
         // (1.025 em in IBM Plex Sans) above it
-        "<text x=\"40\" y=\"65.25\" text-anchor=\"middle\" fill=\"" + theme.muted +
-            "\" stroke=\"" + *theme.halo +
-            "\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\" font-size=\"10\">2</text>",
-        "<text x=\"195\" y=\"45\" text-anchor=\"end\" fill=\"" + theme.ink +
-            "\">x</text>",
+        "<text x=\"40\" y=\"65.25\" text-anchor=\"middle\" fill=\"" + theme.muted + "\" stroke=\"" +
+            *theme.halo +
+            "\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\" "
+            "font-size=\"10\">2</text>",
+        "<text x=\"195\" y=\"45\" text-anchor=\"end\" fill=\"" + theme.ink + "\">x</text>",
         "</svg>",
     };
     ASSERT_EQ(lines.size(), expected.size() + 1);
@@ -250,12 +251,15 @@ TEST_F(SvgFullScene, ExamFiguresDrawEverythingInInk) {
     Theme exam = examTheme();
     std::string svg = sceneToSvg(scene, exam);
     ASSERT_TRUE(wellFormed(svg));
-    for (const char* colour : {"#123456", "#ff0000"}) EXPECT_EQ(svg.find(colour), std::string::npos) << colour;
+    for (const char* colour : {"#123456", "#ff0000"})
+        EXPECT_EQ(svg.find(colour), std::string::npos) << colour;
     EXPECT_NE(svg.find("fill=\"#000000\" fill-opacity=\"0.14\""), std::string::npos);
     EXPECT_NE(svg.find("fill=\"#000000\" fill-opacity=\"0.5\""), std::string::npos);
     EXPECT_NE(svg.find("<circle cx=\"5\" cy=\"6\" r=\"2.6\" fill=\"#000000\"/>"), std::string::npos);
-    EXPECT_NE(svg.find("<circle cx=\"7\" cy=\"8\" r=\"3\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"1.2\"/>"),
-              std::string::npos);
+    EXPECT_NE(
+        svg.find(
+            "<circle cx=\"7\" cy=\"8\" r=\"3\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"1.2\"/>"),
+        std::string::npos);
     EXPECT_NE(svg.find("stroke-dasharray=\"5 4\""), std::string::npos);
     // Exam ticks are full size.
     EXPECT_EQ(svg.find("font-size=\"10\""), std::string::npos);
@@ -269,16 +273,18 @@ TEST(SvgWriter, ExamGuideFractionIsStacked) {
     auto lines = linesOf(svg);
     // S = 15, s = 13: w = 2·13·0.55 + 4 = 18.3, g = 9, H = 30; centre line
     // y0 = 75, left x0 = 40.
-    const std::string font = "font-family=\"&quot;Times New Roman&quot;, &quot;STIX Two Text&quot;, &quot;Nanum "
-                             "Myeongjo&quot;, &quot;AppleMyungjo&quot;, serif\"";
-    const std::string halo = " stroke=\"#ffffff\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
+    const std::string font =
+        "font-family=\"&quot;Times New Roman&quot;, &quot;STIX Two Text&quot;, &quot;Nanum "
+        "Myeongjo&quot;, &quot;AppleMyungjo&quot;, serif\"";
+    const std::string halo =
+        " stroke=\"#ffffff\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
     const std::vector<std::string> expected = {
-        "<text x=\"40\" y=\"79.8\" text-anchor=\"start\" fill=\"#000000\" " + font +
-            " font-size=\"15\"" + halo + ">\u2212</text>",
-        "<text x=\"58.15\" y=\"72\" text-anchor=\"middle\" fill=\"#000000\" " + font +
-            " font-size=\"13\"" + halo + ">13</text>",
-        "<text x=\"58.15\" y=\"87.14\" text-anchor=\"middle\" fill=\"#000000\" " +
-            font + " font-size=\"13\"" + halo + ">4</text>",
+        "<text x=\"40\" y=\"79.8\" text-anchor=\"start\" fill=\"#000000\" " + font + " font-size=\"15\"" +
+            halo + ">\u2212</text>",
+        "<text x=\"58.15\" y=\"72\" text-anchor=\"middle\" fill=\"#000000\" " + font + " font-size=\"13\"" +
+            halo + ">13</text>",
+        "<text x=\"58.15\" y=\"87.14\" text-anchor=\"middle\" fill=\"#000000\" " + font +
+            " font-size=\"13\"" + halo + ">4</text>",
         "<rect x=\"49\" y=\"74.5\" width=\"18.3\" height=\"1\" fill=\"#000000\"/>",
     };
     ASSERT_EQ(lines.size(), 3 + expected.size() + 1);
@@ -354,7 +360,8 @@ TEST(SvgWriter, EmbedsTheComplexColouringAsAPng) {
     Scene s = sceneOf(10, 10);
     // 3 × 2 cells of 2 px, every cell its own colour
     ColourImage image{3, 2, 2, {}};
-    for (int k = 0; k < 6; ++k) image.data.insert(image.data.end(), {std::uint8_t(40 * k), 7, std::uint8_t(255 - k), 255});
+    for (int k = 0; k < 6; ++k)
+        image.data.insert(image.data.end(), {std::uint8_t(40 * k), 7, std::uint8_t(255 - k), 255});
     s.image = image;
     const std::string svg = sceneToSvg(s, screenTheme(ThemeMode::Light));
     EXPECT_TRUE(wellFormed(svg));
@@ -362,20 +369,23 @@ TEST(SvgWriter, EmbedsTheComplexColouringAsAPng) {
     const std::string prefix = "<image x=\"0\" y=\"0\" width=\"6\" height=\"4\" preserveAspectRatio=\"none\" "
                                "xlink:href=\"data:image/png;base64,";
     // Under everything but the paper: the axes path comes after it.
-    auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("<image", 0) == 0; });
-    auto axes = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("<path", 0) == 0; });
+    auto at = std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.rfind("<image", 0) == 0; });
+    auto axes = std::find_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.rfind("<path", 0) == 0; });
     ASSERT_NE(at, lines.end());
     EXPECT_LT(at, axes);
     ASSERT_EQ(at->rfind(prefix, 0), 0u) << *at;
-    const std::vector<std::uint8_t> png = fromBase64(at->substr(prefix.size(), at->size() - prefix.size() - 3));
+    const std::vector<std::uint8_t> png =
+        fromBase64(at->substr(prefix.size(), at->size() - prefix.size() - 3));
 
     // Read back: the header's size and kind, then the rows behind their
     // filter bytes, cell for cell.
     ASSERT_GT(png.size(), 33u);
     EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
     auto u32 = [&](std::size_t from) {
-        return std::uint32_t{png[from]} << 24 | std::uint32_t{png[from + 1]} << 16 | std::uint32_t{png[from + 2]} << 8 |
-               png[from + 3];
+        return std::uint32_t{png[from]} << 24 | std::uint32_t{png[from + 1]} << 16 |
+               std::uint32_t{png[from + 2]} << 8 | png[from + 3];
     };
     EXPECT_EQ(u32(16), 3u);
     EXPECT_EQ(u32(20), 2u);

@@ -163,8 +163,11 @@ TEST(LineStyle, CleaningDropsValuesOutOfRange) {
         std::optional<std::string> color;
         std::optional<double> width, fill;
     };
-    const Row dropped[] = {
-        {"red", 0.4, -0.1}, {"c0", 12.5, 1.01}, {"#12345", NAN, NAN}, {"c10", INFINITY, INFINITY}, {"#1234567", {}, {}}};
+    const Row dropped[] = {{"red", 0.4, -0.1},
+                           {"c0", 12.5, 1.01},
+                           {"#12345", NAN, NAN},
+                           {"c10", INFINITY, INFINITY},
+                           {"#1234567", {}, {}}};
     for (const auto& row : dropped) {
         SCOPED_TRACE(row.color.value_or(""));
         LineStyle s;

@@ -20,7 +20,9 @@ Label labelOf(LabelKind kind, std::string text, double x, double y, Anchor ancho
     return l;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST(Tikz, WritesAWholeExamFigure) {
     Scene scene;
@@ -45,7 +47,8 @@ TEST(Tikz, WritesAWholeExamFigure) {
               "\\draw[fig0, line width=0.8pt] (0,40) -- (100,40);\n"
               "\\fill[fig0] (100,40) -- ++(-9,-3.5) -- ++(2,3.5) -- ++(-2,3.5) -- cycle;\n"
               "\\fill[fig0] (50,0) -- ++(-3.5,9) -- ++(3.5,-2) -- ++(3.5,2) -- cycle;\n"
-              "\\draw[fig0, line width=1.5pt] (0,0) -- (1,1) -- (2,2) -- (3,3) -- (4,4) -- (5,5) -- (6,6) -- (7,7) --\n"
+              "\\draw[fig0, line width=1.5pt] (0,0) -- (1,1) -- (2,2) -- (3,3) -- (4,4) -- (5,5) -- (6,6) -- "
+              "(7,7) --\n"
               "    (8,8) -- (9,9);\n"
               "\\filldraw[fill=white, draw=fig0, line width=0.9pt] (5,6) circle[radius=2.3pt];\n"
               "\\node[anchor=base east, inner sep=0pt] at (95,35) {$x$};\n"
@@ -88,8 +91,10 @@ TEST(Tikz, NamesColoursInOrderOfFirstUseWithBlendedBytes) {
     EXPECT_TRUE(contains(tex, "\\fill[fig0] (0,0) rectangle (10,10);"));
     EXPECT_TRUE(contains(tex, "\\fill[fig3, opacity=0.5] (0,0) -- (1,0) -- (1,1) -- cycle;"));
     EXPECT_TRUE(contains(tex, "\\fill[fig3, opacity=0.5] (1,2) rectangle ++(3,4);"));
-    EXPECT_TRUE(contains(tex, "\\draw[fig4, line width=1.9pt, dash pattern=on 6pt off 4.5pt] (0,0) -- (1,1);"));
-    EXPECT_TRUE(contains(tex, "\\draw[fig4, line width=1.9pt, dash pattern=on 6pt off 4.5pt] (2,2) -- (3,3) (4,4) -- (5,5);"));
+    EXPECT_TRUE(
+        contains(tex, "\\draw[fig4, line width=1.9pt, dash pattern=on 6pt off 4.5pt] (0,0) -- (1,1);"));
+    EXPECT_TRUE(contains(
+        tex, "\\draw[fig4, line width=1.9pt, dash pattern=on 6pt off 4.5pt] (2,2) -- (3,3) (4,4) -- (5,5);"));
     EXPECT_TRUE(contains(tex, "\\draw[fig4, line width=1.9pt] (0,0) -- (1,1);"));
     EXPECT_FALSE(contains(tex, "fig5"));
 }
@@ -106,8 +111,9 @@ TEST(Tikz, SkipsTransparentColoursAndEmptyPaths) {
     scene.curves.push_back(invisible);
     // The exam grid is transparent; the curve is drawn in ink whatever its
     // colour.
-    EXPECT_TRUE(contains(tikz(scene, examTheme()),
-                         "\\clip (0,0) rectangle (10,10);\n\\draw[fig0, line width=1pt] (0,0) -- (1,1);\n\\end"));
+    EXPECT_TRUE(
+        contains(tikz(scene, examTheme()),
+                 "\\clip (0,0) rectangle (10,10);\n\\draw[fig0, line width=1pt] (0,0) -- (1,1);\n\\end"));
 
     // On screen the invisible curve and a transparent grid are left out.
     Scene screen = scene;
@@ -127,15 +133,19 @@ TEST(Tikz, WritesLabelsAsNodes) {
     scene.labels = {
         labelOf(LabelKind::Tick, "\u22122", 40, 55, Anchor::Middle, Baseline::Top),
         labelOf(LabelKind::Tick, "\u03C0/2", 40, 55, Anchor::Start, Baseline::Middle),
-        labelOf(LabelKind::Point, "50% & #1_a {b} \\c $d ^~ \u2212\u03B1", 1, 2, Anchor::Start, Baseline::Bottom),
+        labelOf(LabelKind::Point, "50% & #1_a {b} \\c $d ^~ \u2212\u03B1", 1, 2, Anchor::Start,
+                Baseline::Bottom),
     };
     Theme theme = screenTheme(ThemeMode::Light, true);
     std::string tex = tikz(scene, theme);
-    EXPECT_TRUE(contains(tex, "\\node[anchor=north, inner sep=0pt, font=\\scriptsize, text=fig1] at (40,55) {$-2$};"))
+    EXPECT_TRUE(
+        contains(tex, "\\node[anchor=north, inner sep=0pt, font=\\scriptsize, text=fig1] at (40,55) {$-2$};"))
         << tex;
-    EXPECT_TRUE(contains(tex, "\\node[anchor=west, inner sep=0pt, font=\\scriptsize, text=fig1] at (40,55) {$\\pi /2$};"));
-    EXPECT_TRUE(contains(tex, "\\node[anchor=base west, inner sep=0pt, text=fig2] at (1,2) "
-                              "{50\\% \\& \\#1\\_a \\{b\\} \\textbackslash{}c \\$d \\^{}\\~{} $-$$\\alpha $};"))
+    EXPECT_TRUE(contains(
+        tex, "\\node[anchor=west, inner sep=0pt, font=\\scriptsize, text=fig1] at (40,55) {$\\pi /2$};"));
+    EXPECT_TRUE(contains(tex,
+                         "\\node[anchor=base west, inner sep=0pt, text=fig2] at (1,2) "
+                         "{50\\% \\& \\#1\\_a \\{b\\} \\textbackslash{}c \\$d \\^{}\\~{} $-$$\\alpha $};"))
         << tex;
 
     // Exam figures: black labels need no colour; guides are math.

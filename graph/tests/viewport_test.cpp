@@ -13,7 +13,9 @@
 namespace graph {
 namespace {
 
-Viewport view(double cx, double cy, double scale, double w = 800, double h = 600) { return {cx, cy, scale, w, h}; }
+Viewport view(double cx, double cy, double scale, double w = 800, double h = 600) {
+    return {cx, cy, scale, w, h};
+}
 
 TEST(Viewport, MapsWorldToScreenWithYDownAndBack) {
     Viewport vp = view(1, 2, 40);
@@ -94,10 +96,7 @@ TEST(GridSteps, MajorsAreOneTwoOrFiveTimesAPowerOfTen) {
         {79.95, 80, 1, 0.2}, // within the 0.999 slack
         {80.05, 80, 1, 0.2}, // just below a power of ten
         {16, 80, 5, 1},      //
-        {400, 80, 0.2, 0.05},
-        {1, 80, 100, 20},
-        {0.001, 80, 100000, 20000},
-        {40, 60, 2, 0.5}, // exam target
+        {400, 80, 0.2, 0.05}, {1, 80, 100, 20}, {0.001, 80, 100000, 20000}, {40, 60, 2, 0.5}, // exam target
         {60, 60, 1, 0.2},
     };
     for (const auto& c : cases) {
@@ -113,7 +112,8 @@ TEST(PiStep, FirstTableEntryCoveringNineTenthsOfTheMajor) {
         double major;
         int num, den;
     } cases[] = {
-        {0.2, 1, 12}, {0.5, 1, 6}, {1.6, 1, 2}, {2, 1, 1}, {5, 2, 1}, {100, 32, 1}, {200, 64, 1}, {1000, 512, 1},
+        {0.2, 1, 12}, {0.5, 1, 6},  {1.6, 1, 2},  {2, 1, 1},
+        {5, 2, 1},    {100, 32, 1}, {200, 64, 1}, {1000, 512, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.major);
@@ -157,11 +157,8 @@ TEST(FormatTick, UsesTheStepsDecimalsOrExponentForm) {
 
 TEST(FrameNumbers, AreDistinctAndInOneNotationAlongAnAxis) {
     const Viewport views[] = {
-        {1e15, 1e15, 1, 800, 600},
-        {1234567, 0, 0.0004, 800, 600},
-        {0, 0, 2e6, 800, 600},
-        {0, 0, 40, 800, 600},
-        {999990, 0, 40, 800, 600}, // 999990 … 1000010
+        {1e15, 1e15, 1, 800, 600}, {1234567, 0, 0.0004, 800, 600}, {0, 0, 2e6, 800, 600},
+        {0, 0, 40, 800, 600},      {999990, 0, 40, 800, 600}, // 999990 … 1000010
     };
     for (const Viewport& vp : views) {
         SCOPED_TRACE(std::to_string(vp.cx) + " at " + std::to_string(vp.scale));
@@ -187,7 +184,7 @@ TEST(FormatPiTick, ReducedMultiplesOfPi) {
         int num, den;
         const char* text;
     } cases[] = {
-        {0, 1, 2, "0"},           {1, 1, 2, "π/2"},      {2, 1, 2, "π"},         {3, 1, 2, "3π/2"},
+        {0, 1, 2, "0"},           {1, 1, 2, "π/2"},      {2, 1, 2, "π"},           {3, 1, 2, "3π/2"},
         {4, 1, 2, "2π"},          {-1, 1, 1, "\u2212π"}, {-3, 1, 4, "\u22123π/4"}, {6, 1, 12, "π/2"},
         {-2, 1, 12, "\u2212π/6"}, {3, 2, 1, "6π"},
     };
@@ -202,8 +199,8 @@ TEST(FormatCoord, IntegersAsIsOthersToThreeDecimals) {
         double value;
         const char* text;
     } cases[] = {
-        {2, "2"}, {-3, "-3"}, {0, "0"}, {1.0 / 3, "0.333"}, {2.5, "2.5"}, {1.23456, "1.235"},
-        {2.0004, "2"}, {-0.0004, "0"}, {-2.75, "-2.75"},
+        {2, "2"},           {-3, "-3"},    {0, "0"},       {1.0 / 3, "0.333"}, {2.5, "2.5"},
+        {1.23456, "1.235"}, {2.0004, "2"}, {-0.0004, "0"}, {-2.75, "-2.75"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

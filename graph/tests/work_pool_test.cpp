@@ -45,8 +45,7 @@ TEST(WorkPool, CallersAtOnceAndBandsThatShareOutWorkAllFinish) {
             for (int round = 0; round < 200; ++round)
                 pool.run(5, [&](std::size_t) { pool.run(3, [&](std::size_t) { ++total; }); });
         });
-    for (auto& caller : callers)
-        caller.join();
+    for (auto& caller : callers) caller.join();
     EXPECT_EQ(total.load(), 4L * 200 * 5 * 3);
 }
 
@@ -86,8 +85,7 @@ TEST(WorkPool, RasterFramesAreTheSameWithAndWithoutThePool) {
         const PixelTarget target{pixels.data(), kWidth, kHeight, kWidth};
         RectLayer grid;
         grid.colour = 0xff808080u;
-        for (int y = 20; y < kHeight; y += 40)
-            grid.rects.push_back(PixelRect{0, y, kWidth, 1});
+        for (int y = 20; y < kHeight; y += 40) grid.rects.push_back(PixelRect{0, y, kWidth, 1});
         paintRectLayers(target, 0xffffffffu, {grid}, pool);
         {
             StrokeRaster raster(target, pool); // draws as it goes out of scope

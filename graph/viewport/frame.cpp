@@ -116,7 +116,8 @@ void addPolarGrid(Frame& frame, const Viewport& vp, const GridSteps& steps) {
     double ox = toScreenX(vp, 0), oy = toScreenY(vp, 0);
     if (!std::isfinite(ox) || !std::isfinite(oy) || !(steps.minor > 0)) return;
     double w = vp.width, h = vp.height;
-    double R = std::max({std::hypot(ox, oy), std::hypot(ox - w, oy), std::hypot(ox, oy - h), std::hypot(ox - w, oy - h)});
+    double R = std::max(
+        {std::hypot(ox, oy), std::hypot(ox - w, oy), std::hypot(ox, oy - h), std::hypot(ox - w, oy - h)});
     double dx = ox < 0 ? -ox : ox > w ? ox - w : 0;
     double dy = oy < 0 ? -oy : oy > h ? oy - h : 0;
     double r0 = std::hypot(dx, dy);
@@ -171,10 +172,8 @@ Frame buildFrame(const Viewport& vp, const FrameOptions& options) {
         auto horizontal = [&](Segments& out, double y) { addHorizontal(out, vp, y); };
         switch (options.grid) {
         case GridKind::Cartesian:
-            if (pi)
-                addLines(frame, x0, x1, piSteps.step / 2, piSteps.step, vertical);
-            else
-                addLines(frame, x0, x1, steps.minor, steps.major, vertical);
+            if (pi) addLines(frame, x0, x1, piSteps.step / 2, piSteps.step, vertical);
+            else addLines(frame, x0, x1, steps.minor, steps.major, vertical);
             addLines(frame, y0, y1, steps.minor, steps.major, horizontal);
             break;
         case GridKind::Polar: addPolarGrid(frame, vp, steps); break;
@@ -186,7 +185,8 @@ Frame buildFrame(const Viewport& vp, const FrameOptions& options) {
         addSegment(frame.axes, 0, axisY, exam ? vp.width - 2 : vp.width, axisY);
         if (exam) {
             frame.arrows.push_back({vp.width - 2, axisY, ArrowDir::Right});
-            frame.labels.push_back(label(vp.width - 6, axisY + 8, "x", LabelKind::Axis, Anchor::End, Baseline::Top));
+            frame.labels.push_back(
+                label(vp.width - 6, axisY + 8, "x", LabelKind::Axis, Anchor::End, Baseline::Top));
         }
     }
     if (hasYAxis) {
@@ -197,7 +197,8 @@ Frame buildFrame(const Viewport& vp, const FrameOptions& options) {
         }
     }
     if (exam && hasXAxis && hasYAxis)
-        frame.labels.push_back(label(axisX - 5, axisY + 5, "O", LabelKind::Origin, Anchor::End, Baseline::Top));
+        frame.labels.push_back(
+            label(axisX - 5, axisY + 5, "O", LabelKind::Origin, Anchor::End, Baseline::Top));
 
     const bool numbers = options.axes && (!exam || options.examTicks == ExamTicks::Integers);
     if (!numbers) return frame;
@@ -211,17 +212,17 @@ Frame buildFrame(const Viewport& vp, const FrameOptions& options) {
         if (std::fabs(v) < xStep * kMultipleTolerance) return;
         double sx = toScreenX(vp, v);
         if (sx < 8 || sx > vp.width - 8) return;
-        std::string text = pi ? formatPiTick(std::llround(v / xStep), piSteps.num, piSteps.den) : formatTick(v, xStep, xNotation);
-        frame.labels.push_back(label(sx, rowY, std::move(text), LabelKind::Tick, Anchor::Middle, Baseline::Top));
+        std::string text = pi ? formatPiTick(std::llround(v / xStep), piSteps.num, piSteps.den)
+                              : formatTick(v, xStep, xNotation);
+        frame.labels.push_back(
+            label(sx, rowY, std::move(text), LabelKind::Tick, Anchor::Middle, Baseline::Top));
         if (exam && hasXAxis) addSegment(frame.ticks, sx, axisY - 4, sx, axisY + 4);
     });
 
     double columnX;
     Anchor columnAnchor = Anchor::End;
-    if (hasYAxis)
-        columnX = std::max(4.0, std::min(vp.width - 4, axisX - 6));
-    else if (x1 < 0)
-        columnX = vp.width - 4;
+    if (hasYAxis) columnX = std::max(4.0, std::min(vp.width - 4, axisX - 6));
+    else if (x1 < 0) columnX = vp.width - 4;
     else {
         columnX = 4;
         columnAnchor = Anchor::Start;
@@ -231,8 +232,8 @@ Frame buildFrame(const Viewport& vp, const FrameOptions& options) {
         if (std::fabs(v) < step * kMultipleTolerance) return;
         double sy = toScreenY(vp, v);
         if (sy < 8 || sy > vp.height - 8) return;
-        frame.labels.push_back(
-            label(columnX, sy, formatTick(v, step, yNotation), LabelKind::Tick, columnAnchor, Baseline::Middle));
+        frame.labels.push_back(label(columnX, sy, formatTick(v, step, yNotation), LabelKind::Tick,
+                                     columnAnchor, Baseline::Middle));
         if (exam && hasYAxis) addSegment(frame.ticks, axisX - 4, sy, axisX + 4, sy);
     });
 

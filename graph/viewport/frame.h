@@ -19,8 +19,8 @@ enum class GridKind { Cartesian, Polar, None };
 enum class ExamTicks { None, Integers };
 
 enum class LabelKind { Axis, Origin, Tick, Guide, Point, Curve };
-enum class Anchor { Start, Middle, End };         // which end of the text sits at x
-enum class Baseline { Top, Middle, Bottom };       // which edge of the text sits at y
+enum class Anchor { Start, Middle, End };    // which end of the text sits at x
+enum class Baseline { Top, Middle, Bottom }; // which edge of the text sits at y
 
 const char* figureStyleText(FigureStyle style); // "screen", "exam"
 const char* gridKindText(GridKind grid);        // "cartesian", "polar", "none"

@@ -12,21 +12,11 @@
 
 namespace graph {
 
-double xmin(const Viewport& vp) {
-    return vp.cx - vp.width / 2 / vp.scale;
-}
-double xmax(const Viewport& vp) {
-    return vp.cx + vp.width / 2 / vp.scale;
-}
-double ymin(const Viewport& vp) {
-    return vp.cy - vp.height / 2 / vp.scale;
-}
-double ymax(const Viewport& vp) {
-    return vp.cy + vp.height / 2 / vp.scale;
-}
-Range visibleRange(const Viewport& vp) {
-    return {xmin(vp), xmax(vp), ymin(vp), ymax(vp)};
-}
+double xmin(const Viewport& vp) { return vp.cx - vp.width / 2 / vp.scale; }
+double xmax(const Viewport& vp) { return vp.cx + vp.width / 2 / vp.scale; }
+double ymin(const Viewport& vp) { return vp.cy - vp.height / 2 / vp.scale; }
+double ymax(const Viewport& vp) { return vp.cy + vp.height / 2 / vp.scale; }
+Range visibleRange(const Viewport& vp) { return {xmin(vp), xmax(vp), ymin(vp), ymax(vp)}; }
 
 Viewport zoomAt(const Viewport& vp, double factor, double px, double py) {
     double scale = std::clamp(vp.scale * factor, kMinZoomScale, kMaxScale);
@@ -99,8 +89,7 @@ std::string fixedText(double v, int decimals) {
     char buf[400];
     std::string s(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr);
     if (s.find('.') != std::string::npos) {
-        while (s.back() == '0')
-            s.pop_back();
+        while (s.back() == '0') s.pop_back();
         if (s.back() == '.') s.pop_back();
     }
     if (s == "-0") s = "0";
@@ -115,8 +104,7 @@ std::string exponentText(double v, int decimals = 3) {
     std::string mantissa = s.substr(0, e);
     std::string exponent = s.substr(e + 1);
     if (mantissa.find('.') != std::string::npos) {
-        while (mantissa.back() == '0')
-            mantissa.pop_back();
+        while (mantissa.back() == '0') mantissa.pop_back();
         if (mantissa.back() == '.') mantissa.pop_back();
     }
     bool negative = exponent[0] == '-';
@@ -153,7 +141,8 @@ std::string plainTick(double value, double step, TickNotation notation) {
     if (notation == TickNotation::Exponent) {
         int decimals = 3;
         if (usableStep && a > 0 && std::isfinite(a)) {
-            int needed = static_cast<int>(std::floor(std::log10(a)) - std::floor(std::log10(step) + 0.000000001));
+            int needed =
+                static_cast<int>(std::floor(std::log10(a)) - std::floor(std::log10(step) + 0.000000001));
             decimals = std::clamp(needed, 3, 16);
         }
         return exponentText(value, decimals);
@@ -200,7 +189,8 @@ std::string formatCoord(double value, double scale) {
     if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
     if (std::fabs(value) >= 1e15) return exponentText(value);
     int decimals = 3;
-    if (std::isfinite(scale) && scale > 1000) decimals = std::min(15, static_cast<int>(std::ceil(std::log10(scale))));
+    if (std::isfinite(scale) && scale > 1000)
+        decimals = std::min(15, static_cast<int>(std::ceil(std::log10(scale))));
     return fixedText(value, decimals);
 }
 

@@ -45,18 +45,10 @@ inline constexpr double kMinFitScale = 0.000001;
 inline constexpr double kMaxScale = 10000000;
 
 // Inline: grids and samplers call these for every cell and sample.
-inline double toScreenX(const Viewport& vp, double x) {
-    return (x - vp.cx) * vp.scale + vp.width / 2;
-}
-inline double toScreenY(const Viewport& vp, double y) {
-    return vp.height / 2 - (y - vp.cy) * vp.scale;
-}
-inline double toWorldX(const Viewport& vp, double px) {
-    return (px - vp.width / 2) / vp.scale + vp.cx;
-}
-inline double toWorldY(const Viewport& vp, double py) {
-    return (vp.height / 2 - py) / vp.scale + vp.cy;
-}
+inline double toScreenX(const Viewport& vp, double x) { return (x - vp.cx) * vp.scale + vp.width / 2; }
+inline double toScreenY(const Viewport& vp, double y) { return vp.height / 2 - (y - vp.cy) * vp.scale; }
+inline double toWorldX(const Viewport& vp, double px) { return (px - vp.width / 2) / vp.scale + vp.cx; }
+inline double toWorldY(const Viewport& vp, double py) { return (vp.height / 2 - py) / vp.scale + vp.cy; }
 inline WorldPoint toWorld(const Viewport& vp, double px, double py) {
     return {toWorldX(vp, px), toWorldY(vp, py)};
 }

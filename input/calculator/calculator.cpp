@@ -83,7 +83,8 @@ void Calculator::synchronise() {
         m_set[id] = source;
     }
     if (batch.remove.empty() && batch.set.empty()) return;
-    if (batch.remove.empty() && batch.set.size() == 1) m_program->set(batch.set[0].first, batch.set[0].second);
+    if (batch.remove.empty() && batch.set.size() == 1)
+        m_program->set(batch.set[0].first, batch.set[0].second);
     else m_program->apply(batch);
 }
 

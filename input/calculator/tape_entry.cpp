@@ -169,7 +169,9 @@ public:
         if (m_depth == 2) m_key = std::move(value);
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
 
 private:
     bool inField() const { return m_depth == 2 && m_inEntry; }

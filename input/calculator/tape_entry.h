@@ -14,17 +14,17 @@
 namespace input {
 
 inline constexpr const char* kTapeKey = "calculator.tape.v1";
-inline constexpr std::size_t kTapeLimit = 200;        // entries kept, on reading and on writing
-inline constexpr std::size_t kTapeTextLimit = 4000;   // characters of a source or a text, as a line's
+inline constexpr std::size_t kTapeLimit = 200;      // entries kept, on reading and on writing
+inline constexpr std::size_t kTapeTextLimit = 4000; // characters of a source or a text, as a line's
 
 struct TapeEntry {
     std::string id;
     std::string source;
     std::string text;
     std::optional<std::string> exact;
-    bool math = false;     // the text is a formula to typeset
-    bool note = false;     // the text describes rather than answers
-    bool constant = false; // an indefinite integral: shown with + C
+    bool math = false;              // the text is a formula to typeset
+    bool note = false;              // the text describes rather than answers
+    bool constant = false;          // an indefinite integral: shown with + C
     std::optional<std::string> def; // the name the calculation defined
 
     friend bool operator==(const TapeEntry&, const TapeEntry&) = default;

@@ -32,9 +32,7 @@ KeypadKey tex(std::string label, std::string tex, std::string kind = "op", std::
             std::move(arg)};
 }
 
-KeypadKey plain(std::string c) {
-    return {c, {KeyAction::Kind::Type, c}, "", {}, {}};
-}
+KeypadKey plain(std::string c) { return {c, {KeyAction::Kind::Type, c}, "", {}, {}}; }
 
 KeypadKey greek(std::string label, std::string name) {
     return {std::move(label), {KeyAction::Kind::Tex, "\\" + name}, "", {}, {}};
@@ -48,12 +46,8 @@ KeypadKey action(std::string label, std::string what, std::string kind, std::str
             {}};
 }
 
-KeypadKey cases() {
-    return tex("{ ⋯", "\\begin{cases}#? & #?\\\\#? & #?\\end{cases}", "fn", "keyPiecewise");
-}
-KeypadKey addRow() {
-    return action("+ ⋯", "row", "op", "keyAddRow");
-}
+KeypadKey cases() { return tex("{ ⋯", "\\begin{cases}#? & #?\\\\#? & #?\\end{cases}", "fn", "keyPiecewise"); }
+KeypadKey addRow() { return action("+ ⋯", "row", "op", "keyAddRow"); }
 
 std::vector<KeypadKey> numKeys() {
     return {fn("sin"),
@@ -215,16 +209,11 @@ const std::vector<KeypadKey>& keypadKeys(KeypadTab tab) {
     static const std::vector<KeypadKey> num = numKeys(), abc = abcKeys(), func = funcKeys(),
                                         calc = calcKeys(), sym = symKeys();
     switch (tab) {
-    case KeypadTab::Num:
-        return num;
-    case KeypadTab::Abc:
-        return abc;
-    case KeypadTab::Func:
-        return func;
-    case KeypadTab::Calc:
-        return calc;
-    case KeypadTab::Sym:
-        return sym;
+    case KeypadTab::Num: return num;
+    case KeypadTab::Abc: return abc;
+    case KeypadTab::Func: return func;
+    case KeypadTab::Calc: return calc;
+    case KeypadTab::Sym: return sym;
     }
     return num;
 }
@@ -239,16 +228,11 @@ const std::vector<KeypadKey>& editingKeys() {
 
 const char* keypadTabName(KeypadTab tab) {
     switch (tab) {
-    case KeypadTab::Num:
-        return "num";
-    case KeypadTab::Abc:
-        return "abc";
-    case KeypadTab::Func:
-        return "func";
-    case KeypadTab::Calc:
-        return "calc";
-    case KeypadTab::Sym:
-        return "sym";
+    case KeypadTab::Num: return "num";
+    case KeypadTab::Abc: return "abc";
+    case KeypadTab::Func: return "func";
+    case KeypadTab::Calc: return "calc";
+    case KeypadTab::Sym: return "sym";
     }
     return "num";
 }
@@ -261,16 +245,11 @@ KeypadTab keypadTabFromStored(std::string_view stored) {
 
 const char* keypadTabLabel(KeypadTab tab) {
     switch (tab) {
-    case KeypadTab::Num:
-        return "123";
-    case KeypadTab::Abc:
-        return "abc";
-    case KeypadTab::Func:
-        return "f(x)";
-    case KeypadTab::Calc:
-        return "∫ d/dx";
-    case KeypadTab::Sym:
-        return "≤ π";
+    case KeypadTab::Num: return "123";
+    case KeypadTab::Abc: return "abc";
+    case KeypadTab::Func: return "f(x)";
+    case KeypadTab::Calc: return "∫ d/dx";
+    case KeypadTab::Sym: return "≤ π";
     }
     return "123";
 }

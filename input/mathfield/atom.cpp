@@ -42,10 +42,12 @@ bool isLetterSymbol(const Atom& atom) {
 }
 
 LetterShape letterShape(std::string_view tex) {
-    if (tex.size() == 1) return std::isalpha(static_cast<unsigned char>(tex[0])) ? LetterShape::Italic : LetterShape::Upright;
+    if (tex.size() == 1)
+        return std::isalpha(static_cast<unsigned char>(tex[0])) ? LetterShape::Italic : LetterShape::Upright;
     if (tex.size() > 1 && tex[0] == '\\') {
         const engine::TexSymbol* s = engine::findTexSymbol(tex.substr(1));
-        if (s && s->symbolClass == engine::SymbolClass::Greek && std::islower(static_cast<unsigned char>(s->name[0])))
+        if (s && s->symbolClass == engine::SymbolClass::Greek &&
+            std::islower(static_cast<unsigned char>(s->name[0])))
             return LetterShape::Italic;
     }
     return LetterShape::Upright;

@@ -22,7 +22,7 @@ std::size_t utf8Length(unsigned char lead) {
 
 bool isWordCommand(std::string_view name) {
     static constexpr std::string_view kWords[] = {"operatorname", "text", "mathrm", "mathit", "mathbf",
-                                                  "mathbb", "Bbb", "textrm", "mathcal"};
+                                                  "mathbb",       "Bbb",  "textrm", "mathcal"};
     return std::find(std::begin(kWords), std::end(kWords), name) != std::end(kWords);
 }
 
@@ -61,7 +61,8 @@ private:
     std::string_view peekCommand() const {
         std::size_t end = m_pos + 1;
         if (end >= m_tex.size()) return {};
-        if (!isAlpha(m_tex[end])) return m_tex.substr(end, utf8Length(static_cast<unsigned char>(m_tex[end])));
+        if (!isAlpha(m_tex[end]))
+            return m_tex.substr(end, utf8Length(static_cast<unsigned char>(m_tex[end])));
         while (end < m_tex.size() && isAlpha(m_tex[end])) ++end;
         return m_tex.substr(m_pos + 1, end - m_pos - 1);
     }
@@ -74,7 +75,8 @@ private:
             m_pos += 1 + cmd.size();
             return "\\" + std::string(cmd);
         }
-        const std::size_t n = std::min(utf8Length(static_cast<unsigned char>(m_tex[m_pos])), m_tex.size() - m_pos);
+        const std::size_t n =
+            std::min(utf8Length(static_cast<unsigned char>(m_tex[m_pos])), m_tex.size() - m_pos);
         std::string token(m_tex.substr(m_pos, n));
         m_pos += n;
         return token;
@@ -233,7 +235,8 @@ private:
 // Commands that read as a relation or operator: followed by a space, as the
 // text conversion writes them.
 bool isSpacedCommand(std::string_view name) {
-    return name == "le" || name == "ge" || name == "ne" || name == "cdot" || engine::symbolCharacter(name).has_value();
+    return name == "le" || name == "ge" || name == "ne" || name == "cdot" ||
+           engine::symbolCharacter(name).has_value();
 }
 
 class Writer {
@@ -286,9 +289,7 @@ public:
             }
             putCommand(a.name);
             break;
-        case AtomKind::Group:
-            braced(a.branches[0], at, 0);
-            break;
+        case AtomKind::Group: braced(a.branches[0], at, 0); break;
         case AtomKind::Fraction:
             put("\\" + a.name);
             m_afterCommand = false;
@@ -320,9 +321,7 @@ public:
             put("\\right");
             putCommand(a.text);
             break;
-        case AtomKind::Word:
-            put("\\" + a.name + "{" + a.text + "}");
-            break;
+        case AtomKind::Word: put("\\" + a.name + "{" + a.text + "}"); break;
         case AtomKind::Accent:
             put("\\" + a.name);
             braced(a.branches[0], at, 0);
@@ -366,7 +365,8 @@ private:
         if (a.kind == AtomKind::Word) return true;
         if (a.kind != AtomKind::Symbol || a.name.empty()) return false;
         if (isLetterSymbol(a) || isDigitSymbol(a)) return true;
-        return a.name.size() > 1 && a.name[0] == '\\' && isAlpha(a.name[1]) && !isSpacedCommand(a.name.substr(1));
+        return a.name.size() > 1 && a.name[0] == '\\' && isAlpha(a.name[1]) &&
+               !isSpacedCommand(a.name.substr(1));
     }
 
     // The layout's own commands, typed in as raw TeX: shown, never obeyed.
@@ -381,7 +381,8 @@ private:
         FieldPosition here{m_path, index};
         if (m_gap && m_gap->at == here) {
             char ems[32];
-            const auto end = std::to_chars(ems, ems + sizeof ems, m_gap->ems, std::chars_format::fixed, 3).ptr;
+            const auto end =
+                std::to_chars(ems, ems + sizeof ems, m_gap->ems, std::chars_format::fixed, 3).ptr;
             put("\\fieldgap{" + std::string(ems, end) + "}");
         }
         m_screen->marks.push_back(std::move(here));

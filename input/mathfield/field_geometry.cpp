@@ -27,7 +27,8 @@ constexpr double kRowSlack = 0.15;
 FieldGeometry::FieldGeometry(const typeset::MathBox& box, const ScreenTex& screen) {
     std::vector<bool> seen(screen.marks.size(), false);
     for (const typeset::BoxMark& m : box.marks) {
-        if (m.id < 0 || m.id >= static_cast<int>(screen.marks.size()) || seen[static_cast<std::size_t>(m.id)]) continue;
+        if (m.id < 0 || m.id >= static_cast<int>(screen.marks.size()) || seen[static_cast<std::size_t>(m.id)])
+            continue;
         seen[static_cast<std::size_t>(m.id)] = true;
         const FieldPosition& place = screen.marks[static_cast<std::size_t>(m.id)];
         const CaretPlace c{m.x, m.y, m.ascent, m.descent, m.size};
@@ -46,7 +47,8 @@ FieldGeometry::FieldGeometry(const typeset::MathBox& box, const ScreenTex& scree
         r.places.emplace_back(place.index, c);
     }
     for (auto& [key, r] : m_rows)
-        std::sort(r.places.begin(), r.places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(r.places.begin(), r.places.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const typeset::BoxHole& h : box.holes) {
         if (h.id < 0 || h.id >= static_cast<int>(screen.holes.size())) continue;
         m_holes.push_back({screen.holes[static_cast<std::size_t>(h.id)],
@@ -75,9 +77,10 @@ std::optional<FieldPosition> FieldGeometry::hit(double x, double y) const {
         if (under && (!best || r.path.size() > best->path.size())) best = &r;
     }
     if (best) {
-        const auto nearest = std::min_element(best->places.begin(), best->places.end(), [x](const auto& a, const auto& b) {
-            return std::abs(a.second.x - x) < std::abs(b.second.x - x);
-        });
+        const auto nearest =
+            std::min_element(best->places.begin(), best->places.end(), [x](const auto& a, const auto& b) {
+                return std::abs(a.second.x - x) < std::abs(b.second.x - x);
+            });
         return FieldPosition{best->path, nearest->first};
     }
     // Outside every row: the nearest caret by distance to its stroke.
@@ -85,7 +88,9 @@ std::optional<FieldPosition> FieldGeometry::hit(double x, double y) const {
     double bestDistance = std::numeric_limits<double>::infinity();
     for (const auto& [key, r] : m_rows) {
         for (const auto& [index, c] : r.places) {
-            const double dy = y < c.y - c.ascent ? c.y - c.ascent - y : y > c.y + c.descent ? y - c.y - c.descent : 0;
+            const double dy = y < c.y - c.ascent    ? c.y - c.ascent - y
+                              : y > c.y + c.descent ? y - c.y - c.descent
+                                                    : 0;
             const double d = std::hypot(x - c.x, dy);
             if (d < bestDistance) {
                 bestDistance = d;

@@ -15,9 +15,9 @@
 namespace input {
 
 struct CaretPlace {
-    double x = 0, y = 0;           // on the row's baseline
+    double x = 0, y = 0;            // on the row's baseline
     double ascent = 0, descent = 0; // the row's extent around it
-    double size = 1;               // 1 in the main row, smaller in scripts
+    double size = 1;                // 1 in the main row, smaller in scripts
 };
 
 struct EmRect {

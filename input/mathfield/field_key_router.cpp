@@ -1,8 +1,8 @@
 // Key rules applied before the model sees a key.
 #include "input/mathfield/field_key_router.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <string>
 
@@ -21,9 +21,9 @@ bool isLetterOrDigit(std::string_view key) {
     return key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]));
 }
 
-constexpr std::array<std::string_view, 15> kNamedKeys = {"Left", "Right", "Up", "Down", "Home", "End",
-                                                        "Backspace", "Delete", "Tab", "S-Tab", "Enter", "S-Left",
-                                                        "S-Right", "Escape", "Timer"};
+constexpr std::array<std::string_view, 15> kNamedKeys = {"Left",  "Right",     "Up",      "Down",   "Home",
+                                                         "End",   "Backspace", "Delete",  "Tab",    "S-Tab",
+                                                         "Enter", "S-Left",    "S-Right", "Escape", "Timer"};
 
 } // namespace
 
@@ -44,7 +44,11 @@ std::vector<std::string> splitKeys(std::string_view keys) {
             }
         }
         const auto lead = static_cast<unsigned char>(keys[i]);
-        const std::size_t n = std::min<std::size_t>(lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1, keys.size() - i);
+        const std::size_t n = std::min<std::size_t>(lead >= 0xF0   ? 4
+                                                    : lead >= 0xE0 ? 3
+                                                    : lead >= 0xC0 ? 2
+                                                                   : 1,
+                                                    keys.size() - i);
         out.emplace_back(keys.substr(i, n));
         i += n;
     }

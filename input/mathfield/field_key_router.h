@@ -24,7 +24,9 @@ public:
     void setOnEnter(std::function<void()> callback) { m_onEnter = std::move(callback); }
     void setOnBackspaceEmpty(std::function<void()> callback) { m_onBackspaceEmpty = std::move(callback); }
     // A key was refused: a raw command the field cannot keep, a line at its length limit.
-    void setOnRefused(std::function<void(const FieldRefusal&)> callback) { m_onRefused = std::move(callback); }
+    void setOnRefused(std::function<void(const FieldRefusal&)> callback) {
+        m_onRefused = std::move(callback);
+    }
 
     // A key: one typed character (UTF-8), or a name: Left Right Up Down Home
     // End Backspace Delete Tab S-Tab Enter S-Left S-Right Escape. Returns

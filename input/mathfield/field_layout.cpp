@@ -25,9 +25,10 @@ bool isSpace(const Atom& a) { return a.kind == AtomKind::Symbol && a.name == "\\
 // that starts with one is laid out after an empty group, so it is spaced
 // as after the atom before it.
 bool isSpacedSign(const Atom& a) {
-    static constexpr std::string_view kSigns[] = {"+", "-", "=", "<", ">", ",", "\\le", "\\ge", "\\ne",
-                                                  "\\cdot", "\\times", "\\div", "\\pm"};
-    return a.kind == AtomKind::Symbol && std::find(std::begin(kSigns), std::end(kSigns), a.name) != std::end(kSigns);
+    static constexpr std::string_view kSigns[] = {"+",    "-",    "=",      "<",       ">",     ",",   "\\le",
+                                                  "\\ge", "\\ne", "\\cdot", "\\times", "\\div", "\\pm"};
+    return a.kind == AtomKind::Symbol &&
+           std::find(std::begin(kSigns), std::end(kSigns), a.name) != std::end(kSigns);
 }
 
 // Scripts, primes and postfix signs belong to the atom before them.
@@ -130,7 +131,8 @@ FieldLayout::Result FieldLayout::layout(const Branch& root, const std::optional<
             h.id += holeBase;
             box->holes.push_back(h);
         }
-        for (int i = 0; i < marks; ++i) out.screen.marks.push_back(shifted(screen.marks[static_cast<std::size_t>(i)], from));
+        for (int i = 0; i < marks; ++i)
+            out.screen.marks.push_back(shifted(screen.marks[static_cast<std::size_t>(i)], from));
         for (const FieldPosition& h : screen.holes) out.screen.holes.push_back(shifted(h, from));
         markBase += marks;
         holeBase += static_cast<int>(screen.holes.size());

@@ -14,7 +14,7 @@ struct FieldRefusal {
         TextCommand,  // \operatorname, \text, \mathrm... typed as raw TeX, without their argument
     };
     Kind kind = Kind::TextLimit;
-    std::string command; // the raw command's name, for the two command kinds
+    std::string command;   // the raw command's name, for the two command kinds
     std::size_t limit = 0; // the length, for TextLimit
 
     std::string message() const {

@@ -27,16 +27,16 @@ std::vector<int> keyOf(const FieldPosition& p) {
 }
 
 bool holdsOnlyPlaceholders(const Atom& a) {
-    return std::all_of(a.branches.begin(), a.branches.end(), [](const Branch& b) {
-        return std::all_of(b.begin(), b.end(), isPlaceholder);
-    });
+    return std::all_of(a.branches.begin(), a.branches.end(),
+                       [](const Branch& b) { return std::all_of(b.begin(), b.end(), isPlaceholder); });
 }
 
 // Symbols that separate operands: a fraction typed after them starts empty.
 bool isOperatorSymbol(const Atom& a) {
     if (a.kind != AtomKind::Symbol) return false;
-    static constexpr std::string_view kOperators[] = {"+", "-", "=", "<", ">", ",", ";", ":", "\\:", "\\,",
-                                                      "\\;", "\\cdot", "\\times", "\\div", "\\le", "\\ge", "\\ne"};
+    static constexpr std::string_view kOperators[] = {"+",       "-",     "=",    "<",    ">",   ",",
+                                                      ";",       ":",     "\\:",  "\\,",  "\\;", "\\cdot",
+                                                      "\\times", "\\div", "\\le", "\\ge", "\\ne"};
     if (std::find(std::begin(kOperators), std::end(kOperators), a.name) != std::end(kOperators)) return true;
     return a.name.size() > 1 && a.name[0] == '\\' && engine::symbolCharacter(a.name.substr(1)).has_value();
 }
@@ -52,7 +52,10 @@ std::size_t utf8Length(unsigned char lead) {
 std::string symbolTexFor(std::string_view ch) {
     if (ch.size() == 1) {
         switch (ch[0]) {
-        case '%': case '&': case '#': case '$': return "\\" + std::string(ch);
+        case '%':
+        case '&':
+        case '#':
+        case '$': return "\\" + std::string(ch);
         case '\\': return "\\backslash";
         case '~': return "\\sim";
         case '}': return "\\}";
@@ -105,7 +108,8 @@ bool isWholeDigit(const Atom& a) { return isDigitSymbol(a) && a.name != "."; }
 bool isNameSymbol(const Atom& a) {
     if (a.kind != AtomKind::Symbol || a.name.empty() || isOperatorSymbol(a)) return false;
     if (isLetterSymbol(a)) return true;
-    if (a.name.size() > 1 && a.name[0] == '\\') return std::isalpha(static_cast<unsigned char>(a.name[1])) != 0;
+    if (a.name.size() > 1 && a.name[0] == '\\')
+        return std::isalpha(static_cast<unsigned char>(a.name[1])) != 0;
     return static_cast<unsigned char>(a.name[0]) >= 0x80 && a.name != "°";
 }
 
@@ -166,21 +170,22 @@ Operand operandState(const Branch& b) {
         case AtomKind::Script:
             if (a.name == "^") s = Operand::Closed; // a subscript keeps a name going: a_1
             break;
-        default:
-            s = Operand::Closed;
-            break;
+        default: s = Operand::Closed; break;
         }
     }
     return s;
 }
 
-bool isDigitKey(std::string_view ch) { return ch.size() == 1 && std::isdigit(static_cast<unsigned char>(ch[0])); }
+bool isDigitKey(std::string_view ch) {
+    return ch.size() == 1 && std::isdigit(static_cast<unsigned char>(ch[0]));
+}
 
 // Characters that end an operand wherever it stands: signs, products,
 // relations, separators, closing brackets and bars.
 bool endsOperand(std::string_view ch) {
-    static constexpr std::string_view kEnders[] = {"+", "-", "−", "–", "*", "/", "÷", "×", "·", "⋅", "∗", "=", "<",
-                                                   ">", "≤", "≥", "≠", ",", ";", ":", ")", "]", "}", "|"};
+    static constexpr std::string_view kEnders[] = {"+", "-", "−", "–", "*", "/", "÷", "×",
+                                                   "·", "⋅", "∗", "=", "<", ">", "≤", "≥",
+                                                   "≠", ",", ";", ":", ")", "]", "}", "|"};
     return std::find(std::begin(kEnders), std::end(kEnders), ch) != std::end(kEnders);
 }
 
@@ -207,7 +212,8 @@ bool continuesArgument(const Branch& argument, std::string_view ch) {
 Branch parenlessArgument(const Branch& b) {
     std::size_t word = b.size();
     for (std::size_t i = b.size(); i-- > 0;) {
-        if (b[i].kind == AtomKind::Word && b[i].name == "operatorname" && engine::isParenlessFunction(b[i].text)) {
+        if (b[i].kind == AtomKind::Word && b[i].name == "operatorname" &&
+            engine::isParenlessFunction(b[i].text)) {
             word = i;
             break;
         }
@@ -222,23 +228,20 @@ bool continuesOperand(Operand s, std::string_view ch) {
     switch (s) {
     case Operand::Start:
         return !endsOperand(ch) || ch == "+" || ch == "-" || ch == "−" || ch == "–" || ch == "|";
-    case Operand::Number:
-        return isDigitKey(ch) || ch == "." || ch == "!" || ch == "°";
+    case Operand::Number: return isDigitKey(ch) || ch == "." || ch == "!" || ch == "°";
     case Operand::Name:
-        return isLetterKey(ch) || isDigitKey(ch) || ch == "_" || ch == "'" || ch == "(" || ch == "!" || ch == "°" ||
-               ch == " ";
-    case Operand::NameSpace:
-        return ch == "(" || ch == " " || ch == "'" || ch == "!" || ch == "°";
-    case Operand::Closed:
-        return ch == "!" || ch == "°";
-    case Operand::Parenless:
-        return !endsOperand(ch);
+        return isLetterKey(ch) || isDigitKey(ch) || ch == "_" || ch == "'" || ch == "(" || ch == "!" ||
+               ch == "°" || ch == " ";
+    case Operand::NameSpace: return ch == "(" || ch == " " || ch == "'" || ch == "!" || ch == "°";
+    case Operand::Closed: return ch == "!" || ch == "°";
+    case Operand::Parenless: return !endsOperand(ch);
     }
     return false;
 }
 
 bool hasTopLevelComma(const Branch& b) {
-    return std::any_of(b.begin(), b.end(), [](const Atom& a) { return a.kind == AtomKind::Symbol && a.name == ","; });
+    return std::any_of(b.begin(), b.end(),
+                       [](const Atom& a) { return a.kind == AtomKind::Symbol && a.name == ","; });
 }
 
 // Where the numerator of a fraction typed at `end` starts: the operand just
@@ -248,7 +251,8 @@ int numeratorStart(const Branch& b, int end) {
     auto at = [&b](int i) -> const Atom& { return b[static_cast<std::size_t>(i)]; };
     int start = end;
     while (start > 0 && (at(start - 1).kind == AtomKind::Script ||
-                         (at(start - 1).kind == AtomKind::Symbol && (at(start - 1).name == "!" || at(start - 1).name == "°"))))
+                         (at(start - 1).kind == AtomKind::Symbol &&
+                          (at(start - 1).name == "!" || at(start - 1).name == "°"))))
         --start;
     if (start == 0) return start;
     // A name: its letters and digits, without the digits of a number before it.
@@ -297,7 +301,8 @@ int numeratorStart(const Branch& b, int end) {
     // The argument of a function written without brackets: sin x/x is (sin x)/x.
     for (int k = start - 1; k >= 0; --k) {
         const Atom& a = at(k);
-        if (a.kind == AtomKind::Word && a.name == "operatorname" && engine::isParenlessFunction(a.text)) return k;
+        if (a.kind == AtomKind::Word && a.name == "operatorname" && engine::isParenlessFunction(a.text))
+            return k;
         const bool argument = isSpaceAtom(a) || isNameSymbol(a) || isDigitSymbol(a) ||
                               (a.kind == AtomKind::Script && a.name == "^");
         if (!argument) break;
@@ -327,7 +332,8 @@ std::size_t utf16Length(std::string_view text) {
 bool positionBefore(const FieldPosition& a, const FieldPosition& b) { return keyOf(a) < keyOf(b); }
 
 MathFieldModel::MathFieldModel(const ShortcutTable& shortcuts) : m_shortcuts(&shortcuts) {
-    for (const auto& [keys, shortcut] : shortcuts) m_longestShortcut = std::max(m_longestShortcut, keys.size());
+    for (const auto& [keys, shortcut] : shortcuts)
+        m_longestShortcut = std::max(m_longestShortcut, keys.size());
 }
 
 Branch& MathFieldModel::branch() { return const_cast<Branch&>(std::as_const(*this).branch()); }
@@ -342,7 +348,8 @@ const Branch& MathFieldModel::branch() const {
 Atom& MathFieldModel::parentAtom() {
     Branch* b = &m_root;
     for (std::size_t i = 0; i + 1 < m_path.size(); ++i)
-        b = &(*b)[static_cast<std::size_t>(m_path[i].atom)].branches[static_cast<std::size_t>(m_path[i].branch)];
+        b = &(*b)[static_cast<std::size_t>(m_path[i].atom)]
+                 .branches[static_cast<std::size_t>(m_path[i].branch)];
     return (*b)[static_cast<std::size_t>(m_path.back().atom)];
 }
 
@@ -459,8 +466,7 @@ void MathFieldModel::typeCharacter(std::string_view ch) {
         // where its last sign goes (x^2<=: outside too).
         const std::string_view keys = it->first;
         const bool word = std::isalpha(static_cast<unsigned char>(keys[0])) != 0;
-        const std::string_view decisive =
-            word ? keys.substr(0, 1) : keys.substr(keys.size() - 1);
+        const std::string_view decisive = word ? keys.substr(0, 1) : keys.substr(keys.size() - 1);
         m_closed.reset();
         if (modeHere() == BoxMode::RootStart) setModeHere(BoxMode::Argument);
         if (!hasSelection()) closeTypedBoxes(decisive);
@@ -492,7 +498,8 @@ void MathFieldModel::insertCharacter(std::string_view ch) {
         // ")"; so are those of "sqrt (", a call like sqrt( to the parser.
         Branch& b = branch();
         const bool onlySpaces = std::all_of(b.begin(), b.end(), isSpaceAtom);
-        if ((modeHere() == BoxMode::Operand && b.empty()) || (modeHere() == BoxMode::Argument && onlySpaces)) {
+        if ((modeHere() == BoxMode::Operand && b.empty()) ||
+            (modeHere() == BoxMode::Argument && onlySpaces)) {
             b.clear();
             m_caret = m_anchor = 0;
             return setModeHere(BoxMode::Bracket);
@@ -553,7 +560,8 @@ void MathFieldModel::markTypedRoot(const FieldPosition& from) {
     if (m_path.size() != from.path.size() + 1) return;
     const Branch* outer = &m_root;
     for (std::size_t i = 0; i < from.path.size(); ++i)
-        outer = &(*outer)[static_cast<std::size_t>(from.path[i].atom)].branches[static_cast<std::size_t>(from.path[i].branch)];
+        outer = &(*outer)[static_cast<std::size_t>(from.path[i].atom)]
+                     .branches[static_cast<std::size_t>(from.path[i].branch)];
     if ((*outer)[static_cast<std::size_t>(m_path.back().atom)].kind != AtomKind::Radical) return;
     setModeHere(BoxMode::RootStart);
 }
@@ -577,10 +585,13 @@ bool MathFieldModel::continueClosedBox(const ClosedBox& closed, std::string_view
         return false;
     }
     if (isDigitKey(ch)) {
-        Branch moved(std::make_move_iterator(b.begin() + step.atom + 1), std::make_move_iterator(b.begin() + m_caret));
+        Branch moved(std::make_move_iterator(b.begin() + step.atom + 1),
+                     std::make_move_iterator(b.begin() + m_caret));
         b.erase(b.begin() + step.atom + 1, b.begin() + m_caret);
-        Branch& inside = b[static_cast<std::size_t>(step.atom)].branches[static_cast<std::size_t>(step.branch)];
-        inside.insert(inside.end(), std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
+        Branch& inside =
+            b[static_cast<std::size_t>(step.atom)].branches[static_cast<std::size_t>(step.branch)];
+        inside.insert(inside.end(), std::make_move_iterator(moved.begin()),
+                      std::make_move_iterator(moved.end()));
         m_caret = m_anchor = step.atom;
         enter(step.atom, step.branch, true, closed.mode);
         return false;
@@ -594,7 +605,8 @@ bool MathFieldModel::continueClosedBox(const ClosedBox& closed, std::string_view
         return true;
     }
     // The e was a name after all (1/2e + 1): it and its sign end every box they would end.
-    Branch waiting(std::make_move_iterator(b.begin() + step.atom + 1), std::make_move_iterator(b.begin() + m_caret));
+    Branch waiting(std::make_move_iterator(b.begin() + step.atom + 1),
+                   std::make_move_iterator(b.begin() + m_caret));
     b.erase(b.begin() + step.atom + 1, b.begin() + m_caret);
     m_caret = m_anchor = step.atom + 1;
     for (Atom& a : waiting) {
@@ -608,14 +620,16 @@ bool MathFieldModel::continueClosedBox(const ClosedBox& closed, std::string_view
 // Leaves every box typing opened that `ch` ends, innermost first. True when
 // the key did all it does there (the ")" of "^(…)", the "," of root(x, n)).
 bool MathFieldModel::closeTypedBoxes(std::string_view ch) {
-    while (!m_path.empty() && m_caret == static_cast<int>(branch().size()) && m_modes.size() == m_path.size()) {
+    while (!m_path.empty() && m_caret == static_cast<int>(branch().size()) &&
+           m_modes.size() == m_path.size()) {
         const BoxMode mode = modeHere();
         if (mode == BoxMode::Operand || mode == BoxMode::Argument) {
             const Branch& b = branch();
-            const bool started =
-                std::any_of(b.begin(), b.end(), [](const Atom& a) { return !isSpaceAtom(a) && !isPlaceholder(a); });
-            const Operand s = mode == BoxMode::Argument ? (started ? Operand::Parenless : Operand::Start) : operandState(b);
-            const bool continues = s != Operand::Parenless   ? continuesOperand(s, ch)
+            const bool started = std::any_of(
+                b.begin(), b.end(), [](const Atom& a) { return !isSpaceAtom(a) && !isPlaceholder(a); });
+            const Operand s =
+                mode == BoxMode::Argument ? (started ? Operand::Parenless : Operand::Start) : operandState(b);
+            const bool continues = s != Operand::Parenless     ? continuesOperand(s, ch)
                                    : mode == BoxMode::Argument ? continuesArgument(b, ch)
                                                                : continuesArgument(parenlessArgument(b), ch);
             if (continues) return false;
@@ -650,7 +664,8 @@ bool MathFieldModel::closeTypedBoxes(std::string_view ch) {
                 return true;
             }
             const Atom& root = parentAtom();
-            if (ch == "," && root.kind == AtomKind::Radical && root.branches.size() == 2 && m_path.back().branch == 1) {
+            if (ch == "," && root.kind == AtomKind::Radical && root.branches.size() == 2 &&
+                m_path.back().branch == 1) {
                 m_path.back().branch = 0;
                 m_caret = m_anchor = static_cast<int>(branch().size());
                 selectLonePlaceholder();
@@ -666,7 +681,8 @@ void MathFieldModel::insertAtoms(Branch atoms) {
     if (hasSelection()) deleteSelection();
     Branch& b = branch();
     const int n = static_cast<int>(atoms.size());
-    b.insert(b.begin() + m_caret, std::make_move_iterator(atoms.begin()), std::make_move_iterator(atoms.end()));
+    b.insert(b.begin() + m_caret, std::make_move_iterator(atoms.begin()),
+             std::make_move_iterator(atoms.end()));
     m_caret += n;
     m_anchor = m_caret;
 }
@@ -696,7 +712,8 @@ void MathFieldModel::makeFraction() {
     b.erase(b.begin() + start, b.begin() + end);
     // A bracketed group alone: its brackets are the fraction's, (x+1)/2.
     if (numerator.size() == 1 && numerator[0].kind == AtomKind::Fence && numerator[0].name == "(" &&
-        numerator[0].text == ")" && !numerator[0].branches[0].empty() && !hasTopLevelComma(numerator[0].branches[0])) {
+        numerator[0].text == ")" && !numerator[0].branches[0].empty() &&
+        !hasTopLevelComma(numerator[0].branches[0])) {
         Branch inside = std::move(numerator[0].branches[0]);
         numerator = std::move(inside);
     }
@@ -866,7 +883,8 @@ void MathFieldModel::deleteBackward() {
     Branch& outer = branch();
     const int at = m_caret;
     outer.erase(outer.begin() + at);
-    outer.insert(outer.begin() + at, std::make_move_iterator(content.begin()), std::make_move_iterator(content.end()));
+    outer.insert(outer.begin() + at, std::make_move_iterator(content.begin()),
+                 std::make_move_iterator(content.end()));
     m_caret = m_anchor = at;
     changed();
 }
@@ -903,7 +921,8 @@ void MathFieldModel::deleteForward() {
 
 bool MathFieldModel::lonePlaceholderSelected() const {
     const Branch& b = branch();
-    return b.size() == 1 && isPlaceholder(b[0]) && std::min(m_caret, m_anchor) == 0 && std::max(m_caret, m_anchor) == 1;
+    return b.size() == 1 && isPlaceholder(b[0]) && std::min(m_caret, m_anchor) == 0 &&
+           std::max(m_caret, m_anchor) == 1;
 }
 
 // A branch that is only a hole (a new cell, an empty numerator) is entered
@@ -1025,8 +1044,10 @@ void MathFieldModel::moveVertically(MoveOut direction) {
     for (int level = static_cast<int>(m_path.size()) - 1; level >= 0; --level) {
         const Branch* b = &m_root;
         for (int i = 0; i < level; ++i)
-            b = &(*b)[static_cast<std::size_t>(m_path[i].atom)].branches[static_cast<std::size_t>(m_path[i].branch)];
-        const int target = verticalTarget((*b)[static_cast<std::size_t>(m_path[level].atom)], m_path[level].branch, direction);
+            b = &(*b)[static_cast<std::size_t>(m_path[i].atom)]
+                     .branches[static_cast<std::size_t>(m_path[i].branch)];
+        const int target = verticalTarget((*b)[static_cast<std::size_t>(m_path[level].atom)],
+                                          m_path[level].branch, direction);
         if (target < 0) continue;
         const int column = level + 1 == static_cast<int>(m_path.size()) ? m_caret : 0;
         m_path.resize(static_cast<std::size_t>(level) + 1);
@@ -1080,12 +1101,14 @@ bool MathFieldModel::addCasesRow() {
     for (int level = static_cast<int>(m_path.size()) - 1; level >= 0; --level) {
         Branch* b = &m_root;
         for (int i = 0; i < level; ++i)
-            b = &(*b)[static_cast<std::size_t>(m_path[i].atom)].branches[static_cast<std::size_t>(m_path[i].branch)];
+            b = &(*b)[static_cast<std::size_t>(m_path[i].atom)]
+                     .branches[static_cast<std::size_t>(m_path[i].branch)];
         Atom& a = (*b)[static_cast<std::size_t>(m_path[level].atom)];
         if (a.kind != AtomKind::Array) continue;
         const int columns = std::max(a.columns, 1);
         const int rowEnd = (m_path[level].branch / columns + 1) * columns;
-        a.branches.insert(a.branches.begin() + rowEnd, static_cast<std::size_t>(columns), Branch{placeholderAtom()});
+        a.branches.insert(a.branches.begin() + rowEnd, static_cast<std::size_t>(columns),
+                          Branch{placeholderAtom()});
         m_path.resize(static_cast<std::size_t>(level) + 1);
         m_path.back().branch = rowEnd;
         m_anchor = 0;
@@ -1100,7 +1123,8 @@ bool MathFieldModel::leaveSubscript() {
     for (int level = static_cast<int>(m_path.size()) - 1; level >= 0; --level) {
         const Branch* b = &m_root;
         for (int i = 0; i < level; ++i)
-            b = &(*b)[static_cast<std::size_t>(m_path[i].atom)].branches[static_cast<std::size_t>(m_path[i].branch)];
+            b = &(*b)[static_cast<std::size_t>(m_path[i].atom)]
+                     .branches[static_cast<std::size_t>(m_path[i].branch)];
         const Atom& a = (*b)[static_cast<std::size_t>(m_path[level].atom)];
         if (a.kind != AtomKind::Script || a.name != "_") continue;
         if (m_modes.size() == m_path.size()) m_modes.resize(static_cast<std::size_t>(level) + 1);
@@ -1134,7 +1158,8 @@ bool MathFieldModel::setSelection(const FieldPosition& anchor, const FieldPositi
     if (!isValid(anchor) || !isValid(focus)) return false;
     resetBuffer();
     std::size_t common = 0;
-    while (common < anchor.path.size() && common < focus.path.size() && anchor.path[common] == focus.path[common])
+    while (common < anchor.path.size() && common < focus.path.size() &&
+           anchor.path[common] == focus.path[common])
         ++common;
     // Each end in the shared branch: its index, or the atom it lies inside.
     auto level = [common](const FieldPosition& p) {

@@ -22,16 +22,17 @@ bool isOneOf(std::string_view name, std::initializer_list<std::string_view> name
 // Sizing and pairing commands: the bracket key after them is the field's own
 // matched pair, which reads back as the same bracket.
 bool isDelimiterCommand(std::string_view name) {
-    return isOneOf(name, {"left", "right", "middle", "big", "Big", "bigg", "Bigg", "bigl", "bigr", "Bigl", "Bigr",
-                          "biggl", "biggr", "Biggl", "Biggr"});
+    return isOneOf(name, {"left", "right", "middle", "big", "Big", "bigg", "Bigg", "bigl", "bigr", "Bigl",
+                          "Bigr", "biggl", "biggr", "Biggl", "Biggr"});
 }
 
 // Commands whose meaning is in an argument or a block the entry cannot
 // type: kept alone they would read back as something else.
 std::optional<FieldRefusal> refusal(std::string_view name) {
-    if (name == "begin" || name == "end") return FieldRefusal{FieldRefusal::Kind::BlockCommand, std::string(name)};
-    if (isOneOf(name, {"operatorname", "text", "mathrm", "mathit", "mathbf", "mathbb", "mathsf", "mathcal", "Bbb",
-                       "textrm", "textit", "textbf", "mbox"}))
+    if (name == "begin" || name == "end")
+        return FieldRefusal{FieldRefusal::Kind::BlockCommand, std::string(name)};
+    if (isOneOf(name, {"operatorname", "text", "mathrm", "mathit", "mathbf", "mathbb", "mathsf", "mathcal",
+                       "Bbb", "textrm", "textit", "textbf", "mbox"}))
         return FieldRefusal{FieldRefusal::Kind::TextCommand, std::string(name)};
     return std::nullopt;
 }

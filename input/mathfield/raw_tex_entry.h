@@ -20,8 +20,8 @@ public:
     explicit RawTexEntry(const ShortcutTable& table) : m_table(&table) {}
 
     struct Outcome {
-        bool consumed = false;             // false: the key acts as usual afterwards
-        std::optional<std::string> insert; // TeX to insert, placeholders selected
+        bool consumed = false;               // false: the key acts as usual afterwards
+        std::optional<std::string> insert;   // TeX to insert, placeholders selected
         std::optional<FieldRefusal> refused; // why nothing was inserted, for the person
     };
 

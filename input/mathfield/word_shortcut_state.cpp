@@ -17,8 +17,8 @@ bool isModifier(std::string_view key) {
 }
 
 bool isNavigation(std::string_view key) {
-    for (std::string_view prefix : {"Backspace", "Delete", "Escape", "Arrow", "Left", "Right", "Up", "Down", "Home",
-                                    "End", "Page", "S-Left", "S-Right"})
+    for (std::string_view prefix : {"Backspace", "Delete", "Escape", "Arrow", "Left", "Right", "Up", "Down",
+                                    "Home", "End", "Page", "S-Left", "S-Right"})
         if (key.substr(0, prefix.size()) == prefix) return true;
     return false;
 }
@@ -57,7 +57,7 @@ std::optional<WordReplacement> WordShortcutState::keyPressed(std::string_view ke
         // After a Greek letter the space stays: it keeps two names apart
         // (pi a is pi times a; without it the letters would run together).
         const bool letter = out->tex == "\\" + m_word && (engine::greekCharacter(m_word).has_value() ||
-                                                           letterShape(out->tex) == LetterShape::Italic);
+                                                          letterShape(out->tex) == LetterShape::Italic);
         out->swallowKey = key == " " && !letter;
     }
     reset();

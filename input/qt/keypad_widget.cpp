@@ -84,10 +84,8 @@ protected:
             labelColour = pal.color(QPalette::HighlightedText);
             edge = accent;
         }
-        if (isDown())
-            fill = blend(fill, ink, 0.16);
-        else if (underMouse())
-            fill = blend(fill, ink, 0.06);
+        if (isDown()) fill = blend(fill, ink, 0.16);
+        else if (underMouse()) fill = blend(fill, ink, 0.06);
         if (!isEnabled()) labelColour = pal.color(QPalette::Disabled, QPalette::Text);
 
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -139,10 +137,8 @@ protected:
         const QColor accent = pal.color(QPalette::Highlight);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         QColor fill = Qt::transparent;
-        if (isChecked())
-            fill = blend(pal.color(QPalette::Base), accent, 0.14);
-        else if (underMouse() || isDown())
-            fill = pal.color(QPalette::Midlight);
+        if (isChecked()) fill = blend(pal.color(QPalette::Base), accent, 0.14);
+        else if (underMouse() || isDown()) fill = pal.color(QPalette::Midlight);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawRoundedRect(box, 6, 6);
@@ -203,8 +199,7 @@ KeypadWidget::KeypadWidget(QWidget* parent) : QWidget(parent) {
             connect(button, &QAbstractButton::clicked, this,
                     [this, key = &keys[i]] { emit keyPressed(key->action); });
         }
-        for (int c = 0; c < kColumns; ++c)
-            grid->setColumnStretch(c, 1);
+        for (int c = 0; c < kColumns; ++c) grid->setColumnStretch(c, 1);
         for (int r = 0; r < kRows; ++r) {
             grid->setRowStretch(r, 1);
             grid->setRowMinimumHeight(r, kMinKeyHeight);
@@ -288,13 +283,9 @@ bool KeypadWidget::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QSize KeypadWidget::sizeHint() const {
-    return {360, heightFor(kKeyHeight)};
-}
+QSize KeypadWidget::sizeHint() const { return {360, heightFor(kKeyHeight)}; }
 
-QSize KeypadWidget::minimumSizeHint() const {
-    return {300, heightFor(kMinKeyHeight)};
-}
+QSize KeypadWidget::minimumSizeHint() const { return {300, heightFor(kMinKeyHeight)}; }
 
 void KeypadWidget::paintEvent(QPaintEvent*) {
     // A docked strip: the window's ground with a rule along the top edge.
@@ -307,21 +298,13 @@ void applyKeyAction(MathField& field, const KeyAction& action) {
     if (action.kind == KeyAction::Kind::Action && action.text == "enter") return;
     if (!field.hasFocus()) field.setFocus(Qt::OtherFocusReason);
     switch (action.kind) {
-    case KeyAction::Kind::Type:
-        field.typeText(action.text);
-        return;
-    case KeyAction::Kind::Tex:
-        field.insertTex(placeholderTex(action.text));
-        return;
+    case KeyAction::Kind::Type: field.typeText(action.text); return;
+    case KeyAction::Kind::Tex: field.insertTex(placeholderTex(action.text)); return;
     case KeyAction::Kind::Action:
-        if (action.text == "left")
-            field.moveLeft();
-        else if (action.text == "right")
-            field.moveRight();
-        else if (action.text == "backspace")
-            field.deleteBackward();
-        else if (action.text == "row")
-            field.addRowAfter();
+        if (action.text == "left") field.moveLeft();
+        else if (action.text == "right") field.moveRight();
+        else if (action.text == "backspace") field.deleteBackward();
+        else if (action.text == "row") field.addRowAfter();
         return;
     }
 }

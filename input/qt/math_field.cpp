@@ -5,10 +5,10 @@
 
 #include "input/mathfield/atom_tex.h"
 
-#include "typeset/layout/formula_layout.h"
-#include "typeset/qt/math_fonts.h"
 #include "engine/typeset/tex_to_text.h"
 #include "engine/typeset/text_to_tex.h"
+#include "typeset/layout/formula_layout.h"
+#include "typeset/qt/math_fonts.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -119,13 +119,9 @@ MathField::~MathField() = default;
 
 // ---- value ----
 
-void MathField::setText(const std::string& text) {
-    setTex(engine::textToTex(text));
-}
+void MathField::setText(const std::string& text) { setTex(engine::textToTex(text)); }
 
-std::string MathField::text() const {
-    return calculatorText(m_model.tex());
-}
+std::string MathField::text() const { return calculatorText(m_model.tex()); }
 
 void MathField::setTex(const std::string& tex) {
     m_model.setTex(tex);
@@ -313,10 +309,8 @@ void MathField::keyPressEvent(QKeyEvent* e) {
     const bool consumed = handleKey(e);
     e->setAccepted(consumed);
     // A word shortcut may have been replaced even by a key left to the owner.
-    if (m_router.wordPending())
-        m_wordTimer.start();
-    else
-        m_wordTimer.stop();
+    if (m_router.wordPending()) m_wordTimer.start();
+    else m_wordTimer.stop();
     refresh();
 }
 
@@ -345,14 +339,10 @@ bool MathField::handleKey(QKeyEvent* e) {
     const bool shift = mods & Qt::ShiftModifier;
     const bool command = mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     switch (key) {
-    case Qt::Key_Left:
-        return routeKey(shift ? "S-Left" : "Left");
-    case Qt::Key_Right:
-        return routeKey(shift ? "S-Right" : "Right");
-    case Qt::Key_Up:
-        return !command && routeKey("Up");
-    case Qt::Key_Down:
-        return !command && routeKey("Down");
+    case Qt::Key_Left: return routeKey(shift ? "S-Left" : "Left");
+    case Qt::Key_Right: return routeKey(shift ? "S-Right" : "Right");
+    case Qt::Key_Up: return !command && routeKey("Up");
+    case Qt::Key_Down: return !command && routeKey("Down");
     case Qt::Key_Home:
     case Qt::Key_End:
         if (shift) {
@@ -360,25 +350,16 @@ bool MathField::handleKey(QKeyEvent* e) {
             return true;
         }
         return routeKey(key == Qt::Key_Home ? "Home" : "End");
-    case Qt::Key_Backspace:
-        return routeKey("Backspace");
-    case Qt::Key_Delete:
-        return routeKey("Delete");
-    case Qt::Key_Escape:
-        return routeKey("Escape");
-    case Qt::Key_Tab:
-        return !command && routeKey(shift ? "S-Tab" : "Tab");
-    case Qt::Key_Backtab:
-        return !command && routeKey("S-Tab");
+    case Qt::Key_Backspace: return routeKey("Backspace");
+    case Qt::Key_Delete: return routeKey("Delete");
+    case Qt::Key_Escape: return routeKey("Escape");
+    case Qt::Key_Tab: return !command && routeKey(shift ? "S-Tab" : "Tab");
+    case Qt::Key_Backtab: return !command && routeKey("S-Tab");
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return !shift && !command && routeKey("Enter");
-    case Qt::Key_PageUp:
-        return routeKey("PageUp");
-    case Qt::Key_PageDown:
-        return routeKey("PageDown");
-    default:
-        break;
+    case Qt::Key_Enter: return !shift && !command && routeKey("Enter");
+    case Qt::Key_PageUp: return routeKey("PageUp");
+    case Qt::Key_PageDown: return routeKey("PageDown");
+    default: break;
     }
     // Typed characters; Ctrl+Alt is AltGr on some keyboards and types.
     const bool altGr = (mods & Qt::ControlModifier) && (mods & Qt::AltModifier);
@@ -423,22 +404,15 @@ void MathField::inputMethodEvent(QInputMethodEvent* e) {
 
 QVariant MathField::inputMethodQuery(Qt::InputMethodQuery query) const {
     switch (query) {
-    case Qt::ImEnabled:
-        return true;
-    case Qt::ImCursorRectangle:
-        return caretRect();
-    case Qt::ImFont:
-        return pendingFont();
-    case Qt::ImHints:
-        return static_cast<int>(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    case Qt::ImEnabled: return true;
+    case Qt::ImCursorRectangle: return caretRect();
+    case Qt::ImFont: return pendingFont();
+    case Qt::ImHints: return static_cast<int>(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     case Qt::ImCursorPosition:
-    case Qt::ImAnchorPosition:
-        return 0;
+    case Qt::ImAnchorPosition: return 0;
     case Qt::ImSurroundingText:
-    case Qt::ImCurrentSelection:
-        return QString();
-    default:
-        return QWidget::inputMethodQuery(query);
+    case Qt::ImCurrentSelection: return QString();
+    default: return QWidget::inputMethodQuery(query);
     }
 }
 

@@ -50,7 +50,8 @@ TEST(AtomTex, TypesetLinesRoundTripExactly) {
 }
 
 TEST(AtomTex, StructuresBecomeTheirAtoms) {
-    const Branch b = texToAtoms("\\frac{1}{x}\\sqrt[3]{y}\\left(a\\right)\\operatorname{sin}x^{2}_{n}\\vec{v}\\placeholder{}");
+    const Branch b = texToAtoms(
+        "\\frac{1}{x}\\sqrt[3]{y}\\left(a\\right)\\operatorname{sin}x^{2}_{n}\\vec{v}\\placeholder{}");
     ASSERT_EQ(b.size(), 9u);
     EXPECT_EQ(b[0].kind, AtomKind::Fraction);
     EXPECT_EQ(b[1].kind, AtomKind::Radical);
@@ -75,7 +76,8 @@ TEST(AtomTex, ArraysKeepRowsAndCells) {
 }
 
 TEST(AtomTex, BrokenTexStillReadsAndWritesBack) {
-    for (const char* tex : {"}", "x}", "\\right)", "\\frac{1", "\\left(x", "x^", "\\sqrt[3", "\\end{cases}"}) {
+    for (const char* tex :
+         {"}", "x}", "\\right)", "\\frac{1", "\\left(x", "x^", "\\sqrt[3", "\\end{cases}"}) {
         SCOPED_TRACE(tex);
         const std::string written = texOf(texToAtoms(tex));
         EXPECT_NO_THROW(engine::texToText(written));
@@ -120,7 +122,8 @@ TEST(AtomTex, ScreenShowsSpacesOnlyWhereTheyKeepNamesApart) {
         SCOPED_TRACE(r.tex);
         const std::string screen = screenTexOf(texToAtoms(r.tex)).tex;
         int shown = 0;
-        for (std::size_t at = screen.find("\\:"); at != std::string::npos; at = screen.find("\\:", at + 1)) ++shown;
+        for (std::size_t at = screen.find("\\:"); at != std::string::npos; at = screen.find("\\:", at + 1))
+            ++shown;
         EXPECT_EQ(shown, r.spacesShown) << screen;
         EXPECT_EQ(texOf(texToAtoms(r.tex)), r.tex);
     }

@@ -205,9 +205,11 @@ TEST_F(CalculatorTest, TheTapeIsCappedOnWriting) {
 
 TEST(DefinedName, ReadsTheNameBeforeASingleEquals) {
     const std::vector<std::pair<const char*, const char*>> cases{
-        {"let a = 5", "a"},       {"  const g2_b=1", "g2_b"}, {"f(x, y) = x y", "f"}, {"a == 5", ""},
-        {"ans = 3", ""},          {"y = 2x", ""},             {"2 + 3", ""},          {"letter = 1", "letter"},
-        {"let f(x = 1", ""},      {"lettuce(x) = 1", "lettuce"},
+        {"let a = 5", "a"},     {"  const g2_b=1", "g2_b"},
+        {"f(x, y) = x y", "f"}, {"a == 5", ""},
+        {"ans = 3", ""},        {"y = 2x", ""},
+        {"2 + 3", ""},          {"letter = 1", "letter"},
+        {"let f(x = 1", ""},    {"lettuce(x) = 1", "lettuce"},
     };
     for (const auto& [text, name] : cases) EXPECT_EQ(definedName(text), name) << text;
 }
@@ -215,7 +217,8 @@ TEST(DefinedName, ReadsTheNameBeforeASingleEquals) {
 TEST(TapeReading, TheNewestTwoHundredComeBack) {
     nlohmann::json stored = nlohmann::json::array();
     for (int k = 0; k < 250; ++k)
-        stored.push_back({{"id", "e" + std::to_string(k)}, {"source", std::to_string(k)}, {"text", std::to_string(k)}});
+        stored.push_back(
+            {{"id", "e" + std::to_string(k)}, {"source", std::to_string(k)}, {"text", std::to_string(k)}});
     auto tape = readTape(stored.dump()).value();
     ASSERT_EQ(tape.size(), 200u);
     EXPECT_EQ(tape.front().source, "50");

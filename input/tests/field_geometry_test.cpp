@@ -46,7 +46,8 @@ const char* const kFormulas[] = {
 
 // The screen TeX without its caret marks: what the marks must not move.
 std::string withoutMarks(std::string tex) {
-    for (std::size_t at = tex.find("\\fieldmark{"); at != std::string::npos; at = tex.find("\\fieldmark{", at))
+    for (std::size_t at = tex.find("\\fieldmark{"); at != std::string::npos;
+         at = tex.find("\\fieldmark{", at))
         tex.erase(at, tex.find('}', at) + 1 - at);
     return tex;
 }
@@ -64,7 +65,8 @@ TEST(ScreenLayout, CaretMarksMoveNoInk) {
             EXPECT_NEAR(plain.glyphs[i].y, marked.glyphs[i].y, 1e-9) << "glyph " << i;
         }
         ASSERT_EQ(plain.rules.size(), marked.rules.size());
-        for (std::size_t i = 0; i < plain.rules.size(); ++i) EXPECT_NEAR(plain.rules[i].x, marked.rules[i].x, 1e-9);
+        for (std::size_t i = 0; i < plain.rules.size(); ++i)
+            EXPECT_NEAR(plain.rules[i].x, marked.rules[i].x, 1e-9);
         EXPECT_NEAR(plain.width, marked.width, 1e-9);
     }
 }
@@ -123,7 +125,8 @@ TEST(ScreenLayout, ClicksFindTheInnermostRowUnderThePointer) {
     EXPECT_EQ(geometry.hit(-1, 0), (FieldPosition{{}, 0}));
     EXPECT_EQ(geometry.hit(box.width + 1, 0), (FieldPosition{{}, 5}));
     EXPECT_EQ(geometry.hit(numeratorEnd.x - 0.05, numeratorEnd.y - 0.2), (FieldPosition{{{2, 0}}, 2}));
-    EXPECT_EQ(geometry.hit(denominatorStart.x + 0.05, denominatorStart.y - 0.1), (FieldPosition{{{2, 1}}, 0}));
+    EXPECT_EQ(geometry.hit(denominatorStart.x + 0.05, denominatorStart.y - 0.1),
+              (FieldPosition{{{2, 1}}, 0}));
     // Level with the numerator but well past the fraction: the main row.
     EXPECT_EQ(geometry.hit(afterFraction.x + 0.7, numeratorEnd.y - 0.2), (FieldPosition{{}, 4}));
     // Far below everything: still the nearest place.
@@ -177,8 +180,8 @@ TEST(ScreenLayout, GapMakesRoomAfterTheCaret) {
     const typeset::MathBox b = screenBox(gapped);
     EXPECT_NEAR(b.width - a.width, 2.0, 1e-9);
     const FieldGeometry g(b, gapped);
-    EXPECT_NEAR(g.caret({{}, 2})->x - g.caret({{}, 1})->x, a.glyphs.size() == 2 ? 2.0 + (a.width - a.glyphs[1].x) : 0,
-                1e-6);
+    EXPECT_NEAR(g.caret({{}, 2})->x - g.caret({{}, 1})->x,
+                a.glyphs.size() == 2 ? 2.0 + (a.width - a.glyphs[1].x) : 0, 1e-6);
 }
 
 // A long line laid out in runs looks and behaves as when laid out whole:
@@ -186,7 +189,8 @@ TEST(ScreenLayout, GapMakesRoomAfterTheCaret) {
 // only the run it changed (the others come from what was kept).
 TEST(FieldLayout, LongLineInRunsMatchesTheWholeLayout) {
     std::string tex;
-    for (int i = 0; i < 90; ++i) tex += "\\operatorname{sin}\\left(2x\\right)\\:+\\:\\frac{1}{3}\\:-\\:2x^{2}=";
+    for (int i = 0; i < 90; ++i)
+        tex += "\\operatorname{sin}\\left(2x\\right)\\:+\\:\\frac{1}{3}\\:-\\:2x^{2}=";
     MathFieldModel model;
     model.setTex(tex);
     ASSERT_GT(model.root().size(), FieldLayout::kWholeLimit);

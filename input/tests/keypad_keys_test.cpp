@@ -32,8 +32,7 @@ int countOf(std::string_view haystack, std::string_view needle) {
 void collect(const Branch& branch, std::vector<const Atom*>& out) {
     for (const Atom& atom : branch) {
         out.push_back(&atom);
-        for (const Branch& inner : atom.branches)
-            collect(inner, out);
+        for (const Branch& inner : atom.branches) collect(inner, out);
     }
 }
 
@@ -118,8 +117,7 @@ TEST(KeypadKeys, KeysSendTheirActions) {
 }
 
 TEST(KeypadKeys, StoredTabIsReadBackAndAnythingElseOpensNumbers) {
-    for (KeypadTab tab : kKeypadTabs)
-        EXPECT_EQ(keypadTabFromStored(keypadTabName(tab)), tab);
+    for (KeypadTab tab : kKeypadTabs) EXPECT_EQ(keypadTabFromStored(keypadTabName(tab)), tab);
     EXPECT_EQ(keypadTabFromStored("calc"), KeypadTab::Calc);
     for (const char* stored : {"xyz", "", "Calc", "calc ", "123"}) {
         SCOPED_TRACE(stored);

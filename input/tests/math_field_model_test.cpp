@@ -32,10 +32,13 @@ TEST_F(Field, TypedExampleLinesBuildStructureAndReadBack) {
         const char* text;
     };
     const Row rows[] = {
-        {"let f(x) = x^3 - 3x", "\\operatorname{let}\\:f\\left(x\\right)\\:=\\:x^{3}\\:-\\:3x", "let f(x) = x^3 - 3x"},
-        {"y <= f(x) {y >= g(x)}", "y\\:\\le \\:f\\left(x\\right)\\:\\left\\{y\\:\\ge \\:g\\left(x\\right)\\right\\}",
+        {"let f(x) = x^3 - 3x", "\\operatorname{let}\\:f\\left(x\\right)\\:=\\:x^{3}\\:-\\:3x",
+         "let f(x) = x^3 - 3x"},
+        {"y <= f(x) {y >= g(x)}",
+         "y\\:\\le \\:f\\left(x\\right)\\:\\left\\{y\\:\\ge \\:g\\left(x\\right)\\right\\}",
          "y <= f(x) {y >= g(x)}"},
-        {"y = f'(a)(x - a) + f(a)", "y\\:=\\:f'\\left(a\\right)\\left(x\\:-\\:a\\right)\\:+\\:f\\left(a\\right)",
+        {"y = f'(a)(x - a) + f(a)",
+         "y\\:=\\:f'\\left(a\\right)\\left(x\\:-\\:a\\right)\\:+\\:f\\left(a\\right)",
          "y = f'(a)(x - a) + f(a)"},
         {"1/2{Right} + x", "\\frac{1}{2}\\:+\\:x", "1/2 + x"},
         {"sqrt(x + 1)", "\\sqrt{x\\:+\\:1}", "sqrt(x + 1)"},
@@ -142,18 +145,21 @@ TEST_F(Field, PlaceholderNavigationGoesBothWays) {
 TEST_F(Field, CasesBlockTabsBetweenCellsAndEnterAddsARow) {
     int enters = 0;
     router.setOnEnter([&] { ++enters; });
-    model.insertTex("\\begin{cases}\\placeholder{}&\\placeholder{}\\\\\\placeholder{}&\\placeholder{}\\end{cases}");
+    model.insertTex(
+        "\\begin{cases}\\placeholder{}&\\placeholder{}\\\\\\placeholder{}&\\placeholder{}\\end{cases}");
     EXPECT_TRUE(model.holdsCases());
     keys("-x{Tab}(x<0){Tab}x{Tab}(x>0){Enter}0");
     EXPECT_EQ(enters, 0);
-    EXPECT_EQ(model.tex(), "\\begin{cases}-x&\\left(x<0\\right)\\\\x&\\left(x>0\\right)\\\\0&\\placeholder{}\\end{cases}");
+    EXPECT_EQ(model.tex(),
+              "\\begin{cases}-x&\\left(x<0\\right)\\\\x&\\left(x>0\\right)\\\\0&\\placeholder{}\\end{cases}");
     EXPECT_EQ(text(), "{x < 0: -x, x > 0: x, 0}");
     keys("{End}{Enter}");
     EXPECT_EQ(enters, 1) << "Enter at the very end leaves the field";
 }
 
 TEST_F(Field, MatrixFromInsertedTex) {
-    model.insertTex("\\begin{pmatrix}\\placeholder{}&\\placeholder{}\\\\\\placeholder{}&\\placeholder{}\\end{pmatrix}");
+    model.insertTex(
+        "\\begin{pmatrix}\\placeholder{}&\\placeholder{}\\\\\\placeholder{}&\\placeholder{}\\end{pmatrix}");
     keys("1");
     model.nextPlaceholder();
     keys("2");
@@ -205,7 +211,7 @@ TEST_F(Field, WordShortcutsWaitForTheWordToEnd) {
         const char* tex;
     };
     const Row rows[] = {
-        {"x in R", "x\\:\\in R"},  // the space that ends in is swallowed
+        {"x in R", "x\\:\\in R"}, // the space that ends in is swallowed
         {"x in{Timer}", "x\\:\\in"},
         {"inx", "inx"},
         {"angle(", "\\operatorname{angle}\\left(\\right)"},
@@ -255,7 +261,8 @@ TEST_F(Field, SmartFencesStepOverTheirClosingBracket) {
     keys("((x)");
     EXPECT_EQ(model.tex(), "\\left(\\left(x\\right)\\right)");
     keys("){Right})");
-    EXPECT_EQ(model.tex(), "\\left(\\left(x\\right)\\right))") << "a closing bracket with no fence to close is typed";
+    EXPECT_EQ(model.tex(), "\\left(\\left(x\\right)\\right))")
+        << "a closing bracket with no fence to close is typed";
 }
 
 TEST_F(Field, SubscriptEndsAtTheFirstOtherKey) {
@@ -348,14 +355,14 @@ TEST_F(Field, RawTexEntryCommitsACommandName) {
         const char* tex;
     };
     const Row rows[] = {
-        {"\\alpha x", "\\alpha x"},              // the space commits and is swallowed
-        {"\\alpha+1", "\\alpha+1"},              // a sign commits and then types
+        {"\\alpha x", "\\alpha x"},                            // the space commits and is swallowed
+        {"\\alpha+1", "\\alpha+1"},                            // a sign commits and then types
         {"\\frac{Enter}1{Tab}", "\\frac{1}{\\placeholder{}}"}, // a known template brings its holes
         {"\\sqrt 2", "\\sqrt{2}"},
-        {"\\int ", "\\int"},                     // a command, not the integral template
+        {"\\int ", "\\int"},                                         // a command, not the integral template
         {"\\gam{Backspace}{Backspace}{Backspace}{Backspace}x", "x"}, // erased to nothing: closed
         {"\\beta{Escape}y", "y"},
-        {"\\in x", "\\in x"},                    // no word shortcut runs while typing a name
+        {"\\in x", "\\in x"}, // no word shortcut runs while typing a name
         {"\\{", "\\{"},
         {"\\\\", "\\backslash"},
     };
@@ -445,17 +452,19 @@ TEST_F(Field, TypingStopsAtTheStoredLengthWithAHint) {
 // never leave the field broken: its caret is a place in its tree and its
 // TeX reads back as itself.
 TEST_F(Field, RandomKeysNeverBreakTheField) {
-    static const char* const kKeys[] = {"1", "2", "x", "y", "e", "+", "-", "*", "/", "^", "_", "(", ")", "|", " ",
-                                        ",", "!", "s", "q", "r", "t", "p", "i", "=", "÷",
-                                        "{Left}", "{Right}", "{Up}", "{Down}", "{Backspace}", "{Delete}",
-                                        "{Home}", "{End}", "{S-Left}", "{Tab}", "{Timer}"};
+    static const char* const kKeys[] = {
+        "1",    "2",      "x",           "y",        "e",      "+",     "-",        "*",      "/",
+        "^",    "_",      "(",           ")",        "|",      " ",     ",",        "!",      "s",
+        "q",    "r",      "t",           "p",        "i",      "=",     "÷",        "{Left}", "{Right}",
+        "{Up}", "{Down}", "{Backspace}", "{Delete}", "{Home}", "{End}", "{S-Left}", "{Tab}",  "{Timer}"};
     std::mt19937 random(99);
     for (int round = 0; round < 300; ++round) {
         model.setTex("");
         router.reset();
         std::string typed;
         for (int k = 0; k < 40; ++k) {
-            const char* key = kKeys[std::uniform_int_distribution<std::size_t>(0, std::size(kKeys) - 1)(random)];
+            const char* key =
+                kKeys[std::uniform_int_distribution<std::size_t>(0, std::size(kKeys) - 1)(random)];
             typed += key;
             keys(key);
             ASSERT_TRUE(model.isValid(model.caret())) << typed;

@@ -47,11 +47,14 @@ std::vector<std::string> parseCaseLines() {
 bool isKnownAmbiguity(const std::string& line, const std::string& typed, const std::string& field) {
     static const std::set<std::string> lines = {
         // "//" starts a comment in a line; in the field each / makes a fraction.
-        "1//2", "// only a note", "x // a note",
+        "1//2",
+        "// only a note",
+        "x // a note",
         // A backslash opens the field's raw TeX entry rather than typing itself.
         "a\\b",
         // An empty subscript has nothing to show and is dropped.
-        "_", "x_",
+        "_",
+        "x_",
         // A Greek letter's name typed out becomes the letter, a name of its own.
         "r = 2cos(3theta)",
     };

@@ -60,14 +60,22 @@ const std::array<Replacement, 32>& expressionRows() {
 
 std::string expression(std::string_view text) {
     static const std::array<Replacement, 16> numbers{{
-        {TextPattern(W_ "zero" _W), "0"},     {TextPattern(W_ "one" _W), "1"},
-        {TextPattern(W_ "two" _W), "2"},      {TextPattern(W_ "three" _W), "3"},
-        {TextPattern(W_ "four" _W), "4"},     {TextPattern(W_ "five" _W), "5"},
-        {TextPattern(W_ "six" _W), "6"},      {TextPattern(W_ "seven" _W), "7"},
-        {TextPattern(W_ "eight" _W), "8"},    {TextPattern(W_ "nine" _W), "9"},
-        {TextPattern(W_ "ten" _W), "10"},     {TextPattern(W_ "eleven" _W), "11"},
-        {TextPattern(W_ "twelve" _W), "12"},  {TextPattern(W_ "twenty" _W), "20"},
-        {TextPattern(W_ "hundred" _W), "100"}, {TextPattern(W_ "half" _W), "1/2"},
+        {TextPattern(W_ "zero" _W), "0"},
+        {TextPattern(W_ "one" _W), "1"},
+        {TextPattern(W_ "two" _W), "2"},
+        {TextPattern(W_ "three" _W), "3"},
+        {TextPattern(W_ "four" _W), "4"},
+        {TextPattern(W_ "five" _W), "5"},
+        {TextPattern(W_ "six" _W), "6"},
+        {TextPattern(W_ "seven" _W), "7"},
+        {TextPattern(W_ "eight" _W), "8"},
+        {TextPattern(W_ "nine" _W), "9"},
+        {TextPattern(W_ "ten" _W), "10"},
+        {TextPattern(W_ "eleven" _W), "11"},
+        {TextPattern(W_ "twelve" _W), "12"},
+        {TextPattern(W_ "twenty" _W), "20"},
+        {TextPattern(W_ "hundred" _W), "100"},
+        {TextPattern(W_ "half" _W), "1/2"},
     }};
     static const TextPattern filler(W_ "(?:the|of|please|what|whats|find|calculate|compute|evaluate)" _W);
 
@@ -94,7 +102,8 @@ std::string orX(const PatternMatch& m, std::size_t group) { return m.has(group) 
 } // namespace
 
 RuleResult englishRules(std::string_view phrase) {
-    static const TextPattern questionWords("^(?:what is |what's |find |calculate |compute |evaluate |work out )");
+    static const TextPattern questionWords(
+        "^(?:what is |what's |find |calculate |compute |evaluate |work out )");
     static const TextPattern leadingThe("^the ");
     static const TextPattern secondDerivative(
         "^second[- ]derivative\\s+(?:of\\s+)?(.+?)(?:\\s+with respect to\\s+(\\w))?$");
@@ -107,7 +116,8 @@ RuleResult englishRules(std::string_view phrase) {
     static const TextPattern solve("^solve\\s+(.+?)(?:\\s+for\\s+(\\w))?$");
     static const TextPattern rewrite("^(factor|expand|simplify)(?:ise|ize)?\\s+(.+?)$");
     static const TextPattern graph("^(?:graph|plot|draw|sketch)\\s+(?:of\\s+)?(.+?)$");
-    static const TextPattern stats("^(mean|average|median|sum|standard deviation|stdev)\\s+(?:of\\s+)?(.+?)$");
+    static const TextPattern stats(
+        "^(mean|average|median|sum|standard deviation|stdev)\\s+(?:of\\s+)?(.+?)$");
     static const TextPattern itemSeparator(",|" W_ "and" _W);
 
     std::string s = questionWords.replaceAll(phrase, "");
@@ -122,12 +132,14 @@ RuleResult englishRules(std::string_view phrase) {
     if (auto m = integral.search(s)) {
         const std::string v = m->has(2) ? m->group(2) : orX(*m, 5);
         if (m->has(3))
-            return {call("integrate", {expression(m->group(1)), v, expression(m->group(3)), expression(m->group(4))}),
+            return {call("integrate",
+                         {expression(m->group(1)), v, expression(m->group(3)), expression(m->group(4))}),
                     WordsCommand::Integrate};
         return {call("integrate", {expression(m->group(1)), v}), WordsCommand::Integrate};
     }
     if (auto m = limit.search(s))
-        return {call("limit", {expression(m->group(1)), m->group(2), expression(m->group(3))}), WordsCommand::Limit};
+        return {call("limit", {expression(m->group(1)), m->group(2), expression(m->group(3))}),
+                WordsCommand::Limit};
     if (auto m = solve.search(s)) {
         std::string e = expression(m->group(1));
         if (e.find('=') == std::string::npos) e += " = 0";
@@ -169,9 +181,11 @@ std::string tidyMath(std::string_view text) {
     for (std::size_t i = 0; i < collapsed.size(); ++i) {
         const char c = collapsed[i];
         if (c == ' ') {
-            const bool nextTight = i + 1 < collapsed.size() &&
-                                   (collapsed[i + 1] == '(' || collapsed[i + 1] == ')' || collapsed[i + 1] == '^');
-            const bool prevTight = !out.empty() && (out.back() == '(' || out.back() == ')' || out.back() == '^');
+            const bool nextTight =
+                i + 1 < collapsed.size() &&
+                (collapsed[i + 1] == '(' || collapsed[i + 1] == ')' || collapsed[i + 1] == '^');
+            const bool prevTight =
+                !out.empty() && (out.back() == '(' || out.back() == ')' || out.back() == '^');
             if (nextTight || prevTight || out.empty() || i + 1 == collapsed.size()) continue;
         }
         out += c;

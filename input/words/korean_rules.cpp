@@ -65,16 +65,18 @@ std::string k(std::string_view text) { return expression(withoutParticle(text));
 RuleResult koreanRules(std::string_view phrase) {
     static const TextPattern request("\\s*(?:주세요|주라|줘)$");
     static const TextPattern keepsHae("(?:인수\\s*분|의\\s*)해$");
-    static const TextPattern ending("\\s*(?:을\\s*구하시오|를\\s*구하시오|구하시오|구하기|구해|하세요|해라|하면|하기|"
-                                    "(?<!극)한\\s*값|해|은|는)$");
+    static const TextPattern ending(
+        "\\s*(?:을\\s*구하시오|를\\s*구하시오|구하시오|구하기|구해|하세요|해라|하면|하기|"
+        "(?<!극)한\\s*값|해|은|는)$");
     static const TextPattern range("(\\S+?)\\s*(?:부터|에서)\\s*(\\S+?)\\s*까지");
     static const TextPattern variable("([A-Za-z])\\s*에\\s*(?:대해서|대해|대하여)");
 
     static const TextPattern second(HEAD_ "(?:두\\s*번\\s*미분|이계\\s*도함수)$");
     static const TextPattern derivative(HEAD_ "(?:미분|도함수)$");
     static const TextPattern integral(HEAD_ "(?:정적분|적분)$");
-    static const TextPattern limit("^([A-Za-z])\\s*(?:가|이)\\s*(.+?)\\s*(?:으로|로)\\s*(?:갈\\s*때|가면|다가갈\\s*때)"
-                                   "\\s*(.+?)\\s*의?\\s*(?:극한값|극한)$");
+    static const TextPattern limit(
+        "^([A-Za-z])\\s*(?:가|이)\\s*(.+?)\\s*(?:으로|로)\\s*(?:갈\\s*때|가면|다가갈\\s*때)"
+        "\\s*(.+?)\\s*의?\\s*(?:극한값|극한)$");
     static const TextPattern solve(HEAD_ "(?:풀어|풀기|풀이|의\\s*해|의\\s*근)$");
     static const TextPattern factor(HEAD_ "인수\\s*분해$");
     static const TextPattern expand(HEAD_ "전개$");
@@ -119,7 +121,10 @@ RuleResult koreanRules(std::string_view phrase) {
     if (auto m = graph.search(s)) return {graphLine(k(m->group(1))), WordsCommand::Graph};
     if (auto m = stats.search(s)) {
         const std::string word = m->group(2);
-        const char* name = word == "평균" ? "mean" : word == "중앙값" ? "median" : word == "합" ? "sum" : "stdev";
+        const char* name = word == "평균"     ? "mean"
+                           : word == "중앙값" ? "median"
+                           : word == "합"     ? "sum"
+                                              : "stdev";
         std::string items;
         for (const std::string& item : itemSeparator.split(withoutParticle(m->group(1)))) {
             const std::string e = expression(item);

@@ -53,7 +53,8 @@ std::optional<PatternMatch> TextPattern::search(std::string_view subject) const 
         match.groups.resize(count);
         for (uint32_t i = 0; i < count && i < static_cast<uint32_t>(rc); ++i) {
             if (ovector[2 * i] == PCRE2_UNSET) continue;
-            match.groups[i] = std::string(subject.substr(ovector[2 * i], ovector[2 * i + 1] - ovector[2 * i]));
+            match.groups[i] =
+                std::string(subject.substr(ovector[2 * i], ovector[2 * i + 1] - ovector[2 * i]));
         }
         result = std::move(match);
     }
@@ -68,8 +69,8 @@ std::string TextPattern::replaceAll(std::string_view subject, std::string_view r
         PCRE2_SIZE length = out.size();
         const int rc = pcre2_substitute(
             m_code->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
-            PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | PCRE2_SUBSTITUTE_UNSET_EMPTY, nullptr,
-            m_code->context, reinterpret_cast<PCRE2_SPTR>(replacement.data()), replacement.size(),
+            PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | PCRE2_SUBSTITUTE_UNSET_EMPTY,
+            nullptr, m_code->context, reinterpret_cast<PCRE2_SPTR>(replacement.data()), replacement.size(),
             reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
         if (rc >= 0) {
             out.resize(length);

@@ -128,8 +128,8 @@ WordsResult finish(std::string_view text, WordsCommand command) {
             if (const auto* expr = statement.as<engine::ExprStatement>()) {
                 result.text = engine::treeToText(expr->expr);
             } else if (const auto* rel = statement.as<engine::RelationStatement>()) {
-                result.text = engine::treeToText(rel->left) + " " + std::string(engine::relOpText(rel->op)) + " " +
-                              engine::treeToText(rel->right);
+                result.text = engine::treeToText(rel->left) + " " + std::string(engine::relOpText(rel->op)) +
+                              " " + engine::treeToText(rel->right);
             }
         }
         result.ok = true;
@@ -144,7 +144,8 @@ WordsResult wordsToMath(std::string_view phrase) {
     if (phrase.size() > kPhraseLimit * 3 || sanitizeUtf8(phrase, clean) > kPhraseLimit) return {};
     const std::string_view trimmed = trimPhrase(clean);
     if (trimmed.empty()) return {};
-    const RuleResult rule = hasHangulSyllable(trimmed) ? koreanRules(trimmed) : englishRules(asciiLower(trimmed));
+    const RuleResult rule =
+        hasHangulSyllable(trimmed) ? koreanRules(trimmed) : englishRules(asciiLower(trimmed));
     return finish(rule.text, rule.command);
 }
 

@@ -11,8 +11,8 @@ namespace input {
 enum class WordsCommand { None, Diff, Integrate, Limit, Solve, Factor, Expand, Simplify, Graph, Stats };
 
 struct WordsResult {
-    std::string text;  // the math line
-    bool ok = false;   // it parses as a line and is not empty
+    std::string text; // the math line
+    bool ok = false;  // it parses as a line and is not empty
     WordsCommand command = WordsCommand::None;
 };
 

@@ -21,23 +21,17 @@ std::string calcPoly(const std::vector<std::int64_t>& c) {
     std::string out;
     for (std::size_t i = c.size(); i-- > 0;) {
         std::int64_t a = c[i];
-        if (a == 0)
-            continue;
+        if (a == 0) continue;
         std::int64_t mag = std::llabs(a);
         out += out.empty() ? (a < 0 ? "-" : "") : (a < 0 ? " - " : " + ");
-        if (mag != 1 || i == 0)
-            out += std::to_string(mag);
-        if (i >= 1)
-            out += "x";
-        if (i > 1)
-            out += "^" + std::to_string(i);
+        if (mag != 1 || i == 0) out += std::to_string(mag);
+        if (i >= 1) out += "x";
+        if (i > 1) out += "^" + std::to_string(i);
     }
     return out.empty() ? "0" : out;
 }
 
-std::string canonical(const std::string& text) {
-    return engine::treeToText(engine::parseExpression(text));
-}
+std::string canonical(const std::string& text) { return engine::treeToText(engine::parseExpression(text)); }
 
 Exercise derivativeOf(const std::string& f, const std::string* answer = nullptr) {
     Exercise e;
@@ -60,7 +54,9 @@ Exercise integralOf(const std::string& integrand, const std::string& antiderivat
 struct Root {
     std::int64_t p, q; // q > 0, reduced
     double value() const { return static_cast<double>(p) / static_cast<double>(q); }
-    std::string text() const { return q == 1 ? std::to_string(p) : std::to_string(p) + "/" + std::to_string(q); }
+    std::string text() const {
+        return q == 1 ? std::to_string(p) : std::to_string(p) + "/" + std::to_string(q);
+    }
 };
 
 Root root(std::int64_t p, std::int64_t q) {
@@ -78,9 +74,9 @@ Exercise equationOf(const std::string& left, const std::string& right, std::vect
     e.target = {l, r};
     e.question = engine::treeToText(l) + " = " + engine::treeToText(r);
     std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.value() < b.value(); });
-    roots.erase(std::unique(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
-                    return a.p == b.p && a.q == b.q;
-                }), roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end(),
+                            [](const Root& a, const Root& b) { return a.p == b.p && a.q == b.q; }),
+                roots.end());
     for (const Root& x : roots) {
         e.answer += (e.answer.empty() ? "x = " : ", x = ") + x.text();
         e.solutions.push_back(x.value());
@@ -110,10 +106,10 @@ Exercise derivativePolynomial(SeededRandom& r) {
     int d = r.integer(2, 5);
     std::vector<std::int64_t> c(static_cast<std::size_t>(d) + 1);
     for (int k = 0; k <= d; ++k)
-        c[static_cast<std::size_t>(k)] = k == d ? r.nonzero(-6, 6) : (r.fraction() < 1.0 / 3 ? 0 : r.nonzero(-9, 9));
+        c[static_cast<std::size_t>(k)] =
+            k == d ? r.nonzero(-6, 6) : (r.fraction() < 1.0 / 3 ? 0 : r.nonzero(-9, 9));
     std::vector<std::int64_t> dc;
-    for (int k = 1; k <= d; ++k)
-        dc.push_back(c[static_cast<std::size_t>(k)] * k);
+    for (int k = 1; k <= d; ++k) dc.push_back(c[static_cast<std::size_t>(k)] * k);
     std::string answer = canonical(calcPoly(dc));
     return derivativeOf(calcPoly(c), &answer);
 }
@@ -137,8 +133,7 @@ Exercise derivativeChain(SeededRandom& r) {
         int k = r.integer(2, 6);
         return derivativeOf("(" + calcPoly({b, a}) + ")^" + std::to_string(k));
     }
-    if (kind == "exp")
-        return derivativeOf("e^(" + calcPoly({b, 0, a}) + ")");
+    if (kind == "exp") return derivativeOf("e^(" + calcPoly({b, 0, a}) + ")");
     return derivativeOf("ln(" + calcPoly({b, a}) + ")");
 }
 
@@ -149,15 +144,13 @@ Exercise derivativeQuotient(SeededRandom& r) {
 
 Exercise equationLinear(SeededRandom& r) {
     int t = r.integer(-9, 9), n = r.nonzero(-9, 9), rr = r.integer(-9, 9), i = r.integer(-15, 15);
-    if (rr == n)
-        rr = n + 1;
+    if (rr == n) rr = n + 1;
     return equationOf(calcPoly({i, n}), calcPoly({(n - rr) * t + i, rr}), {root(t, 1)});
 }
 
 Exercise equationQuadratic(SeededRandom& r) {
     int t = r.integer(-7, 7), n = r.integer(-7, 7);
-    if (t == n && r.fraction() < 0.75)
-        n = t + r.integer(1, 3);
+    if (t == n && r.fraction() < 0.75) n = t + r.integer(1, 3);
     int lead = r.pick({1, 1, 1, 2, -1});
     return equationOf(calcPoly(fromRoots(lead, {t, n})), "0", {root(t, 1), root(n, 1)});
 }
@@ -166,7 +159,8 @@ Exercise integralPolynomial(SeededRandom& r) {
     int d = r.integer(1, 4);
     std::vector<std::int64_t> c(static_cast<std::size_t>(d) + 1), anti(static_cast<std::size_t>(d) + 2, 0);
     for (int k = 0; k <= d; ++k) {
-        std::int64_t v = k == d ? r.nonzero(-6, 6) * (k + 1) : (r.fraction() < 0.5 ? 0 : r.nonzero(-5, 5) * (k + 1));
+        std::int64_t v =
+            k == d ? r.nonzero(-6, 6) * (k + 1) : (r.fraction() < 0.5 ? 0 : r.nonzero(-5, 5) * (k + 1));
         c[static_cast<std::size_t>(k)] = v;
         anti[static_cast<std::size_t>(k) + 1] = v / (k + 1);
     }
@@ -182,10 +176,8 @@ Exercise integralBasic(SeededRandom& r) {
     std::string lead = n == 1 ? "" : std::to_string(n) + " * ";
     Root k = root(g == "cos" ? n : g == "sin" ? -n : n, a);
     std::string coef = paren(k.text()) + " * ";
-    if (g == "exp")
-        return integralOf(lead + "e^(" + inner + ")", coef + "e^(" + inner + ")");
-    if (g == "cos")
-        return integralOf(lead + "cos(" + inner + ")", coef + "sin(" + inner + ")");
+    if (g == "exp") return integralOf(lead + "e^(" + inner + ")", coef + "e^(" + inner + ")");
+    if (g == "cos") return integralOf(lead + "cos(" + inner + ")", coef + "sin(" + inner + ")");
     return integralOf(lead + "sin(" + inner + ")", coef + "cos(" + inner + ")");
 }
 
@@ -207,8 +199,7 @@ Exercise derivativePowerOfTrig(SeededRandom& r) {
 Exercise derivativeLogQuotient(SeededRandom& r) {
     int a = r.integer(1, 5), b = r.integer(1, 9);
     std::string top = "ln(" + calcPoly({b, 0, a}) + ")";
-    if (r.fraction() < 0.5)
-        return derivativeOf(top + " / x");
+    if (r.fraction() < 0.5) return derivativeOf(top + " / x");
     int c = r.integer(1, 4);
     return derivativeOf(top + " / (" + calcPoly({c, 0, 1}) + ")");
 }
@@ -217,8 +208,7 @@ Exercise equationCubic(SeededRandom& r) {
     std::vector<std::int64_t> roots;
     while (roots.size() < 3) {
         int v = r.integer(-5, 5);
-        if (std::find(roots.begin(), roots.end(), v) == roots.end())
-            roots.push_back(v);
+        if (std::find(roots.begin(), roots.end(), v) == roots.end()) roots.push_back(v);
     }
     int lead = r.pick({1, 1, 2, -1});
     return equationOf(calcPoly(fromRoots(lead, roots)), "0",
@@ -227,7 +217,8 @@ Exercise equationCubic(SeededRandom& r) {
 
 Exercise equationFractionRoots(SeededRandom& r) {
     int a = r.integer(2, 5), b = r.nonzero(-7, 7), c = r.integer(1, 4), d = r.nonzero(-7, 7);
-    std::vector<std::int64_t> coeffs{static_cast<std::int64_t>(b) * d, -(static_cast<std::int64_t>(a) * d + b * c),
+    std::vector<std::int64_t> coeffs{static_cast<std::int64_t>(b) * d,
+                                     -(static_cast<std::int64_t>(a) * d + b * c),
                                      static_cast<std::int64_t>(a) * c};
     return equationOf(calcPoly(coeffs), "0", {root(b, a), root(d, c)});
 }

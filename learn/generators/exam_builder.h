@@ -27,17 +27,14 @@ inline std::string P(std::int64_t v) { return v < 0 ? "(" + std::to_string(v) + 
 
 inline std::int64_t ipow(std::int64_t b, int e) {
     std::int64_t r = 1;
-    for (int k = 0; k < e; ++k)
-        r *= b;
+    for (int k = 0; k < e; ++k) r *= b;
     return r;
 }
 
 inline std::int64_t choose(int n, int k) {
-    if (k < 0 || k > n)
-        return 0;
+    if (k < 0 || k > n) return 0;
     std::int64_t r = 1;
-    for (int j = 1; j <= k; ++j)
-        r = r * (n - k + j) / j;
+    for (int j = 1; j <= k; ++j) r = r * (n - k + j) / j;
     return r;
 }
 

@@ -22,19 +22,19 @@ struct BilingualLines {
 };
 
 struct Exercise {
-    std::string topic;       // derivative, equation, integral; or algebra, calculus, calc2, stats
+    std::string topic; // derivative, equation, integral; or algebra, calculus, calc2, stats
     std::string templateKey;
     std::int64_t seed = 0;
     engine::NodeList target; // drills only
     std::string question;    // calculator text, or the English prompt
     std::string answer;
-    std::vector<double> solutions;       // equation drills: distinct real roots, increasing
-    std::optional<double> value;         // exam-style
-    std::optional<int> points;           // exam-style
-    std::optional<Bilingual> prompt;     // exam-style, rich text
+    std::vector<double> solutions;   // equation drills: distinct real roots, increasing
+    std::optional<double> value;     // exam-style
+    std::optional<int> points;       // exam-style
+    std::optional<Bilingual> prompt; // exam-style, rich text
     std::optional<BilingualLines> solution;
-    std::vector<double> choices;         // mock exams, multiple-choice slots
-    std::optional<int> number;           // mock exams
+    std::vector<double> choices; // mock exams, multiple-choice slots
+    std::optional<int> number;   // mock exams
 
     bool isExam() const { return value.has_value() && prompt.has_value(); }
 };

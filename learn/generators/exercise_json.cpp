@@ -10,17 +10,13 @@ nlohmann::ordered_json exerciseToJson(const Exercise& e, const std::string& lang
     j["template"] = e.templateKey;
     j["seed"] = e.seed;
     nlohmann::ordered_json target = nlohmann::ordered_json::array();
-    for (const auto& t : e.target)
-        target.push_back(engine::treeToText(t));
+    for (const auto& t : e.target) target.push_back(engine::treeToText(t));
     j["target"] = target;
     j["question"] = e.question;
     j["answer"] = e.answer;
-    if (e.topic == "equation")
-        j["solutions"] = e.solutions;
-    if (e.value)
-        j["value"] = *e.value;
-    if (e.points)
-        j["points"] = *e.points;
+    if (e.topic == "equation") j["solutions"] = e.solutions;
+    if (e.value) j["value"] = *e.value;
+    if (e.points) j["points"] = *e.points;
     if (e.prompt) {
         j["prompt"] = {{"en", e.prompt->en}, {"ko", e.prompt->ko}};
         j["text"] = e.prompt->in(lang);
@@ -29,10 +25,8 @@ nlohmann::ordered_json exerciseToJson(const Exercise& e, const std::string& lang
         j["solution"] = {{"en", e.solution->en}, {"ko", e.solution->ko}};
         j["steps"] = e.solution->in(lang);
     }
-    if (!e.choices.empty())
-        j["choices"] = e.choices;
-    if (e.number)
-        j["number"] = *e.number;
+    if (!e.choices.empty()) j["choices"] = e.choices;
+    if (e.number) j["number"] = *e.number;
     return j;
 }
 

@@ -17,33 +17,24 @@ std::string polynomial(const std::vector<std::int64_t>& c, const std::string& va
     const std::size_t deg = c.empty() ? 0 : c.size() - 1;
     for (std::size_t i = 0; i < c.size(); ++i) {
         std::int64_t a = c[i];
-        if (a == 0)
-            continue;
+        if (a == 0) continue;
         std::size_t power = deg - i;
         std::int64_t mag = std::llabs(a);
-        if (out.empty())
-            out += a < 0 ? "-" : "";
-        else
-            out += a < 0 ? " - " : " + ";
-        if (mag != 1 || power == 0)
-            out += std::to_string(mag);
-        if (power >= 1)
-            out += var;
-        if (power > 1)
-            out += "^{" + std::to_string(power) + "}";
+        if (out.empty()) out += a < 0 ? "-" : "";
+        else out += a < 0 ? " - " : " + ";
+        if (mag != 1 || power == 0) out += std::to_string(mag);
+        if (power >= 1) out += var;
+        if (power > 1) out += "^{" + std::to_string(power) + "}";
     }
     return out.empty() ? "0" : out;
 }
 
 std::string shifted(const std::string& v, std::int64_t a) {
-    if (a == 0)
-        return v;
+    if (a == 0) return v;
     return a > 0 ? v + " - " + std::to_string(a) : v + " + " + std::to_string(-a);
 }
 
-std::string signed_(std::int64_t a) {
-    return a < 0 ? "- " + std::to_string(-a) : "+ " + std::to_string(a);
-}
+std::string signed_(std::int64_t a) { return a < 0 ? "- " + std::to_string(-a) : "+ " + std::to_string(a); }
 
 std::string fraction(std::int64_t p, std::int64_t q) {
     if (q < 0) {
@@ -51,18 +42,15 @@ std::string fraction(std::int64_t p, std::int64_t q) {
         q = -q;
     }
     std::int64_t g = std::gcd(p, q);
-    if (g == 0)
-        g = 1;
+    if (g == 0) g = 1;
     p /= g;
     q /= g;
-    if (q == 1)
-        return std::to_string(p);
-    return std::string(p < 0 ? "-" : "") + "\\frac{" + std::to_string(std::llabs(p)) + "}{" + std::to_string(q) + "}";
+    if (q == 1) return std::to_string(p);
+    return std::string(p < 0 ? "-" : "") + "\\frac{" + std::to_string(std::llabs(p)) + "}{" +
+           std::to_string(q) + "}";
 }
 
-std::string math(const std::string& tex) {
-    return "$$" + tex + "$$";
-}
+std::string math(const std::string& tex) { return "$$" + tex + "$$"; }
 
 std::string numberText(double v) {
     if (std::isfinite(v) && v == std::round(v) && std::fabs(v) < 1e15)

@@ -18,8 +18,7 @@ int SeededRandom::integer(int a, int b) {
 
 int SeededRandom::nonzero(int a, int b) {
     int v = 0;
-    while (v == 0)
-        v = integer(a, b);
+    while (v == 0) v = integer(a, b);
     return v;
 }
 

@@ -12,7 +12,7 @@ class SeededRandom {
 public:
     explicit SeededRandom(std::uint32_t seed) : m_state(seed) {}
 
-    double fraction(); // in [0, 1)
+    double fraction();         // in [0, 1)
     int integer(int a, int b); // a..b inclusive
     int nonzero(int a, int b); // integer(a, b) drawn again while it is 0
     template <class T> const T& pick(const std::vector<T>& items) {

@@ -17,17 +17,14 @@ const char* const kCircled[] = {"①", "②", "③", "④", "⑤"};
 
 std::string taskSentence(const std::string& topic, const std::string& lang) {
     bool ko = lang == "ko";
-    if (topic == "derivative")
-        return ko ? "도함수를 구하시오." : "Find the derivative.";
-    if (topic == "integral")
-        return ko ? "부정적분을 구하시오." : "Find the integral.";
+    if (topic == "derivative") return ko ? "도함수를 구하시오." : "Find the derivative.";
+    if (topic == "integral") return ko ? "부정적분을 구하시오." : "Find the integral.";
     return ko ? "x에 대한 방정식을 푸시오." : "Solve for x.";
 }
 
 std::string joinLines(const std::string& first, const std::vector<std::string>& lines) {
     std::string out = first;
-    for (const std::string& l : lines)
-        out += "\n" + l;
+    for (const std::string& l : lines) out += "\n" + l;
     return out;
 }
 
@@ -36,8 +33,7 @@ std::string joinLines(const std::string& first, const std::vector<std::string>& 
 std::string problemId(const RandomSource& random) {
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string id;
-    for (int k = 0; k < 8; ++k)
-        id += digits[std::min(35, static_cast<int>(random() * 36))];
+    for (int k = 0; k < 8; ++k) id += digits[std::min(35, static_cast<int>(random() * 36))];
     return id;
 }
 
@@ -46,7 +42,8 @@ WorksheetProblem problemFromExercise(const Exercise& e, const std::string& lang,
     p.id = problemId(random);
     if (e.isExam()) {
         p.text = e.prompt->in(lang);
-        p.answer = joinLines(numberText(*e.value), e.solution ? e.solution->in(lang) : std::vector<std::string>{});
+        p.answer =
+            joinLines(numberText(*e.value), e.solution ? e.solution->in(lang) : std::vector<std::string>{});
         p.points = e.points.value_or(0);
         p.space = e.points.value_or(3) + 3;
         return p;
@@ -65,8 +62,7 @@ std::vector<WorksheetProblem> generateProblems(std::string_view level, std::stri
     std::set<std::string> seen;
     for (int draw = 0; draw < 20 * n && static_cast<int>(out.size()) < n; ++draw) {
         Exercise e = drawExercise(topic, random, level);
-        if (!seen.insert(e.question).second)
-            continue;
+        if (!seen.insert(e.question).second) continue;
         out.push_back(problemFromExercise(e, lang, random));
     }
     return out;
@@ -74,8 +70,7 @@ std::vector<WorksheetProblem> generateProblems(std::string_view level, std::stri
 
 std::string electiveName(std::string_view elective, const std::string& lang) {
     bool ko = lang == "ko";
-    if (elective == "stats")
-        return ko ? "확률과 통계" : "Probability and Statistics";
+    if (elective == "stats") return ko ? "확률과 통계" : "Probability and Statistics";
     return ko ? "미적분" : "Calculus";
 }
 

@@ -15,7 +15,8 @@ namespace learn {
 // Fresh problem ids: 8 characters from 0-9 and a-z.
 std::string problemId(const RandomSource& random);
 
-WorksheetProblem problemFromExercise(const Exercise& exercise, const std::string& lang, const RandomSource& random);
+WorksheetProblem problemFromExercise(const Exercise& exercise, const std::string& lang,
+                                     const RandomSource& random);
 
 // Up to 20·n draws, keeping exercises whose question has not been seen in
 // the batch, until n are kept (n is held to 1..20).

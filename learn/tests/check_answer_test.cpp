@@ -22,13 +22,18 @@ TEST(CheckAnswer, EquationVerdicts) {
         const char* typed;
         const char* verdict;
     } cases[] = {
-        {"x = 3 or x = 2", "correct"},  {"x = 2, x = 3", "correct"},   {"{2; 3}", "correct"},
-        {"x = 3 또는 x = 2", "correct"}, {"x = 2", "count"},            {"x = 2, x = 4", "wrong"},
-        {"  ", "empty"},                {"x = 2, x = 2, x = 3", "correct"}, {"x = 2, y", "names"},
+        {"x = 3 or x = 2", "correct"},
+        {"x = 2, x = 3", "correct"},
+        {"{2; 3}", "correct"},
+        {"x = 3 또는 x = 2", "correct"},
+        {"x = 2", "count"},
+        {"x = 2, x = 4", "wrong"},
+        {"  ", "empty"},
+        {"x = 2, x = 2, x = 3", "correct"},
+        {"x = 2, y", "names"},
         {"x = (2", "unreadable"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(checkAnswer(e, c.typed).text(), c.verdict) << c.typed;
+    for (const Case& c : cases) EXPECT_EQ(checkAnswer(e, c.typed).text(), c.verdict) << c.typed;
     // A comma inside brackets belongs to the number.
     Exercise cube = equationWithRoots({2});
     EXPECT_EQ(checkAnswer(cube, "x = root(8, 3)").text(), "correct");

@@ -17,8 +17,7 @@ TEST(SeededRandom, FollowsTheMulberryStream) {
     EXPECT_DOUBLE_EQ(r.fraction(), 0.6270739405881613);
     // Seeds are read as unsigned 32-bit states: −1 and 2^32 − 1 agree.
     SeededRandom a = seededRandom(-1), b = seededRandom(4294967295LL);
-    for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(a.fraction(), b.fraction());
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(a.fraction(), b.fraction());
     SeededRandom c = seededRandom(7);
     for (int k = 0; k < 1000; ++k) {
         int v = c.integer(-3, 3);
@@ -31,8 +30,7 @@ TEST(SeededRandom, FollowsTheMulberryStream) {
 TEST(Catalogue, HasTheLevelsAndTopicsInOrder) {
     EXPECT_EQ(distinctTemplates().size(), 15u + 51u);
     std::vector<std::string> advanced;
-    for (const Template* t : templatesOf("advanced", "derivative"))
-        advanced.push_back(t->key);
+    for (const Template* t : templatesOf("advanced", "derivative")) advanced.push_back(t->key);
     EXPECT_EQ(advanced, (std::vector<std::string>{"derivative-exp-trig", "derivative-power-of-trig",
                                                   "derivative-log-quotient", "derivative-quotient"}));
     EXPECT_EQ(templatesOf("exam", "calc2").size(), 6u);
@@ -60,10 +58,12 @@ TEST(Catalogue, UnknownTemplateIsRefusedByName) {
 TEST(Catalogue, DrawFallsBackToTheExamListForAnExamTopic) {
     double values[] = {0.5, 0.25};
     int k = 0;
-    Exercise e = drawExercise("algebra", [&] { return values[k++ % 2]; }, "basic");
+    Exercise e = drawExercise(
+        "algebra", [&] { return values[k++ % 2]; }, "basic");
     EXPECT_EQ(e.topic, "algebra");
     EXPECT_TRUE(e.isExam());
-    Exercise d = drawExercise("integral", [&] { return 0.0; }, "exam");
+    Exercise d = drawExercise(
+        "integral", [&] { return 0.0; }, "exam");
     EXPECT_EQ(d.templateKey, "integral-polynomial");
 }
 
@@ -89,15 +89,12 @@ TEST(ExamTemplates, DiceValueIsRecountedFromTheOutcomes) {
         const std::string& p = e.prompt->en;
         bool atLeast = p.find("at least") != std::string::npos;
         std::size_t at = p.find("is ") + 3;
-        if (atLeast)
-            at = p.find("at least $$") + 11;
-        else
-            at = p.find("$$", p.find("numbers is")) + 2;
+        if (atLeast) at = p.find("at least $$") + 11;
+        else at = p.find("$$", p.find("numbers is")) + 2;
         int n = std::stoi(p.substr(at));
         int count = 0;
         for (int a = 1; a <= 6; ++a)
-            for (int b = 1; b <= 6; ++b)
-                count += atLeast ? a + b >= n : a + b == n;
+            for (int b = 1; b <= 6; ++b) count += atLeast ? a + b >= n : a + b == n;
         int g = std::gcd(count, 36);
         EXPECT_EQ(*e.value, 36 / g + count / g) << p;
     }
@@ -112,9 +109,11 @@ namespace learn {
 namespace {
 
 TEST(TemplateAudit, FindsTexTheRendererCannotDraw) {
-    EXPECT_TRUE(undrawableTex("Find $$\\frac{1}{2} + \\sqrt[3]{x}$$ and $$\\begin{cases} x & (x < 1) \\\\ 1 & (x \\ge 1) "
-                              "\\end{cases}$$.")
-                    .empty());
+    EXPECT_TRUE(
+        undrawableTex(
+            "Find $$\\frac{1}{2} + \\sqrt[3]{x}$$ and $$\\begin{cases} x & (x < 1) \\\\ 1 & (x \\ge 1) "
+            "\\end{cases}$$.")
+            .empty());
     EXPECT_EQ(undrawableTex("plain $$\\frobnicate{x} + 1$$").size(), 1u);
 }
 

@@ -42,8 +42,7 @@ TEST(ProblemSources, GeneratedProblemsHaveDifferentQuestions) {
     std::vector<WorksheetProblem> problems = generateProblems("basic", "equation", 10, "en", random);
     EXPECT_EQ(problems.size(), 10u);
     for (std::size_t a = 0; a < problems.size(); ++a)
-        for (std::size_t b = a + 1; b < problems.size(); ++b)
-            EXPECT_NE(problems[a].text, problems[b].text);
+        for (std::size_t b = a + 1; b < problems.size(); ++b) EXPECT_NE(problems[a].text, problems[b].text);
     EXPECT_EQ(problems[0].space, 5);
     EXPECT_EQ(problems[0].text.rfind("Solve for x. $$", 0), 0u);
     EXPECT_EQ(problems[0].id.size(), 8u);
@@ -60,7 +59,8 @@ TEST(ProblemSources, MockExamSheetMarksTheRightChoice) {
     EXPECT_EQ(sheet.fields.columns, 2);
     ASSERT_FALSE(sheet.problems.empty());
     EXPECT_NE(sheet.problems[0].text.find("\n①"), std::string::npos);
-    EXPECT_EQ(sheet.problems[0].answer.rfind("①", 0) == 0 || sheet.problems[0].answer.find(" ") != std::string::npos,
+    EXPECT_EQ(sheet.problems[0].answer.rfind("①", 0) == 0 ||
+                  sheet.problems[0].answer.find(" ") != std::string::npos,
               true);
     EXPECT_EQ(sheet.problems[0].space, sheet.problems[0].points + 3);
 }

@@ -14,7 +14,11 @@ int main(int argc, char** argv) {
             learn::Exercise e = learn::makeExercise(t->key, seed);
             nlohmann::ordered_json j = learn::exerciseToJson(e);
             j["accepts"] = learn::checkAnswer(e, e.answer).correct;
-            std::string perturbed = e.value ? e.answer + " + 1" : e.topic == "equation" ? "x = 0.123456" : e.answer.substr(0, e.answer.size() - (e.topic == "integral" ? 4 : 0)) + " + x";
+            std::string perturbed =
+                e.value ? e.answer + " + 1"
+                : e.topic == "equation"
+                    ? "x = 0.123456"
+                    : e.answer.substr(0, e.answer.size() - (e.topic == "integral" ? 4 : 0)) + " + x";
             j["rejectsPerturbed"] = !learn::checkAnswer(e, perturbed).correct;
             std::cout << j.dump() << "\n";
         }

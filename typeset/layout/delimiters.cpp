@@ -20,10 +20,10 @@ std::optional<Assembly> assemblyOf(char32_t d) {
     case ')': return Assembly{TexFont::Size4, 0x239E, 0, 0x23A0, 0x239F};
     case '[': return Assembly{TexFont::Size4, 0x23A1, 0, 0x23A3, 0x23A2};
     case ']': return Assembly{TexFont::Size4, 0x23A4, 0, 0x23A6, 0x23A5};
-    case 0x230A: return Assembly{TexFont::Size4, 0, 0, 0x23A3, 0x23A2};   // ⌊
-    case 0x230B: return Assembly{TexFont::Size4, 0, 0, 0x23A6, 0x23A5};   // ⌋
-    case 0x2308: return Assembly{TexFont::Size4, 0x23A1, 0, 0, 0x23A2};   // ⌈
-    case 0x2309: return Assembly{TexFont::Size4, 0x23A4, 0, 0, 0x23A5};   // ⌉
+    case 0x230A: return Assembly{TexFont::Size4, 0, 0, 0x23A3, 0x23A2}; // ⌊
+    case 0x230B: return Assembly{TexFont::Size4, 0, 0, 0x23A6, 0x23A5}; // ⌋
+    case 0x2308: return Assembly{TexFont::Size4, 0x23A1, 0, 0, 0x23A2}; // ⌈
+    case 0x2309: return Assembly{TexFont::Size4, 0x23A4, 0, 0, 0x23A5}; // ⌉
     case '{': return Assembly{TexFont::Size4, 0x23A7, 0x23A8, 0x23A9, 0x23AA};
     case '}': return Assembly{TexFont::Size4, 0x23AB, 0x23AC, 0x23AD, 0x23AA};
     case '|': return Assembly{TexFont::Size1, 0, 0, 0, 0x2223};
@@ -146,8 +146,11 @@ Surd makeSurd(double total, double scale) {
         TexFont font;
         double scale;
     };
-    const Variant variants[] = {{TexFont::MainRegular, scale}, {TexFont::Size1, 1}, {TexFont::Size2, 1},
-                                {TexFont::Size3, 1}, {TexFont::Size4, 1}};
+    const Variant variants[] = {{TexFont::MainRegular, scale},
+                                {TexFont::Size1, 1},
+                                {TexFont::Size2, 1},
+                                {TexFont::Size3, 1},
+                                {TexFont::Size4, 1}};
     for (const Variant& v : variants) {
         auto m = findGlyph(v.font, kSurd);
         if (!m || (m->height + m->depth) * v.scale < total) continue;

@@ -15,7 +15,7 @@ struct GlyphRecord {
 };
 
 struct FontTable {
-    const char* file; // the TrueType file the glyphs come from
+    const char* file;          // the TrueType file the glyphs come from
     const GlyphRecord* glyphs; // sorted by code
     std::size_t count;
 };

@@ -14,7 +14,7 @@ struct BoxGlyph {
     double size = 1;     // scale of the glyph against the formula's em
     char32_t code = 0;
     TexFont font = TexFont::MainRegular;
-    bool error = false;  // part of something the layout could not read: shown in red
+    bool error = false; // part of something the layout could not read: shown in red
 };
 
 struct BoxRule {

@@ -41,21 +41,21 @@ struct Style {
 // 1 thin, 2 medium, 3 thick; negative only in display and text styles.
 constexpr std::array<std::array<int, 8>, 8> kSpacing = {{
     // Ord Op  Bin Rel Open Close Punct Inner
-    {0, 1, -2, -3, 0, 0, 0, -1},       // Ord
-    {1, 1, 0, -3, 0, 0, 0, -1},        // Op
-    {-2, -2, 0, 0, -2, 0, 0, -2},      // Bin
-    {-3, -3, 0, 0, -3, 0, 0, -3},      // Rel
-    {0, 0, 0, 0, 0, 0, 0, 0},          // Open
-    {0, 1, -2, -3, 0, 0, 0, -1},       // Close
-    {-1, -1, 0, -1, -1, -1, -1, -1},   // Punct
-    {-1, 1, -2, -3, -1, 0, -1, -1},    // Inner
+    {0, 1, -2, -3, 0, 0, 0, -1},     // Ord
+    {1, 1, 0, -3, 0, 0, 0, -1},      // Op
+    {-2, -2, 0, 0, -2, 0, 0, -2},    // Bin
+    {-3, -3, 0, 0, -3, 0, 0, -3},    // Rel
+    {0, 0, 0, 0, 0, 0, 0, 0},        // Open
+    {0, 1, -2, -3, 0, 0, 0, -1},     // Close
+    {-1, -1, 0, -1, -1, -1, -1, -1}, // Punct
+    {-1, 1, -2, -3, -1, 0, -1, -1},  // Inner
 }};
 
-constexpr double kScriptSpace = 0.05;  // \scriptspace
-constexpr double kDelimiterFactor = 0.901; // \delimiterfactor / 1000
+constexpr double kScriptSpace = 0.05;       // \scriptspace
+constexpr double kDelimiterFactor = 0.901;  // \delimiterfactor / 1000
 constexpr double kDelimiterShortfall = 0.5; // \delimitershortfall
-constexpr double kTextSpace = 0.3333;   // interword space of the roman text face
-constexpr double kBaselineSkip = 1.2;   // array rows: \baselineskip of 12pt at 10pt
+constexpr double kTextSpace = 0.3333;       // interword space of the roman text face
+constexpr double kBaselineSkip = 1.2;       // array rows: \baselineskip of 12pt at 10pt
 constexpr char32_t kNegationSlash = 0xE020;
 
 // A laid-out nucleus and what the script rules need to know about it.
@@ -96,9 +96,7 @@ public:
         int previousAtom = -1;
         for (const MathNode& node : items) {
             switch (node.kind) {
-            case MathNode::Kind::Style:
-                current = {node.style, false};
-                break;
+            case MathNode::Kind::Style: current = {node.style, false}; break;
             case MathNode::Kind::Mark: {
                 MathBox mark;
                 mark.marks.push_back({node.mark, 0, 0, -1, -1, current.scale()});
@@ -125,7 +123,8 @@ public:
             }
             }
         }
-        if (previousAtom >= 0 && laid[previousAtom].cls == AtomClass::Bin) laid[previousAtom].cls = AtomClass::Ord;
+        if (previousAtom >= 0 && laid[previousAtom].cls == AtomClass::Bin)
+            laid[previousAtom].cls = AtomClass::Ord;
 
         // Rule 20: the spaces between atoms. Caret marks take no part in
         // it; one waiting before an atom stands in the middle of the gap.
@@ -181,7 +180,8 @@ private:
     Piece glyph(char32_t code, TexFont font, double scale, bool error = false) const {
         std::optional<GlyphMetrics> m = font == TexFont::Fallback ? std::nullopt : findGlyph(font, code);
         if (!m) {
-            for (TexFont f : {TexFont::MainRegular, TexFont::MathItalic, TexFont::AmsRegular, TexFont::Size1}) {
+            for (TexFont f :
+                 {TexFont::MainRegular, TexFont::MathItalic, TexFont::AmsRegular, TexFont::Size1}) {
                 if ((m = findGlyph(f, code))) {
                     font = f;
                     break;
@@ -333,10 +333,8 @@ private:
             // first, scaled down with the style.
             if (s.isDisplay() && findGlyph(TexFont::Size2, c->code))
                 base = glyph(c->code, TexFont::Size2, 1.0);
-            else if (findGlyph(TexFont::Size1, c->code))
-                base = glyph(c->code, TexFont::Size1, s.scale());
-            else
-                base = mathChar(*c, s);
+            else if (findGlyph(TexFont::Size1, c->code)) base = glyph(c->code, TexFont::Size1, s.scale());
+            else base = mathChar(*c, s);
             shiftDown(base.box, (base.box.height - base.box.depth) / 2 - axis(s));
         } else {
             base = nucleus(node.nucleus, s);
@@ -515,7 +513,8 @@ private:
         std::optional<GlyphMetrics> m = findGlyph(face, code);
         if (a.kind == AccentKind::Wide) {
             // The first size at least as wide as the base, else the widest.
-            for (TexFont f : {TexFont::MainRegular, TexFont::Size1, TexFont::Size2, TexFont::Size3, TexFont::Size4}) {
+            for (TexFont f :
+                 {TexFont::MainRegular, TexFont::Size1, TexFont::Size2, TexFont::Size3, TexFont::Size4}) {
                 auto candidate = findGlyph(f, code);
                 if (!candidate) continue;
                 face = f;
@@ -544,7 +543,7 @@ private:
         constexpr double kShaftBottom = 0.23, kShaftTop = 0.27; // the shaft of → and ← in Main-Regular
         double inkWidth = (m->inkRight - m->inkLeft) * scale;
         double length = std::max(base.width, inkWidth);
-        double left = (base.width - length) / 2; // start of the arrow's ink
+        double left = (base.width - length) / 2;             // start of the arrow's ink
         double baseline = -(base.height + m->depth * scale); // the head's lower barb just clears the base
         MathBox out = base;
         bool pointsRight = arrow == 0x2192;
@@ -553,7 +552,8 @@ private:
         if (length > inkWidth) {
             double half = inkWidth / 2;
             double ruleX = pointsRight ? left : left + half;
-            out.rules.push_back({ruleX, baseline - kShaftTop * scale, length - half, (kShaftTop - kShaftBottom) * scale});
+            out.rules.push_back(
+                {ruleX, baseline - kShaftTop * scale, length - half, (kShaftTop - kShaftBottom) * scale});
         }
         out.height = std::max(out.height, m->height * scale - baseline);
         if (left < 0) {

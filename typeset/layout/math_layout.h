@@ -17,8 +17,8 @@ public:
 };
 
 struct LayoutOptions {
-    bool display = false;                  // display style (limits below sums, larger fractions)
-    const GlyphMeasurer* fallback = nullptr; // without one, unknown characters get an estimated box
+    bool display = false;                             // display style (limits below sums, larger fractions)
+    const GlyphMeasurer* fallback = nullptr;          // without one, unknown characters get an estimated box
     FieldCommands fieldCommands = FieldCommands::Off; // read by typesetTex
 };
 

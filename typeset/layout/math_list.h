@@ -34,8 +34,8 @@ struct MathChar {
 
 struct FractionNode {
     MathList numerator, denominator;
-    bool hasRule = true;            // false for \binom
-    char32_t left = 0, right = 0;   // delimiters around it (\binom), 0 for none
+    bool hasRule = true;             // false for \binom
+    char32_t left = 0, right = 0;    // delimiters around it (\binom), 0 for none
     std::optional<StyleLevel> style; // \dfrac, \tfrac
 };
 

@@ -70,8 +70,8 @@ std::string formulaSvgGroup(const MathBox& box, const GlyphOutlines& outlines, d
     return out;
 }
 
-std::string formulaSvgDocument(const MathBox& box, const GlyphOutlines& outlines, const SvgFormulaStyle& style,
-                               double marginEm) {
+std::string formulaSvgDocument(const MathBox& box, const GlyphOutlines& outlines,
+                               const SvgFormulaStyle& style, double marginEm) {
     const double em = style.fontSize;
     double width = (box.width + 2 * marginEm) * em;
     double height = (box.height + box.depth + 2 * marginEm) * em;

@@ -18,7 +18,7 @@ public:
 };
 
 struct SvgFormulaStyle {
-    double fontSize = 16;         // pixels (SVG user units) per em
+    double fontSize = 16; // pixels (SVG user units) per em
     std::string color = "#000000";
     std::string errorColor = "#cc0000";
 };

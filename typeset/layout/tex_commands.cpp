@@ -27,7 +27,8 @@ std::optional<MathSymbol> negatedSign(char32_t c) {
 AtomClass atomClassOf(engine::SymbolClass c) {
     using S = engine::SymbolClass;
     switch (c) {
-    case S::Greek: case S::Ordinary: return C::Ord;
+    case S::Greek:
+    case S::Ordinary: return C::Ord;
     case S::Binary: return C::Bin;
     case S::Relation: return C::Rel;
     case S::Operator: return C::Op;
@@ -73,12 +74,21 @@ MathSymbol characterSymbol(char32_t c) {
     if (c >= '0' && c <= '9') return {c, F::MainRegular, C::Ord};
     switch (c) {
     case '+': return {c, F::MainRegular, C::Bin};
-    case '-': case 0x2212: return {0x2212, F::MainRegular, C::Bin};
+    case '-':
+    case 0x2212: return {0x2212, F::MainRegular, C::Bin};
     case '*': return {0x2217, F::MainRegular, C::Bin};
-    case '=': case '<': case '>': case ':': return {c, F::MainRegular, C::Rel};
-    case '(': case '[': return {c, F::MainRegular, C::Open};
-    case ')': case ']': case '!': case '?': return {c, F::MainRegular, C::Close};
-    case ',': case ';': return {c, F::MainRegular, C::Punct};
+    case '=':
+    case '<':
+    case '>':
+    case ':': return {c, F::MainRegular, C::Rel};
+    case '(':
+    case '[': return {c, F::MainRegular, C::Open};
+    case ')':
+    case ']':
+    case '!':
+    case '?': return {c, F::MainRegular, C::Close};
+    case ',':
+    case ';': return {c, F::MainRegular, C::Punct};
     case 0xB7: return {0x22C5, F::MainRegular, C::Bin};
     default: break;
     }
@@ -95,8 +105,8 @@ MathSymbol characterSymbol(char32_t c) {
 
 std::optional<OperatorName> operatorCommand(std::string_view name) {
     static constexpr std::string_view kNoLimits[] = {
-        "sin", "cos", "tan", "cot", "sec", "csc", "arcsin", "arccos", "arctan", "sinh", "cosh",
-        "tanh", "coth", "log", "ln", "lg", "exp", "arg", "deg", "dim", "hom", "ker",
+        "sin",  "cos",  "tan", "cot", "sec", "csc", "arcsin", "arccos", "arctan", "sinh", "cosh",
+        "tanh", "coth", "log", "ln",  "lg",  "exp", "arg",    "deg",    "dim",    "hom",  "ker",
     };
     static constexpr std::string_view kLimits[] = {"det", "gcd", "max", "min", "sup", "inf", "lim", "Pr"};
     for (std::string_view n : kNoLimits)
@@ -111,9 +121,19 @@ std::optional<OperatorName> operatorCommand(std::string_view name) {
 std::optional<char32_t> delimiterCharacter(char32_t c) {
     switch (c) {
     case '.': return 0;
-    case '(': case ')': case '[': case ']': case '|': case '/': return c;
-    case 0x2225: case 0x27E8: case 0x27E9: case 0x230A: case 0x230B: case 0x2308: case 0x2309:
-        return c;
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '|':
+    case '/': return c;
+    case 0x2225:
+    case 0x27E8:
+    case 0x27E9:
+    case 0x230A:
+    case 0x230B:
+    case 0x2308:
+    case 0x2309: return c;
     case '<': return 0x27E8;
     case '>': return 0x27E9;
     default: return std::nullopt;

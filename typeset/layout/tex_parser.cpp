@@ -76,15 +76,25 @@ std::vector<Token> tokenize(const std::u32string& s) {
             continue;
         }
         switch (c) {
-        case ' ': case '\t': case '\n': case '\r': t.kind = Token::Kind::Space; break;
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r': t.kind = Token::Kind::Space; break;
         case '{': t.kind = Token::Kind::Open; break;
         case '}': t.kind = Token::Kind::Close; break;
         case '^': t.kind = Token::Kind::Sup; break;
         case '_': t.kind = Token::Kind::Sub; break;
         case '&': t.kind = Token::Kind::Align; break;
-        case '\'': case 0x2032: t.kind = Token::Kind::Prime; break;
-        case '~': t.kind = Token::Kind::Command; t.name = " "; break;
-        default: t.kind = Token::Kind::Char; t.ch = c; break;
+        case '\'':
+        case 0x2032: t.kind = Token::Kind::Prime; break;
+        case '~':
+            t.kind = Token::Kind::Command;
+            t.name = " ";
+            break;
+        default:
+            t.kind = Token::Kind::Char;
+            t.ch = c;
+            break;
         }
         out.push_back(std::move(t));
         ++i;
@@ -94,9 +104,9 @@ std::vector<Token> tokenize(const std::u32string& s) {
 
 // What ends the list being read, besides the end of the input.
 struct Stops {
-    bool group = false; // }
-    bool right = false; // \right
-    bool cell = false;  // & \\ \end
+    bool group = false;   // }
+    bool right = false;   // \right
+    bool cell = false;    // & \\ \end
     bool bracket = false; // ] of an optional argument
 };
 
@@ -170,7 +180,10 @@ private:
             if (t.name == "right") return stops.right;
             if (t.name == "\\" || t.name == "cr" || t.name == "end") return stops.cell;
             return false;
-        case Token::Kind::Space: case Token::Kind::Open: case Token::Kind::Sup: case Token::Kind::Sub:
+        case Token::Kind::Space:
+        case Token::Kind::Open:
+        case Token::Kind::Sup:
+        case Token::Kind::Sub:
         case Token::Kind::Prime: return false;
         }
         return false;
@@ -269,9 +282,7 @@ private:
         const Token& t = peek();
         MathList list;
         switch (t.kind) {
-        case Token::Kind::Open:
-            ++m_pos;
-            return parseGroupRest();
+        case Token::Kind::Open: ++m_pos; return parseGroupRest();
         case Token::Kind::Char: {
             char32_t c = t.ch;
             ++m_pos;
@@ -289,8 +300,12 @@ private:
             ++m_pos;
             list.push_back(symbolAtom({0x2032, TexFont::MainRegular, AtomClass::Ord}));
             return list;
-        case Token::Kind::Space: case Token::Kind::Close: case Token::Kind::Sup: case Token::Kind::Sub:
-        case Token::Kind::Align: case Token::Kind::End: return list; // missing: an empty argument
+        case Token::Kind::Space:
+        case Token::Kind::Close:
+        case Token::Kind::Sup:
+        case Token::Kind::Sub:
+        case Token::Kind::Align:
+        case Token::Kind::End: return list; // missing: an empty argument
         }
         return list;
     }
@@ -313,7 +328,8 @@ private:
         skipSpaces();
         std::string out;
         if (peek().kind != Token::Kind::Open) {
-            if (peek().kind == Token::Kind::Char && peek().ch < 0x80) out.push_back(static_cast<char>(peek().ch));
+            if (peek().kind == Token::Kind::Char && peek().ch < 0x80)
+                out.push_back(static_cast<char>(peek().ch));
             if (!atEnd()) ++m_pos;
             return out;
         }
@@ -345,7 +361,8 @@ private:
             MathNode& last = list[end - 1];
             bool taken = sup ? last.sup.has_value() && !primes : last.sub.has_value();
             if (!taken) {
-                for (std::size_t i = end; i < list.size(); ++i) last.marksBeforeScripts.push_back(list[i].mark);
+                for (std::size_t i = end; i < list.size(); ++i)
+                    last.marksBeforeScripts.push_back(list[i].mark);
                 list.resize(end);
                 return last;
             }
@@ -426,7 +443,8 @@ private:
             case Token::Kind::Prime: text.push_back(0x2019); break;
             case Token::Kind::Command:
                 if (t.name == "textbackslash") text.push_back('\\');
-                else if (t.name.size() == 1 && std::string_view("%_{}$&#").find(t.name[0]) != std::string_view::npos)
+                else if (t.name.size() == 1 &&
+                         std::string_view("%_{}$&#").find(t.name[0]) != std::string_view::npos)
                     text.push_back(static_cast<char32_t>(t.name[0]));
                 else if (t.name == " " || spaceCommand(t.name)) text.push_back(' ');
                 else if (t.name == "textasciitilde") text.push_back('~');
@@ -454,7 +472,9 @@ private:
             }
             if (t.name == "lbrack" || t.name == "rbrack" || t.name == "{" || t.name == "}") {
                 ++m_pos;
-                return t.name == "lbrack" ? U'[' : t.name == "rbrack" ? U']' : static_cast<char32_t>(t.name[0]);
+                return t.name == "lbrack"   ? U'['
+                       : t.name == "rbrack" ? U']'
+                                            : static_cast<char32_t>(t.name[0]);
             }
         }
         return 0;
@@ -578,7 +598,8 @@ private:
         ++m_pos;
         std::string text;
         while (!atEnd() && !(peek().kind == Token::Kind::Char && peek().ch == ']')) {
-            if (peek().kind == Token::Kind::Char && peek().ch < 0x80) text.push_back(static_cast<char>(peek().ch));
+            if (peek().kind == Token::Kind::Char && peek().ch < 0x80)
+                text.push_back(static_cast<char>(peek().ch));
             ++m_pos;
         }
         if (!atEnd()) ++m_pos;
@@ -601,11 +622,12 @@ private:
             out.push_back(n);
             return;
         }
-        if (name == "displaystyle" || name == "textstyle" || name == "scriptstyle" || name == "scriptscriptstyle") {
+        if (name == "displaystyle" || name == "textstyle" || name == "scriptstyle" ||
+            name == "scriptscriptstyle") {
             MathNode n;
             n.kind = MathNode::Kind::Style;
-            n.style = name == "displaystyle" ? StyleLevel::Display
-                      : name == "textstyle"  ? StyleLevel::Text
+            n.style = name == "displaystyle"  ? StyleLevel::Display
+                      : name == "textstyle"   ? StyleLevel::Text
                       : name == "scriptstyle" ? StyleLevel::Script
                                               : StyleLevel::ScriptScript;
             out.push_back(n);
@@ -667,7 +689,8 @@ private:
         }
         if (auto op = operatorCommand(name)) return operatorAtom(op->text, op->limits, out);
         if (name == "limits" || name == "nolimits" || name == "displaylimits") {
-            if (!out.empty() && out.back().kind == MathNode::Kind::Atom && out.back().atomClass == AtomClass::Op)
+            if (!out.empty() && out.back().kind == MathNode::Kind::Atom &&
+                out.back().atomClass == AtomClass::Op)
                 out.back().limits = name == "limits"     ? Limits::Always
                                     : name == "nolimits" ? Limits::Never
                                                          : Limits::Display;
@@ -675,11 +698,13 @@ private:
         }
         if (auto mode = fontCommand(name)) return fontArgument(*mode, out);
         if (name == "text" || name == "textrm" || name == "textnormal" || name == "mbox" || name == "hbox" ||
-            name == "textup" || name == "textsf" || name == "texttt" || name == "textit" || name == "textbf" ||
-            name == "textmd") {
+            name == "textup" || name == "textsf" || name == "texttt" || name == "textit" ||
+            name == "textbf" || name == "textmd") {
             auto t = std::make_shared<TextNode>();
             t->text = textArgument();
-            t->font = name == "textit" ? TexFont::MainItalic : name == "textbf" ? TexFont::MainBold : TexFont::MainRegular;
+            t->font = name == "textit"   ? TexFont::MainItalic
+                      : name == "textbf" ? TexFont::MainBold
+                                         : TexFont::MainRegular;
             out.push_back(atomOf(AtomClass::Ord, std::shared_ptr<const TextNode>(std::move(t))));
             return;
         }

@@ -41,6 +41,7 @@ private:
 };
 
 // One-off drawing without keeping the prepared outlines.
-void paintFormula(QPainter& painter, const MathBox& box, QPointF origin, double pixelsPerEm, const QColor& color);
+void paintFormula(QPainter& painter, const MathBox& box, QPointF origin, double pixelsPerEm,
+                  const QColor& color);
 
 } // namespace typeset

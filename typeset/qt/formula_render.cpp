@@ -45,7 +45,7 @@ FormulaFileResult writePng(const MathBox& box, const FormulaFileRequest& request
         FormulaPainter(box, px).draw(painter, QPointF(margin, margin + box.height * px), Qt::black);
     }
     return image.save(QString::fromStdString(request.path), "PNG") ? FormulaFileResult::Written
-                                                                     : FormulaFileResult::CannotWrite;
+                                                                   : FormulaFileResult::CannotWrite;
 }
 
 FormulaFileResult writeSvg(const MathBox& box, const FormulaFileRequest& request) {
@@ -57,7 +57,8 @@ FormulaFileResult writeSvg(const MathBox& box, const FormulaFileRequest& request
     auto size = static_cast<qint64>(svg.size());
     bool ok = file.write(svg.data(), size) == size;
     file.close();
-    return ok && file.error() == QFileDevice::NoError ? FormulaFileResult::Written : FormulaFileResult::CannotWrite;
+    return ok && file.error() == QFileDevice::NoError ? FormulaFileResult::Written
+                                                      : FormulaFileResult::CannotWrite;
 }
 
 } // namespace

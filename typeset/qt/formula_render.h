@@ -14,7 +14,12 @@ struct FormulaFileRequest {
     std::string path; // ending in .png or .svg
 };
 
-enum class FormulaFileResult { Written, UnknownFormat, CannotWrite, TooLarge }; // TooLarge: past the raster limit
+enum class FormulaFileResult {
+    Written,
+    UnknownFormat,
+    CannotWrite,
+    TooLarge
+}; // TooLarge: past the raster limit
 
 FormulaFileResult writeFormulaFile(const FormulaFileRequest& request);
 

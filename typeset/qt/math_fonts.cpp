@@ -29,7 +29,8 @@ FaceCache& cache() {
 qint64 sizeKey(double pixelSize) { return std::llround(pixelSize * 64.0); }
 
 QFontDatabase::WritingSystem writingSystemOf(char32_t code) {
-    if ((code >= 0xAC00 && code <= 0xD7A3) || (code >= 0x1100 && code <= 0x11FF) || (code >= 0x3130 && code <= 0x318F))
+    if ((code >= 0xAC00 && code <= 0xD7A3) || (code >= 0x1100 && code <= 0x11FF) ||
+        (code >= 0x3130 && code <= 0x318F))
         return QFontDatabase::Korean;
     if (code >= 0x3040 && code <= 0x30FF) return QFontDatabase::Japanese;
     if (code >= 0x4E00 && code <= 0x9FFF) return QFontDatabase::SimplifiedChinese;

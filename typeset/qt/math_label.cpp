@@ -2,10 +2,10 @@
 // runs when the size changes, and only draws on repaint.
 #include "typeset/qt/math_label.h"
 
-#include "typeset/layout/formula_layout.h"
-#include "typeset/qt/math_fonts.h"
 #include "engine/typeset/readable_text.h"
 #include "engine/typeset/text_to_tex.h"
+#include "typeset/layout/formula_layout.h"
+#include "typeset/qt/math_fonts.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -40,7 +40,7 @@ GlyphMetrics metricsOf(const BoxGlyph& g) {
     return m.value_or(GlyphMetrics{});
 }
 
-double inkTop(const BoxGlyph& g) { return g.y - metricsOf(g).height * g.size; }      // y downward
+double inkTop(const BoxGlyph& g) { return g.y - metricsOf(g).height * g.size; } // y downward
 double inkBottom(const BoxGlyph& g) { return g.y + metricsOf(g).depth * g.size; }
 
 // ---- metrics ----
@@ -50,7 +50,8 @@ TEST(FontMetrics, TablesAreSortedAndCoverTheBasicCharacters) {
         const metrics::FontTable& table = metrics::kFontTables[f];
         SCOPED_TRACE(table.file);
         ASSERT_GT(table.count, 0u);
-        for (std::size_t i = 1; i < table.count; ++i) EXPECT_LT(table.glyphs[i - 1].code, table.glyphs[i].code);
+        for (std::size_t i = 1; i < table.count; ++i)
+            EXPECT_LT(table.glyphs[i - 1].code, table.glyphs[i].code);
     }
     for (char32_t c = 'a'; c <= 'z'; ++c) EXPECT_TRUE(findGlyph(TexFont::MathItalic, c));
     for (char32_t c = '0'; c <= '9'; ++c) EXPECT_TRUE(findGlyph(TexFont::MainRegular, c));
@@ -64,8 +65,8 @@ TEST(FontMetrics, GlyphBoxesHaveTheShapesOfTheirLetters) {
     auto one = *findGlyph(TexFont::MainRegular, '1');
     EXPECT_NEAR(x.height, 0.43, 0.02); // x-height
     EXPECT_LT(x.depth, 0.02);
-    EXPECT_GT(f.depth, 0.15);          // the math italic f descends
-    EXPECT_GT(f.italic, 0.05);         // and leans past its advance
+    EXPECT_GT(f.depth, 0.15);  // the math italic f descends
+    EXPECT_GT(f.italic, 0.05); // and leans past its advance
     EXPECT_NEAR(x.italic, 0.0, 0.01);
     EXPECT_NEAR(one.advance, 0.5, kEps); // digits are half an em
     auto small = *findGlyph(TexFont::Size1, '(');
@@ -108,9 +109,9 @@ TEST(MathSpacing, AtomClassesGetTeXsSpaces) {
         {"a\\,b", "a|b", 3 * kMu},
         {"a\\quad b", "a|b", 1.0},
         {"a\\!b", "a|b", -3 * kMu},
-        {"\\frac{1}{2}x", "\\frac{1}{2}|x", 0},                 // a fraction is ordinary, as in LaTeX
-        {"\\left(a\\right)b", "\\left(a\\right)|b", 3 * kMu},  // \left...\right is inner
-        {"x^{a+b}", "x^{a}|x^{+}|x^{b}", 0}, // no spaces in scripts (see below)
+        {"\\frac{1}{2}x", "\\frac{1}{2}|x", 0},               // a fraction is ordinary, as in LaTeX
+        {"\\left(a\\right)b", "\\left(a\\right)|b", 3 * kMu}, // \left...\right is inner
+        {"x^{a+b}", "x^{a}|x^{+}|x^{b}", 0},                  // no spaces in scripts (see below)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
@@ -119,7 +120,8 @@ TEST(MathSpacing, AtomClassesGetTeXsSpaces) {
         std::size_t start = 0;
         while (start <= parts.size()) {
             std::size_t bar = parts.find('|', start);
-            std::string part = parts.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+            std::string part =
+                parts.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
             sum += tex(part).width;
             if (bar == std::string::npos) break;
             start = bar + 1;
@@ -261,9 +263,9 @@ TEST(MathRadical, BarClearsTheRadicandAndJoinsTheSign) {
         double theta = 0.04;
         double clearance = theta + (display ? mathParams(0).xHeight : theta) / 4;
         EXPECT_GE(inkTop(*x) - (bar.y + bar.height), clearance - (xHeight - 0.431) - 1e-6);
-        EXPECT_NEAR(bar.x, sm.advance * surd->size, kEps);   // the bar starts where the sign ends
-        EXPECT_NEAR(bar.y, inkTop(*surd), kEps);             // level with the sign's top
-        EXPECT_NEAR(box.height, -bar.y + theta, kEps);       // a rule's width of space above
+        EXPECT_NEAR(bar.x, sm.advance * surd->size, kEps); // the bar starts where the sign ends
+        EXPECT_NEAR(bar.y, inkTop(*surd), kEps);           // level with the sign's top
+        EXPECT_NEAR(box.height, -bar.y + theta, kEps);     // a rule's width of space above
         EXPECT_NEAR(box.width, bar.x + bar.width, kEps);
     }
 }
@@ -443,8 +445,8 @@ TEST(MathFonts, FontCommandsAndTextChooseTheirFaces) {
     EXPECT_EQ(tex("\\Gamma").glyphs[0].font, TexFont::MainRegular);
     MathBox text = tex("\\text{a b}");
     EXPECT_EQ(text.glyphs[0].font, TexFont::MainRegular);
-    EXPECT_NEAR(text.glyphs[1].x - text.glyphs[0].x,
-                findGlyph(TexFont::MainRegular, 'a')->advance + 0.3333, 1e-6);
+    EXPECT_NEAR(text.glyphs[1].x - text.glyphs[0].x, findGlyph(TexFont::MainRegular, 'a')->advance + 0.3333,
+                1e-6);
     MathBox negated = tex("\\ne");
     EXPECT_EQ(negated.glyphs.size(), 2u); // = with the slash over it
 }
@@ -462,12 +464,50 @@ TEST(MathErrors, UnknownCommandsShowTheirNameInRed) {
 
 TEST(MathErrors, MalformedInputNeverBreaksTheLayout) {
     std::vector<std::string> inputs = {
-        "", "{", "}", "}}{{", "\\", "\\frac", "\\frac{", "\\frac{1}", "x^", "^", "_{", "x^^^2", "x__1",
-        "\\left(", "\\right)", "\\left\\right", "\\left( x", "\\begin{pmatrix}1&2", "\\end{cases}",
-        "\\begin{cases}", "\\begin{unknown}a&b\\end{unknown}", "\\sqrt[", "\\sqrt[3", "&&\\\\", "''''",
-        "\xff\xfe\xc3", "\\text{", "\\text{a\\%b}", "\\operatorname", "\\mathbb", "\\hat", "\\binom{}{}",
-        "\\sqrt{}", "\\frac{}{}", "\\left.\\right.", "\\not", "\\big", "\\begin{array}", "\\\\[", "x'^",
-        "\\limits", "\\sum\\limits\\nolimits_0", "\\int^", "\\begin{matrix}\\\\\\\\\\end{matrix}",
+        "",
+        "{",
+        "}",
+        "}}{{",
+        "\\",
+        "\\frac",
+        "\\frac{",
+        "\\frac{1}",
+        "x^",
+        "^",
+        "_{",
+        "x^^^2",
+        "x__1",
+        "\\left(",
+        "\\right)",
+        "\\left\\right",
+        "\\left( x",
+        "\\begin{pmatrix}1&2",
+        "\\end{cases}",
+        "\\begin{cases}",
+        "\\begin{unknown}a&b\\end{unknown}",
+        "\\sqrt[",
+        "\\sqrt[3",
+        "&&\\\\",
+        "''''",
+        "\xff\xfe\xc3",
+        "\\text{",
+        "\\text{a\\%b}",
+        "\\operatorname",
+        "\\mathbb",
+        "\\hat",
+        "\\binom{}{}",
+        "\\sqrt{}",
+        "\\frac{}{}",
+        "\\left.\\right.",
+        "\\not",
+        "\\big",
+        "\\begin{array}",
+        "\\\\[",
+        "x'^",
+        "\\limits",
+        "\\sum\\limits\\nolimits_0",
+        "\\int^",
+        "\\begin{matrix}\\\\\\\\\\end{matrix}",
     };
     std::string deep;
     for (int i = 0; i < 5000; ++i) deep += "{";
@@ -496,7 +536,7 @@ TEST(FormulaCache, ReusesLayoutsAndForgetsTheOldest) {
     auto a = cache.get("x^2", false);
     EXPECT_EQ(cache.get("x^2", false), a);
     EXPECT_NE(cache.get("x^2", true), a); // display style is another layout
-    cache.get("y", false);                 // evicts the least recently used
+    cache.get("y", false);                // evicts the least recently used
     EXPECT_EQ(cache.size(), 2u);
     EXPECT_NE(cache.get("x^2", false), a);
     EXPECT_NEAR(a->width, cache.get("x^2", false)->width, kEps); // the kept copy stays valid

@@ -53,7 +53,7 @@ TEST(SymbolTable, EveryCommandReadsAsItsTextAndWrittenTextsComeBack) {
 TEST(SymbolTable, TexToTextToTexToTextIsStableForEveryCommand) {
     for (const TexSymbol& s : engine::texSymbols()) {
         // A lone opening bracket would be closed by the writer: give it its partner.
-        const std::string tex = s.text == "[" ? command(s) + "a]"
+        const std::string tex = s.text == "["   ? command(s) + "a]"
                                 : s.text == "{" ? command(s) + "a\\}"
                                                 : "a" + command(s) + " b";
         const std::string text = engine::texToText(tex);
@@ -71,15 +71,15 @@ TEST(SymbolTable, RendererDrawsEveryCommandWithItsClass) {
         if (!drawn->negated) {
             EXPECT_EQ(drawn->code, s.character);
         }
-        const AtomClass expected = s.symbolClass == SymbolClass::Greek || s.symbolClass == SymbolClass::Ordinary
-                                       ? AtomClass::Ord
-                                   : s.symbolClass == SymbolClass::Binary      ? AtomClass::Bin
-                                   : s.symbolClass == SymbolClass::Relation    ? AtomClass::Rel
-                                   : s.symbolClass == SymbolClass::Operator    ? AtomClass::Op
-                                   : s.symbolClass == SymbolClass::Opening     ? AtomClass::Open
-                                   : s.symbolClass == SymbolClass::Closing     ? AtomClass::Close
-                                   : s.symbolClass == SymbolClass::Punctuation ? AtomClass::Punct
-                                                                               : AtomClass::Inner;
+        const AtomClass expected =
+            s.symbolClass == SymbolClass::Greek || s.symbolClass == SymbolClass::Ordinary ? AtomClass::Ord
+            : s.symbolClass == SymbolClass::Binary                                        ? AtomClass::Bin
+            : s.symbolClass == SymbolClass::Relation                                      ? AtomClass::Rel
+            : s.symbolClass == SymbolClass::Operator                                      ? AtomClass::Op
+            : s.symbolClass == SymbolClass::Opening                                       ? AtomClass::Open
+            : s.symbolClass == SymbolClass::Closing                                       ? AtomClass::Close
+            : s.symbolClass == SymbolClass::Punctuation                                   ? AtomClass::Punct
+                                                                                          : AtomClass::Inner;
         EXPECT_EQ(drawn->atomClass, expected);
         const MathBox box = typesetTex(command(s));
         EXPECT_TRUE(box.hasInk());

@@ -22,9 +22,7 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QPushButton* barButton(QWidget* parent) {
     auto* b = new QPushButton(parent);
@@ -117,7 +115,8 @@ CalculatorTool::CalculatorTool(input::Calculator& calculator, QWidget* parent)
         focusField();
     });
     connect(m_tape, &TapeView::deleteRequested, this, [this](const std::string& id) {
-        const bool edited = m_calc.placement().kind == input::Placement::Kind::Edit && m_calc.placement().id == id;
+        const bool edited =
+            m_calc.placement().kind == input::Placement::Kind::Edit && m_calc.placement().id == id;
         m_calc.remove(id);
         if (edited) fieldFromCalculator();
         else refresh();
@@ -183,9 +182,7 @@ void CalculatorTool::setNumberForm(engine::NumberForm form) {
     refresh();
 }
 
-void CalculatorTool::setKeypadTab(input::KeypadTab tab) {
-    m_keypad->setTab(tab);
-}
+void CalculatorTool::setKeypadTab(input::KeypadTab tab) { m_keypad->setTab(tab); }
 
 void CalculatorTool::setDark(bool dark) {
     m_dark = dark;
@@ -199,9 +196,7 @@ QString CalculatorTool::bannerText() const {
     return m_banner->isVisible() ? m_bannerText->text() : QString();
 }
 
-void CalculatorTool::focusField() {
-    m_field->setFocus();
-}
+void CalculatorTool::focusField() { m_field->setFocus(); }
 
 void CalculatorTool::fieldFromCalculator() {
     if (m_field->text() != m_calc.input()) m_field->setText(m_calc.input());
@@ -241,8 +236,9 @@ void CalculatorTool::refresh() {
     const std::size_t line = m_calc.placementLine();
     m_banner->setVisible(line > 0);
     if (line > 0)
-        m_bannerText->setText(q(tools.fill(placement.kind == input::Placement::Kind::Edit ? "editingLine" : "addingBelow",
-                                           {{"n", std::to_string(line)}})));
+        m_bannerText->setText(
+            q(tools.fill(placement.kind == input::Placement::Kind::Edit ? "editingLine" : "addingBelow",
+                         {{"n", std::to_string(line)}})));
 
     const input::LiveResult live = m_calc.live();
     m_field->setInvalid(live.state == input::LiveResult::State::Error);

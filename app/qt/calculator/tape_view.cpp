@@ -16,9 +16,7 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QToolButton* smallButton(const QString& glyph, QWidget* parent) {
     auto* b = new QToolButton(parent);

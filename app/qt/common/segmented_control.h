@@ -24,7 +24,7 @@ public:
 
     void setLabels(const std::vector<QString>& labels);
     void setGroupName(const QString& name); // read out for the whole group
-    void setValue(const QString& value);     // no signal
+    void setValue(const QString& value);    // no signal
     QString value() const;
     QToolButton* button(const QString& value) const;
     void setHighlight(const QColor& fill, const QColor& edge);

@@ -15,10 +15,10 @@ class DataFolderLock : public QObject {
     Q_OBJECT
 public:
     enum class Outcome {
-        Holding,         // this start owns the folder
-        OtherRaised,     // a window already holds it and was asked to come forward
+        Holding,          // this start owns the folder
+        OtherRaised,      // a window already holds it and was asked to come forward
         OtherUnreachable, // a live process holds it but did not answer
-        Unlockable,      // the lock could not be made (e.g. a read-only folder): go on without it
+        Unlockable,       // the lock could not be made (e.g. a read-only folder): go on without it
     };
 
     explicit DataFolderLock(const QString& folder, QObject* parent = nullptr);

@@ -15,8 +15,8 @@ namespace app {
 QString saveDialogFilter(const QString& suggestedName) {
     auto filter = fileTypeFilter(suggestedName.toStdString());
     if (!filter) return {};
-    return QString::fromStdString(filter->label) + QStringLiteral(" (*.") + QString::fromStdString(filter->extension) +
-           QStringLiteral(")");
+    return QString::fromStdString(filter->label) + QStringLiteral(" (*.") +
+           QString::fromStdString(filter->extension) + QStringLiteral(")");
 }
 
 QString systemSaveDialog(QWidget* parent, const QString& suggestedName, const QString& filter) {
@@ -43,8 +43,8 @@ SaveResult saveFile(QWidget* parent, const QByteArray& bytes, const QString& sug
     return saveFile(parent, bytes, suggestedName, systemSaveDialog, error);
 }
 
-SaveResult saveFile(QWidget* parent, const QByteArray& bytes, const QString& suggestedName, const SaveDialog& dialog,
-                    QString* error) {
+SaveResult saveFile(QWidget* parent, const QByteArray& bytes, const QString& suggestedName,
+                    const SaveDialog& dialog, QString* error) {
     QString path = dialog ? dialog(parent, suggestedName, saveDialogFilter(suggestedName)) : QString();
     if (path.isEmpty()) return SaveResult::Cancelled;
     auto fail = [error](const QString& message) {

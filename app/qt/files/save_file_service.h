@@ -16,7 +16,8 @@ enum class SaveResult { Saved, Cancelled, Failed };
 
 // Shows the dialog and returns the chosen path, or an empty text when the
 // person cancelled. `filter` is "PNG (*.png)" or empty.
-using SaveDialog = std::function<QString(QWidget* parent, const QString& suggestedName, const QString& filter)>;
+using SaveDialog =
+    std::function<QString(QWidget* parent, const QString& suggestedName, const QString& filter)>;
 
 // The filter text of the suggested name, or empty when it has no extension.
 QString saveDialogFilter(const QString& suggestedName);

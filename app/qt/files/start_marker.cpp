@@ -7,7 +7,8 @@
 namespace app {
 
 StartMarker::StartMarker(const QString& folder)
-    : m_path(QDir(folder).filePath(QStringLiteral("mathloom.starting"))), m_lastUnfinished(QFile::exists(m_path)) {}
+    : m_path(QDir(folder).filePath(QStringLiteral("mathloom.starting"))),
+      m_lastUnfinished(QFile::exists(m_path)) {}
 
 void StartMarker::begin() {
     QSaveFile file(m_path);

@@ -213,16 +213,14 @@ void GeometryBoardView::mouseReleaseEvent(QMouseEvent* event) {
 
 void GeometryBoardView::wheelEvent(QWheelEvent* event) {
     // A touchpad reports pixels; a wheel's notch of 120 counts as 100 px.
-    QPointF d = event->pixelDelta().isNull()
-                    ? QPointF(geometry::wheelNotchToPixels(event->angleDelta().x()),
-                              geometry::wheelNotchToPixels(event->angleDelta().y()))
-                    : QPointF(event->pixelDelta());
+    QPointF d = event->pixelDelta().isNull() ? QPointF(geometry::wheelNotchToPixels(event->angleDelta().x()),
+                                                       geometry::wheelNotchToPixels(event->angleDelta().y()))
+                                             : QPointF(event->pixelDelta());
     // Qt's delta is positive away from the person, the opposite of a browser's.
     d = -d;
     if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
         m_doc.setView(geometry::wheelZoom(mapping(), vec(event->position()), d.y()));
-    else
-        m_doc.setView(geometry::wheelPan(mapping(), {d.x(), d.y()}));
+    else m_doc.setView(geometry::wheelPan(mapping(), {d.x(), d.y()}));
     event->accept();
     update();
 }

@@ -12,7 +12,8 @@ namespace app {
 class GeometryBoardView : public QWidget {
     Q_OBJECT
 public:
-    GeometryBoardView(geometry::BoardDocument& document, geometry::BoardTools& tools, QWidget* parent = nullptr);
+    GeometryBoardView(geometry::BoardDocument& document, geometry::BoardTools& tools,
+                      QWidget* parent = nullptr);
 
     void setDark(bool dark);
     void setSnapNames(QStringList names); // point, midpoint, intersection, grid, aligned

@@ -88,14 +88,16 @@ GeometryTool::GeometryTool(geometry::BoardDocument& document, QWidget* parent)
         refresh();
     });
     connect(m_fit, &QPushButton::clicked, this, [this] {
-        geometry::Decorations d = geometry::decorate(m_doc.objects(), m_doc.shapes(), m_doc.record().defaults);
+        geometry::Decorations d =
+            geometry::decorate(m_doc.objects(), m_doc.shapes(), m_doc.record().defaults);
         m_doc.setView(geometry::showEverything(m_board->mapping(),
                                                geometry::bounds(m_doc.objects(), m_doc.shapes(), d)));
         m_board->update();
     });
     connect(m_send, &QPushButton::clicked, this, [this] {
         QStringList lines;
-        for (const std::string& line : geometry::linesForGraph(m_doc.objects(), m_doc.shapes())) lines << q(line);
+        for (const std::string& line : geometry::linesForGraph(m_doc.objects(), m_doc.shapes()))
+            lines << q(line);
         if (!lines.isEmpty()) emit sendToGraph(lines);
     });
     setTexts(textsFor(Language::En));
@@ -185,7 +187,8 @@ void GeometryTool::updateAccessibleDescription() {
         if (const auto* p = o.as<geometry::PointDef>(); p && p->anchor) continue;
         parts << q(std::string(geometry::kindText(o.kind()))) + QLatin1Char(' ') + q(o.name);
     }
-    m_board->setAccessibleDescription(parts.isEmpty() ? q(g->text("empty")) : parts.join(QStringLiteral(", ")));
+    m_board->setAccessibleDescription(parts.isEmpty() ? q(g->text("empty"))
+                                                      : parts.join(QStringLiteral(", ")));
 }
 
 void GeometryTool::keyPressEvent(QKeyEvent* event) {

@@ -12,8 +12,7 @@ namespace {
 constexpr int kSize = 14;
 }
 
-CrossingButtons::CrossingButtons(QWidget* host) : QObject(host), m_host(host) {
-}
+CrossingButtons::CrossingButtons(QWidget* host) : QObject(host), m_host(host) {}
 
 void CrossingButtons::update(const std::vector<graph::Crossing>& crossings, const graph::Viewport& view,
                              bool show) {

@@ -12,9 +12,9 @@ ExportMenu::ExportMenu(QWidget* parent) : QToolButton(parent) {
     setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* menu = new QMenu(this);
-    m_svg = menu->addAction(QStringLiteral("SVG")); // text-ok: a format name
-    m_png = menu->addAction(QStringLiteral("PNG")); // text-ok: a format name
-    m_pdf = menu->addAction(QStringLiteral("PDF")); // text-ok: a format name
+    m_svg = menu->addAction(QStringLiteral("SVG"));   // text-ok: a format name
+    m_png = menu->addAction(QStringLiteral("PNG"));   // text-ok: a format name
+    m_pdf = menu->addAction(QStringLiteral("PDF"));   // text-ok: a format name
     m_tikz = menu->addAction(QStringLiteral("TikZ")); // text-ok: a format name
     // "Add to worksheet" joins these once there is a worksheet to add to.
     menu->addSeparator();
@@ -35,14 +35,10 @@ void ExportMenu::setTexts(const Catalogue& texts) {
 
 QAction* ExportMenu::action(ExportFormat format) const {
     switch (format) {
-    case ExportFormat::Svg:
-        return m_svg;
-    case ExportFormat::Png:
-        return m_png;
-    case ExportFormat::Pdf:
-        return m_pdf;
-    case ExportFormat::Tikz:
-        return m_tikz;
+    case ExportFormat::Svg: return m_svg;
+    case ExportFormat::Png: return m_png;
+    case ExportFormat::Pdf: return m_pdf;
+    case ExportFormat::Tikz: return m_tikz;
     }
     return nullptr;
 }

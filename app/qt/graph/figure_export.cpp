@@ -32,14 +32,12 @@ QByteArray bytesOf(const std::string& text) {
 
 } // namespace
 
-std::optional<QByteArray> figureBytes(ExportFormat format, const graph::Scene& scene, const graph::Theme& theme) {
+std::optional<QByteArray> figureBytes(ExportFormat format, const graph::Scene& scene,
+                                      const graph::Theme& theme) {
     switch (format) {
-    case ExportFormat::Svg:
-        return bytesOf(graph::sceneToSvg(scene, theme));
-    case ExportFormat::Pdf:
-        return bytesOf(graph::vectorPdf(scene, theme));
-    case ExportFormat::Tikz:
-        return bytesOf(graph::tikz(scene, theme));
+    case ExportFormat::Svg: return bytesOf(graph::sceneToSvg(scene, theme));
+    case ExportFormat::Pdf: return bytesOf(graph::vectorPdf(scene, theme));
+    case ExportFormat::Tikz: return bytesOf(graph::tikz(scene, theme));
     case ExportFormat::Png:
         if (graph::pngSizeProblem(scene, kPngFactor)) return std::nullopt;
         if (auto png = graph::scenePngBytes(scene, theme, kPngFactor)) return bytesOf(*png);
@@ -51,14 +49,10 @@ std::optional<QByteArray> figureBytes(ExportFormat format, const graph::Scene& s
 QString exportFileName(ExportFormat format, bool exam) {
     const QString base = exam ? QStringLiteral("figure") : QStringLiteral("graph");
     switch (format) {
-    case ExportFormat::Svg:
-        return base + QStringLiteral(".svg");
-    case ExportFormat::Png:
-        return base + QStringLiteral(".png");
-    case ExportFormat::Pdf:
-        return base + QStringLiteral(".pdf");
-    case ExportFormat::Tikz:
-        return base + QStringLiteral(".tex");
+    case ExportFormat::Svg: return base + QStringLiteral(".svg");
+    case ExportFormat::Png: return base + QStringLiteral(".png");
+    case ExportFormat::Pdf: return base + QStringLiteral(".pdf");
+    case ExportFormat::Tikz: return base + QStringLiteral(".tex");
     }
     return base;
 }
@@ -101,7 +95,8 @@ graph::Theme FigureExport::exportTheme() const {
                               m_dark && m_dark() ? graph::ThemeMode::Dark : graph::ThemeMode::Light);
 }
 
-void FigureExport::run(std::function<std::optional<Drawn>()> work, std::function<void(std::optional<Drawn>)> done) {
+void FigureExport::run(std::function<std::optional<Drawn>()> work,
+                       std::function<void(std::optional<Drawn>)> done) {
     m_working = true;
     m_busyTimer->start();
     auto* watcher = new QFutureWatcher<std::optional<Drawn>>(this);
@@ -151,10 +146,8 @@ void FigureExport::copy() {
 void FigureExport::setBusy(bool busy) {
     if (busy == m_busy) return;
     m_busy = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    if (busy) QApplication::setOverrideCursor(Qt::BusyCursor);
+    else QApplication::restoreOverrideCursor();
     emit busyChanged(busy);
 }
 

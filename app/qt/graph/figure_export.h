@@ -29,7 +29,8 @@ enum class CopyResult { Vector, Image, Failed };
 
 // The bytes of one export format, or nothing when the figure can't be
 // drawn. Plain work on copies: safe on any thread.
-std::optional<QByteArray> figureBytes(ExportFormat format, const graph::Scene& scene, const graph::Theme& theme);
+std::optional<QByteArray> figureBytes(ExportFormat format, const graph::Scene& scene,
+                                      const graph::Theme& theme);
 
 // Base name and extension: "graph.svg", "figure.png" on exam figures, …
 QString exportFileName(ExportFormat format, bool exam);

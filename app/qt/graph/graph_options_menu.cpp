@@ -15,18 +15,13 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QString styleValue(FigureStyleChoice style) {
     switch (style) {
-    case FigureStyleChoice::Screen:
-        return QStringLiteral("screen");
-    case FigureStyleChoice::ThreeD:
-        return QStringLiteral("3d");
-    case FigureStyleChoice::Exam:
-        return QStringLiteral("exam");
+    case FigureStyleChoice::Screen: return QStringLiteral("screen");
+    case FigureStyleChoice::ThreeD: return QStringLiteral("3d");
+    case FigureStyleChoice::Exam: return QStringLiteral("exam");
     }
     return QStringLiteral("screen");
 }
@@ -52,8 +47,7 @@ GraphOptionsMenu::GraphOptionsMenu(QWidget* parent)
     column->addWidget(m_hidden, 0, Qt::AlignLeft);
     column->addWidget(m_settings, 0, Qt::AlignLeft);
     column->addWidget(m_image, 0, Qt::AlignLeft);
-    for (auto* b : {m_image, m_settings, m_hidden})
-        b->setObjectName(QStringLiteral("Outline"));
+    for (auto* b : {m_image, m_settings, m_hidden}) b->setObjectName(QStringLiteral("Outline"));
     // Pictures under the graph and the 3D view come with their own tools
     // later; until then nothing offers them.
     m_image->hide();

@@ -5,12 +5,12 @@
 #include "app/qt/graph/explain_sheet.h"
 #include "app/qt/graph/export_menu.h"
 #include "app/qt/graph/figure_export.h"
-#include "app/qt/graph/template_menu.h"
 #include "app/qt/graph/graph_options_menu.h"
 #include "app/qt/graph/graph_settings_dialog.h"
 #include "app/qt/graph/guide_buttons.h"
 #include "app/qt/graph/panel_look.h"
 #include "app/qt/graph/plane_focus.h"
+#include "app/qt/graph/template_menu.h"
 #include "app/qt/graph/tool_bar.h"
 #include "app/qt/graph/zoom_bar.h"
 #include "app/qt/window/app_palette.h"
@@ -32,9 +32,7 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr int kMargin = 12;
 constexpr int kReadoutRoom = 30;
@@ -43,15 +41,14 @@ constexpr int kReadoutRoom = 30;
 
 GraphPanel::GraphPanel(const engine::LineProgram& program, QWidget* parent)
     : QWidget(parent), m_view(new graph::GraphView(program, graph::FrameResources::forWindow(), this)),
-      m_tools(new ToolBar(this)),
-      m_zoom(new ZoomBar(this)), m_optionsFrame(new QFrame(this)),
+      m_tools(new ToolBar(this)), m_zoom(new ZoomBar(this)), m_optionsFrame(new QFrame(this)),
       m_optionsButton(new QToolButton(m_optionsFrame)), m_options(new GraphOptionsMenu(this)),
       m_info(new InfoPanel(this)), m_empty(new EmptyGraphCard(this)), m_readout(new QLabel(this)),
       m_tip(new QLabel(this)), m_crossings(new CrossingButtons(this)), m_guides(new GuideButtons(this)),
       m_settings(new GraphSettingsDialog(this)), m_export(new ExportMenu(m_optionsFrame)),
-      m_templates(new TemplateMenu(m_optionsFrame)),
-      m_exporter(new FigureExport(m_view, [this] { return m_dark; }, this)), m_settle(new QTimer(this)),
-      m_ring(new PlaneFocusRing(m_view, this)) {
+      m_templates(new TemplateMenu(m_optionsFrame)), m_exporter(new FigureExport(
+                                                         m_view, [this] { return m_dark; }, this)),
+      m_settle(new QTimer(this)), m_ring(new PlaneFocusRing(m_view, this)) {
     installPlaneAccessibility();
     m_optionsFrame->setObjectName(QStringLiteral("ZoomBar"));
     m_optionsFrame->setAttribute(Qt::WA_StyledBackground);
@@ -124,8 +121,7 @@ GraphPanel::GraphPanel(const engine::LineProgram& program, QWidget* parent)
         if (m_settings->isOpen()) m_settings->setVisibleRange(graph::visibleRange(m_view->viewport()));
         if (isExam()) {
             // Labels move with the view; the buttons come back where they belong once it rests.
-            for (auto* b : m_guides->buttons())
-                b->hide();
+            for (auto* b : m_guides->buttons()) b->hide();
             m_guides->menu()->hide();
             m_settle->start();
         }
@@ -158,13 +154,9 @@ GraphPanel::GraphPanel(const engine::LineProgram& program, QWidget* parent)
     updateVisibility();
 }
 
-QString GraphPanel::animatedSlider() const {
-    return m_info->animatedSlider();
-}
+QString GraphPanel::animatedSlider() const { return m_info->animatedSlider(); }
 
-bool GraphPanel::isExam() const {
-    return m_figure.style == FigureStyleChoice::Exam;
-}
+bool GraphPanel::isExam() const { return m_figure.style == FigureStyleChoice::Exam; }
 
 void GraphPanel::setTexts(const Catalogue& texts) {
     m_texts = &texts;
@@ -177,7 +169,8 @@ void GraphPanel::setTexts(const Catalogue& texts) {
     m_crossings->setTexts(texts);
     m_guides->setTexts(texts);
     m_export->setTexts(texts);
-    m_templates->setTexts(texts, &texts == &catalogue(CatalogueId::Main, Language::Ko) ? Language::Ko : Language::En);
+    m_templates->setTexts(texts, &texts == &catalogue(CatalogueId::Main, Language::Ko) ? Language::Ko
+                                                                                       : Language::En);
     m_optionsButton->setAccessibleName(q(texts.text("graphOptions")));
     m_optionsButton->setToolTip(m_optionsButton->accessibleName());
     updateAccessibleTexts();
@@ -244,10 +237,8 @@ void GraphPanel::setGraphLabels(const std::vector<QString>& labels) {
 }
 
 void GraphPanel::refresh(bool animated) {
-    if (animated)
-        m_view->refreshAnimated();
-    else
-        m_view->refresh();
+    if (animated) m_view->refreshAnimated();
+    else m_view->refresh();
     m_zoom->setFitEnabled(m_view->canFit());
     updateInterest();
     updateCrossings();
@@ -320,15 +311,11 @@ void GraphPanel::updateInterest() {
     placeOverlays();
 }
 
-void GraphPanel::updateCrossings() {
-    m_crossings->update(m_view->crossings(), m_view->viewport(), true);
-}
+void GraphPanel::updateCrossings() { m_crossings->update(m_view->crossings(), m_view->viewport(), true); }
 
 void GraphPanel::updateGuides() {
-    if (isExam())
-        m_guides->setLabels(m_view->scene().labels, true);
-    else
-        m_guides->setLabels({}, false);
+    if (isExam()) m_guides->setLabels(m_view->scene().labels, true);
+    else m_guides->setLabels({}, false);
 }
 
 void GraphPanel::updatePen() {
@@ -354,8 +341,7 @@ void GraphPanel::updateAccessibleTexts() {
         name = q(m_texts->text("graphEmptyLabel"));
     } else {
         QStringList parts;
-        for (const QString& label : m_labels)
-            parts << label;
+        for (const QString& label : m_labels) parts << label;
         name = q(m_texts->fill("graphOf", {{"labels", parts.join(QStringLiteral("; ")).toStdString()}}));
     }
     m_view->setAccessibleTexts(name, q(m_texts->text("graphHelp")));
@@ -460,9 +446,7 @@ bool GraphPanel::eventFilter(QObject* watched, QEvent* event) {
         if (m_options->isVisible()) toggleOptions();
         m_guides->select(std::nullopt);
         break;
-    case QEvent::MouseButtonRelease:
-        updatePen();
-        break;
+    case QEvent::MouseButtonRelease: updatePen(); break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (m_guides->selected()) {
@@ -480,11 +464,8 @@ bool GraphPanel::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Escape && m_options->isVisible()) toggleOptions();
         break;
     }
-    case QEvent::KeyRelease:
-        updatePen();
-        break;
-    default:
-        break;
+    case QEvent::KeyRelease: updatePen(); break;
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
 }

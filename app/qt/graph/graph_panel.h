@@ -142,7 +142,7 @@ private:
     TemplateMenu* m_templates;
     FigureExport* m_exporter;
     std::optional<graph::Range> m_pendingRange; // until the panel has a size
-    QTimer* m_settle; // guide buttons wait until the view stops moving
+    QTimer* m_settle;                           // guide buttons wait until the view stops moving
     PlaneFocusRing* m_ring;
 };
 

@@ -27,9 +27,7 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kFieldKeys[4] = {"xmin", "xmax", "ymin", "ymax"};
 
@@ -166,8 +164,7 @@ void GraphSettingsDialog::setFigure(const FigureRecord& figure) {
 void GraphSettingsDialog::setVisibleRange(const graph::Range& range) {
     if (m_typed) return;
     const double values[4] = {range.xmin, range.xmax, range.ymin, range.ymax};
-    for (int i = 0; i < 4; ++i)
-        m_fields[i]->setText(rangeFieldText(values[i]));
+    for (int i = 0; i < 4; ++i) m_fields[i]->setText(rangeFieldText(values[i]));
     updateApply();
 }
 
@@ -185,9 +182,7 @@ std::optional<graph::Range> GraphSettingsDialog::typedRange() const {
     return graph::Range{*v[0], *v[1], *v[2], *v[3]};
 }
 
-void GraphSettingsDialog::updateApply() {
-    m_apply->setEnabled(typedRange().has_value());
-}
+void GraphSettingsDialog::updateApply() { m_apply->setEnabled(typedRange().has_value()); }
 
 void GraphSettingsDialog::open() {
     m_typed = false;

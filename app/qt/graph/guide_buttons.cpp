@@ -18,13 +18,9 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
-double characters(const std::string& text) {
-    return static_cast<double>(q(text).toUcs4().size());
-}
+double characters(const std::string& text) { return static_cast<double>(q(text).toUcs4().size()); }
 
 constexpr double kCharWidth = 8.5;
 
@@ -41,14 +37,10 @@ QRect guideButtonBox(const graph::Label& label) {
         h = 18;
     }
     double left = label.x, top = label.y;
-    if (label.anchor == graph::Anchor::Middle)
-        left -= w / 2;
-    else if (label.anchor == graph::Anchor::End)
-        left -= w;
-    if (label.baseline == graph::Baseline::Middle)
-        top -= h / 2;
-    else if (label.baseline == graph::Baseline::Bottom)
-        top -= h;
+    if (label.anchor == graph::Anchor::Middle) left -= w / 2;
+    else if (label.anchor == graph::Anchor::End) left -= w;
+    if (label.baseline == graph::Baseline::Middle) top -= h / 2;
+    else if (label.baseline == graph::Baseline::Bottom) top -= h;
     return QRect(static_cast<int>(std::floor(left - 3)), static_cast<int>(std::floor(top - 2)),
                  static_cast<int>(std::ceil(w + 6)), static_cast<int>(std::ceil(h + 4)));
 }
@@ -192,9 +184,7 @@ void GuideButtons::hideSelected() {
     store(ref, std::nullopt);
 }
 
-bool GuideButtons::isEditing() const {
-    return m_editing.has_value();
-}
+bool GuideButtons::isEditing() const { return m_editing.has_value(); }
 
 void GuideButtons::startEditing() {
     const Guide* g = m_selected ? guide(*m_selected) : nullptr;

@@ -20,9 +20,7 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr int kWidth = 330;
 
@@ -51,10 +49,9 @@ InfoPanel::InfoPanel(QWidget* parent)
       m_collapse(new QToolButton(this)), m_body(new QWidget(this)), m_fieldHint(wrapped(m_body)),
       m_interestScroll(new QScrollArea(m_body)), m_interestList(new QWidget),
       m_interestRows(new QVBoxLayout(m_interestList)), m_interestNote(wrapped(m_body, "Muted")),
-      m_explain(new ExplainSheet(m_body)),
-      m_legend(wrapped(m_body)), m_animation(new QWidget(m_body)), m_animationTitle(new QLabel(m_animation)),
-      m_chooserLabel(new QLabel(m_animation)), m_chooser(new QComboBox(m_animation)),
-      m_sliderName(new QLabel(m_animation)) {
+      m_explain(new ExplainSheet(m_body)), m_legend(wrapped(m_body)), m_animation(new QWidget(m_body)),
+      m_animationTitle(new QLabel(m_animation)), m_chooserLabel(new QLabel(m_animation)),
+      m_chooser(new QComboBox(m_animation)), m_sliderName(new QLabel(m_animation)) {
     setObjectName(QStringLiteral("GraphCard"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(kWidth);
@@ -167,8 +164,7 @@ void InfoPanel::setSliders(const std::vector<QString>& names) {
     {
         const QSignalBlocker quiet(m_chooser);
         m_chooser->clear();
-        for (const QString& name : names)
-            m_chooser->addItem(name);
+        for (const QString& name : names) m_chooser->addItem(name);
         m_chooser->setCurrentText(m_animated);
     }
     m_sliderName->setText(m_animated);
@@ -176,9 +172,7 @@ void InfoPanel::setSliders(const std::vector<QString>& names) {
     updateParts();
 }
 
-bool InfoPanel::hasContent() const {
-    return m_line || !m_complex.isEmpty() || offersAnimation();
-}
+bool InfoPanel::hasContent() const { return m_line || !m_complex.isEmpty() || offersAnimation(); }
 
 bool InfoPanel::offersAnimation() const {
     // One slider is the one animated: there is nothing to choose.
@@ -204,8 +198,7 @@ void InfoPanel::rebuildInterest() {
         w->hide();
         w->deleteLater();
     }
-    while (m_interestRows->count())
-        delete m_interestRows->takeAt(0);
+    while (m_interestRows->count()) delete m_interestRows->takeAt(0);
     m_entries.clear();
     m_marks.clear();
     if (!m_texts || !m_line || m_line->kind != LineInfoKind::ExplicitCurve) return;
@@ -278,8 +271,7 @@ void InfoPanel::updateParts() {
             m_interestNote->setText(q(m_texts->text("poiNone")));
         else if (line && kind == LineInfoKind::Other)
             m_interestNote->setText(q(m_texts->text("poiOnlyExplicit")));
-        else
-            m_interestNote->clear();
+        else m_interestNote->clear();
         m_legend->setText(m_complex.isEmpty()
                               ? QString()
                               : q(m_texts->fill("domainLegend", {{"label", m_complex.toStdString()}})));

@@ -28,9 +28,7 @@ void paintIcon(QPainter& p, PanelIcon icon, const QColor& c) {
         p.drawLine(QPointF(9, 3.5), QPointF(9, 14.5));
         p.drawLine(QPointF(3.5, 9), QPointF(14.5, 9));
         break;
-    case PanelIcon::ZoomOut:
-        p.drawLine(QPointF(3.5, 9), QPointF(14.5, 9));
-        break;
+    case PanelIcon::ZoomOut: p.drawLine(QPointF(3.5, 9), QPointF(14.5, 9)); break;
     case PanelIcon::Home: {
         QPainterPath house(QPointF(3, 8.5));
         house.lineTo(9, 3.5);
@@ -61,8 +59,7 @@ void paintIcon(QPainter& p, PanelIcon icon, const QColor& c) {
         break;
     }
     case PanelIcon::Options:
-        for (double y : {5.0, 9.0, 13.0})
-            p.drawLine(QPointF(3.5, y), QPointF(14.5, y));
+        for (double y : {5.0, 9.0, 13.0}) p.drawLine(QPointF(3.5, y), QPointF(14.5, y));
         p.setBrush(c);
         p.drawEllipse(QPointF(7, 5), 1.6, 1.6);
         p.drawEllipse(QPointF(11.5, 9), 1.6, 1.6);
@@ -129,8 +126,7 @@ QToolButton#MarkButton { min-width: 28px; max-width: 28px; padding: 0; font-size
         {"@paper", t(Token::Paper)},           {"@ink2", t(Token::Ink2)},     {"@ink", t(Token::Ink)},
         {"@muted", t(Token::Muted)},           {"@rule", t(Token::Rule)},     {"@focus", t(Token::Focus)},
     };
-    for (const auto& [name, value] : names)
-        s.replace(QLatin1String(name), value);
+    for (const auto& [name, value] : names) s.replace(QLatin1String(name), value);
     return s;
 }
 

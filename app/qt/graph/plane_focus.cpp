@@ -28,11 +28,8 @@ bool PlaneFocusRing::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusIn:
         case QEvent::FocusOut:
         case QEvent::Resize:
-        case QEvent::Move:
-            follow();
-            break;
-        default:
-            break;
+        case QEvent::Move: follow(); break;
+        default: break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -43,8 +40,8 @@ void PlaneFocusRing::follow() {
     if (shown) {
         setGeometry(m_plane->geometry());
         const QRect all = rect();
-        setMask(QRegion(all).subtracted(QRegion(all.adjusted(kPlaneRingWidth, kPlaneRingWidth, -kPlaneRingWidth,
-                                                             -kPlaneRingWidth))));
+        setMask(QRegion(all).subtracted(
+            QRegion(all.adjusted(kPlaneRingWidth, kPlaneRingWidth, -kPlaneRingWidth, -kPlaneRingWidth))));
         raise();
     }
     setVisible(shown);

@@ -47,8 +47,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
             choose();
-        else
-            QWidget::keyPressEvent(event);
+        else QWidget::keyPressEvent(event);
     }
 
 private:
@@ -70,8 +69,7 @@ TemplateMenu::TemplateMenu(QWidget* parent) : QToolButton(parent) {
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* menu = new QMenu(this);
     setMenu(menu);
-    connect(menu, &QMenu::triggered, this,
-            [this](QAction* a) { emit templateChosen(a->data().toString()); });
+    connect(menu, &QMenu::triggered, this, [this](QAction* a) { emit templateChosen(a->data().toString()); });
 }
 
 void TemplateMenu::setTexts(const Catalogue& texts, Language lang) {

@@ -14,18 +14,13 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QString toolValue(graph::GraphTool tool) {
     switch (tool) {
-    case graph::GraphTool::Select:
-        return QStringLiteral("select");
-    case graph::GraphTool::Point:
-        return QStringLiteral("point");
-    case graph::GraphTool::Pen:
-        return QStringLiteral("pen");
+    case graph::GraphTool::Select: return QStringLiteral("select");
+    case graph::GraphTool::Point: return QStringLiteral("point");
+    case graph::GraphTool::Pen: return QStringLiteral("pen");
     }
     return QStringLiteral("select");
 }
@@ -99,7 +94,8 @@ void ToolBar::updateParts() {
         const QFontMetrics metrics(m_hint->font());
         const int frame = 2 * (10 + 1);
         const int width = std::min(340, metrics.horizontalAdvance(m_hint->text()) + frame + 2);
-        const QRect lines = metrics.boundingRect(QRect(0, 0, width - frame, 100000), Qt::TextWordWrap, m_hint->text());
+        const QRect lines =
+            metrics.boundingRect(QRect(0, 0, width - frame, 100000), Qt::TextWordWrap, m_hint->text());
         m_hint->setFixedSize(width, lines.height() + 2 * (6 + 1) + 2);
     }
     m_finish->setVisible(pen && m_canFinish);

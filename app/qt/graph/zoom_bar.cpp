@@ -19,9 +19,7 @@ QToolButton* iconButton(QWidget* parent) {
     return b;
 }
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
@@ -33,8 +31,7 @@ ZoomBar::ZoomBar(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(3, 3, 3, 3);
     column->setSpacing(2);
-    for (auto* b : {m_in, m_out, m_reset, m_box, m_fit})
-        column->addWidget(b);
+    for (auto* b : {m_in, m_out, m_reset, m_box, m_fit}) column->addWidget(b);
     m_box->setCheckable(true);
     connect(m_in, &QToolButton::clicked, this, &ZoomBar::zoomIn);
     connect(m_out, &QToolButton::clicked, this, &ZoomBar::zoomOut);
@@ -73,8 +70,6 @@ void ZoomBar::setBoxArmed(bool armed) {
     m_box->setChecked(armed);
 }
 
-void ZoomBar::setFitEnabled(bool enabled) {
-    m_fit->setEnabled(enabled);
-}
+void ZoomBar::setFitEnabled(bool enabled) { m_fit->setEnabled(enabled); }
 
 } // namespace app

@@ -25,9 +25,7 @@ namespace app {
 
 namespace {
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
+QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 void setLabel(QWidget* w, const QString& label) {
     if (w->accessibleName() == label) return;
@@ -61,14 +59,10 @@ constexpr std::array<FitModel, 4> kFitModels = {FitModel::Linreg, FitModel::Quad
 
 const char* fitKey(FitModel model) {
     switch (model) {
-    case FitModel::Linreg:
-        return "linreg";
-    case FitModel::Quadreg:
-        return "quadreg";
-    case FitModel::Expreg:
-        return "expreg";
-    case FitModel::Logreg:
-        return "logreg";
+    case FitModel::Linreg: return "linreg";
+    case FitModel::Quadreg: return "quadreg";
+    case FitModel::Expreg: return "expreg";
+    case FitModel::Logreg: return "logreg";
     }
     return "linreg";
 }
@@ -85,9 +79,7 @@ int completePoints(const Table& table) {
            static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), ','));
 }
 
-int pointsNeeded(FitModel model) {
-    return model == FitModel::Quadreg ? 3 : 2;
-}
+int pointsNeeded(FitModel model) { return model == FitModel::Quadreg ? 3 : 2; }
 
 // ---- note ------------------------------------------------------------------
 
@@ -319,8 +311,7 @@ void TableRow::updateBody(const RowInput& input) {
         }
     }
     const int points = completePoints(m_table);
-    for (FitModel model : kFitModels)
-        fitButton(model)->setEnabled(points >= pointsNeeded(model));
+    for (FitModel model : kFitModels) fitButton(model)->setEnabled(points >= pointsNeeded(model));
     if (!m_texts) return;
     setAccessibleName(qs(m_texts->fill("tableLabel", {{"n", std::to_string(input.index + 1)}})));
     const QString fit = qs(m_texts->text("fitLabel"));
@@ -391,8 +382,7 @@ bool TableRow::eventFilter(QObject* watched, QEvent* event) {
 void TableRow::takeFocus(const FocusRequest& request) {
     if (request.part == FocusRequest::Part::FirstTableCell || request.caret == CaretAt::Start)
         focusCell(0, 0);
-    else
-        focusCell(static_cast<int>(m_cells.size()) - 1, 0);
+    else focusCell(static_cast<int>(m_cells.size()) - 1, 0);
 }
 
 } // namespace app

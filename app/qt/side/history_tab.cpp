@@ -16,7 +16,8 @@
 
 namespace app {
 
-HistoryTab::HistoryTab(std::vector<HistoryEntry>& history, QWidget* parent) : QWidget(parent), m_history(history) {
+HistoryTab::HistoryTab(std::vector<HistoryEntry>& history, QWidget* parent)
+    : QWidget(parent), m_history(history) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -76,7 +77,8 @@ void HistoryTab::refresh() {
         column->addWidget(source, 0, Qt::AlignLeft);
         if (const auto tex = matrixTextTex(h.text, m_form)) {
             auto* matrix = new typeset::MathLabel(entry);
-            matrix->setTex(QStringLiteral("= ") + QString::fromStdString(*tex), QString::fromStdString(h.text));
+            matrix->setTex(QStringLiteral("= ") + QString::fromStdString(*tex),
+                           QString::fromStdString(h.text));
             matrix->setPointSize(12);
             matrix->setForegroundRole(QPalette::PlaceholderText);
             column->addWidget(matrix, 0, Qt::AlignLeft);

@@ -19,7 +19,8 @@ QString refusalText(const Catalogue& texts, const input::FieldRefusal& refusal) 
     using Kind = input::FieldRefusal::Kind;
     switch (refusal.kind) {
     case Kind::TextLimit:
-        return QString::fromStdString(texts.fill("fieldTextLimit", {{"limit", std::to_string(refusal.limit)}}));
+        return QString::fromStdString(
+            texts.fill("fieldTextLimit", {{"limit", std::to_string(refusal.limit)}}));
     case Kind::BlockCommand:
         return QString::fromStdString(texts.fill("fieldBlockCommand", {{"command", refusal.command}}));
     case Kind::TextCommand:
@@ -69,12 +70,8 @@ bool LineRow::eventFilter(QObject* watched, QEvent* event) {
 
 void LineRow::resultButtonPressed(const ResultButton& button) {
     switch (button.kind) {
-    case ResultButton::Kind::Define:
-        owner().rowDefine(id(), button.arg);
-        break;
-    case ResultButton::Kind::Switch:
-        owner().rowSwitchOperation(id(), button.arg);
-        break;
+    case ResultButton::Kind::Define: owner().rowDefine(id(), button.arg); break;
+    case ResultButton::Kind::Switch: owner().rowSwitchOperation(id(), button.arg); break;
     case ResultButton::Kind::Fix:
         // The list takes the corrected line; the redraw writes it into the
         // field as an outside change. Typing goes on at its end.
@@ -94,8 +91,9 @@ void LineRow::updateBody(const RowInput& input) {
     }
     if (input.texts && input.texts != m_refusalTexts) {
         m_refusalTexts = input.texts;
-        m_field->setRefusalText(
-            [texts = input.texts](const input::FieldRefusal& refusal) { return refusalText(*texts, refusal); });
+        m_field->setRefusalText([texts = input.texts](const input::FieldRefusal& refusal) {
+            return refusalText(*texts, refusal);
+        });
     }
     if (input.texts) {
         const std::string label = input.texts->fill("lineLabel", {{"n", std::to_string(input.index + 1)}});
@@ -163,10 +161,8 @@ void LineRow::updateSlider(const RowInput& input) {
 
 void LineRow::takeFocus(const FocusRequest& request) {
     m_field->setFocus(Qt::OtherFocusReason);
-    if (request.caret == CaretAt::Start)
-        m_field->toStart();
-    else
-        m_field->toEnd();
+    if (request.caret == CaretAt::Start) m_field->toStart();
+    else m_field->toEnd();
 }
 
 } // namespace app

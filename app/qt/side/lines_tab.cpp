@@ -42,9 +42,7 @@ QColor qColour(const std::string& text, const QColor& fallback) {
     return fallback;
 }
 
-bool isDark(const QPalette& palette) {
-    return palette.color(QPalette::Window).lightness() < 128;
-}
+bool isDark(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
 
 // Inequalities (a curve or region whose relation is not =) and polygons take a fill.
 bool isFillable(const engine::Graphable& g) {
@@ -186,33 +184,19 @@ void LinesTab::setCalculation(const engine::EngineSettings& settings, engine::Nu
     m_form = form;
 }
 
-void LinesTab::setAlgebraReady(bool ready) {
-    m_algebraReady = ready;
-}
+void LinesTab::setAlgebraReady(bool ready) { m_algebraReady = ready; }
 
-RowWidget* LinesTab::row(const std::string& id) const {
-    return m_stack->row(id);
-}
+RowWidget* LinesTab::row(const std::string& id) const { return m_stack->row(id); }
 
-std::vector<RowWidget*> LinesTab::rows() const {
-    return m_stack->visibleRows();
-}
+std::vector<RowWidget*> LinesTab::rows() const { return m_stack->visibleRows(); }
 
 RowWidget* LinesTab::makeRow(RowKind kind, const std::string& id, QWidget* parent) {
     RowWidget* row = nullptr;
     switch (kind) {
-    case RowKind::Math:
-        row = new LineRow(*this, id, parent);
-        break;
-    case RowKind::Table:
-        row = new TableRow(*this, id, parent);
-        break;
-    case RowKind::Note:
-        row = new NoteRow(*this, id, parent);
-        break;
-    case RowKind::Folder:
-        row = new FolderRow(*this, id, parent);
-        break;
+    case RowKind::Math: row = new LineRow(*this, id, parent); break;
+    case RowKind::Table: row = new TableRow(*this, id, parent); break;
+    case RowKind::Note: row = new NoteRow(*this, id, parent); break;
+    case RowKind::Folder: row = new FolderRow(*this, id, parent); break;
     }
     if (row) connect(row, &RowWidget::styleRequested, this, [this, row] { openStyleMenu(row); });
     return row;
@@ -226,13 +210,9 @@ QColor LinesTab::errorColour() const {
     return QColor(c.r, c.g, c.b);
 }
 
-void LinesTab::refresh() {
-    update(nullptr);
-}
+void LinesTab::refresh() { update(nullptr); }
 
-void LinesTab::refresh(const ListChange& change) {
-    update(&change);
-}
+void LinesTab::refresh(const ListChange& change) { update(&change); }
 
 void LinesTab::update(const ListChange* change) {
     m_toolbar->setUndoRedo(m_list.canUndo(), m_list.canRedo());
@@ -260,10 +240,8 @@ void LinesTab::update(const ListChange* change) {
     {
         std::string folder;
         for (const auto& line : lines) {
-            if (line.folder)
-                folder = line.id;
-            else if (!folder.empty())
-                ++folderCounts[folder];
+            if (line.folder) folder = line.id;
+            else if (!folder.empty()) ++folderCounts[folder];
         }
     }
 
@@ -272,16 +250,13 @@ void LinesTab::update(const ListChange* change) {
     bool firstPending = true;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const LineRecord& line = lines[i];
-        if (line.folder)
-            folder = &*line.folder;
-        else if (folder && folder->collapsed)
-            continue;
+        if (line.folder) folder = &*line.folder;
+        else if (folder && folder->collapsed) continue;
         RowContext::Line extra;
         extra.index = static_cast<int>(i);
         extra.hidden = (line.look && line.look->hidden) || (folder && !line.folder && folder->hidden);
         if (m_program.has(line.id) && m_program.result(line.id).status == engine::LineStatus::Pending) {
-            if (m_algebraReady)
-                extra.pendingNote = m_texts ? m_texts->text("pending") : "pending";
+            if (m_algebraReady) extra.pendingNote = m_texts ? m_texts->text("pending") : "pending";
             else if (firstPending)
                 extra.pendingNote = m_texts ? m_texts->text("loadingEngine") : "loadingEngine";
             firstPending = false;
@@ -294,8 +269,8 @@ void LinesTab::update(const ListChange* change) {
     // Which rows need their input again: those of changed lines and those
     // whose share of the context moved; every row after a change of order
     // or of what all rows share.
-    const SharedKey sharedKey{shared->dark, m_pointerOnly, shared->ink.rgb(), shared->error.rgb(),
-                              m_form, m_language, m_texts};
+    const SharedKey sharedKey{shared->dark, m_pointerOnly, shared->ink.rgb(), shared->error.rgb(), m_form,
+                              m_language,   m_texts};
     std::map<std::string, RowKey> keys;
     std::vector<std::pair<std::string, RowKind>> shownEntries;
     shownEntries.reserve(entries.size());
@@ -327,10 +302,8 @@ void LinesTab::update(const ListChange* change) {
     m_try->setVisible(oneEmptyLine);
     if (m_styleMenu) {
         // An open style menu follows its line (an undo, a change it made).
-        if (RowWidget* styled = row(m_styleMenuLine))
-            m_styleMenu->setInput(styled->input());
-        else
-            m_styleMenu->close();
+        if (RowWidget* styled = row(m_styleMenuLine)) m_styleMenu->setInput(styled->input());
+        else m_styleMenu->close();
     }
     carryOutFocusRequest();
     emit refreshed(updated);
@@ -473,9 +446,7 @@ void LinesTab::rowMoveLine(const std::string& id, int delta) {
     carryOutFocusRequest();
 }
 
-void LinesTab::rowFocused(const std::string& id) {
-    m_list.setLastFocused(id);
-}
+void LinesTab::rowFocused(const std::string& id) { m_list.setLastFocused(id); }
 
 void LinesTab::rowDelete(const std::string& id) {
     m_list.remove(m_list.indexOf(id));

@@ -82,7 +82,8 @@ LinesToolbar::LinesToolbar(QWidget* parent) : QWidget(parent) {
     connect(m_system, &SegmentedControl::chosen, this,
             [this](const QString& v) { emit numberSystemChosen(v == QLatin1String("complex")); });
     connect(m_form, &SegmentedControl::chosen, this, [this](const QString& v) {
-        emit numberFormChosen(v == QLatin1String("decimal") ? engine::NumberForm::Decimal : engine::NumberForm::Exact);
+        emit numberFormChosen(v == QLatin1String("decimal") ? engine::NumberForm::Decimal
+                                                            : engine::NumberForm::Exact);
     });
     // Three groups share the panel's width: narrower padding than the top bar's.
     for (SegmentedControl* group : {m_angle, m_system, m_form}) group->setProperty("compact", true);
@@ -120,9 +121,11 @@ void LinesToolbar::setTexts(const Catalogue& main) {
 }
 
 void LinesToolbar::setCalculation(const engine::EngineSettings& settings, engine::NumberForm form) {
-    m_angle->setValue(settings.angle == engine::AngleUnit::Deg ? QStringLiteral("deg") : QStringLiteral("rad"));
+    m_angle->setValue(settings.angle == engine::AngleUnit::Deg ? QStringLiteral("deg")
+                                                               : QStringLiteral("rad"));
     m_system->setValue(settings.complex ? QStringLiteral("complex") : QStringLiteral("real"));
-    m_form->setValue(form == engine::NumberForm::Decimal ? QStringLiteral("decimal") : QStringLiteral("exact"));
+    m_form->setValue(form == engine::NumberForm::Decimal ? QStringLiteral("decimal")
+                                                         : QStringLiteral("exact"));
 }
 
 void LinesToolbar::setUndoRedo(bool canUndo, bool canRedo) {

@@ -87,7 +87,8 @@ void NamesTab::refresh() {
         auto* row = new QHBoxLayout(entry);
         row->setContentsMargins(12, 6, 12, 6);
         row->setSpacing(10);
-        auto* tag = new QLabel(QString::fromStdString(texts.text(d.isMutable ? "changeable" : "locked")), entry);
+        auto* tag =
+            new QLabel(QString::fromStdString(texts.text(d.isMutable ? "changeable" : "locked")), entry);
         tag->setForegroundRole(QPalette::PlaceholderText);
         tag->setMinimumWidth(40);
         QFont mono = tag->font();

@@ -61,7 +61,6 @@ private:
     }
 };
 
-
 std::string escaped(const std::string& text) {
     return QString::fromStdString(text).toHtmlEscaped().toStdString();
 }
@@ -75,9 +74,7 @@ std::string joined(const std::vector<std::string>& parts) {
     return out;
 }
 
-bool isOneCharacter(const std::string& name) {
-    return QString::fromStdString(name).toUcs4().size() == 1;
-}
+bool isOneCharacter(const std::string& name) { return QString::fromStdString(name).toUcs4().size() == 1; }
 
 void addDefineButtons(ResultView& view, const std::vector<std::string>& names, const Catalogue& texts) {
     for (const auto& name : names)
@@ -103,12 +100,11 @@ std::optional<std::string> matrixTex(const engine::ValuePresentation& p, const e
     auto texOfText = [](std::string text) {
         std::string out;
         for (char c : text) {
-            if (c == '-')
-                out += "-";
-            else if (c == '{' || c == '}' || c == '\\' || c == '&' || c == '%' || c == '#' || c == '_' || c == '^')
+            if (c == '-') out += "-";
+            else if (c == '{' || c == '}' || c == '\\' || c == '&' || c == '%' || c == '#' || c == '_' ||
+                     c == '^')
                 return std::string(); // not a plain number: leave the grid
-            else
-                out += c;
+            else out += c;
         }
         return out;
     };
@@ -126,7 +122,8 @@ std::optional<std::string> matrixTex(const engine::ValuePresentation& p, const e
                     cell = (negative ? "-" : "") + std::string("\\frac{") + body.substr(0, slash) + "}{" +
                            body.substr(slash + 1) + "}";
                 }
-            if (cell.empty()) cell = texOfText(p.grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)].plain());
+            if (cell.empty())
+                cell = texOfText(p.grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)].plain());
             if (cell.empty()) return std::nullopt;
             tex += cell + (j + 1 < m.cols ? "&" : "");
         }
@@ -151,8 +148,7 @@ void describeValue(const RowInput& in, const Catalogue& texts, ResultView& view)
     }
     const engine::ValuePresentation p = engine::presentValue(r, in.line.source, in.form, in.language);
     switch (p.kind) {
-    case engine::PresentationKind::Hidden:
-        return;
+    case engine::PresentationKind::Hidden: return;
     case engine::PresentationKind::Text:
         view.main = ResultView::Main::Text;
         view.markup = p.text.html();
@@ -172,8 +168,7 @@ void describeValue(const RowInput& in, const Catalogue& texts, ResultView& view)
         view.main = ResultView::Main::Grid;
         for (const auto& row : p.grid) {
             std::vector<std::string> cells;
-            for (const auto& cell : row)
-                cells.push_back(cell.html());
+            for (const auto& cell : row) cells.push_back(cell.html());
             view.grid.push_back(std::move(cells));
         }
         view.accessible = p.accessible;
@@ -199,8 +194,7 @@ ResultView describeResult(const RowInput& in) {
     const Catalogue& texts = in.texts ? *in.texts : none;
     const engine::LineResult& r = in.result;
     switch (r.status) {
-    case engine::LineStatus::Empty:
-        break;
+    case engine::LineStatus::Empty: break;
     case engine::LineStatus::Value:
         // A slider line's slider row says its value.
         if (!in.slider) describeValue(in, texts, view);
@@ -228,8 +222,7 @@ ResultView describeResult(const RowInput& in) {
         std::vector<std::string> notes;
         if (r.periodic) notes.push_back(escaped(texts.text("periodicNote")));
         if (r.numeric) notes.push_back(escaped(texts.text("numericNote")));
-        for (const auto& n : notes)
-            view.note += (view.note.empty() ? "" : "; ") + n;
+        for (const auto& n : notes) view.note += (view.note.empty() ? "" : "; ") + n;
         break;
     }
     case engine::LineStatus::Pending:
@@ -257,14 +250,10 @@ ResultView describeResult(const RowInput& in) {
         view.markup = escaped(texts.text(r.holds ? "yes" : "no"));
         break;
     case engine::LineStatus::Curve:
-        if (in.graphIssue)
-            view.note = issueNote(*in.graphIssue, texts);
-        else if (r.curve == "field")
-            view.note = escaped(texts.text("fieldCurve"));
-        else if (r.curve == "surface")
-            view.note = escaped(texts.text("surfaceCurve"));
-        else if (r.curve == "polar")
-            view.note = escaped(texts.fill("polarCurve", {{"range", in.rangeText}}));
+        if (in.graphIssue) view.note = issueNote(*in.graphIssue, texts);
+        else if (r.curve == "field") view.note = escaped(texts.text("fieldCurve"));
+        else if (r.curve == "surface") view.note = escaped(texts.text("surfaceCurve"));
+        else if (r.curve == "polar") view.note = escaped(texts.fill("polarCurve", {{"range", in.rangeText}}));
         else if (r.curve == "parametric")
             view.note = escaped(texts.fill("parametricCurve", {{"range", in.rangeText}}));
         break;
@@ -281,8 +270,8 @@ ResultView describeResult(const RowInput& in) {
         }
         break;
     case engine::LineStatus::Error:
-        view.error = engineMessageText(r.message, texts,
-                                       languageFromText(in.language).value_or(Language::En));
+        view.error =
+            engineMessageText(r.message, texts, languageFromText(in.language).value_or(Language::En));
         addDefineButtons(view, r.undefinedNames, texts);
         break;
     }
@@ -293,12 +282,8 @@ ResultView describeResult(const RowInput& in) {
                 view.fix = ResultButton{ResultButton::Kind::Fix, hint->fixed,
                                         texts.fill("didYouMean", {{"text", hint->fixed}})};
                 break;
-            case CorrectionHint::Kind::EndsEarly:
-                view.hint = texts.text("endsEarlyHint");
-                break;
-            case CorrectionHint::Kind::Percent:
-                view.hint = texts.text("percentHint");
-                break;
+            case CorrectionHint::Kind::EndsEarly: view.hint = texts.text("endsEarlyHint"); break;
+            case CorrectionHint::Kind::Percent: view.hint = texts.text("percentHint"); break;
             }
         }
     }
@@ -311,19 +296,21 @@ std::string fractionTex(const std::string& fraction) {
     const bool negative = !fraction.empty() && fraction[0] == '-';
     const std::string body = negative ? fraction.substr(1) : fraction;
     const std::size_t slash = body.find('/');
-    return (negative ? "-" : "") + std::string("\\frac{") + body.substr(0, slash) + "}{" + body.substr(slash + 1) +
-           "}";
+    return (negative ? "-" : "") + std::string("\\frac{") + body.substr(0, slash) + "}{" +
+           body.substr(slash + 1) + "}";
 }
 
 // One entry as the history wrote it, in the number form; nothing for text
 // that is not a plain number.
 std::optional<std::string> entryTex(const std::string& entry, engine::NumberForm form) {
-    if (entry.empty() || entry.find_first_not_of("0123456789.-+e/i ") != std::string::npos) return std::nullopt;
+    if (entry.empty() || entry.find_first_not_of("0123456789.-+e/i ") != std::string::npos)
+        return std::nullopt;
     const std::size_t slash = entry.find('/');
     if (slash != std::string::npos) {
         if (form == engine::NumberForm::Exact) return fractionTex(entry);
         char* end = nullptr;
-        const double p = std::strtod(entry.c_str(), &end), q = std::strtod(entry.c_str() + slash + 1, nullptr);
+        const double p = std::strtod(entry.c_str(), &end),
+                     q = std::strtod(entry.c_str() + slash + 1, nullptr);
         return engine::formNumber(p / q, engine::NumberForm::Decimal);
     }
     if (form == engine::NumberForm::Exact) {
@@ -372,17 +359,12 @@ std::string resultText(const ResultView& view) {
     };
     switch (view.main) {
     case ResultView::Main::None:
-    case ResultView::Main::Pending:
-        break;
+    case ResultView::Main::Pending: break;
     case ResultView::Main::Math:
         parts.push_back(view.mathIsTex ? view.accessible : view.math); // TeX is not read out
         break;
-    case ResultView::Main::Text:
-        parts.push_back(plain(view.markup));
-        break;
-    case ResultView::Main::Grid:
-        parts.push_back(view.accessible);
-        break;
+    case ResultView::Main::Text: parts.push_back(plain(view.markup)); break;
+    case ResultView::Main::Grid: parts.push_back(view.accessible); break;
     }
     if (!view.error.empty()) parts.push_back(view.error);
     if (!view.note.empty()) parts.push_back(plain(view.note));
@@ -487,16 +469,14 @@ void ResultArea::rebuild() {
     if (!m_view.shown()) return;
 
     switch (m_view.main) {
-    case ResultView::Main::None:
-        break;
+    case ResultView::Main::None: break;
     case ResultView::Main::Math: {
         auto* math = new typeset::MathLabel(this);
         // Display style: a result's fractions are read, not squeezed into a text line.
         if (m_view.mathIsTex)
             math->setTex(QStringLiteral("\\displaystyle ") + QString::fromStdString(m_view.math),
                          QString::fromStdString(m_view.accessible));
-        else
-            math->setMathText(QString::fromStdString(m_view.math), true);
+        else math->setMathText(QString::fromStdString(m_view.math), true);
         math->setPointSize(13);
         box->addWidget(new SidewaysScroll(math, this));
         break;
@@ -526,9 +506,7 @@ void ResultArea::rebuild() {
         box->addWidget(new SidewaysScroll(grid, this));
         break;
     }
-    case ResultView::Main::Pending:
-        box->addWidget(new PendingBar(this));
-        break;
+    case ResultView::Main::Pending: box->addWidget(new PendingBar(this)); break;
     }
     if (!m_view.error.empty()) {
         auto* error = new QLabel(QString::fromStdString(m_view.error), this);

@@ -25,8 +25,9 @@ struct ResultView {
     enum class Main { None, Math, Text, Grid, Pending };
     Main main = Main::None;
     std::string math;
-    bool mathIsTex = false; // `math` is TeX already (a matrix), not calculator text                           // calculator text, typeset
-    std::string markup;                         // Text: rich-text markup
+    bool mathIsTex = false; // `math` is TeX already (a matrix), not calculator text // calculator text,
+                            // typeset
+    std::string markup;     // Text: rich-text markup
     std::vector<std::vector<std::string>> grid; // cell markup by rows
     std::string accessible;                     // read out for a grid
     std::string note;                           // markup, in the muted colour

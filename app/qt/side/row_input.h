@@ -38,12 +38,12 @@ struct RowInput {
     QColor errorColour;
     // A slider line whose result is a value: its slider row stands in for the result.
     std::optional<graph::Slider> slider;
-    bool playing = false;     // the slider is playing (the owner runs the clock)
-    bool drawsPoint = false;  // the style menu leaves out the line settings
-    bool fillable = false;    // inequalities and polygons offer a fill
-    int slot = 0;             // the colour slot in use (chip shown pressed)
-    bool dark = false;        // dark theme (custom colours are lightened)
-    bool pointerOnly = false; // the keypad asks fields not to open a system keyboard
+    bool playing = false;            // the slider is playing (the owner runs the clock)
+    bool drawsPoint = false;         // the style menu leaves out the line settings
+    bool fillable = false;           // inequalities and polygons offer a fill
+    int slot = 0;                    // the colour slot in use (chip shown pressed)
+    bool dark = false;               // dark theme (custom colours are lightened)
+    bool pointerOnly = false;        // the keypad asks fields not to open a system keyboard
     std::optional<StepsOffer> steps; // a diff, integrate or solve line offers "Show steps"
 };
 

@@ -27,8 +27,7 @@ void RowStack::setEntries(std::vector<Entry> entries, InputSource inputs) {
     m_entries = std::move(entries);
     m_inputs = std::move(inputs);
     std::map<std::string, RowKind> alive;
-    for (const Entry& e : m_entries)
-        alive[e.id] = e.kind;
+    for (const Entry& e : m_entries) alive[e.id] = e.kind;
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         const auto found = alive.find(it->first);
         if (found == alive.end() || found->second != it->second->kind()) {
@@ -83,13 +82,9 @@ RowWidget* RowStack::row(const std::string& id) const {
     return it == m_rows.end() ? nullptr : it->second;
 }
 
-std::vector<RowWidget*> RowStack::visibleRows() const {
-    return m_inWindow;
-}
+std::vector<RowWidget*> RowStack::visibleRows() const { return m_inWindow; }
 
-QSize RowStack::sizeHint() const {
-    return {200, m_total};
-}
+QSize RowStack::sizeHint() const { return {200, m_total}; }
 
 int RowStack::measure(RowWidget* row) const {
     const int w = std::max({width(), m_scroll.viewport()->width(), 240});
@@ -149,8 +144,7 @@ void RowStack::syncWindow() {
         // First entry whose bottom is below a.
         auto first = std::upper_bound(m_tops.begin(), m_tops.end(), a);
         std::size_t i = first == m_tops.begin() ? 0 : static_cast<std::size_t>(first - m_tops.begin()) - 1;
-        for (; i < m_entries.size() && m_tops[i] < b; ++i)
-            window.push_back(i);
+        for (; i < m_entries.size() && m_tops[i] < b; ++i) window.push_back(i);
         if (focused) {
             const std::size_t f = indexOf(focused->id());
             if (f < m_entries.size() && std::find(window.begin(), window.end(), f) == window.end()) {

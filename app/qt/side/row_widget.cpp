@@ -72,9 +72,7 @@ void SwatchButton::paintEvent(QPaintEvent*) {
     }
 }
 
-LineNumber::LineNumber(QWidget* parent) : QLabel(parent) {
-    setCursor(Qt::OpenHandCursor);
-}
+LineNumber::LineNumber(QWidget* parent) : QLabel(parent) { setCursor(Qt::OpenHandCursor); }
 
 void LineNumber::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QLabel::mousePressEvent(event);

@@ -90,13 +90,9 @@ void SidePanel::setAlgebraReady(bool ready) {
     m_lines->refresh();
 }
 
-void SidePanel::setTab(SideTab tab) {
-    showTab(tab, false);
-}
+void SidePanel::setTab(SideTab tab) { showTab(tab, false); }
 
-void SidePanel::setStore(SettingsStore* store) {
-    m_lines->setStore(store);
-}
+void SidePanel::setStore(SettingsStore* store) { m_lines->setStore(store); }
 
 void SidePanel::setKeypadShown(bool shown, input::KeypadTab tab) {
     m_keypadShown = shown;
@@ -133,8 +129,7 @@ void SidePanel::updateKeypadVisibility() {
     if (!m_keypad) return;
     // Docked under the lines: the other tabs have no field to type into. In
     // a small window it takes room from the lines only while typing.
-    const bool shown =
-        m_keypadShown && m_tab == SideTab::Lines && (!m_keypadOnFocusOnly || typingHasFocus());
+    const bool shown = m_keypadShown && m_tab == SideTab::Lines && (!m_keypadOnFocusOnly || typingHasFocus());
     if (m_keypad->isVisible() != shown) m_keypad->setVisible(shown);
 }
 
@@ -155,10 +150,8 @@ void SidePanel::refresh() {
 }
 
 void SidePanel::refresh(const WorkspaceChange& change) {
-    if (change.settings)
-        m_lines->refresh(); // every result reads anew
-    else if (!change.lines.empty())
-        m_lines->refresh(change.lines);
+    if (change.settings) m_lines->refresh(); // every result reads anew
+    else if (!change.lines.empty()) m_lines->refresh(change.lines);
     if (change.lines.order || m_names->affectedBy(change.lines.ids)) refreshNames();
     if (change.history) m_historyTab->refresh();
     emit refreshed();

@@ -33,8 +33,7 @@ void SliderPlayer::stopAll() {
 
 std::vector<std::string> SliderPlayer::playing() const {
     std::vector<std::string> ids;
-    for (const auto& entry : m_playing)
-        ids.push_back(entry.first);
+    for (const auto& entry : m_playing) ids.push_back(entry.first);
     return ids;
 }
 
@@ -69,8 +68,7 @@ void SliderPlayer::frame(double dtMs) {
         emit valueDue(QString::fromStdString(id), name, value);
     }
     if (m_playing.empty()) m_timer.stop();
-    for (const std::string& id : ended)
-        emit stopped(QString::fromStdString(id));
+    for (const std::string& id : ended) emit stopped(QString::fromStdString(id));
     emit frameDone();
 }
 

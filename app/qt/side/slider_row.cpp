@@ -27,9 +27,7 @@ namespace app {
 
 namespace {
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
+QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // Numbers as the person would write them: at most six decimals, no trailing zeros.
 QString numberText(double value) {
@@ -109,9 +107,7 @@ SliderNumberBox::SliderNumberBox(QWidget* parent) : QDoubleSpinBox(parent) {
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 }
 
-QString SliderNumberBox::textFromValue(double value) const {
-    return numberText(value);
-}
+QString SliderNumberBox::textFromValue(double value) const { return numberText(value); }
 
 double SliderNumberBox::valueFromText(const QString& text) const {
     QString plain = text.trimmed();
@@ -131,9 +127,7 @@ QValidator::State SliderNumberBox::validate(QString& text, int&) const {
     return partialNumber().match(plain).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
 }
 
-void SliderNumberBox::fixup(QString& text) const {
-    text.replace(QChar(0x2212), QLatin1Char('-'));
-}
+void SliderNumberBox::fixup(QString& text) const { text.replace(QChar(0x2212), QLatin1Char('-')); }
 
 QSize SliderNumberBox::sizeHint() const {
     QSize hint = QDoubleSpinBox::sizeHint();
@@ -232,9 +226,7 @@ SliderRow::SliderRow(RowOwner& owner, std::string id, QWidget* parent)
     paintIcons();
 }
 
-bool SliderRow::settingsOpen() const {
-    return !m_panel->isHidden();
-}
+bool SliderRow::settingsOpen() const { return !m_panel->isHidden(); }
 
 void SliderRow::setInput(const RowInput& input) {
     if (!input.slider) {
@@ -321,18 +313,10 @@ void SliderRow::fieldDone(Field which) {
     shown = value;
     SliderSettings next = m_choice;
     switch (which) {
-    case Field::Min:
-        next.min = value;
-        break;
-    case Field::Max:
-        next.max = value;
-        break;
-    case Field::Step:
-        next.step = value;
-        break;
-    case Field::Speed:
-        next.speed = value;
-        break;
+    case Field::Min: next.min = value; break;
+    case Field::Max: next.max = value; break;
+    case Field::Step: next.step = value; break;
+    case Field::Speed: next.speed = value; break;
     }
     m_owner.rowSliderSettings(m_id, next);
 }

@@ -17,10 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRegion>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -33,16 +33,12 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr int kChipGap = 6;
 constexpr int kSliderSteps = 2; // half pixels per pixel of thickness
 
-std::optional<Dash> dashOfValue(const QString& value) {
-    return dashFromText(value.toStdString());
-}
+std::optional<Dash> dashOfValue(const QString& value) { return dashFromText(value.toStdString()); }
 
 QString dashValue(const std::optional<Look>& look) {
     const Dash dash = look && look->dash ? *look->dash : Dash::Solid;
@@ -295,8 +291,7 @@ void StyleMenu::setInput(const RowInput& input) {
                 tokenQColor(static_cast<Token>(static_cast<int>(Token::Curve1) + int(i)), m_dark));
             m_chips[i]->setRing(ring, focus);
         }
-        for (ColourChip* chip : m_recentChips)
-            chip->setRing(ring, focus);
+        for (ColourChip* chip : m_recentChips) chip->setRing(ring, focus);
         m_picker->setRing(ring, focus);
     }
     setTexts();
@@ -369,8 +364,7 @@ void StyleMenu::updateParts() {
         const QSignalBlocker quiet(m_show);
         m_show->setChecked(!look.hidden);
     }
-    for (std::size_t i = 0; i < m_chips.size(); ++i)
-        m_chips[i]->setChecked(pressed == static_cast<int>(i));
+    for (std::size_t i = 0; i < m_chips.size(); ++i) m_chips[i]->setChecked(pressed == static_cast<int>(i));
 
     m_picker->setColour(QColor(q(custom.value_or(kDefaultPickerColour))));
     if (!m_hex->hasFocus()) m_hex->setText(custom ? q(*custom) : QString());

@@ -34,9 +34,7 @@ protected:
         field = tool->field();
     }
 
-    void type(const char* text) {
-        QTest::keyClicks(field, QString::fromUtf8(text));
-    }
+    void type(const char* text) { QTest::keyClicks(field, QString::fromUtf8(text)); }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(field, k, mods); }
     input::Calculator& calc() { return window->workspace().calculator(); }
 

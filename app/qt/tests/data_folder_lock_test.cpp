@@ -79,7 +79,8 @@ TEST_F(DataFolderLockTest, ALockLeftByAProcessThatDiedDoesNotKeepTheNextStartOut
     const qint64 deadPid = child.processId() > 0 ? child.processId() : 999999;
     QFile lockFile(QDir(m_dir.path()).filePath(QStringLiteral("mathloom.lock")));
     ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly));
-    lockFile.write(QByteArray::number(deadPid) + "\nmathloom\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    lockFile.write(QByteArray::number(deadPid) + "\nmathloom\n" + QSysInfo::machineHostName().toUtf8() +
+                   "\n");
     lockFile.close();
 
     DataFolderLock lock(m_dir.path());
@@ -115,8 +116,7 @@ TEST_F(DataFolderLockTest, TheSecondWindowOnAFolderExitsAndTheFirstKeepsIt) {
     auto waitInteractive = [](QProcess& p) {
         QByteArray err;
         p.setReadChannel(QProcess::StandardError);
-        while (!err.contains("interactive") && p.waitForReadyRead(20000))
-            err += p.readAllStandardError();
+        while (!err.contains("interactive") && p.waitForReadyRead(20000)) err += p.readAllStandardError();
         return err.contains("interactive");
     };
 

@@ -150,8 +150,7 @@ TEST_F(FigureExportTest, CopyPutsPngAndSvgOnTheClipboardFromTheMenuAndTheShortcu
 TEST_F(FigureExportTest, TemplatesMenuOffersTheFiveInTheCurrentLanguage) {
     auto names = [this] {
         QStringList out;
-        for (QAction* a : m_panel->templateMenu()->menu()->actions())
-            out << a->text();
+        for (QAction* a : m_panel->templateMenu()->menu()->actions()) out << a->text();
         return out;
     };
     EXPECT_EQ(names(), (QStringList{"Tangent line", "Area between curves", "Region over an interval",

@@ -210,8 +210,7 @@ TEST_F(GraphPanelTest, WindowFieldsShowTheViewAndApplyOnlyAValidRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.xmin) + " " + c.xmax + " " + c.ymin + " " + c.ymax);
         const char* texts[] = {c.xmin, c.xmax, c.ymin, c.ymax};
-        for (int i = 0; i < 4; ++i)
-            typeInto(fields[i], QString::fromUtf8(texts[i]));
+        for (int i = 0; i < 4; ++i) typeInto(fields[i], QString::fromUtf8(texts[i]));
         EXPECT_EQ(dialog->applyButton()->isEnabled(), c.valid);
         if (!c.valid) continue;
         dialog->applyButton()->click();
@@ -415,8 +414,7 @@ TEST_F(GraphPanelTest, DetailsListPointsOfInterestToPinAndMark) {
     const auto& entries = info->interestEntries();
     ASSERT_FALSE(entries.empty());
     QStringList texts;
-    for (auto* e : entries)
-        texts << e->text();
+    for (auto* e : entries) texts << e->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("Local minimum  (0, -4)")))
         << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.filter(QStringLiteral("Intersection with line 2")).size() == 2)
@@ -473,10 +471,8 @@ TEST_F(GraphPanelTest, PanelPicturesShowThePlaneMenusGuidesAndEmptyCardInBothThe
         const QImage screen = save(("graph_panel_screen_" + theme).c_str());
         // Mid-cell of the grid, away from both curves and the details card: the paper.
         const QColor paper = screen.pixelColor(inPicture(screen, 5.25, -3.25));
-        if (dark)
-            EXPECT_LT(paper.lightness(), 90);
-        else
-            EXPECT_GT(paper.lightness(), 200);
+        if (dark) EXPECT_LT(paper.lightness(), 90);
+        else EXPECT_GT(paper.lightness(), 200);
         EXPECT_GT(contrastNear(screen, inPicture(screen, 3, 5), paper), 60) << "the parabola is drawn";
         EXPECT_GT(contrastNear(screen, inPicture(screen, 2, 3), paper), 60) << "the line y = 5 - x is drawn";
 

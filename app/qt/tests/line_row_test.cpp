@@ -355,7 +355,8 @@ TEST(HistoryMatrix, KeptMatricesAreTypesetInTheNumberForm) {
     const std::string kept = "2 \u00d7 2: [[-2, 1], [1.5, -0.5]]";
     EXPECT_EQ(matrixTextTex(kept, engine::NumberForm::Exact),
               "\\begin{pmatrix}-2&1\\\\\\frac{3}{2}&-\\frac{1}{2}\\end{pmatrix}");
-    EXPECT_EQ(matrixTextTex(kept, engine::NumberForm::Decimal), "\\begin{pmatrix}-2&1\\\\1.5&-0.5\\end{pmatrix}");
+    EXPECT_EQ(matrixTextTex(kept, engine::NumberForm::Decimal),
+              "\\begin{pmatrix}-2&1\\\\1.5&-0.5\\end{pmatrix}");
     EXPECT_EQ(matrixTextTex("[1, 2, 3]", engine::NumberForm::Exact), std::nullopt);
     EXPECT_EQ(matrixTextTex("2 \u00d7 1: [[x], [1]]", engine::NumberForm::Exact), std::nullopt);
 }

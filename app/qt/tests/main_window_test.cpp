@@ -3,6 +3,7 @@
 // list, the layout by size, and nothing lost on close or on a kill.
 #include "app/qt/common/segmented_control.h"
 #include "app/qt/graph/graph_panel.h"
+#include "app/qt/graph/plane_focus.h"
 #include "app/qt/graph/template_menu.h"
 #include "app/qt/graph/zoom_bar.h"
 #include "app/qt/side/history_tab.h"
@@ -10,6 +11,7 @@
 #include "app/qt/side/lines_tab.h"
 #include "app/qt/side/names_tab.h"
 #include "app/qt/side/side_panel.h"
+#include "app/qt/side/side_tab_bar.h"
 #include "app/qt/tests/widget_app.h"
 #include "app/qt/window/app_palette.h"
 #include "app/qt/window/main_window.h"
@@ -17,9 +19,7 @@
 #include "app/qt/window/settings_dialog.h"
 #include "app/qt/window/splash_screen.h"
 #include "app/qt/window/top_bar.h"
-#include "app/qt/graph/plane_focus.h"
 #include "graph/qt/graph_view.h"
-#include "app/qt/side/side_tab_bar.h"
 #include "input/qt/keypad_widget.h"
 #include "input/qt/math_field.h"
 
@@ -45,9 +45,7 @@ using namespace app;
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -106,7 +104,8 @@ TEST_F(MainWindowTest, StartsFromEmptyWithOneBlankLineAndTheSystemLanguage) {
         EXPECT_EQ(window->state().theme, Theme::System);
         // 1280 × 820 and at least 360 × 560, as far as the screen has room.
         const QSize room = window->screen()->availableGeometry().size();
-        EXPECT_EQ(window->size(), QSize(1280, 820).boundedTo(room * 0.95).expandedTo(QSize(360, 560).boundedTo(room)));
+        EXPECT_EQ(window->size(),
+                  QSize(1280, 820).boundedTo(room * 0.95).expandedTo(QSize(360, 560).boundedTo(room)));
         EXPECT_EQ(window->minimumSize(), QSize(360, 560).boundedTo(room));
         EXPECT_LE(window->minimumSizeHint().height(), room.height()) << "the layout fits the screen too";
     }
@@ -146,7 +145,8 @@ TEST_F(MainWindowTest, StoredRecordThatCannotBeReadIsToldOnceAndKept) {
 // After a start that never became interactive the lines open held, with a
 // notice that stays until the person works them out.
 TEST_F(MainWindowTest, LinesOpenedHeldAreWorkedOutFromTheNotice) {
-    store.set(kStateKey, R"({"lines":[{"id":"aaaa1111","source":"let a = 3"},{"id":"bbbb2222","source":"a^2"}]})");
+    store.set(kStateKey,
+              R"({"lines":[{"id":"aaaa1111","source":"let a = 3"},{"id":"bbbb2222","source":"a^2"}]})");
     MainWindowOptions options;
     options.defaults.systemLanguage = "en-US";
     options.holdLines = true;
@@ -339,8 +339,8 @@ TEST_F(MainWindowTest, EachTypedKeyRefreshesEachViewOnceAndOnlyWhatChanged) {
         int rowsUpdated;
         int namesRefreshes;
     };
-    for (const Key& k : {Key{"c", Qt::Key_0, 1, 0}, Key{"c", Qt::Key_Backspace, 1, 0}, Key{"d", Qt::Key_5, 1, 0},
-                         Key{"a", Qt::Key_7, 2, 1}}) {
+    for (const Key& k : {Key{"c", Qt::Key_0, 1, 0}, Key{"c", Qt::Key_Backspace, 1, 0},
+                         Key{"d", Qt::Key_5, 1, 0}, Key{"a", Qt::Key_7, 2, 1}}) {
         SCOPED_TRACE(std::string(k.line) + " " + std::to_string(k.key));
         LineRow* row = rowOf(k.line);
         ASSERT_NE(row, nullptr);
@@ -348,8 +348,7 @@ TEST_F(MainWindowTest, EachTypedKeyRefreshesEachViewOnceAndOnlyWhatChanged) {
         QTest::keyClick(row->field(), Qt::Key_End);
         QApplication::processEvents();
         const std::string before = window->list()->line(k.line)->source;
-        for (QSignalSpy* spy : {&rows, &panel, &names, &history, &plane})
-            spy->clear();
+        for (QSignalSpy* spy : {&rows, &panel, &names, &history, &plane}) spy->clear();
         QTest::keyClick(row->field(), k.key);
         ASSERT_NE(window->list()->line(k.line)->source, before) << "the key changed the line";
         ASSERT_EQ(rows.count(), 1);
@@ -384,7 +383,7 @@ TEST_F(MainWindowTest, LayoutStacksThePanelUnderThePlaneWhenNarrow) {
     auto window = makeWindow();
     SidePanel* side = window->sidePanel();
     QWidget* plane = window->graphPanel(); // the plane and what lies over it
-    window->resize(1280, 820); // wider than the test screen offers
+    window->resize(1280, 820);             // wider than the test screen offers
     QApplication::processEvents();
     EXPECT_EQ(side->width(), 416);
     EXPECT_LT(side->x(), plane->x());
@@ -471,8 +470,7 @@ TEST_F(MainWindowTest, PlaneDragsAPointZoomsToABoxAndPlaysASlider) {
     // Drag P from (1, 2) by about (+1, −1): it snaps to half units (the minor step at 40 px).
     const QPoint from = at(1, 2), to = at(2.1, 0.9);
     QTest::mousePress(plane, Qt::LeftButton, {}, from);
-    for (int k = 1; k <= 5; ++k)
-        QTest::mouseMove(plane, from + (to - from) * k / 5);
+    for (int k = 1; k <= 5; ++k) QTest::mouseMove(plane, from + (to - from) * k / 5);
     QTest::mouseRelease(plane, Qt::LeftButton, {}, to);
     EXPECT_EQ(window->list()->line("p1")->source, "let P = (2, 1)");
     EXPECT_EQ(window->program()->source("p1"), "let P = (2, 1)");
@@ -484,8 +482,7 @@ TEST_F(MainWindowTest, PlaneDragsAPointZoomsToABoxAndPlaysASlider) {
     EXPECT_TRUE(plane->boxZoomArmed());
     const QPoint corner = at(-2, 2), other = at(2, -2);
     QTest::mousePress(plane, Qt::LeftButton, {}, corner);
-    for (int k = 1; k <= 5; ++k)
-        QTest::mouseMove(plane, corner + (other - corner) * k / 5);
+    for (int k = 1; k <= 5; ++k) QTest::mouseMove(plane, corner + (other - corner) * k / 5);
     QTest::mouseRelease(plane, Qt::LeftButton, {}, other);
     EXPECT_FALSE(plane->boxZoomArmed());
     EXPECT_GT(plane->viewport().scale, scaleBefore * 1.5);

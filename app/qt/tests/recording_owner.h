@@ -22,16 +22,14 @@ private:
 
 inline std::vector<LineRecord> records(const std::vector<std::string>& texts) {
     std::vector<LineRecord> out;
-    for (const auto& text : texts)
-        out.push_back(LineRecord{{}, text, {}, {}, {}, {}, {}});
+    for (const auto& text : texts) out.push_back(LineRecord{{}, text, {}, {}, {}, {}, {}});
     return out;
 }
 
 // The lines' texts, in order.
 inline std::vector<std::string> sourcesOf(const std::vector<LineRecord>& lines) {
     std::vector<std::string> out;
-    for (const auto& line : lines)
-        out.push_back(line.source);
+    for (const auto& line : lines) out.push_back(line.source);
     return out;
 }
 

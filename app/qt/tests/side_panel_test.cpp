@@ -381,8 +381,7 @@ TEST_F(SidePanelTest, RendersEveryKindOfResult) {
     list->newNote();
     list->setNote(list->lines().back().id, "A note between lines");
     panel->refresh();
-    for (RowWidget* r : lines().rows())
-        EXPECT_GT(r->height(), 0);
+    for (RowWidget* r : lines().rows()) EXPECT_GT(r->height(), 0);
     QTest::qWait(20);
     lines().scrollArea()->verticalScrollBar()->setValue(0);
     const QImage image = panel->grab().toImage();
@@ -397,8 +396,7 @@ TEST_F(SidePanelTest, RendersEveryKindOfResult) {
 // far below makes its row, scrolls to it and gives it the caret.
 TEST_F(SidePanelTest, LongWorksheetsMakeRowsOnlyNearTheView) {
     std::vector<std::string> texts;
-    for (int i = 0; i < 300; ++i)
-        texts.push_back(std::to_string(i) + " + 1");
+    for (int i = 0; i < 300; ++i) texts.push_back(std::to_string(i) + " + 1");
     open(texts);
     QApplication::processEvents();
     const std::size_t made = lines().rows().size();

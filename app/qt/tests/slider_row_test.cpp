@@ -28,9 +28,7 @@ namespace {
 
 using testing::RecordingOwner;
 
-const Catalogue& english() {
-    return *textsFor(Language::En).main;
-}
+const Catalogue& english() { return *textsFor(Language::En).main; }
 
 RowInput sliderInput(const std::string& source, std::optional<SliderSettings> settings = {},
                      bool playing = false) {
@@ -323,8 +321,7 @@ TEST_F(TableRowTest, FitButtonsNeedEnoughCompletePoints) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         row->setInput(tableInput(r.table));
-        for (int m = 0; m < 4; ++m)
-            EXPECT_EQ(row->fitButton(models[m])->isEnabled(), r.enabled[m]) << m;
+        for (int m = 0; m < 4; ++m) EXPECT_EQ(row->fitButton(models[m])->isEnabled(), r.enabled[m]) << m;
     }
     row->setInput(tableInput(rows[2].table));
     EXPECT_EQ(row->fitButton(FitModel::Linreg)->text(), QStringLiteral("Linear"));

@@ -100,8 +100,7 @@ TEST_F(StyleMenuTest, TypedHexIsStoredInLowerCaseRememberedAndOffersExact) {
     EXPECT_EQ(owner.looks.back()->color, "#2d70b3");
     EXPECT_EQ(owner.recent, std::vector<std::string>{"#2d70b3"});
     EXPECT_FALSE(exact->isHidden());
-    for (int n = 1; n <= 8; ++n)
-        EXPECT_FALSE(chip(n)->isChecked()) << "no chip with a custom colour";
+    for (int n = 1; n <= 8; ++n) EXPECT_FALSE(chip(n)->isChecked()) << "no chip with a custom colour";
 
     exact->click();
     ASSERT_TRUE(owner.looks.back().has_value());

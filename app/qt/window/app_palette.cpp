@@ -111,18 +111,12 @@ QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: t
                         static_cast<int>(paper.green() * (1 - a) + soft.green() * a),
                         static_cast<int>(paper.blue() * (1 - a) + soft.blue() * a));
     const std::pair<const char*, QString> names[] = {
-        {"@accentSoftOnPaper", css(tinted)},
-        {"@accentSoft", t(Token::AccentSoft)},
-        {"@accentInk", t(Token::AccentInk)},
-        {"@accent2", t(Token::Accent2)},
-        {"@accent", t(Token::Accent)},
-        {"@fieldEdge", t(Token::FieldEdge)},
-        {"@paper3", t(Token::Paper3)},
-        {"@paper", t(Token::Paper)},
-        {"@ink2", t(Token::Ink2)},
-        {"@ink", t(Token::Ink)},
-        {"@muted", t(Token::Muted)},
-        {"@rule", t(Token::Rule)},
+        {"@accentSoftOnPaper", css(tinted)}, {"@accentSoft", t(Token::AccentSoft)},
+        {"@accentInk", t(Token::AccentInk)}, {"@accent2", t(Token::Accent2)},
+        {"@accent", t(Token::Accent)},       {"@fieldEdge", t(Token::FieldEdge)},
+        {"@paper3", t(Token::Paper3)},       {"@paper", t(Token::Paper)},
+        {"@ink2", t(Token::Ink2)},           {"@ink", t(Token::Ink)},
+        {"@muted", t(Token::Muted)},         {"@rule", t(Token::Rule)},
         {"@focus", t(Token::Focus)},
     };
     for (const auto& [name, value] : names) s.replace(QLatin1String(name), value);
@@ -131,7 +125,8 @@ QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: t
 
 QFont interfaceFont(int pixelSize, QFont::Weight weight) {
     QFont font;
-    font.setFamilies({QStringLiteral("IBM Plex Sans"), QStringLiteral("NanumGothic"), QStringLiteral("Noto Sans CJK KR")});
+    font.setFamilies(
+        {QStringLiteral("IBM Plex Sans"), QStringLiteral("NanumGothic"), QStringLiteral("Noto Sans CJK KR")});
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     return font;

@@ -23,8 +23,8 @@
 #include "graph/scene/scene_options.h"
 #include "graph/scene/shown_complex.h"
 #include "graph/sliders/slider.h"
-#include "graph/templates/graph_templates.h"
 #include "graph/style/colour.h"
+#include "graph/templates/graph_templates.h"
 #include "graph/viewport/viewport.h"
 
 #include <QApplication>
@@ -47,9 +47,7 @@ constexpr const char* kWorkOutLinesAction = "work-out-lines";
 // The notice action after a calculation was sent to the graph.
 constexpr const char* kOpenGraphAction = "open-graph";
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
@@ -57,10 +55,13 @@ MainWindow::MainWindow(SettingsStore& store, IdSource& ids, MainWindowOptions op
     : QWidget(parent), m_options(options),
       // A burst of events handled together is one write, handed to the
       // writer thread as soon as the event loop is free again.
-      m_workspace(store, ids,
-                  WorkspaceOptions{options.defaults, options.resolver, {},
-                                   [this] { QTimer::singleShot(0, this, [this] { m_workspace.writePending(); }); },
-                                   options.holdLines}),
+      m_workspace(
+          store, ids,
+          WorkspaceOptions{options.defaults,
+                           options.resolver,
+                           {},
+                           [this] { QTimer::singleShot(0, this, [this] { m_workspace.writePending(); }); },
+                           options.holdLines}),
       m_themeWatcher(new ThemeWatcher(this)), m_topBar(new TopBar(this)), m_noticeBar(new NoticeBar(this)),
       m_body(new QWidget(this)), m_bodyLayout(new QBoxLayout(QBoxLayout::LeftToRight, m_body)),
       m_flushTimer(new QTimer(this)), m_algebraPoll(new QTimer(this)) {
@@ -202,8 +203,9 @@ void MainWindow::buildWorkspace() {
             [this](const QString& line) { list()->append(line.toStdString()); });
     connect(m_graph, &graph::GraphView::selectionChanged, this, &MainWindow::updateGraphPanel);
     connect(m_graphPanel, &GraphPanel::templateChosen, this, &MainWindow::useTemplate);
-    connect(m_graphPanel, &GraphPanel::noticeRequested, this,
-            [this](const QString& text) { showNotice(Notice{text.toStdString(), {}, {}}); });
+    connect(m_graphPanel, &GraphPanel::noticeRequested, this, [this](const QString& text) {
+        showNotice(Notice{text.toStdString(), {}, {}});
+    });
     updateGraphOptions();
 
     m_layout.reset();
@@ -217,11 +219,12 @@ void MainWindow::buildWorkspace() {
     showTool();
     if (m_splash) m_splash->windowReady();
     if (m_workspace.linesHeld())
-        showNotice(Notice{m_texts.main->text("linesHeld"), m_texts.main->text("workOutLines"), kWorkOutLinesAction,
-                          true});
+        showNotice(Notice{m_texts.main->text("linesHeld"), m_texts.main->text("workOutLines"),
+                          kWorkOutLinesAction, true});
     const std::string loadNotice = m_workspace.takeLoadNotice();
     if (!loadNotice.empty())
-        showNotice(Notice{m_texts.main->fill(loadNotice, {{"limit", std::to_string(kStoredLineLimit)}}), {}, {}});
+        showNotice(
+            Notice{m_texts.main->fill(loadNotice, {{"limit", std::to_string(kStoredLineLimit)}}), {}, {}});
     emit ready();
 }
 
@@ -382,10 +385,10 @@ void MainWindow::useTemplate(const QString& id) {
     for (const auto& line : list()->lines())
         if (line.source.find_first_not_of(" \t") != std::string::npos) kept.push_back(line);
     const std::string name = t->name.in(m_workspace.language() == Language::Ko ? "ko" : "en");
-    offerRestore(std::move(kept), QString::fromStdString(m_texts.main->fill("templateStarted", {{"name", name}})));
+    offerRestore(std::move(kept),
+                 QString::fromStdString(m_texts.main->fill("templateStarted", {{"name", name}})));
     std::vector<LineRecord> lines;
-    for (const auto& source : t->lines)
-        lines.push_back(LineRecord{{}, source, {}, {}, {}, {}, {}});
+    for (const auto& source : t->lines) lines.push_back(LineRecord{{}, source, {}, {}, {}, {}, {}});
     list()->replaceAll(std::move(lines));
     FigureRecord figure = m_workspace.figure();
     figure.style = FigureStyleChoice::Exam;
@@ -395,9 +398,7 @@ void MainWindow::useTemplate(const QString& id) {
     if (m_side) m_side->setTab(SideTab::Lines);
 }
 
-void MainWindow::setFigure(const FigureRecord& figure) {
-    m_workspace.setFigure(figure);
-}
+void MainWindow::setFigure(const FigureRecord& figure) { m_workspace.setFigure(figure); }
 
 void MainWindow::updateGraphOptions() {
     if (!m_graph) return;
@@ -417,13 +418,9 @@ void MainWindow::updateGraphOptions() {
     m_graph->setOptions(std::move(options));
 }
 
-void MainWindow::flushState() {
-    m_workspace.flush();
-}
+void MainWindow::flushState() { m_workspace.flush(); }
 
-void MainWindow::chooseTool(Tool tool) {
-    m_workspace.setTool(tool);
-}
+void MainWindow::chooseTool(Tool tool) { m_workspace.setTool(tool); }
 
 void MainWindow::showTool() {
     if (!m_side) return; // shown once the workspace is built
@@ -436,8 +433,9 @@ void MainWindow::showTool() {
         m_calcTool->setKeypadTab(m_workspace.keypadTab());
         connect(m_calcTool, &CalculatorTool::numberFormChosen, this, &MainWindow::setNumberForm);
         connect(m_calcTool, &CalculatorTool::sendToGraph, this, &MainWindow::sendToGraph);
-        connect(m_calcTool, &CalculatorTool::notice, this,
-                [this](const QString& text) { showNotice(Notice{text.toStdString(), {}, {}}); });
+        connect(m_calcTool, &CalculatorTool::notice, this, [this](const QString& text) {
+            showNotice(Notice{text.toStdString(), {}, {}});
+        });
         connect(m_calcTool, &CalculatorTool::keypadTabChanged, this,
                 [this](input::KeypadTab tab) { m_workspace.setKeypadTab(tab); });
         static_cast<QBoxLayout*>(layout())->addWidget(m_calcTool, 1);
@@ -469,20 +467,15 @@ void MainWindow::sendLinesToGraph(const QStringList& lines) {
 void MainWindow::sendToGraph(const QString& text) {
     if (!list()) return;
     list()->append(text.toStdString());
-    showNotice(Notice{m_texts.tools->text("sentToGraph"), m_texts.tools->text("openGraph"), kOpenGraphAction});
+    showNotice(
+        Notice{m_texts.tools->text("sentToGraph"), m_texts.tools->text("openGraph"), kOpenGraphAction});
 }
 
-void MainWindow::setTheme(Theme theme) {
-    m_workspace.setTheme(theme);
-}
+void MainWindow::setTheme(Theme theme) { m_workspace.setTheme(theme); }
 
-void MainWindow::setLanguage(Language lang) {
-    m_workspace.setLanguage(lang);
-}
+void MainWindow::setLanguage(Language lang) { m_workspace.setLanguage(lang); }
 
-void MainWindow::setKeypad(bool on) {
-    m_workspace.setKeypad(on);
-}
+void MainWindow::setKeypad(bool on) { m_workspace.setKeypad(on); }
 
 void MainWindow::applyKeypad() {
     if (!m_side) return;
@@ -490,21 +483,13 @@ void MainWindow::applyKeypad() {
     m_side->linesTab()->setPointerOnly(m_workspace.keypad() && m_options.defaults.touchFirst);
 }
 
-void MainWindow::setAngle(engine::AngleUnit unit) {
-    m_workspace.setAngle(unit);
-}
+void MainWindow::setAngle(engine::AngleUnit unit) { m_workspace.setAngle(unit); }
 
-void MainWindow::setComplex(bool complex) {
-    m_workspace.setComplex(complex);
-}
+void MainWindow::setComplex(bool complex) { m_workspace.setComplex(complex); }
 
-void MainWindow::setNumberForm(engine::NumberForm form) {
-    m_workspace.setNumberForm(form);
-}
+void MainWindow::setNumberForm(engine::NumberForm form) { m_workspace.setNumberForm(form); }
 
-void MainWindow::showNotice(const Notice& notice) {
-    m_noticeBar->showNotice(notice);
-}
+void MainWindow::showNotice(const Notice& notice) { m_noticeBar->showNotice(notice); }
 
 void MainWindow::offerRestore(std::vector<LineRecord> kept, const QString& message) {
     m_restoreLines = std::move(kept);
@@ -526,9 +511,7 @@ SettingsDialog* MainWindow::settingsDialog() {
     return m_settings;
 }
 
-void MainWindow::openSettings() {
-    settingsDialog()->open();
-}
+void MainWindow::openSettings() { settingsDialog()->open(); }
 
 void MainWindow::applyTheme() {
     m_dark = isDarkTheme(m_workspace.theme(), m_themeWatcher->systemPrefersDark());

@@ -9,8 +9,8 @@
 namespace app {
 
 NoticeBar::NoticeBar(QWidget* parent)
-    : QFrame(parent), m_text(new QLabel(this)), m_action(new QPushButton(this)), m_restore(new QPushButton(this)),
-      m_dismiss(new QPushButton(this)), m_timer(new QTimer(this)) {
+    : QFrame(parent), m_text(new QLabel(this)), m_action(new QPushButton(this)),
+      m_restore(new QPushButton(this)), m_dismiss(new QPushButton(this)), m_timer(new QTimer(this)) {
     setObjectName(QStringLiteral("NoticeBar"));
     setAttribute(Qt::WA_StyledBackground);
     setAccessibleDescription(QString());
@@ -83,7 +83,8 @@ QString NoticeBar::shownText() const { return isVisibleTo(parentWidget()) ? m_te
 void NoticeBar::present() {
     if (m_offer) {
         QString message = m_offerMessage;
-        if (message.isEmpty() && m_texts.main) message = QString::fromStdString(m_texts.main->text("sharedOpened"));
+        if (message.isEmpty() && m_texts.main)
+            message = QString::fromStdString(m_texts.main->text("sharedOpened"));
         m_text->setText(message);
         m_action->hide();
         m_restore->setVisible(m_offerHasLines);
@@ -98,7 +99,8 @@ void NoticeBar::present() {
 
 void NoticeBar::armTimer() {
     m_timer->stop();
-    if (const auto due = m_countdown.dueAt()) m_timer->start(static_cast<int>(std::max<std::int64_t>(0, *due - now())));
+    if (const auto due = m_countdown.dueAt())
+        m_timer->start(static_cast<int>(std::max<std::int64_t>(0, *due - now())));
 }
 
 void NoticeBar::expire() {

@@ -21,9 +21,7 @@ namespace app {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
@@ -117,10 +115,8 @@ void SettingsDialog::setDark(bool dark) {
 
 void SettingsDialog::open() {
     cover();
-    if (auto* first = m_angle->button(m_angle->value()))
-        first->setFocus(Qt::PopupFocusReason);
-    else
-        m_close->setFocus();
+    if (auto* first = m_angle->button(m_angle->value())) first->setFocus(Qt::PopupFocusReason);
+    else m_close->setFocus();
 }
 
 } // namespace app

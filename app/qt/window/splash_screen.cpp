@@ -26,7 +26,8 @@ double stage(double t, double from, double length) {
 
 } // namespace
 
-SplashScreen::SplashScreen(QWidget* window, const QElapsedTimer& sinceStart, bool reducedMotion, const QString& word)
+SplashScreen::SplashScreen(QWidget* window, const QElapsedTimer& sinceStart, bool reducedMotion,
+                           const QString& word)
     : QWidget(window), m_sinceStart(sinceStart), m_reduced(reducedMotion), m_word(word),
       m_intro(new QVariantAnimation(this)), m_outro(new QVariantAnimation(this)) {
     setGeometry(window->rect());
@@ -47,13 +48,14 @@ SplashScreen::SplashScreen(QWidget* window, const QElapsedTimer& sinceStart, boo
         update();
     });
     // Whatever happens, the splash does not outstay 4 s.
-    QTimer::singleShot(static_cast<int>(std::max<qint64>(0, kSplashHardHideMs - m_sinceStart.elapsed())), this,
-                       &SplashScreen::remove);
-    setColours(tokenQColor(Token::Paper, false), tokenQColor(Token::Ink, false), tokenQColor(Token::Accent, false),
-               tokenQColor(Token::AccentInk, false));
+    QTimer::singleShot(static_cast<int>(std::max<qint64>(0, kSplashHardHideMs - m_sinceStart.elapsed())),
+                       this, &SplashScreen::remove);
+    setColours(tokenQColor(Token::Paper, false), tokenQColor(Token::Ink, false),
+               tokenQColor(Token::Accent, false), tokenQColor(Token::AccentInk, false));
 }
 
-void SplashScreen::setColours(const QColor& paper, const QColor& ink, const QColor& accent, const QColor& accentInk) {
+void SplashScreen::setColours(const QColor& paper, const QColor& ink, const QColor& accent,
+                              const QColor& accentInk) {
     m_paper = paper;
     m_ink = ink;
     m_accent = accent;

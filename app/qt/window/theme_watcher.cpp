@@ -51,7 +51,8 @@ void ThemeWatcher::recheck() {
 
 bool reducedMotionRequested() {
     if (qEnvironmentVariable("MATHLOOM_REDUCED_MOTION") == QLatin1String("1")) return true;
-    if (qApp && qApp->style() && qApp->style()->styleHint(QStyle::SH_Widget_Animation_Duration) == 0) return true;
+    if (qApp && qApp->style() && qApp->style()->styleHint(QStyle::SH_Widget_Animation_Duration) == 0)
+        return true;
     return false;
 }
 

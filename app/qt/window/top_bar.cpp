@@ -20,9 +20,7 @@ QToolButton* iconButton(QWidget* parent) {
     return b;
 }
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
@@ -31,8 +29,8 @@ TopBar::TopBar(QWidget* parent)
       // The geometry board is left out of the switch until it can select
       // and move what it drew and its tools fit the bar (TODO #31).
       m_tools(new SegmentedControl({QString::fromLatin1(toolText(Tool::Graph).data()),
-                                     QString::fromLatin1(toolText(Tool::Calc).data())},
-                                    this)),
+                                    QString::fromLatin1(toolText(Tool::Calc).data())},
+                                   this)),
       m_language(new QToolButton(this)), m_theme(iconButton(this)), m_keypad(iconButton(this)),
       m_settings(iconButton(this)), m_share(new QPushButton(this)) {
     setObjectName(QStringLiteral("TopBar"));
@@ -97,9 +95,7 @@ void TopBar::setKeypad(bool on) {
     m_keypad->setChecked(on);
 }
 
-void TopBar::setTool(Tool tool) {
-    m_tools->setValue(QString::fromLatin1(toolText(tool).data()));
-}
+void TopBar::setTool(Tool tool) { m_tools->setValue(QString::fromLatin1(toolText(tool).data())); }
 
 void TopBar::setDark(bool dark) {
     m_dark = dark;

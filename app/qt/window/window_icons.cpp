@@ -46,12 +46,9 @@ void paintBrandMark(QPainter& painter, const QRectF& box, const QColor& fill, co
 
 WindowIcon themeIcon(Theme theme) {
     switch (theme) {
-    case Theme::Light:
-        return WindowIcon::Sun;
-    case Theme::Dark:
-        return WindowIcon::Crescent;
-    case Theme::System:
-        return WindowIcon::HalfDisc;
+    case Theme::Light: return WindowIcon::Sun;
+    case Theme::Dark: return WindowIcon::Crescent;
+    case Theme::System: return WindowIcon::HalfDisc;
     }
     return WindowIcon::HalfDisc;
 }
@@ -127,9 +124,7 @@ QIcon makeIcon(WindowIcon icon, const QColor& colour, int size) {
     return drawnIcon(size, 20, [&](QPainter& p) { paintIcon(p, icon, colour); });
 }
 
-BrandMark::BrandMark(QWidget* parent) : QWidget(parent) {
-    setFixedSize(24, 24);
-}
+BrandMark::BrandMark(QWidget* parent) : QWidget(parent) { setFixedSize(24, 24); }
 
 void BrandMark::setColours(const QColor& fill, const QColor& ink) {
     m_fill = fill;

@@ -14,7 +14,8 @@ namespace app {
 
 // The mark in a square box: a rounded square in `fill` with the curve in
 // `ink`; `drawn` (0 … 1) is how much of the curve is drawn yet.
-void paintBrandMark(QPainter& painter, const QRectF& box, const QColor& fill, const QColor& ink, double drawn = 1);
+void paintBrandMark(QPainter& painter, const QRectF& box, const QColor& fill, const QColor& ink,
+                    double drawn = 1);
 
 enum class WindowIcon { Sun, Crescent, HalfDisc, Gear, Keypad };
 WindowIcon themeIcon(Theme theme);

@@ -48,10 +48,13 @@ TEST(ExactRational, RefusesWhatItCannotHoldExactly) {
     EXPECT_EQ(failure([] { ExactRational::make(1) / ExactRational(); }), kDivisionByZero);
     const ExactRational half = ExactRational::make(ExactRational::kLimit / 2);
     EXPECT_EQ(failure([&] { half* half; }), kTooLarge);
-    EXPECT_EQ(failure([&] { ExactRational::make(ExactRational::kLimit) + ExactRational::make(1); }), kTooLarge);
+    EXPECT_EQ(failure([&] { ExactRational::make(ExactRational::kLimit) + ExactRational::make(1); }),
+              kTooLarge);
     EXPECT_EQ(failure([] { checkedMul(std::numeric_limits<std::int64_t>::max(), 2); }), kTooLarge);
     // Large parts that cancel stay exact.
-    EXPECT_EQ(text(ExactRational::make(1, ExactRational::kLimit) * ExactRational::make(ExactRational::kLimit)), "1");
+    EXPECT_EQ(
+        text(ExactRational::make(1, ExactRational::kLimit) * ExactRational::make(ExactRational::kLimit)),
+        "1");
 }
 
 TEST(ExactRational, FromNumberReadsShortFractionsOnly) {
@@ -71,9 +74,12 @@ TEST(Polynomial, ReadsTreesAndWritesThemBack) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"(x - 2)(x - 3)", "x^2 - 5x + 6"}, {"-(x^2) + x/2 - 0.25", "-x^2 + 1/2*x - 1/4"},
-        {"(x + 1)^12 - (x + 1)^12", "0"},   {"3", "3"},
-        {"2x^3/4", "1/2*x^3"},              {"x^(1 + 1)", "x^2"},
+        {"(x - 2)(x - 3)", "x^2 - 5x + 6"},
+        {"-(x^2) + x/2 - 0.25", "-x^2 + 1/2*x - 1/4"},
+        {"(x + 1)^12 - (x + 1)^12", "0"},
+        {"3", "3"},
+        {"2x^3/4", "1/2*x^3"},
+        {"x^(1 + 1)", "x^2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -120,10 +126,11 @@ TEST(Polynomial, RootHelpers) {
         ExactRational q;
         const char* c;
         std::int64_t m;
-    } roots[] = {{ExactRational::make(12), "2", 3},        {ExactRational::make(8, 9), "2/3", 2},
-                 {ExactRational::make(9, 4), "3/2", 1},    {ExactRational(), "0", 1},
-                 {ExactRational::make(7), "1", 7},         {ExactRational::make(2 * 1000003LL * 1000003LL), "1000003", 2},
-                 {ExactRational::make(1, 8), "1/4", 2}};
+    } roots[] = {
+        {ExactRational::make(12), "2", 3},     {ExactRational::make(8, 9), "2/3", 2},
+        {ExactRational::make(9, 4), "3/2", 1}, {ExactRational(), "0", 1},
+        {ExactRational::make(7), "1", 7},      {ExactRational::make(2 * 1000003LL * 1000003LL), "1000003", 2},
+        {ExactRational::make(1, 8), "1/4", 2}};
     for (const auto& r : roots) {
         SquareRootParts parts = squareRootParts(r.q);
         EXPECT_EQ(text(parts.c), r.c) << text(r.q);
@@ -142,14 +149,38 @@ TEST(Simplify, FollowsItsRulesInOrder) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"2*(3*x)", "6x"},       {"x*2", "2x"},          {"-(-x)", "x"},         {"6/4", "3/2"},
-        {"-6/4", "-3/2"},        {"x^1", "x"},           {"2^60", "2^60"},       {"2^10", "1024"},
-        {"(-2)^3", "-8"},        {"0 + x", "x"},         {"x - 0", "x"},         {"0 - x", "-x"},
-        {"x + -y", "x - y"},     {"x - -y", "x + y"},    {"0*x", "0"},           {"1*x", "x"},
-        {"-1*x", "-x"},          {"x*(-1)", "-x"},       {"(-x)*y", "-x*y"},     {"x*(1/x)", "1"},
-        {"x*(1/y)", "x/y"},      {"(1/y)*x", "x/y"},     {"0/x", "0"},           {"x/1", "x"},
-        {"(-x)/y", "-x/y"},      {"x^0", "1"},           {"6/3", "2"},           {"1.5/3", "0.5"},
-        {"sin(0 + x)", "sin(x)"}, {"|x*1|", "|x|"},      {"(1 + 1)!", "(1 + 1)!"}, {"2*3 + x*0", "6"},
+        {"2*(3*x)", "6x"},
+        {"x*2", "2x"},
+        {"-(-x)", "x"},
+        {"6/4", "3/2"},
+        {"-6/4", "-3/2"},
+        {"x^1", "x"},
+        {"2^60", "2^60"},
+        {"2^10", "1024"},
+        {"(-2)^3", "-8"},
+        {"0 + x", "x"},
+        {"x - 0", "x"},
+        {"0 - x", "-x"},
+        {"x + -y", "x - y"},
+        {"x - -y", "x + y"},
+        {"0*x", "0"},
+        {"1*x", "x"},
+        {"-1*x", "-x"},
+        {"x*(-1)", "-x"},
+        {"(-x)*y", "-x*y"},
+        {"x*(1/x)", "1"},
+        {"x*(1/y)", "x/y"},
+        {"(1/y)*x", "x/y"},
+        {"0/x", "0"},
+        {"x/1", "x"},
+        {"(-x)/y", "-x/y"},
+        {"x^0", "1"},
+        {"6/3", "2"},
+        {"1.5/3", "0.5"},
+        {"sin(0 + x)", "sin(x)"},
+        {"|x*1|", "|x|"},
+        {"(1 + 1)!", "(1 + 1)!"},
+        {"2*3 + x*0", "6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

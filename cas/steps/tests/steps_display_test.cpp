@@ -35,7 +35,8 @@ StepsRequest request(std::string op, engine::NodeList args) {
 
 std::string rowsOf(const StepsSection& s) {
     std::string out;
-    for (const StepRow& row : s.rows) out += std::string(static_cast<size_t>(row.depth) * 2, ' ') + row.label + "\n";
+    for (const StepRow& row : s.rows)
+        out += std::string(static_cast<size_t>(row.depth) * 2, ' ') + row.label + "\n";
     for (const std::string& note : s.notes) out += "note: " + note + "\n";
     return out;
 }
@@ -74,8 +75,7 @@ TEST(StepsDisplay, DerivativeRowsThenTheNotes) {
 TEST(StepsDisplay, NestedDerivativeRowsCarryTheChainSentence) {
     StepsSection s = showSteps(request("diff", {parseExpression("sin(t^2)"), makeIdent("t")}));
     EXPECT_EQ(rowsOf(s), "d/dt sin(t^2) = 2t*cos(t^2)\n  d/dt t^2 = 2t\n");
-    EXPECT_EQ(s.rows[0].sentence,
-              "function(x=t, fn=sin, derivative=cos(t)) chain(inner=t^2)");
+    EXPECT_EQ(s.rows[0].sentence, "function(x=t, fn=sin, derivative=cos(t)) chain(inner=t^2)");
     EXPECT_TRUE(s.rows[1].nested);
     // Without a variable argument the one unknown is the variable.
     EXPECT_EQ(rowsOf(showSteps(request("diff", {parseExpression("t^3")}))), "d/dt t^3 = 3t^2\n");
@@ -111,8 +111,7 @@ TEST(StepsDisplay, EquationRowsShowEachMove) {
     StepsRequest complex = request("solve", {equation("x^2 + 1", "0"), makeIdent("x")});
     complex.settings.complex = true;
     EXPECT_EQ(rowsOf(showSteps(complex)), "x^2 + 1 = 0\nx^2 = -1\nx = -i or x = i\n");
-    EXPECT_EQ(rowsOf(showSteps(request("solve", {equation("x + 1", "x + 1")}))),
-              "x + 1 = x + 1\n0 = 0\n\n");
+    EXPECT_EQ(rowsOf(showSteps(request("solve", {equation("x + 1", "x + 1")}))), "x + 1 = x + 1\n0 = 0\n\n");
 }
 
 TEST(StepsDisplay, IntegralRowsFromTheServiceRecord) {
@@ -141,17 +140,18 @@ TEST(StepsDisplay, IntegralWalkTakesTheFirstAlternativeAndRenamesInsideSubstitut
     cas::AnswerRecord parts;
     parts.ok = true;
     parts.var = "x";
-    parts.steps = stepNode(
-        "AlternativeRule", "x*e^x", "",
-        {stepNode("PartsRule", "x*e^x", "x*e^x - e^x",
-                  {stepNode("ExpRule", "e^x", "e^x"),
-                   stepNode("URule", "e^(2x)", "e^(2x)/2", {stepNode("ExpRule", "e^u", "e^u")}, {{"u_func", "2x"}})},
-                  {{"u", "x"}, {"dv", "e^x"}}),
-         stepNode("RiskchRule", "x*e^x", "")});
+    parts.steps = stepNode("AlternativeRule", "x*e^x", "",
+                           {stepNode("PartsRule", "x*e^x", "x*e^x - e^x",
+                                     {stepNode("ExpRule", "e^x", "e^x"),
+                                      stepNode("URule", "e^(2x)", "e^(2x)/2",
+                                               {stepNode("ExpRule", "e^u", "e^u")}, {{"u_func", "2x"}})},
+                                     {{"u", "x"}, {"dv", "e^x"}}),
+                            stepNode("RiskchRule", "x*e^x", "")});
     StepsRequest r = request("integrate", {parseExpression("x e^x"), makeIdent("x")});
     r.integralSteps = [&](const engine::NodeList&) { return parts; };
     StepsSection s = showSteps(r);
-    EXPECT_EQ(rowsOf(s), "∫ x*e^x dx = x*e^x - e^x\n  ∫ e^x dx = e^x\n  ∫ e^(2x) dx = e^(2x)/2\n    ∫ e^u du = e^u\n");
+    EXPECT_EQ(rowsOf(s),
+              "∫ x*e^x dx = x*e^x - e^x\n  ∫ e^x dx = e^x\n  ∫ e^(2x) dx = e^(2x)/2\n    ∫ e^u du = e^u\n");
     EXPECT_EQ(s.rows[0].sentence, "PartsRule(x=x, constant=, u_func=, u=x, dv=e^x, rewritten=)");
     EXPECT_EQ(s.rows[2].sentence, "URule(x=x, constant=, u_func=2x, u=, dv=, rewritten=)");
     EXPECT_EQ(s.rows[3].sentence, "ExpRule(x=u, constant=, u_func=, u=, dv=, rewritten=)");

@@ -4,8 +4,8 @@
 // every run, so a failure can be reproduced.
 #include "cas/core/sympy_source.h"
 #include "cas/steps/derivative_steps.h"
-#include "cas/steps/exact_rational.h"
 #include "cas/steps/equation_steps.h"
+#include "cas/steps/exact_rational.h"
 #include "cas/steps/exact_steps_error.h"
 #include "cas/steps/tree_helpers.h"
 
@@ -19,8 +19,8 @@
 #include <vector>
 
 using namespace cas::steps;
-using engine::NodePtr;
 using engine::makeNum;
+using engine::NodePtr;
 
 namespace {
 
@@ -52,9 +52,9 @@ NodePtr number(Random& r) {
     }
 }
 
-const char* const kFunctions[] = {"sin",  "cos",  "tan",  "sec",    "csc",    "cot",    "ln",
-                                  "log",  "exp",  "sqrt", "cbrt",   "arcsin", "arccos", "arctan",
-                                  "sinh", "cosh", "tanh", "asin",   "acos",   "atan"};
+const char* const kFunctions[] = {"sin",  "cos",  "tan",  "sec",  "csc",    "cot",    "ln",
+                                  "log",  "exp",  "sqrt", "cbrt", "arcsin", "arccos", "arctan",
+                                  "sinh", "cosh", "tanh", "asin", "acos",   "atan"};
 
 NodePtr expression(Random& r, int depth) {
     NodePtr x = name("x");
@@ -138,16 +138,20 @@ std::pair<NodePtr, NodePtr> equationCase(Random& r) {
     switch (r.below(9)) {
     case 0: {
         int a = nonZero(r, -5, 5), c = r.chance(20) ? a : r.between(-5, 5);
-        return {add(mul(n(a), name("x")), n(r.between(-9, 9))), add(mul(n(c), name("x")), n(r.between(-9, 9)))};
+        return {add(mul(n(a), name("x")), n(r.between(-9, 9))),
+                add(mul(n(c), name("x")), n(r.between(-9, 9)))};
     }
     case 1: {
         NodePtr f = mul(linearFactor(r), linearFactor(r));
         int a = nonZero(r, -3, 3);
         return {a == 1 ? f : mul(n(a), f), n(r.chance(70) ? 0 : r.between(-5, 5))};
     }
-    case 2: return {polynomialTree({nonZero(r, -4, 4), r.between(-9, 9), r.between(-9, 9)}), n(r.chance(70) ? 0 : r.between(-9, 9))};
+    case 2:
+        return {polynomialTree({nonZero(r, -4, 4), r.between(-9, 9), r.between(-9, 9)}),
+                n(r.chance(70) ? 0 : r.between(-9, 9))};
     case 3:
-        return {mul(linearFactor(r), polynomialTree({nonZero(r, -3, 3), r.between(-6, 6), r.between(-6, 6)})), n(0)};
+        return {mul(linearFactor(r), polynomialTree({nonZero(r, -3, 3), r.between(-6, 6), r.between(-6, 6)})),
+                n(0)};
     case 4: {
         int k = r.between(2, 5);
         int t = r.chance(40) ? (r.chance(50) ? 1 : -1) * (k == 2 ? 9 : k == 3 ? 8 : 16) : r.between(-20, 20);
@@ -158,7 +162,8 @@ std::pair<NodePtr, NodePtr> equationCase(Random& r) {
         return {mul(s, polynomialTree({nonZero(r, -3, 3), r.between(-6, 6), nonZero(r, -6, 6)})), n(0)};
     }
     case 6:
-        return {polynomialTree({nonZero(r, -3, 3), r.between(-5, 5), r.between(-5, 5), r.between(-5, 5), r.between(-5, 5)}),
+        return {polynomialTree({nonZero(r, -3, 3), r.between(-5, 5), r.between(-5, 5), r.between(-5, 5),
+                                r.between(-5, 5)}),
                 n(0)};
     case 7: {
         int a = nonZero(r, -4, 4), b = r.between(-5, 5);

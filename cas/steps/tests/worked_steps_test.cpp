@@ -126,14 +126,17 @@ TEST(SolveSteps, EveryBranch) {
         {"x^2 + 1", "0", false, "given x^2 + 1 = 0; squareRoot x^2 = -1; noReal; ="},
         {"x^2 + 1", "0", true, "given x^2 + 1 = 0; squareRoot x^2 = -1; solutions x = -i | x = i; = -i i"},
         {"x^2 + x + 1", "0", false,
-         "given x^2 + x + 1 = 0; formula {x=\\frac{-b\\pm\\sqrt{b^{2}-4ac}}{2a}}; discriminant [-3]; noReal [-3]; ="},
+         "given x^2 + x + 1 = 0; formula {x=\\frac{-b\\pm\\sqrt{b^{2}-4ac}}{2a}}; discriminant [-3]; noReal "
+         "[-3]; ="},
         {"x^2 + x + 1", "0", true,
          "given x^2 + x + 1 = 0; formula {x=\\frac{-b\\pm\\sqrt{b^{2}-4ac}}{2a}}; discriminant [-3]; "
          "formulaValues {x=\\frac{-1\\pm\\sqrt{-3}}{2}}; complexRoots; "
-         "solutions x = -1/2 - sqrt(3)/2*i | x = -1/2 + sqrt(3)/2*i; = -1/2 - sqrt(3)/2*i -1/2 + sqrt(3)/2*i"},
+         "solutions x = -1/2 - sqrt(3)/2*i | x = -1/2 + sqrt(3)/2*i; = -1/2 - sqrt(3)/2*i -1/2 + "
+         "sqrt(3)/2*i"},
         {"x^3 - 6x^2 + 11x - 6", "0", false,
          "given x^3 - 6x^2 + 11x - 6 = 0; rationalRoot (x - 1)(x^2 - 5x + 6) = 0 [1]; "
-         "factor (x - 2)(x - 3) = 0; zeroProduct x - 2 = 0 | x - 3 = 0; solutions x = 1 | x = 2 | x = 3; = 1 2 3"},
+         "factor (x - 2)(x - 3) = 0; zeroProduct x - 2 = 0 | x - 3 = 0; solutions x = 1 | x = 2 | x = 3; = 1 "
+         "2 3"},
         {"x + 1", "x + 1", false, "given x + 1 = x + 1; collect 0 = 0; identity; all"},
         {"x + 1", "x + 2", false, "given x + 1 = x + 2; collect -1 = 0; contradiction; ="},
         {"x^2", "4", false,
@@ -153,11 +156,13 @@ TEST(SolveSteps, EveryBranch) {
          "given x^2 - 2x - 1 = 0; formula {x=\\frac{-b\\pm\\sqrt{b^{2}-4ac}}{2a}}; discriminant [8]; "
          "formulaValues {x=\\frac{2\\pm\\sqrt{8}}{2}}; solutions x = 1 - sqrt(2) | x = 1 + sqrt(2); "
          "= 1 - sqrt(2) 1 + sqrt(2)"},
-        {"x^3", "-8", false, "given x^3 = -8; collect x^3 + 8 = 0; nthRoot x^3 = -8 [3]; solutions x = -2; = -2"},
+        {"x^3", "-8", false,
+         "given x^3 = -8; collect x^3 + 8 = 0; nthRoot x^3 = -8 [3]; solutions x = -2; = -2"},
         {"x^3 - 2x^2 + 2x - 4", "0", false,
          "given x^3 - 2x^2 + 2x - 4 = 0; rationalRoot (x - 2)(x^2 + 2) = 0 [2]; squareRoot x^2 = -2; noReal; "
          "solutions x = 2; = 2"},
-        {"x^3", "2", false, "given x^3 = 2; collect x^3 - 2 = 0; nthRoot x^3 = 2 [3]; solutions x = cbrt(2); = cbrt(2)"},
+        {"x^3", "2", false,
+         "given x^3 = 2; collect x^3 - 2 = 0; nthRoot x^3 = 2 [3]; solutions x = cbrt(2); = cbrt(2)"},
         {"x^4", "16", false,
          "given x^4 = 16; collect x^4 - 16 = 0; nthRoot x^4 = 16 [4]; solutions x = -2 | x = 2; = -2 2"},
         {"x^4", "-1", false, "given x^4 = -1; collect x^4 + 1 = 0; nthRoot x^4 = -1 [4]; ="},
@@ -166,7 +171,8 @@ TEST(SolveSteps, EveryBranch) {
          "given x^5 = -3; collect x^5 + 3 = 0; nthRoot x^5 = -3 [5]; solutions x = -3^(1/5); = -3^(1/5)"},
         {"x^4 + x + 1", "0", false, "given x^4 + x + 1 = 0; unsolved; unsolved"},
         {"sin(x)", "0", false, "given sin(x) = 0; unsolved; unsolved"},
-        {"x/2 + 1/3", "0", false, "given x/2 + 1/3 = 0; isolate 1/2*x = -1/3; divide x = -2/3 [1/2]; solutions x = -2/3; = -2/3"},
+        {"x/2 + 1/3", "0", false,
+         "given x/2 + 1/3 = 0; isolate 1/2*x = -1/3; divide x = -2/3 [1/2]; solutions x = -2/3; = -2/3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.left) + " = " + c.right + (c.complex ? " (complex)" : ""));
@@ -178,7 +184,8 @@ TEST(SolveSteps, NamesTheVariableItSolvesFor) {
     EXPECT_EQ(shown(solveTexts("t^2 + t", "0", false, "t")),
               "given t^2 + t = 0; factorOut t*(t + 1) = 0 [t]; zeroProduct t = 0 | t + 1 = 0; "
               "solutions t = 0 | t = -1; = 0 -1");
-    EXPECT_EQ(*solveTexts("t^2 + t + 1", "0", false, "t").steps[1].tex, "t=\\frac{-b\\pm\\sqrt{b^{2}-4ac}}{2a}");
+    EXPECT_EQ(*solveTexts("t^2 + t + 1", "0", false, "t").steps[1].tex,
+              "t=\\frac{-b\\pm\\sqrt{b^{2}-4ac}}{2a}");
 }
 
 TEST(SolveSteps, NumbersBeyondTheExactRangeRefuse) {

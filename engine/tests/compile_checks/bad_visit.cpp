@@ -12,14 +12,17 @@ using Figure = std::variant<Circle, Square, Dot>;
 
 int rankOf(const Figure& f) {
 #if defined(BAD_VISIT_CATCH_ALL)
-    return engine::visitKinds(f, [](const Circle&) { return 1; }, [](const auto&) { return 2; });
+    return engine::visitKinds(
+        f, [](const Circle&) { return 1; }, [](const auto&) { return 2; });
 #elif defined(BAD_VISIT_MISSING_KIND)
-    return engine::visitKinds(f, [](const Circle&) { return 1; }, [](const Square&) { return 2; });
+    return engine::visitKinds(
+        f, [](const Circle&) { return 1; }, [](const Square&) { return 2; });
 #elif defined(BAD_VISIT_TWO_HANDLERS)
-    return engine::visitKinds(f, [](const Circle&) { return 1; }, [](const Square&) { return 2; },
-                              engine::onKinds<Square, Dot>([](const auto&) { return 3; }));
+    return engine::visitKinds(
+        f, [](const Circle&) { return 1; }, [](const Square&) { return 2; },
+        engine::onKinds<Square, Dot>([](const auto&) { return 3; }));
 #else
-    return engine::visitKinds(f, [](const Circle&) { return 1; },
-                              engine::onKinds<Square, Dot>([](const auto&) { return 2; }));
+    return engine::visitKinds(
+        f, [](const Circle&) { return 1; }, engine::onKinds<Square, Dot>([](const auto&) { return 2; }));
 #endif
 }

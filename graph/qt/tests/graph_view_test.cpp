@@ -36,9 +36,7 @@ namespace {
 
 // Runs the view's queued call that hands a frame to the pool, and nothing
 // else: the frame is then in flight until its answer is delivered.
-void startQueuedFrame(GraphView& view) {
-    QCoreApplication::sendPostedEvents(&view, QEvent::MetaCall);
-}
+void startQueuedFrame(GraphView& view) { QCoreApplication::sendPostedEvents(&view, QEvent::MetaCall); }
 
 // Lets every frame on the pool finish and delivers what they hand back.
 void finishFrames() {
@@ -314,8 +312,7 @@ TEST_F(GraphViewTest, PointsOfInterestWaitForTheViewToSettle) {
     EXPECT_EQ(interest.count(), 0); // a pan step does not search again
     EXPECT_TRUE(interest.wait(1000));
     EXPECT_EQ(interest.count(), 1);
-    for (const auto& p : m_view.pointsOfInterest())
-        EXPECT_LT(p.x, 2.5);
+    for (const auto& p : m_view.pointsOfInterest()) EXPECT_LT(p.x, 2.5);
 }
 
 TEST_F(GraphViewTest, DraggingANamedPointAsksToMoveIt) {

@@ -56,8 +56,8 @@ TEST(LabelSprites, BitmapsLandWhereTheLabelsPaintedDirectlyDo) {
         QImage sprite = blank();
         const QString key = QString::fromLatin1(c.key);
         EXPECT_FALSE(drawLabelSprite(nullptr, targetOf(sprite), at, scale, key, c.reach, draw)); // no cache
-        EXPECT_FALSE(drawLabelSprite(&cache, targetOf(sprite), at, scale, key, c.reach, draw)); // seen first
-        ASSERT_TRUE(drawLabelSprite(&cache, targetOf(sprite), at, scale, key, c.reach, draw));  // made
+        EXPECT_FALSE(drawLabelSprite(&cache, targetOf(sprite), at, scale, key, c.reach, draw));  // seen first
+        ASSERT_TRUE(drawLabelSprite(&cache, targetOf(sprite), at, scale, key, c.reach, draw));   // made
         QImage cached = blank();
         // from the cache
         ASSERT_TRUE(drawLabelSprite(&cache, targetOf(cached), at, scale, key, c.reach, draw));

@@ -54,9 +54,7 @@ protected:
     }
 };
 
-std::string text(const Colour& c) {
-    return colourText(c);
-}
+std::string text(const Colour& c) { return colourText(c); }
 
 CurveRecord horizontal(double y, double x0, double x1, double width) {
     CurveRecord curve;
@@ -128,8 +126,7 @@ TEST_F(ScenePainter, DashedAndDottedCurvesHaveGapsSolidOnesNone) {
         scene.curves = {curve};
         QImage image = sceneImage(scene, theme, 2);
         int inked = 0, clear = 0;
-        for (int x = 20; x < 220; ++x)
-            (qGray(image.pixel(x, 20)) > 240 ? clear : inked)++;
+        for (int x = 20; x < 220; ++x) (qGray(image.pixel(x, 20)) > 240 ? clear : inked)++;
         EXPECT_GT(inked, 0);
         EXPECT_EQ(clear > 0, row.gaps) << inked << " inked, " << clear << " clear";
     }
@@ -166,8 +163,7 @@ TEST_F(ScenePainter, ComplexImageIsScaledByItsStepUnderTheGrid) {
     cells.width = 5;
     cells.height = 5;
     cells.step = 4; // covers 20 × 20 pixels
-    for (int i = 0; i < 25; ++i)
-        cells.data.insert(cells.data.end(), {255, 0, 0, 255});
+    for (int i = 0; i < 25; ++i) cells.data.insert(cells.data.end(), {255, 0, 0, 255});
     scene.image = cells;
     scene.gridMajor = {10.5, 0, 10.5, 40};
     QImage image = sceneImage(scene, theme, 1);
@@ -232,8 +228,7 @@ TEST_F(ScenePainter, LabelsFollowTheirAnchorAndFractionsStack) {
     EXPECT_LT(box.top(), 70);
     EXPECT_GT(box.bottom(), 90);
     int bar = 0;
-    for (int x = box.left(); x <= box.right(); ++x)
-        bar += qGray(image.pixel(x, 79)) < 128;
+    for (int x = box.left(); x <= box.right(); ++x) bar += qGray(image.pixel(x, 79)) < 128;
     EXPECT_GT(bar, 16);
 }
 
@@ -244,8 +239,7 @@ TEST_F(ScenePainter, DirectRasterFramesMatchQtDrawing) {
     CurveRecord wave;
     wave.id = "L1";
     Polyline line;
-    for (int x = 0; x <= 160; ++x)
-        line.insert(line.end(), {double(x), 50 + 30 * std::sin(x / 12.0)});
+    for (int x = 0; x <= 160; ++x) line.insert(line.end(), {double(x), 50 + 30 * std::sin(x / 12.0)});
     wave.lines = {line, {20, 95, 60, 5}};
     CurveRecord translucent = horizontal(70, 10, 150, 4);
     translucent.id = "L2";
@@ -298,7 +292,8 @@ TEST_F(ScenePainter, PngEncodesAndEmptySizeGivesNothing) {
 
 TEST_F(ScenePainter, RasterSizeIsBoundedByItsPixelCount) {
     // Each side fits an image; together they would take gigabytes.
-    for (auto [w, h, factor] : {std::tuple{20000.0, 20000.0, 3.0}, {7000.0, 7000.0, 1.0}, {40000.0, 10.0, 1.0}}) {
+    for (auto [w, h, factor] :
+         {std::tuple{20000.0, 20000.0, 3.0}, {7000.0, 7000.0, 1.0}, {40000.0, 10.0, 1.0}}) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " at " + std::to_string(factor));
         auto problem = pngSizeProblem(blank(w, h), factor);
         ASSERT_TRUE(problem);

@@ -81,8 +81,7 @@ TEST_F(KeypadTest, KeysOfOtherTabsReachTheField) {
     // Two rows were inserted and one added: three rows, two row breaks.
     const std::string tex = field->tex();
     int breaks = 0;
-    for (std::size_t at = tex.find("\\\\"); at != std::string::npos; at = tex.find("\\\\", at + 2))
-        ++breaks;
+    for (std::size_t at = tex.find("\\\\"); at != std::string::npos; at = tex.find("\\\\", at + 2)) ++breaks;
     EXPECT_EQ(breaks, 2) << tex;
 
     field->setText("");

@@ -94,7 +94,8 @@ TEST_F(MathFieldTest, TypedLinesKeepTheirMeaning) {
                 QApplication::sendEvent(&field, &press);
             }
         }
-        EXPECT_EQ(test::statementReading(field.text()), test::statementReading(line)) << "field text: " << field.text();
+        EXPECT_EQ(test::statementReading(field.text()), test::statementReading(line))
+            << "field text: " << field.text();
     }
 }
 
@@ -325,8 +326,7 @@ TEST_F(MathFieldTest, AccessibleValueIsTheCalculatorText) {
 }
 
 TEST_F(MathFieldTest, LongLinesScrollToKeepTheCaretInView) {
-    for (int i = 0; i < 40; ++i)
-        type("x+");
+    for (int i = 0; i < 40; ++i) type("x+");
     const QRectF caret = field.caretRect();
     EXPECT_GT(caret.left(), 0);
     EXPECT_LT(caret.right(), field.width());
@@ -372,8 +372,7 @@ TEST_F(MathFieldPicture, CaretSelectionAndPlaceholdersArePainted) {
     field.setInvalid(false);
 
     press(Qt::Key_Home);
-    for (int i = 0; i < 2; ++i)
-        press(Qt::Key_Right, Qt::ShiftModifier);
+    for (int i = 0; i < 2; ++i) press(Qt::Key_Right, Qt::ShiftModifier);
     const QImage selected = grab("field_selection");
     EXPECT_GT(countColour(selected, selected.rect(), QColor(51, 102, 204)), 200);
 

@@ -1,13 +1,13 @@
 // The Qt back ends on the offscreen platform: the painter's ink lands where
 // the layout says, MathLabel sizes itself from the box and reads out the
 // readable text, the SVG is well formed and draws the same picture.
+#include "engine/typeset/readable_text.h"
 #include "typeset/layout/formula_layout.h"
 #include "typeset/qt/formula_painter.h"
 #include "typeset/qt/formula_render.h"
 #include "typeset/qt/math_fonts.h"
 #include "typeset/qt/math_label.h"
 #include "typeset/qt/qt_glyph_outlines.h"
-#include "engine/typeset/readable_text.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -116,7 +116,8 @@ TEST_F(TypesetQt, MathLabelSizesItselfFromTheFormula) {
     double px = label.pixelsPerEm();
     QSize hint = label.sizeHint();
     EXPECT_EQ(hint.width(), static_cast<int>(std::ceil(box.width * px)) + 2 * label.padding());
-    EXPECT_EQ(hint.height(), static_cast<int>(std::ceil((box.height + box.depth) * px)) + 2 * label.padding());
+    EXPECT_EQ(hint.height(),
+              static_cast<int>(std::ceil((box.height + box.depth) * px)) + 2 * label.padding());
     // Display style: the integral's limits make it taller than the inline form.
     MathLabel inlineLabel;
     inlineLabel.setPointSize(20);
