@@ -228,6 +228,10 @@ void InfoPanel::rebuildInterest() {
         line->addWidget(entry, 1);
         line->addWidget(mark);
         m_interestRows->addWidget(row);
+        // Shown now, not when the layout gets round to it: until then the
+        // layout counts the row as empty and the list is measured as no rows
+        // high (after a change of language the list vanished that way).
+        row->show();
         connect(entry, &QPushButton::clicked, this, [this, i] {
             emit pinRequested(m_pinned == i ? std::nullopt : std::optional<std::size_t>(i));
         });

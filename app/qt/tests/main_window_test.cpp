@@ -3,6 +3,7 @@
 // list, the layout by size, and nothing lost on close or on a kill.
 #include "app/qt/common/segmented_control.h"
 #include "app/qt/graph/graph_panel.h"
+#include "app/qt/graph/info_panel.h"
 #include "app/qt/graph/plane_focus.h"
 #include "app/qt/graph/template_menu.h"
 #include "app/qt/graph/zoom_bar.h"
@@ -32,6 +33,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,6 +208,52 @@ TEST_F(MainWindowTest, LanguageButtonRelabelsEverythingButTheNoticeShown) {
 
     language->click();
     EXPECT_EQ(window->topBar()->shareButton()->text(), "Share");
+}
+
+TEST_F(MainWindowTest, SelectedCurveKeepsItsPointsOfInterestAcrossALanguageSwitch) {
+    store.set(kStateKey,
+              R"json({"lines":[{"id":"c1","source":"y = x^2 - 4"},{"id":"c2","source":"y = 5"}]})json");
+    auto window = makeWindow();
+    window->resize(1280, 820);
+    QApplication::processEvents();
+    graph::GraphView* plane = window->graphView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Selected as a person does it: a click on the curve, at (1, -3).
+    const graph::Viewport& v = plane->viewport();
+    QTest::mouseClick(plane, Qt::LeftButton, {},
+                      QPoint(static_cast<int>(std::lround(graph::toScreenX(v, 1))),
+                             static_cast<int>(std::lround(graph::toScreenY(v, -3)))));
+    plane->settleNow();
+    QApplication::processEvents();
+    InfoPanel* info = window->graphPanel()->infoPanel();
+    // The entries a person can see: shown and within the list's scrolled view.
+    auto shown = [&] {
+        QStringList texts;
+        const QWidget* view = info->findChild<QScrollArea*>()->viewport();
+        for (auto* e : info->interestEntries())
+            if (e->isVisibleTo(info) &&
+                view->rect().intersects(QRect(e->mapTo(view, QPoint(0, 0)), e->size())))
+                texts << e->text();
+        return texts;
+    };
+    ASSERT_EQ(plane->selected(), std::optional<std::string>("c1"));
+    ASSERT_TRUE(shown().contains(QStringLiteral("Local minimum  (0, -4)")))
+        << shown().join('|').toStdString();
+    const qsizetype count = shown().size();
+
+    QToolButton* language = window->topBar()->languageButton();
+    language->click();
+    QApplication::processEvents();
+    const Catalogue& ko = catalogue(CatalogueId::Main, Language::Ko);
+    const QString minimum = q(ko.sub("poiKind", "min"));
+    EXPECT_EQ(shown().size(), count) << shown().join('|').toStdString();
+    EXPECT_TRUE(shown().contains(minimum + QStringLiteral("  (0, -4)"))) << shown().join('|').toStdString();
+    EXPECT_FALSE(info->interestNote()->isVisibleTo(info)) << info->interestNote()->text().toStdString();
+
+    language->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown().contains(QStringLiteral("Local minimum  (0, -4)")))
+        << shown().join('|').toStdString();
 }
 
 TEST_F(MainWindowTest, NoticeShowsAndDismissClosesIt) {
