@@ -10,12 +10,8 @@ namespace cli {
 
 std::optional<Drawing> loadDrawing(const GraphOptions& options, const std::vector<std::string>* lines) {
     Drawing d;
-    try {
-        d.session = std::make_unique<ProgramSession>(options.engine);
-    } catch (const std::exception& e) {
-        std::cerr << "mathloom-cli: " << e.what() << "\n";
-        return std::nullopt;
-    }
+    d.session = ProgramSession::open(options.engine);
+    if (!d.session) return std::nullopt;
     if (lines) {
         std::string text;
         for (const auto& l : *lines) text += l + "\n";

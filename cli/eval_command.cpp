@@ -91,13 +91,8 @@ int runEval(const Args& args) {
     auto options = parseEvalOptions(args, error);
     if (!options) return usageError(error);
 
-    std::unique_ptr<ProgramSession> session;
-    try {
-        session = std::make_unique<ProgramSession>(options->engine);
-    } catch (const std::exception& e) {
-        std::cerr << "mathloom-cli: " << e.what() << "\n";
-        return 1;
-    }
+    std::unique_ptr<ProgramSession> session = ProgramSession::open(options->engine);
+    if (!session) return 1;
     if (!session->readFile(options->file)) return 1;
     session->settle();
     const LineProgram& program = session->program();

@@ -51,6 +51,15 @@ OptionRead readEngineOption(const Args& args, size_t& k, EngineOptions& o, std::
     return OptionRead::Read;
 }
 
+std::unique_ptr<ProgramSession> ProgramSession::open(const EngineOptions& options) {
+    try {
+        return std::make_unique<ProgramSession>(options);
+    } catch (const std::exception& e) {
+        std::cerr << "mathloom-cli: " << e.what() << "\n";
+        return nullptr;
+    }
+}
+
 ProgramSession::ProgramSession(const EngineOptions& options) {
     SymbolicResolver* resolver = nullptr;
     if (options.resolverFile) {

@@ -42,6 +42,8 @@ public:
     // Throws std::runtime_error with a sentence when the canned answers
     // can't be used.
     explicit ProgramSession(const EngineOptions& options);
+    // The same, printing the sentence and giving null instead of throwing.
+    static std::unique_ptr<ProgramSession> open(const EngineOptions& options);
 
     engine::LineProgram& program() { return *m_program; }
 
