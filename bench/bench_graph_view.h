@@ -16,6 +16,20 @@
 #include <string>
 #include <vector>
 
+// The pan benchmark's plane: eight curves, a shaded implicit region and ten
+// points, also drawn by the figure export benchmark.
+inline std::vector<std::string> panWorksheet() {
+    std::vector<std::string> lines = {
+        "y = x^2/4 - 2",  "y = 2 sin(x)",         "y = cos(2x) + 1",
+        "y = x^3/20 - x", "y = 3 exp(-x^2)",      "y = 1/x",
+        "y = tan(x)",     "y = sqrt(abs(x)) - 3", "x^2 + y^2 < 9 + sin(3x) sin(3y)",
+    };
+    for (int i = 0; i < 10; ++i)
+        lines.push_back("P_" + std::to_string(i) + " = (" + std::to_string(i - 5) + ", " +
+                        std::to_string((i % 4) - 2) + ")");
+    return lines;
+}
+
 struct BenchGraphView {
     BenchGraphView(const std::vector<std::string>& lines, QSize size) {
         ensureBenchApplication();

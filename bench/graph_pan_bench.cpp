@@ -46,19 +46,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> worksheet() {
-    std::vector<std::string> lines = {
-        "y = x^2/4 - 2",  "y = 2 sin(x)",         "y = cos(2x) + 1",
-        "y = x^3/20 - x", "y = 3 exp(-x^2)",      "y = 1/x",
-        "y = tan(x)",     "y = sqrt(abs(x)) - 3", "x^2 + y^2 < 9 + sin(3x) sin(3y)",
-    };
-    for (int i = 0; i < 10; ++i)
-        lines.push_back("P_" + std::to_string(i) + " = (" + std::to_string(i - 5) + ", " +
-                        std::to_string((i % 4) - 2) + ")");
-    return lines;
-}
-
 // Fifty lines played by the slider a: curves, a shaded region, a
 // parametric curve and points built on it, with definitions and plain
 // calculations around them as a class worksheet has.
@@ -124,7 +111,7 @@ void stepCounters(benchmark::State& state, std::vector<double> times) {
 
 // The plane of 1280 × 820 pixels, drawn once.
 struct Plane : BenchGraphView {
-    explicit Plane(const std::vector<std::string>& lines = worksheet())
+    explicit Plane(const std::vector<std::string>& lines = panWorksheet())
         : BenchGraphView(lines, QSize(1280, 820)) {
         paint();
     }
