@@ -2,6 +2,7 @@
 // record, each change reports the lines it touched, and a second workspace
 // over the same store starts where the first one stopped.
 #include "app/workspace/workspace.h"
+#include "graph/templates/graph_templates.h"
 
 #include "app/text/catalogue.h"
 
@@ -290,6 +291,23 @@ TEST_F(WorkspaceTest, AnUnreadableStoredTapeStartsEmpty) {
         EXPECT_TRUE(ws.calculator().tape().empty());
         workspace.reset();
     }
+}
+
+TEST_F(WorkspaceTest, ATemplateReplacesTheLinesAndHandsBackTheOnesItReplaced) {
+    Workspace& ws = open();
+    ws.list()->append("   ");
+    const graph::GraphTemplate& t = graph::graphTemplates().front();
+    listener.changes.clear();
+    const std::vector<LineRecord> kept = ws.applyTemplate(t);
+    EXPECT_EQ(sourcesOf(kept), (std::vector<std::string>{"let a = 2", "y = a x", "a + 1"}))
+        << "blank lines aren't kept";
+    EXPECT_EQ(sourcesOf(ws.list()->lines()), t.lines);
+    EXPECT_EQ(ws.figure().style, FigureStyleChoice::Exam);
+    EXPECT_EQ(ws.figure().axes, t.axes);
+    ws.flush();
+    EXPECT_EQ(sourcesOf(stored().lines), t.lines);
+    ASSERT_FALSE(listener.changes.empty());
+    EXPECT_TRUE(listener.changes.back().figure);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/state/state_load.h"
 #include "app/text/catalogue.h"
 #include "cas/core/symbolic_resolver.h"
+#include "graph/templates/graph_templates.h"
 
 #include <utility>
 
@@ -239,6 +240,20 @@ void Workspace::setFigure(const FigureRecord& figure) {
     WorkspaceChange change;
     change.figure = true;
     report(change);
+}
+
+std::vector<LineRecord> Workspace::applyTemplate(const graph::GraphTemplate& t) {
+    std::vector<LineRecord> kept;
+    for (const auto& line : m_list->lines())
+        if (line.source.find_first_not_of(" \t") != std::string::npos) kept.push_back(line);
+    std::vector<LineRecord> lines;
+    for (const auto& source : t.lines) lines.push_back(LineRecord{{}, source, {}, {}, {}, {}, {}});
+    m_list->replaceAll(std::move(lines));
+    FigureRecord figure = m_figure;
+    figure.style = FigureStyleChoice::Exam;
+    figure.axes = t.axes;
+    setFigure(figure);
+    return kept;
 }
 
 void Workspace::historyEdited() {

@@ -25,6 +25,10 @@
 #include <utility>
 #include <vector>
 
+namespace graph {
+struct GraphTemplate;
+}
+
 namespace cas {
 class SymbolicResolver;
 class Subscription;
@@ -100,6 +104,11 @@ public:
     void setNumberForm(engine::NumberForm form);
     void setTool(Tool tool);
     void setFigure(const FigureRecord& figure);
+    // Puts a template's lines in place of the list's and turns the figure to
+    // the exam style with the template's axes (its range is the view's to
+    // show). Returns the lines it replaced that were not blank, so the person
+    // can bring them back. Needs open().
+    std::vector<LineRecord> applyTemplate(const graph::GraphTemplate& t);
     void historyEdited();
     // The resolver's answers arrived: lines waiting for them are computed again.
     void answersArrived();

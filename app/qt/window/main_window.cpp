@@ -381,19 +381,10 @@ void MainWindow::updateGraphPanel() {
 void MainWindow::useTemplate(const QString& id) {
     const graph::GraphTemplate* t = graph::findGraphTemplate(id.toStdString());
     if (!t || !list() || !m_graphPanel) return;
-    std::vector<LineRecord> kept;
-    for (const auto& line : list()->lines())
-        if (line.source.find_first_not_of(" \t") != std::string::npos) kept.push_back(line);
+    std::vector<LineRecord> kept = m_workspace.applyTemplate(*t);
     const std::string name = t->name.in(m_workspace.language() == Language::Ko ? "ko" : "en");
     offerRestore(std::move(kept),
                  QString::fromStdString(m_texts.main->fill("templateStarted", {{"name", name}})));
-    std::vector<LineRecord> lines;
-    for (const auto& source : t->lines) lines.push_back(LineRecord{{}, source, {}, {}, {}, {}, {}});
-    list()->replaceAll(std::move(lines));
-    FigureRecord figure = m_workspace.figure();
-    figure.style = FigureStyleChoice::Exam;
-    figure.axes = t->axes;
-    setFigure(figure);
     m_graphPanel->showRange(t->range);
     if (m_side) m_side->setTab(SideTab::Lines);
 }
