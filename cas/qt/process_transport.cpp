@@ -143,8 +143,12 @@ public:
         // signals it can't be deleted yet, so it goes once that returns;
         // anywhere else it goes now, because an event loop that has stopped
         // (a program ending) would never delete it later.
-        if (m_life->handling > 0) m_process->deleteLater();
-        else delete m_process;
+        if (m_life->handling > 0) {
+            m_process->deleteLater();
+        } else {
+            m_process->waitForFinished(2000); // reaped here, so the destructor has nothing left to warn of
+            delete m_process;
+        }
     }
 
     // One write per request, from a buffer kept for the channel's life.
